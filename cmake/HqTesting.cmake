@@ -1,0 +1,32 @@
+# Test programs. Natively each GoogleTest case is its own CTest test; in the Windows build a whole
+# program is one CTest test, since every process started under Wine costs about a second.
+
+set(HQ_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest package)")
+# Every build compiles GoogleTest from the same sources, so all builds test with the same flags.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${HQ_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+include(GoogleTest)
+
+# hq_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...])
+# A build may be made for one kind of test alone (the ThreadSanitizer build runs only the tests
+# labelled "tsan"); the other test programs are then not even compiled.
+set(HQ_ONLY_LABEL "" CACHE STRING "Build only the test programs that carry this label")
+
+function(hq_add_test name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(HQ_ONLY_LABEL AND NOT HQ_ONLY_LABEL IN_LIST arg_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    if(arg_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
+    endif()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${arg_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Every test of every build: the format check, then the native, the sanitizer, the ThreadSanitizer
+# and the Windows build (its tests under Wine), each with CTest's summary. Fails if anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+scripts/check-format.sh
+
+for preset in linux asan tsan mingw; do
+  cmake --preset "$preset" >/dev/null
+done
+# The four builds share the machine; each gets all cores, one after the other, which keeps the
+# compiler's peak memory bounded.
+for preset in linux asan tsan mingw; do
+  echo "== build $preset"
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+status=0
+for preset in linux asan tsan; do
+  echo "== test $preset"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+echo "== test mingw (under Wine)"
+scripts/with-wine.sh ctest --preset mingw -j "$jobs" || status=1
+exit $status
