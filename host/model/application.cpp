@@ -1,0 +1,32 @@
+#include "host/model/application.h"
+
+#include "host/model/vertex_map.h"
+
+namespace hqhost {
+
+Application::Application() : types_(&ItemTypes::Standard()) {
+    logs_.AddLog("io-status");
+}
+
+Scene& Application::NewScene(bool defaults, bool withShadeLoc) {
+    scenes_.push_back(std::make_unique<Scene>(*types_, withShadeLoc));
+    if (defaults)
+        scenes_.back()->AddDefaultItems();
+    return *scenes_.back();
+}
+
+std::uint32_t Application::MapDimension(std::uint32_t type) const {
+    auto it = mapDimensions_.find(type);
+    return it == mapDimensions_.end() ? DefaultMapDimension(type) : it->second;
+}
+
+void Application::SetMapDimension(std::uint32_t type, std::uint32_t dimension) {
+    mapDimensions_[type] = dimension;
+}
+
+MonitorState& Application::NewMonitor() {
+    monitors_.emplace_back();
+    return monitors_.back();
+}
+
+} // namespace hqhost

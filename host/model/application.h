@@ -1,0 +1,57 @@
+#pragma once
+
+#include "host/model/item_types.h"
+#include "host/model/log_book.h"
+#include "host/model/message_tables.h"
+#include "host/model/monitor_state.h"
+#include "host/model/scene.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace hqhost {
+
+// Everything the stand-in application holds outside the facade: its item types, its scenes,
+// the event log (with the subsystem "io-status"), the message tables, the dimensions of vertex
+// map types and the progress monitors it has shown.
+class Application {
+public:
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    const ItemTypes& Types() const { return *types_; }
+
+    // A new scene; with defaults, as a user opens one (AddDefaultItems).
+    Scene& NewScene(bool defaults = true, bool withShadeLoc = true);
+    std::size_t SceneCount() const { return scenes_.size(); }
+    Scene& SceneAt(std::size_t index) { return *scenes_[index]; }
+
+    LogBook& Logs() { return logs_; }
+    const LogBook& Logs() const { return logs_; }
+    MessageTables& Messages() { return messages_; }
+    const MessageTables& Messages() const { return messages_; }
+
+    // The dimension of a new vertex map of a type; DefaultMapDimension unless set here.
+    std::uint32_t MapDimension(std::uint32_t type) const;
+    void SetMapDimension(std::uint32_t type, std::uint32_t dimension);
+
+    // Monitors live as long as the application, so a test can read them after the plug-in let
+    // go. Addresses stay valid.
+    MonitorState& NewMonitor();
+    std::size_t MonitorCount() const { return monitors_.size(); }
+    MonitorState& MonitorAt(std::size_t index) { return monitors_[index]; }
+
+private:
+    const ItemTypes* types_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    LogBook logs_;
+    MessageTables messages_;
+    std::map<std::uint32_t, std::uint32_t> mapDimensions_;
+    std::deque<MonitorState> monitors_;
+};
+
+} // namespace hqhost

@@ -1,0 +1,52 @@
+#include "host/model/log_book.h"
+
+#include <utility>
+
+namespace hqhost {
+
+std::size_t LogBook::AddLog(std::string_view subsystem) {
+    std::size_t existing = FindLog(subsystem);
+    if (existing != kNone)
+        return existing;
+    logs_.push_back({std::string(subsystem), {}});
+    return logs_.size() - 1;
+}
+
+std::size_t LogBook::FindLog(std::string_view subsystem) const {
+    for (std::size_t i = 0; i < logs_.size(); ++i)
+        if (logs_[i].subsystem == subsystem)
+            return i;
+    return kNone;
+}
+
+std::size_t LogBook::NewEntry(int type, std::string_view text) {
+    Entry entry;
+    entry.type = type;
+    entry.text = std::string(text);
+    entries_.push_back(std::move(entry));
+    return entries_.size() - 1;
+}
+
+bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
+    if (log >= logs_.size() || entry >= entries_.size() || entries_[entry].attached)
+        return false;
+    entries_[entry].attached = true;
+    logs_[log].entries.push_back(entry);
+    return true;
+}
+
+bool LogBook::AddChild(std::size_t parent, std::size_t child) {
+    if (parent >= entries_.size() || child >= entries_.size() || parent == child ||
+        entries_[child].attached)
+        return false;
+    // child is a root of its own tree; parent must not lie inside it.
+    for (std::size_t up = parent; up != kNone; up = entries_[up].parent)
+        if (up == child)
+            return false;
+    entries_[child].attached = true;
+    entries_[child].parent = parent;
+    entries_[parent].children.push_back(child);
+    return true;
+}
+
+} // namespace hqhost

@@ -1,0 +1,223 @@
+#include "host/model/mesh.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace hqhost {
+
+namespace {
+
+std::uint32_t NextSerial() {
+    static std::atomic<std::uint32_t> counter{0};
+    // 24 bits of serial fit above the index bits; wrapping after 16 million meshes is harmless.
+    std::uint32_t serial = (counter.fetch_add(1) % 0xFFFFFF) + 1;
+    return serial;
+}
+
+std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b)
+        std::swap(a, b);
+    return (std::uint64_t(a) << 32) | b;
+}
+
+} // namespace
+
+Mesh::Mesh() : serial_(NextSerial()) {}
+
+std::size_t Mesh::AddPoint(const double position[3]) {
+    positions_.insert(positions_.end(), position, position + 3);
+    return PointCount() - 1;
+}
+
+void Mesh::SetPosition(std::size_t point, const double position[3]) {
+    std::copy(position, position + 3, positions_.begin() + std::ptrdiff_t(point * 3));
+}
+
+std::uintptr_t Mesh::PointId(std::size_t point) const {
+    return MakeElementId(serial_, ElementKind::Point, point);
+}
+
+bool Mesh::PointIndex(std::uintptr_t id, std::size_t& point) const {
+    return DecodeElementId(id, serial_, ElementKind::Point, point) && point < PointCount();
+}
+
+std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,
+                             bool flag) {
+    if (count == 0)
+        return kNone;
+    std::size_t pointCount = PointCount();
+    for (std::size_t i = 0; i < count; ++i)
+        if (points[i] >= pointCount)
+            return kNone;
+    corners_.insert(corners_.end(), points, points + count);
+    starts_.push_back(corners_.size());
+    types_.push_back(type);
+    flags_.push_back(flag ? 1 : 0);
+    edgesValid_ = false;
+    return types_.size() - 1;
+}
+
+std::size_t Mesh::PolygonSize(std::size_t polygon) const {
+    return starts_[polygon + 1] - starts_[polygon];
+}
+
+const std::uint32_t* Mesh::PolygonPoints(std::size_t polygon) const {
+    return corners_.data() + starts_[polygon];
+}
+
+std::uintptr_t Mesh::PolygonId(std::size_t polygon) const {
+    return MakeElementId(serial_, ElementKind::Polygon, polygon);
+}
+
+bool Mesh::PolygonIndex(std::uintptr_t id, std::size_t& polygon) const {
+    return DecodeElementId(id, serial_, ElementKind::Polygon, polygon) && polygon < PolygonCount();
+}
+
+std::size_t Mesh::CornerOf(std::size_t polygon, std::size_t point) const {
+    for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c)
+        if (corners_[c] == point)
+            return c;
+    return kNone;
+}
+
+void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text) {
+    auto column = std::find_if(tagColumns_.begin(), tagColumns_.end(),
+                               [code](const TagColumn& c) { return c.code == code; });
+    if (column == tagColumns_.end()) {
+        tagColumns_.push_back({code, {}});
+        column = tagColumns_.end() - 1;
+    }
+    // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once.
+    auto found = tagTextIndex_.find(std::string(text));
+    std::uint32_t textIndex;
+    if (found == tagTextIndex_.end()) {
+        textIndex = std::uint32_t(tagTexts_.size());
+        tagTexts_.emplace_back(text);
+        tagTextIndex_.emplace(std::string(text), textIndex);
+    } else {
+        textIndex = found->second;
+    }
+    if (column->text.size() <= polygon)
+        column->text.resize(std::max(polygon + 1, PolygonCount()), 0);
+    column->text[polygon] = textIndex + 1;
+}
+
+const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) const {
+    for (const TagColumn& column : tagColumns_) {
+        if (column.code != code)
+            continue;
+        if (polygon >= column.text.size() || column.text[polygon] == 0)
+            return nullptr;
+        return &tagTexts_[column.text[polygon] - 1];
+    }
+    return nullptr;
+}
+
+std::vector<std::uint32_t> Mesh::PolygonTagCodes(std::size_t polygon) const {
+    std::vector<std::uint32_t> codes;
+    for (const TagColumn& column : tagColumns_)
+        if (polygon < column.text.size() && column.text[polygon] != 0)
+            codes.push_back(column.code);
+    return codes;
+}
+
+void Mesh::DeriveEdges() const {
+    if (edgesValid_)
+        return;
+    edges_.clear();
+    edges_.reserve(corners_.size());
+    for (std::size_t p = 0; p < types_.size(); ++p) {
+        std::size_t first = starts_[p], end = starts_[p + 1], n = end - first;
+        if (n < 2)
+            continue;
+        // A two-point polygon is a line with one edge, not two.
+        std::size_t last = n == 2 ? 1 : n;
+        for (std::size_t i = 0; i < last; ++i) {
+            std::uint32_t a = corners_[first + i], b = corners_[first + (i + 1) % n];
+            if (a != b)
+                edges_.push_back(EdgeKey(a, b));
+        }
+    }
+    std::sort(edges_.begin(), edges_.end());
+    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+    edgesValid_ = true;
+}
+
+std::size_t Mesh::EdgeCount() const {
+    DeriveEdges();
+    return edges_.size();
+}
+
+std::pair<std::uint32_t, std::uint32_t> Mesh::EdgePoints(std::size_t edge) const {
+    DeriveEdges();
+    return {std::uint32_t(edges_[edge] >> 32), std::uint32_t(edges_[edge])};
+}
+
+std::size_t Mesh::FindEdge(std::size_t a, std::size_t b) const {
+    if (a >= PointCount() || b >= PointCount())
+        return kNone;
+    DeriveEdges();
+    std::uint64_t key = EdgeKey(std::uint32_t(a), std::uint32_t(b));
+    auto it = std::lower_bound(edges_.begin(), edges_.end(), key);
+    return it != edges_.end() && *it == key ? std::size_t(it - edges_.begin()) : kNone;
+}
+
+std::uintptr_t Mesh::EdgeId(std::size_t edge) const {
+    return MakeElementId(serial_, ElementKind::Edge, edge);
+}
+
+bool Mesh::EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
+    return DecodeElementId(id, serial_, ElementKind::Edge, edge) && edge < EdgeCount();
+}
+
+std::size_t Mesh::AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension) {
+    std::size_t existing = FindMap(type, name);
+    if (existing != kNone)
+        return existing;
+    maps_.push_back(std::make_unique<VertexMap>(type, std::string(name), dimension));
+    return maps_.size() - 1;
+}
+
+std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
+    for (std::size_t i = 0; i < maps_.size(); ++i)
+        if (maps_[i]->Type() == type && maps_[i]->Name() == name)
+            return i;
+    return kNone;
+}
+
+std::uintptr_t Mesh::MapId(std::size_t map) const {
+    return MakeElementId(serial_, ElementKind::Map, map);
+}
+
+bool Mesh::MapIndex(std::uintptr_t id, std::size_t& map) const {
+    return DecodeElementId(id, serial_, ElementKind::Map, map) && map < MapCount();
+}
+
+CornerValueSource Mesh::PolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
+                                     float* out) const {
+    std::size_t corner = CornerOf(polygon, point);
+    if (corner == kNone)
+        return CornerValueSource::NotACorner;
+    const VertexMap& m = *maps_[map];
+    const float* values = m.CornerValue(corner);
+    CornerValueSource source = CornerValueSource::Polygon;
+    if (!values) {
+        values = m.PointValue(point);
+        source = CornerValueSource::Point;
+    }
+    if (!values)
+        return CornerValueSource::None;
+    std::copy(values, values + m.Dimension(), out);
+    return source;
+}
+
+bool Mesh::SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
+                           const float* values) {
+    std::size_t corner = CornerOf(polygon, point);
+    if (corner == kNone)
+        return false;
+    maps_[map]->SetCornerValue(corner, values);
+    return true;
+}
+
+} // namespace hqhost

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "host/model/element_id.h"
+#include "host/model/vertex_map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace hqhost {
+
+// Where the value of a polygon at one of its points came from.
+enum class CornerValueSource { Polygon, Point, None, NotACorner };
+
+// The geometry of one mesh item: points, polygons with string tags, edges derived from the
+// polygons, and vertex maps. Elements are addressed by index here; identifiers (element_id.h)
+// are made and decoded for the facade. Storage is flat so that millions of elements cost no
+// allocation each.
+class Mesh {
+public:
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::uint32_t Serial() const { return serial_; }
+
+    std::size_t PointCount() const { return positions_.size() / 3; }
+    std::size_t AddPoint(const double position[3]);
+    const double* Position(std::size_t point) const { return &positions_[point * 3]; }
+    void SetPosition(std::size_t point, const double position[3]);
+    std::uintptr_t PointId(std::size_t point) const;
+    bool PointIndex(std::uintptr_t id, std::size_t& point) const;
+
+    // A polygon of the given type over the given points in order; kNone when there are no
+    // points or one of them is not a point of this mesh.
+    std::size_t AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,
+                           bool flag = false);
+    std::size_t PolygonCount() const { return types_.size(); }
+    std::uint32_t PolygonType(std::size_t polygon) const { return types_[polygon]; }
+    bool PolygonFlag(std::size_t polygon) const { return flags_[polygon] != 0; }
+    std::size_t PolygonSize(std::size_t polygon) const;
+    const std::uint32_t* PolygonPoints(std::size_t polygon) const;
+    std::uintptr_t PolygonId(std::size_t polygon) const;
+    bool PolygonIndex(std::uintptr_t id, std::size_t& polygon) const;
+
+    // The corner number of point in polygon (its first occurrence), kNone when it is not one.
+    std::size_t CornerOf(std::size_t polygon, std::size_t point) const;
+    std::size_t CornerCount() const { return corners_.size(); }
+
+    // String tags of polygons by four-character code; null when the polygon has none.
+    void SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text);
+    const std::string* PolygonTag(std::size_t polygon, std::uint32_t code) const;
+    // The codes of the tags that a polygon carries, in the order the codes were first used.
+    std::vector<std::uint32_t> PolygonTagCodes(std::size_t polygon) const;
+
+    // Edges: one per distinct pair of points that follow each other around a polygon, ordered
+    // by their lower then higher point index. Derived on demand after polygons change.
+    std::size_t EdgeCount() const;
+    std::pair<std::uint32_t, std::uint32_t> EdgePoints(std::size_t edge) const;
+    std::size_t FindEdge(std::size_t a, std::size_t b) const;
+    std::uintptr_t EdgeId(std::size_t edge) const;
+    bool EdgeIndex(std::uintptr_t id, std::size_t& edge) const;
+
+    // Vertex maps; adding a map of a type and name that exists answers the existing one.
+    std::size_t AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension);
+    std::size_t FindMap(std::uint32_t type, std::string_view name) const;
+    std::size_t MapCount() const { return maps_.size(); }
+    VertexMap& Map(std::size_t map) { return *maps_[map]; }
+    const VertexMap& Map(std::size_t map) const { return *maps_[map]; }
+    std::uintptr_t MapId(std::size_t map) const;
+    bool MapIndex(std::uintptr_t id, std::size_t& map) const;
+
+    // The value of polygon at point in map: the polygon's own value, else the point's, else
+    // none. out receives the map's dimension floats when there is a value.
+    CornerValueSource PolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
+                                   float* out) const;
+    // Gives polygon its own value at point; false when point is not one of its corners.
+    bool SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
+                         const float* values);
+
+private:
+    struct TagColumn {
+        std::uint32_t code;
+        std::vector<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
+    };
+
+    void DeriveEdges() const;
+
+    std::uint32_t serial_;
+    std::vector<double> positions_;
+    std::vector<std::uint32_t> types_;
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::size_t> starts_{0}; // polygon p has corners starts_[p] .. starts_[p+1]
+    std::vector<std::uint32_t> corners_;
+    std::vector<TagColumn> tagColumns_;
+    std::vector<std::string> tagTexts_;
+    std::unordered_map<std::string, std::uint32_t> tagTextIndex_;
+    std::vector<std::unique_ptr<VertexMap>> maps_;
+    mutable std::vector<std::uint64_t> edges_;
+    mutable bool edgesValid_ = true;
+};
+
+} // namespace hqhost

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "host/model/item.h"
+#include "host/model/item_types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace hqhost {
+
+// A picked vertex map, as the selection holds it.
+struct PickedMap {
+    std::uint32_t type = 0;
+    std::string name;
+};
+
+// What the user has selected, oldest first.
+struct Selection {
+    std::vector<int> items;
+    std::vector<PickedMap> vmaps;
+};
+
+// One scene of the stand-in host: items in creation order, named graphs, actions, selection.
+// Items are addressed by their index, which never changes (items are never deleted).
+class Scene {
+public:
+    static constexpr int kNone = -1;
+    static constexpr std::size_t kAppend = std::size_t(-1);
+
+    // An empty scene; the graph "shadeLoc" exists unless withShadeLoc is false.
+    explicit Scene(const ItemTypes& types = ItemTypes::Standard(), bool withShadeLoc = true);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Adds what a new scene holds for a user: a "polyRender" item "Render" whose only child is a
+    // "defaultShader" "Default Shader".
+    void AddDefaultItems();
+
+    const ItemTypes& Types() const { return *types_; }
+
+    // A new item of a type index, with the next identity text of its type ("mesh017"), no name
+    // and no parent. Mesh and triangle-surface items get their (empty) geometry.
+    int CreateItem(int type);
+    int CreateItem(std::string_view typeName) { return CreateItem(types_->Find(typeName)); }
+    std::size_t ItemCount() const { return items_.size(); }
+    Item& At(int item) { return *items_[std::size_t(item)]; }
+    const Item& At(int item) const { return *items_[std::size_t(item)]; }
+    bool Valid(int item) const { return item >= 0 && std::size_t(item) < items_.size(); }
+
+    int FindIdent(std::string_view ident) const;
+    // Replaces an item's identity text; false when another item has it.
+    bool SetIdent(int item, std::string_view ident);
+    void SetName(int item, std::string_view name) { At(item).name_ = std::string(name); }
+
+    // Items whose type passes the type test for type, in creation order.
+    std::size_t CountOfType(int type) const;
+    int NthOfType(int type, std::size_t n) const;
+    bool IsA(int item, int type) const { return types_->IsA(At(item).type_, type); }
+
+    // Makes parent (kNone: none) the parent of child, inserted at position among its children
+    // or appended with kAppend. False, and nothing changed, for an invalid item, a position
+    // past the end, or a parent inside child's own subtree.
+    bool SetParent(int child, int parent, std::size_t position = kAppend);
+
+    void SetTag(int item, std::uint32_t code, std::string_view text);
+
+    int FindGraph(std::string_view name) const;
+    int AddGraph(std::string_view name);
+    std::size_t GraphCount() const { return graphs_.size(); }
+    const std::string& GraphName(int graph) const { return graphs_[std::size_t(graph)]; }
+    bool AddLink(int graph, int from, int to);
+    // Replaces link number index of from in graph by a link to to.
+    bool ReplaceLink(int graph, int from, std::size_t index, int to);
+
+    // Actions are interned; "setup" always exists as action 0.
+    int FindAction(std::string_view name) const;
+    int Action(std::string_view name);
+    std::size_t ActionCount() const { return actions_.size(); }
+    const std::string& ActionName(int action) const { return actions_[std::size_t(action)]; }
+
+    // Writes a value of the channel's own kind in an action; false for a wrong kind, an object
+    // channel or an invalid item, channel or action.
+    bool Write(int item, int action, int channel, ChannelValue value);
+    // The value written in action, else in "setup", else the channel's default.
+    ChannelValue Read(int item, int action, int channel) const;
+    // What the scene evaluates to: the value written in "edit", else in "setup", else the
+    // default.
+    ChannelValue Evaluate(int item, int channel) const;
+    // By channel name in "setup"; false when the item's type has no such channel.
+    bool WriteSetup(int item, std::string_view channel, ChannelValue value);
+
+    // A texture layer's effect is its "effect" channel; its image is its link in "shadeLoc" to
+    // a "videoStill" item. Setting the image replaces that link where it stands, or appends one.
+    bool SetEffect(int layer, std::string_view effect);
+    bool SetImage(int layer, int clip);
+    int Image(int layer) const;
+
+    // A new "videoStill" item whose "filename" is fileName.
+    int CreateImageClip(std::string_view fileName);
+
+    void SetTransform(int item, const Transform& transform) { At(item).transform_ = transform; }
+    void SetSource(int instance, int source) { At(instance).source_ = source; }
+
+    Selection& GetSelection() { return selection_; }
+    const Selection& GetSelection() const { return selection_; }
+
+private:
+    ChannelValue Lookup(const Item& item, int action, int channel) const;
+
+    const ItemTypes* types_;
+    std::vector<std::unique_ptr<Item>> items_;
+    std::unordered_map<std::string, int> byIdent_;
+    std::vector<std::uint32_t> identCounters_;
+    std::vector<std::string> graphs_;
+    std::vector<std::string> actions_;
+    Selection selection_;
+};
+
+} // namespace hqhost

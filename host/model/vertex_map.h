@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hqhost {
+
+// The number of values per element of a vertex map type: "TXUV" 2, "MORF" 3, "WGHT" 1 and so
+// on; a type the host does not know has 1.
+std::uint32_t DefaultMapDimension(std::uint32_t type);
+
+// One vertex map of a mesh: values per point and values of a polygon at one of its corners.
+// Values are kept in flat arrays that grow to the highest element given a value, so a map over
+// millions of points costs no allocation per point.
+class VertexMap {
+public:
+    VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension);
+
+    std::uint32_t Type() const { return type_; }
+    const std::string& Name() const { return name_; }
+    std::uint32_t Dimension() const { return dimension_; }
+
+    // Values of a point: dimension floats, or null when the point has no value.
+    void SetPointValue(std::size_t point, const float* values);
+    void ClearPointValue(std::size_t point);
+    const float* PointValue(std::size_t point) const;
+
+    // Values of a polygon corner; corners are numbered by the mesh (Mesh::CornerOf).
+    void SetCornerValue(std::size_t corner, const float* values);
+    void ClearCornerValue(std::size_t corner);
+    const float* CornerValue(std::size_t corner) const;
+
+    // Values on an edge, keyed by its two point indices in either order.
+    void SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* values);
+    const float* EdgeValue(std::uint32_t a, std::uint32_t b) const;
+
+private:
+    static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b);
+
+    std::uint32_t type_;
+    std::string name_;
+    std::uint32_t dimension_;
+    std::vector<float> pointValues_;
+    std::vector<std::uint8_t> pointHas_;
+    std::vector<float> cornerValues_;
+    std::vector<std::uint8_t> cornerHas_;
+    std::map<std::uint64_t, std::vector<float>> edgeValues_;
+};
+
+} // namespace hqhost

@@ -1,0 +1,155 @@
+#include "host/model/mesh.h"
+
+#include "host/model/four_cc.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <set>
+
+namespace hqhost {
+namespace {
+
+// A unit square of two points' height: points 0..3 counter-clockwise, then a point 4 above.
+class MeshTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const double p[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (const auto& q : p)
+            mesh.AddPoint(q);
+    }
+    std::size_t Poly(std::initializer_list<std::uint32_t> points) {
+        return mesh.AddPolygon(Code4("FACE"), points.begin(), points.size());
+    }
+
+    Mesh mesh;
+};
+
+TEST_F(MeshTest, IdentifiersAreNonZeroAndNamedByKindAndMesh) {
+    std::size_t poly = Poly({0, 1, 2});
+    std::size_t map = mesh.AddMap(Code4("TXUV"), "Texture", 2);
+    std::set<std::uintptr_t> ids{mesh.PointId(0), mesh.PolygonId(poly), mesh.MapId(map),
+                                 mesh.EdgeId(0)};
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids.count(0), 0u);
+    std::size_t index = 99;
+    EXPECT_TRUE(mesh.PointIndex(mesh.PointId(3), index));
+    EXPECT_EQ(index, 3u);
+    EXPECT_FALSE(mesh.PointIndex(mesh.PolygonId(poly), index)) << "a polygon id is no point id";
+    EXPECT_FALSE(mesh.PointIndex(0, index));
+    EXPECT_FALSE(mesh.PointIndex(mesh.PointId(5), index)) << "past the last point";
+    Mesh other;
+    const double origin[3] = {0, 0, 0};
+    other.AddPoint(origin);
+    EXPECT_FALSE(mesh.PointIndex(other.PointId(0), index)) << "an id of another mesh";
+}
+
+TEST_F(MeshTest, PolygonsOverUnknownPointsOrNoPointsAreRefused) {
+    EXPECT_EQ(Poly({0, 1, 5}), Mesh::kNone);
+    EXPECT_EQ(mesh.AddPolygon(Code4("FACE"), nullptr, 0), Mesh::kNone);
+    EXPECT_EQ(mesh.PolygonCount(), 0u);
+    std::size_t quad = Poly({0, 1, 2, 3});
+    EXPECT_EQ(mesh.PolygonSize(quad), 4u);
+    EXPECT_EQ(mesh.PolygonPoints(quad)[3], 3u);
+    EXPECT_EQ(mesh.PolygonType(quad), Code4("FACE"));
+}
+
+TEST_F(MeshTest, EdgesAreTheDistinctPointPairsAroundPolygons) {
+    Poly({0, 1, 2, 3});
+    Poly({0, 1, 4});
+    EXPECT_EQ(mesh.EdgeCount(), 6u) << "the shared edge 0-1 counts once";
+    EXPECT_NE(mesh.FindEdge(1, 0), Mesh::kNone);
+    EXPECT_NE(mesh.FindEdge(3, 0), Mesh::kNone) << "the closing edge";
+    EXPECT_EQ(mesh.FindEdge(0, 2), Mesh::kNone);
+    auto ends = mesh.EdgePoints(mesh.FindEdge(4, 1));
+    EXPECT_EQ(ends.first, 1u);
+    EXPECT_EQ(ends.second, 4u);
+    Poly({2, 4});
+    EXPECT_EQ(mesh.EdgeCount(), 7u) << "a line adds one edge; edges follow new polygons";
+}
+
+TEST_F(MeshTest, PolygonTagsAreKeptPerCode) {
+    std::size_t a = Poly({0, 1, 2}), b = Poly({0, 2, 3});
+    mesh.SetPolygonTag(a, Code4("MATR"), "Default");
+    mesh.SetPolygonTag(b, Code4("MATR"), "Skin");
+    mesh.SetPolygonTag(b, Code4("PART"), "Head");
+    EXPECT_EQ(*mesh.PolygonTag(a, Code4("MATR")), "Default");
+    EXPECT_EQ(*mesh.PolygonTag(b, Code4("MATR")), "Skin");
+    EXPECT_EQ(mesh.PolygonTag(a, Code4("PART")), nullptr);
+    EXPECT_EQ(mesh.PolygonTagCodes(b), (std::vector<std::uint32_t>{Code4("MATR"), Code4("PART")}));
+    std::size_t c = Poly({1, 2, 3});
+    EXPECT_EQ(mesh.PolygonTag(c, Code4("MATR")), nullptr) << "a later polygon starts untagged";
+}
+
+TEST_F(MeshTest, AddingAnExistingMapAnswersIt) {
+    std::size_t uv = mesh.AddMap(Code4("TXUV"), "Texture", 2);
+    EXPECT_EQ(mesh.AddMap(Code4("TXUV"), "Texture", 2), uv);
+    EXPECT_NE(mesh.AddMap(Code4("MORF"), "Texture", 3), uv);
+    EXPECT_EQ(mesh.FindMap(Code4("TXUV"), "Other"), Mesh::kNone);
+}
+
+TEST_F(MeshTest, PolygonValueIsItsOwnThenThePointsThenNone) {
+    std::size_t a = Poly({0, 1, 2}), b = Poly({0, 2, 3});
+    std::size_t uv = mesh.AddMap(Code4("TXUV"), "Texture", 2);
+    const float shared[2] = {0.25f, 0.75f}, own[2] = {0.5f, 0.5f};
+    mesh.Map(uv).SetPointValue(0, shared);
+    ASSERT_TRUE(mesh.SetPolygonValue(uv, b, 0, own));
+    float out[2] = {};
+    EXPECT_EQ(mesh.PolygonValue(uv, a, 0, out), CornerValueSource::Point);
+    EXPECT_EQ(out[1], 0.75f);
+    EXPECT_EQ(mesh.PolygonValue(uv, b, 0, out), CornerValueSource::Polygon);
+    EXPECT_EQ(out[0], 0.5f);
+    EXPECT_EQ(mesh.PolygonValue(uv, a, 1, out), CornerValueSource::None);
+    EXPECT_EQ(mesh.PolygonValue(uv, a, 3, out), CornerValueSource::NotACorner);
+    EXPECT_FALSE(mesh.SetPolygonValue(uv, a, 3, own));
+}
+
+TEST(VertexMap, DimensionsFollowTheType) {
+    EXPECT_EQ(DefaultMapDimension(Code4("TXUV")), 2u);
+    EXPECT_EQ(DefaultMapDimension(Code4("MORF")), 3u);
+    EXPECT_EQ(DefaultMapDimension(Code4("WGHT")), 1u);
+    EXPECT_EQ(DefaultMapDimension(Code4("RGBA")), 4u);
+}
+
+TEST(VertexMap, ValuesAreKeptPerPointCornerAndEdge) {
+    VertexMap morph(Code4("MORF"), "Smile", 3);
+    const float v[3] = {1, -0.0f, 3};
+    morph.SetPointValue(1000, v);
+    EXPECT_EQ(morph.PointValue(999), nullptr);
+    ASSERT_NE(morph.PointValue(1000), nullptr);
+    EXPECT_TRUE(std::signbit(morph.PointValue(1000)[1]));
+    morph.ClearPointValue(1000);
+    EXPECT_EQ(morph.PointValue(1000), nullptr);
+    morph.SetEdgeValue(4, 2, v);
+    ASSERT_NE(morph.EdgeValue(2, 4), nullptr);
+    EXPECT_EQ(morph.EdgeValue(2, 4)[2], 3.0f);
+}
+
+TEST(MeshScale, AMillionQuadsBuildAndDeriveEdgesQuickly) {
+    const std::uint32_t side = 1000;
+    Mesh mesh;
+    auto begin = std::chrono::steady_clock::now();
+    for (std::uint32_t y = 0; y <= side; ++y)
+        for (std::uint32_t x = 0; x <= side; ++x) {
+            const double p[3] = {double(x), double(y), 0};
+            mesh.AddPoint(p);
+        }
+    std::size_t uv = mesh.AddMap(Code4("TXUV"), "Texture", 2);
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) {
+            std::uint32_t a = y * (side + 1) + x;
+            const std::uint32_t quad[4] = {a, a + 1, a + side + 2, a + side + 1};
+            std::size_t p = mesh.AddPolygon(Code4("FACE"), quad, 4);
+            mesh.SetPolygonTag(p, Code4("MATR"), "Default");
+            const float value[2] = {float(x), float(y)};
+            mesh.SetPolygonValue(uv, p, a, value);
+        }
+    EXPECT_EQ(mesh.EdgeCount(), 2u * side * (side + 1));
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(seconds, 20.0) << "no quadratic step on the way";
+}
+
+} // namespace
+} // namespace hqhost
