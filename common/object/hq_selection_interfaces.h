@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/object/hq_unknown.h"
+
+// The host's selection: ordered entries per selection type, oldest first. An entry is an opaque
+// packet pointer owned by the host (no reference count), read through a packet translation.
+
+// The selection service.
+struct vt_IHqSelectionService {
+    vt_IHqUnknown unknown;
+    // The selection type code for a name ("item", "vmap"); ResultNotFound for an unknown name.
+    hqresult (*LookupType)(void* self, const char* name, std::uint32_t* type);
+    // Number of selected entries of the type.
+    hqresult (*Count)(void* self, std::uint32_t type, std::uint32_t* count);
+    // The index-th selected entry of the type, 0 the oldest; ResultOutOfBounds past the end.
+    hqresult (*ByIndex)(void* self, std::uint32_t type, std::uint32_t index, void** packet);
+    // A new packet translation for the type (IHqItemPacketTranslation for "item",
+    // IHqVMapPacketTranslation for "vmap").
+    hqresult (*Translation)(void* self, std::uint32_t type, void** translation);
+};
+
+// Reads item selection entries.
+struct vt_IHqItemPacketTranslation {
+    vt_IHqUnknown unknown;
+    // The item the entry names.
+    hqresult (*Item)(void* self, void* packet, void** item);
+};
+
+// Reads vertex map selection entries.
+struct vt_IHqVMapPacketTranslation {
+    vt_IHqUnknown unknown;
+    // The type code of the picked map.
+    hqresult (*MapType)(void* self, void* packet, std::uint32_t* type);
+    // The name of the picked map.
+    hqresult (*MapName)(void* self, void* packet, const char** name);
+};
