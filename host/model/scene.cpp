@@ -26,6 +26,7 @@ bool KindMatches(ChannelKind kind, const ChannelValue& value) {
 Scene::Scene(const ItemTypes& types, bool withShadeLoc)
     : types_(&types), identCounters_(types.Count(), 0) {
     actions_.push_back("setup");
+    actions_.push_back("edit");
     if (withShadeLoc)
         AddGraph("shadeLoc");
 }
@@ -134,6 +135,17 @@ void Scene::SetTag(int item, std::uint32_t code, std::string_view text) {
     it.tags_.emplace_back(code, std::string(text));
 }
 
+bool Scene::RemoveTag(int item, std::uint32_t code) {
+    auto& tags = At(item).tags_;
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        if (it->first == code) {
+            tags.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 int Scene::FindGraph(std::string_view name) const {
     for (std::size_t i = 0; i < graphs_.size(); ++i)
         if (graphs_[i] == name)
@@ -172,6 +184,30 @@ bool Scene::ReplaceLink(int graph, int from, std::size_t index, int to) {
         }
     }
     return false;
+}
+
+bool Scene::DeleteLink(int graph, int from, int to) {
+    if (!Valid(from))
+        return false;
+    for (auto& links : At(from).links_) {
+        if (links.first != graph)
+            continue;
+        auto it = std::find(links.second.begin(), links.second.end(), to);
+        if (it == links.second.end())
+            return false;
+        links.second.erase(it);
+        return true;
+    }
+    return false;
+}
+
+std::vector<int> Scene::ReverseLinks(int graph, int item) const {
+    std::vector<int> sources;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        for (int target : items_[i]->Links(graph))
+            if (target == item)
+                sources.push_back(int(i));
+    return sources;
 }
 
 int Scene::FindAction(std::string_view name) const {
@@ -255,6 +291,11 @@ bool Scene::SetImage(int layer, int clip) {
         if (IsA(links[i], still))
             return ReplaceLink(graph, layer, i, clip);
     return AddLink(graph, layer, clip);
+}
+
+bool Scene::RemoveImage(int layer) {
+    int clip = Image(layer);
+    return clip != kNone && DeleteLink(FindGraph("shadeLoc"), layer, clip);
 }
 
 int Scene::Image(int layer) const {

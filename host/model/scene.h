@@ -68,6 +68,7 @@ public:
     bool SetParent(int child, int parent, std::size_t position = kAppend);
 
     void SetTag(int item, std::uint32_t code, std::string_view text);
+    bool RemoveTag(int item, std::uint32_t code);
 
     int FindGraph(std::string_view name) const;
     int AddGraph(std::string_view name);
@@ -76,8 +77,13 @@ public:
     bool AddLink(int graph, int from, int to);
     // Replaces link number index of from in graph by a link to to.
     bool ReplaceLink(int graph, int from, std::size_t index, int to);
+    // Removes the first link from from to to in graph; false when there is none.
+    bool DeleteLink(int graph, int from, int to);
+    // The items that link to item in graph, in creation order of the sources (an item linking
+    // twice is listed twice).
+    std::vector<int> ReverseLinks(int graph, int item) const;
 
-    // Actions are interned; "setup" always exists as action 0.
+    // Actions are interned; "setup" always exists as action 0 and "edit" as action 1.
     int FindAction(std::string_view name) const;
     int Action(std::string_view name);
     std::size_t ActionCount() const { return actions_.size(); }
@@ -98,6 +104,7 @@ public:
     // a "videoStill" item. Setting the image replaces that link where it stands, or appends one.
     bool SetEffect(int layer, std::string_view effect);
     bool SetImage(int layer, int clip);
+    bool RemoveImage(int layer);
     int Image(int layer) const;
 
     // A new "videoStill" item whose "filename" is fileName.

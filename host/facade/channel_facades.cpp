@@ -1,0 +1,185 @@
+#include "host/facade/channel_facades.h"
+
+#include "host/facade/dispatch.h"
+#include "host/facade/host_core.h"
+#include "host/facade/mesh_facades.h"
+#include "host/facade/scene_facade.h"
+#include "host/facade/triangle_facades.h"
+
+#include "common/object/hq_channel_interfaces.h"
+#include "common/object/hq_interface_ids.h"
+
+#include <cstdio>
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqChannelRead kReadTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(ChannelReadFacade, "ChannelRead.Integer", Integer),
+    HQ_HOST_OP(ChannelReadFacade, "ChannelRead.Double", Double),
+    HQ_HOST_OP(ChannelReadFacade, "ChannelRead.String", String),
+    HQ_HOST_OP(ChannelReadFacade, "ChannelRead.Object", Object),
+};
+
+const vt_IHqChannelWrite kWriteTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.Integer", Integer),
+    HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.Double", Double),
+    HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.String", String),
+    HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.ValueObject", ValueObject),
+};
+
+// The checks shared by reads and writes: an item of this scene and a channel it has.
+hqresult ResolveChannel(SceneFacade& scene, void* item, std::uint32_t channel, int& index,
+                        const ChannelDecl*& decl) {
+    index = scene.ItemIndex(item);
+    if (index == Scene::kNone)
+        return ResultNoInterface;
+    const auto& channels = scene.Model().Types().Type(scene.Model().At(index).Type()).channels;
+    if (channel >= channels.size())
+        return ResultOutOfBounds;
+    decl = &channels[channel];
+    return ResultOk;
+}
+
+std::string ShowDouble(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+} // namespace
+
+hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel, void** object) {
+    Item& model = scene.Model().At(item);
+    const auto& decl = scene.Model().Types().Type(model.Type()).channels[channel];
+    if (decl.kind != ChannelKind::Object)
+        return ResultFailed;
+    HostCore& core = scene.Core();
+    if (model.GetMesh()) {
+        *object = core.HandOut(core.Make<MeshFacade>(scene, item));
+        return ResultOk;
+    }
+    if (model.Surface()) {
+        *object = core.HandOut(core.Make<TriangleGroupFacade>(scene, item));
+        return ResultOk;
+    }
+    return ResultNotFound;
+}
+
+ChannelReadFacade::ChannelReadFacade(HostCore& core, SceneFacade& scene, int action, double time)
+    : HostObject(core, "ChannelRead", false), face_{&kReadTable, this}, scene_(scene),
+      action_(action), time_(time) {
+    SetLabel(action == kEvaluated ? "evaluated" : scene.Model().ActionName(action));
+}
+
+FaceRecord* ChannelReadFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqChannelRead ? &face_ : nullptr;
+}
+
+hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind kind,
+                                 ChannelValue& value) {
+    int index = Scene::kNone;
+    const ChannelDecl* decl = nullptr;
+    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
+    if (HqFailed(code))
+        return code;
+    Detail(scene_.Model().At(index).Ident() + "." + decl->name);
+    if (decl->kind != kind)
+        return ResultFailed;
+    value = action_ == kEvaluated ? scene_.Model().Evaluate(index, int(channel))
+                                  : scene_.Model().Read(index, action_, int(channel));
+    return ResultOk;
+}
+
+hqresult ChannelReadFacade::Integer(void* item, std::uint32_t channel, std::int32_t* value) {
+    ChannelValue read;
+    hqresult code = Read(item, channel, ChannelKind::Integer, read);
+    if (HqSucceeded(code) && value)
+        *value = std::get<std::int32_t>(read);
+    return code;
+}
+
+hqresult ChannelReadFacade::Double(void* item, std::uint32_t channel, double* value) {
+    ChannelValue read;
+    hqresult code = Read(item, channel, ChannelKind::Float, read);
+    if (HqSucceeded(code) && value)
+        *value = std::get<double>(read);
+    return code;
+}
+
+hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char** value) {
+    ChannelValue read;
+    hqresult code = Read(item, channel, ChannelKind::String, read);
+    if (HqSucceeded(code) && value) {
+        text_ = std::get<std::string>(read);
+        *value = text_.c_str();
+    }
+    return code;
+}
+
+hqresult ChannelReadFacade::Object(void* item, std::uint32_t channel, void** object) {
+    if (!object)
+        return ResultFailed;
+    *object = nullptr;
+    int index = Scene::kNone;
+    const ChannelDecl* decl = nullptr;
+    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
+    if (HqFailed(code))
+        return code;
+    Detail(scene_.Model().At(index).Ident() + "." + decl->name);
+    return ChannelObject(scene_, index, channel, object);
+}
+
+ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time)
+    : HostObject(core, "ChannelWrite", false), face_{&kWriteTable, this}, scene_(scene),
+      action_(action), time_(time) {
+    SetLabel(scene.Model().ActionName(action));
+}
+
+FaceRecord* ChannelWriteFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqChannelWrite ? &face_ : nullptr;
+}
+
+hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelValue value,
+                                   const std::string& shown) {
+    int index = Scene::kNone;
+    const ChannelDecl* decl = nullptr;
+    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
+    if (HqFailed(code))
+        return code;
+    Detail(scene_.Model().At(index).Ident() + "." + decl->name + " = " + shown);
+    return scene_.Model().Write(index, action_, int(channel), std::move(value)) ? ResultOk
+                                                                                : ResultFailed;
+}
+
+hqresult ChannelWriteFacade::Integer(void* item, std::uint32_t channel, std::int32_t value) {
+    return Write(item, channel, value, std::to_string(value));
+}
+
+hqresult ChannelWriteFacade::Double(void* item, std::uint32_t channel, double value) {
+    return Write(item, channel, value, ShowDouble(value));
+}
+
+hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const char* value) {
+    if (!value)
+        return ResultFailed;
+    return Write(item, channel, std::string(value), "\"" + std::string(value) + "\"");
+}
+
+hqresult ChannelWriteFacade::ValueObject(void* item, std::uint32_t channel, void** object) {
+    if (!object)
+        return ResultFailed;
+    *object = nullptr;
+    int index = Scene::kNone;
+    const ChannelDecl* decl = nullptr;
+    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
+    if (HqFailed(code))
+        return code;
+    Detail(scene_.Model().At(index).Ident() + "." + decl->name);
+    return ChannelObject(scene_, index, channel, object);
+}
+
+} // namespace hqhost

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+#include "host/model/item_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hqhost {
+
+class SceneFacade;
+
+// IHqChannelRead of one action of a scene, or of the evaluated values (kEvaluated). A value of
+// another kind than the channel's answers ResultFailed, an index the item lacks
+// ResultOutOfBounds, and an item of another scene ResultNoInterface.
+class ChannelReadFacade : public HostObject {
+public:
+    static constexpr int kEvaluated = -1;
+
+    ChannelReadFacade(HostCore& core, SceneFacade& scene, int action, double time);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value);
+    hqresult Double(void* item, std::uint32_t channel, double* value);
+    hqresult String(void* item, std::uint32_t channel, const char** value);
+    hqresult Object(void* item, std::uint32_t channel, void** object);
+
+    SceneFacade& SceneOf() const { return scene_; }
+    int Action() const { return action_; }
+
+private:
+    hqresult Read(void* item, std::uint32_t channel, ChannelKind kind, ChannelValue& value);
+
+    FaceRecord face_;
+    SceneFacade& scene_;
+    int action_;
+    double time_;
+    std::string text_;
+};
+
+// IHqChannelWrite of one action of a scene. Writes are recorded with the item, the channel and
+// the value when call recording is on, so a test can check their order.
+class ChannelWriteFacade : public HostObject {
+public:
+    ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult Integer(void* item, std::uint32_t channel, std::int32_t value);
+    hqresult Double(void* item, std::uint32_t channel, double value);
+    hqresult String(void* item, std::uint32_t channel, const char* value);
+    hqresult ValueObject(void* item, std::uint32_t channel, void** object);
+
+    int Action() const { return action_; }
+
+private:
+    hqresult Write(void* item, std::uint32_t channel, ChannelValue value, const std::string& shown);
+
+    FaceRecord face_;
+    SceneFacade& scene_;
+    int action_;
+    double time_;
+};
+
+// The object of an object channel ("mesh" or "surf") of item, handed out with one reference.
+hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel, void** object);
+
+} // namespace hqhost

@@ -1,0 +1,187 @@
+#include "host/facade/graph_facades.h"
+
+#include "host/facade/dispatch.h"
+#include "host/facade/host_core.h"
+#include "host/facade/item_facade.h"
+#include "host/facade/scene_facade.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_scene_interfaces.h"
+
+#include <algorithm>
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqSceneGraph kSceneGraphTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneGraphFacade, "SceneGraph.Name", Name),
+};
+
+const vt_IHqItemGraph kItemGraphTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.AddLink", AddLink),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.DeleteLink", DeleteLink),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardCount", ForwardCount),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardByIndex", ForwardByIndex),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseCount", ReverseCount),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseByIndex", ReverseByIndex),
+};
+
+const vt_IHqItemCollection kCollectionTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Count", Count),
+    HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.ByIndex", ByIndex),
+    HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Contains", Contains),
+};
+
+const vt_IHqSceneSubset kSubsetTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneSubsetFacade, "SceneSubset.Scene", Scene),
+    HQ_HOST_OP(SceneSubsetFacade, "SceneSubset.Items", Items),
+};
+
+} // namespace
+
+SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph)
+    : HostObject(core, "SceneGraph", false), sceneGraphFace_{&kSceneGraphTable, this},
+      itemGraphFace_{&kItemGraphTable, this}, scene_(scene), graph_(graph) {
+    SetLabel(scene.Model().GraphName(graph));
+}
+
+FaceRecord* SceneGraphFacade::FindFace(const HqGuid& iid) {
+    if (iid == IID_IHqUnknown || iid == IID_IHqSceneGraph)
+        return &sceneGraphFace_;
+    if (iid == IID_IHqItemGraph)
+        return &itemGraphFace_;
+    return nullptr;
+}
+
+hqresult SceneGraphFacade::Name(const char** name) {
+    if (!name)
+        return ResultFailed;
+    *name = scene_.Model().GraphName(graph_).c_str();
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::AddLink(void* from, void* to) {
+    int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
+    if (source == Scene::kNone || target == Scene::kNone)
+        return ResultNoInterface;
+    Detail(scene_.Model().At(source).Ident() + " -> " + scene_.Model().At(target).Ident());
+    return scene_.Model().AddLink(graph_, source, target) ? ResultOk : ResultFailed;
+}
+
+hqresult SceneGraphFacade::DeleteLink(void* from, void* to) {
+    int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
+    if (source == Scene::kNone || target == Scene::kNone)
+        return ResultNoInterface;
+    return scene_.Model().DeleteLink(graph_, source, target) ? ResultOk : ResultNotFound;
+}
+
+hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    int index = scene_.ItemIndex(item);
+    if (index == Scene::kNone)
+        return ResultNoInterface;
+    *count = std::uint32_t(scene_.Model().At(index).Links(graph_).size());
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::ForwardByIndex(void* item, std::uint32_t index, void** target) {
+    if (!target)
+        return ResultFailed;
+    *target = nullptr;
+    int source = scene_.ItemIndex(item);
+    if (source == Scene::kNone)
+        return ResultNoInterface;
+    const auto& links = scene_.Model().At(source).Links(graph_);
+    if (index >= links.size())
+        return ResultOutOfBounds;
+    *target = Core().HandOut(scene_.Item(links[index]));
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::ReverseCount(void* item, std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    int index = scene_.ItemIndex(item);
+    if (index == Scene::kNone)
+        return ResultNoInterface;
+    *count = std::uint32_t(scene_.Model().ReverseLinks(graph_, index).size());
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::ReverseByIndex(void* item, std::uint32_t index, void** source) {
+    if (!source)
+        return ResultFailed;
+    *source = nullptr;
+    int target = scene_.ItemIndex(item);
+    if (target == Scene::kNone)
+        return ResultNoInterface;
+    std::vector<int> sources = scene_.Model().ReverseLinks(graph_, target);
+    if (index >= sources.size())
+        return ResultOutOfBounds;
+    *source = Core().HandOut(scene_.Item(sources[index]));
+    return ResultOk;
+}
+
+ItemCollectionFacade::ItemCollectionFacade(HostCore& core, SceneFacade& scene,
+                                           std::vector<int> items)
+    : HostObject(core, "ItemCollection", false), face_{&kCollectionTable, this}, scene_(scene),
+      items_(std::move(items)) {}
+
+FaceRecord* ItemCollectionFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqItemCollection ? &face_ : nullptr;
+}
+
+hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    *count = std::uint32_t(items_.size());
+    return ResultOk;
+}
+
+hqresult ItemCollectionFacade::ByIndex(std::uint32_t index, void** item) {
+    if (!item)
+        return ResultFailed;
+    *item = nullptr;
+    if (index >= items_.size())
+        return ResultOutOfBounds;
+    *item = Core().HandOut(scene_.Item(items_[index]));
+    return ResultOk;
+}
+
+hqresult ItemCollectionFacade::Contains(void* item) {
+    int index = scene_.ItemIndex(item);
+    if (index == Scene::kNone)
+        return ResultNoValue;
+    return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
+                                                                          : ResultNoValue;
+}
+
+SceneSubsetFacade::SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items)
+    : HostObject(core, "SceneSubset", false), face_{&kSubsetTable, this}, scene_(scene),
+      items_(std::move(items)) {}
+
+FaceRecord* SceneSubsetFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqSceneSubset ? &face_ : nullptr;
+}
+
+hqresult SceneSubsetFacade::Scene(void** scene) {
+    if (!scene)
+        return ResultFailed;
+    *scene = Core().HandOut(scene_);
+    return ResultOk;
+}
+
+hqresult SceneSubsetFacade::Items(void** collection) {
+    if (!collection)
+        return ResultFailed;
+    *collection = Core().HandOut(Core().Make<ItemCollectionFacade>(scene_, items_));
+    return ResultOk;
+}
+
+} // namespace hqhost

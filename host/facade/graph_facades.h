@@ -1,0 +1,67 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hqhost {
+
+class SceneFacade;
+
+// One named graph of a scene: IHqSceneGraph (its name) and IHqItemGraph (its links).
+class SceneGraphFacade : public HostObject {
+public:
+    SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult Name(const char** name);
+    hqresult AddLink(void* from, void* to);
+    hqresult DeleteLink(void* from, void* to);
+    hqresult ForwardCount(void* item, std::uint32_t* count);
+    hqresult ForwardByIndex(void* item, std::uint32_t index, void** target);
+    hqresult ReverseCount(void* item, std::uint32_t* count);
+    hqresult ReverseByIndex(void* item, std::uint32_t index, void** source);
+
+private:
+    FaceRecord sceneGraphFace_;
+    FaceRecord itemGraphFace_;
+    SceneFacade& scene_;
+    int graph_;
+};
+
+// IHqItemCollection: a fixed list of items of one scene.
+class ItemCollectionFacade : public HostObject {
+public:
+    ItemCollectionFacade(HostCore& core, SceneFacade& scene, std::vector<int> items);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult Count(std::uint32_t* count);
+    hqresult ByIndex(std::uint32_t index, void** item);
+    hqresult Contains(void* item);
+
+private:
+    FaceRecord face_;
+    SceneFacade& scene_;
+    std::vector<int> items_;
+};
+
+// IHqSceneSubset: a part of a scene, as a saver may be handed one.
+class SceneSubsetFacade : public HostObject {
+public:
+    SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult Scene(void** scene);
+    hqresult Items(void** collection);
+
+private:
+    FaceRecord face_;
+    SceneFacade& scene_;
+    std::vector<int> items_;
+};
+
+} // namespace hqhost

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+
+namespace hqhost {
+
+// IHqIdentifierService: identifiers from their text form, and the host's own copy of an
+// identifier (one stable address per value, valid as long as the host).
+class IdentifierServiceFacade : public HostObject {
+public:
+    explicit IdentifierServiceFacade(HostCore& core);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult IdentifierFromText(const char* text, const HqGuid** id);
+    hqresult HostIdentifier(const HqGuid* id, const HqGuid** hostId);
+
+private:
+    FaceRecord face_;
+};
+
+} // namespace hqhost

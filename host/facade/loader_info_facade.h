@@ -1,0 +1,40 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+
+#include "common/object/hq_guid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hqhost {
+
+// What a loader declared about a recognised file.
+struct LoaderDeclaration {
+    bool classSet = false;
+    HqGuid resultClass{};
+    bool flagsSet = false;
+    std::uint32_t flags = 0;
+    bool rootTypeSet = false;
+    std::string rootType;
+};
+
+// The object the host passes to a loader's TestFile: IHqLoaderInfo and IHqSceneLoaderTarget.
+class LoaderInfoFacade : public HostObject {
+public:
+    explicit LoaderInfoFacade(HostCore& core);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult SetClass(const HqGuid* iid);
+    hqresult SetFlags(std::uint32_t flags);
+    hqresult SetRootType(const char* typeName);
+
+    LoaderDeclaration declaration;
+
+private:
+    FaceRecord infoFace_;
+    FaceRecord targetFace_;
+};
+
+} // namespace hqhost

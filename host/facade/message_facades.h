@@ -1,0 +1,49 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hqhost {
+
+// IHqMessageService: message objects and their texts. The switch messageTooSmall makes the
+// text request answer ResultBufferTooSmall that many times first.
+class MessageServiceFacade : public HostObject {
+public:
+    explicit MessageServiceFacade(HostCore& core);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult CreateMessage(void** message);
+    hqresult MessageText(void* message, char* buffer, std::uint32_t size);
+
+private:
+    FaceRecord face_;
+};
+
+// IHqMessage: a result code, or a text of a message table by number.
+class MessageFacade : public HostObject {
+public:
+    explicit MessageFacade(HostCore& core);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult SetCode(hqresult code);
+    hqresult SetMessage(const char* table, const char* name, std::uint32_t number);
+
+    // The text the message stands for, false when it names none.
+    bool Text(std::string& text) const;
+
+    bool hasCode = false;
+    hqresult code = 0;
+    bool hasTable = false;
+    std::string table;
+    std::string name;
+    std::uint32_t number = 0;
+
+private:
+    FaceRecord face_;
+};
+
+} // namespace hqhost

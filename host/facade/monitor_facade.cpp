@@ -1,0 +1,38 @@
+#include "host/facade/monitor_facade.h"
+
+#include "host/facade/dispatch.h"
+#include "host/facade/host_core.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_service_interfaces.h"
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqMonitor kTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(MonitorFacade, "Monitor.Initialize", Initialize),
+    HQ_HOST_OP(MonitorFacade, "Monitor.Step", Step),
+};
+
+} // namespace
+
+MonitorFacade::MonitorFacade(HostCore& core, MonitorState& state)
+    : HostObject(core, "Monitor", false), face_{&kTable, this}, state_(state) {}
+
+FaceRecord* MonitorFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqMonitor ? &face_ : nullptr;
+}
+
+hqresult MonitorFacade::Initialize(std::uint32_t total) {
+    Detail(std::to_string(total));
+    state_.Start(total);
+    return ResultOk;
+}
+
+hqresult MonitorFacade::Step(std::uint32_t count) {
+    return state_.Step(count) ? ResultOk : ResultStepRefused;
+}
+
+} // namespace hqhost

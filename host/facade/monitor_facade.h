@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+#include "host/model/monitor_state.h"
+
+#include <cstdint>
+
+namespace hqhost {
+
+// IHqMonitor over a monitor of the application (which outlives it, so a test reads what the
+// plug-in did after the plug-in let go).
+class MonitorFacade : public HostObject {
+public:
+    MonitorFacade(HostCore& core, MonitorState& state);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult Initialize(std::uint32_t total);
+    hqresult Step(std::uint32_t count);
+
+    MonitorState& State() { return state_; }
+
+private:
+    FaceRecord face_;
+    MonitorState& state_;
+};
+
+} // namespace hqhost

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace hqhost {
+
+// Every object the stand-in has made, the faces it has handed out, the errors the plug-in made
+// with them, and the calls recorded on them. Safe to use from several threads.
+class ObjectRegistry {
+public:
+    ObjectRegistry() = default;
+    ObjectRegistry(const ObjectRegistry&) = delete;
+    ObjectRegistry& operator=(const ObjectRegistry&) = delete;
+    ~ObjectRegistry();
+
+    HostObject& Add(std::unique_ptr<HostObject> object);
+
+    // Notes a face as handed out, so that it is recognised when the plug-in passes it back.
+    void NoteFace(FaceRecord* face);
+    // The object whose face pointer is, or null when pointer is not a face the stand-in handed
+    // out (a plug-in object, a stale or a wild pointer).
+    HostObject* Resolve(const void* pointer) const;
+
+    void Error(std::string text);
+    std::vector<std::string> Errors() const;
+
+    // One line per object that holds more references than the host itself holds on it.
+    std::vector<std::string> Leaks() const;
+    std::size_t LiveCount() const;
+
+    void SetRecording(bool on);
+    bool Recording() const { return recording_.load(std::memory_order_relaxed); }
+    void RecordCall(HostObject& object, const char* operation);
+    void AppendDetail(HostObject& object, const std::string& text);
+    std::vector<std::string> CallsOn(const HostObject& object) const;
+    // Every recorded call in order, each as "label: call".
+    std::vector<std::string> CallLog() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<HostObject>> objects_;
+    std::unordered_map<const void*, HostObject*> faces_;
+    std::vector<std::string> errors_;
+    std::atomic<bool> recording_{false};
+    std::unordered_map<const HostObject*, std::vector<std::string>> calls_;
+    std::vector<std::pair<const HostObject*, std::size_t>> order_;
+};
+
+} // namespace hqhost

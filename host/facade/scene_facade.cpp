@@ -1,0 +1,177 @@
+#include "host/facade/scene_facade.h"
+
+#include "host/facade/channel_facades.h"
+#include "host/facade/dispatch.h"
+#include "host/facade/graph_facades.h"
+#include "host/facade/host_core.h"
+#include "host/facade/item_facade.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_scene_interfaces.h"
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqScene kTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneFacade, "Scene.ItemCount", ItemCount),
+    HQ_HOST_OP(SceneFacade, "Scene.ItemByIndex", ItemByIndex),
+    HQ_HOST_OP(SceneFacade, "Scene.ItemOfType", ItemOfType),
+    HQ_HOST_OP(SceneFacade, "Scene.CreateItem", CreateItem),
+    HQ_HOST_OP(SceneFacade, "Scene.ItemByIdent", ItemByIdent),
+    HQ_HOST_OP(SceneFacade, "Scene.ChannelReader", ChannelReader),
+    HQ_HOST_OP(SceneFacade, "Scene.ChannelWriter", ChannelWriter),
+    HQ_HOST_OP(SceneFacade, "Scene.GraphByName", GraphByName),
+};
+
+constexpr int kAllTypes = -1;
+constexpr int kUnknownType = -2;
+
+} // namespace
+
+SceneFacade::SceneFacade(HostCore& core, Scene& scene)
+    : HostObject(core, "Scene", true), face_{&kTable, this}, scene_(scene) {}
+
+FaceRecord* SceneFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqScene ? &face_ : nullptr;
+}
+
+ItemFacade& SceneFacade::Item(int item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (items_.size() < scene_.ItemCount())
+        items_.resize(scene_.ItemCount(), nullptr);
+    ItemFacade*& slot = items_[std::size_t(item)];
+    if (!slot)
+        slot = &Core().Make<ItemFacade>(*this, item);
+    return *slot;
+}
+
+int SceneFacade::ItemIndex(const void* pointer) const {
+    ItemFacade* item = Core().ResolveAs<ItemFacade>(pointer);
+    if (!item || &item->SceneOf() != this)
+        return Scene::kNone;
+    return item->Index();
+}
+
+int SceneFacade::TypeOfCode(std::uint32_t code) const {
+    if (code == 0)
+        return kAllTypes;
+    int type = scene_.Types().FindByCode(code);
+    return type < 0 ? kUnknownType : type;
+}
+
+hqresult SceneFacade::ItemCount(std::uint32_t type, std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    int index = TypeOfCode(type);
+    if (index == kUnknownType)
+        return ResultNotFound;
+    *count = std::uint32_t(index == kAllTypes ? scene_.ItemCount() : scene_.CountOfType(index));
+    return ResultOk;
+}
+
+hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void** item) {
+    if (!item)
+        return ResultFailed;
+    *item = nullptr;
+    int typeIndex = TypeOfCode(type);
+    if (typeIndex == kUnknownType)
+        return ResultNotFound;
+    int found = Scene::kNone;
+    if (typeIndex == kAllTypes)
+        found = index < scene_.ItemCount() ? int(index) : Scene::kNone;
+    else
+        found = scene_.NthOfType(typeIndex, index);
+    if (found == Scene::kNone)
+        return ResultOutOfBounds;
+    *item = Core().HandOut(Item(found));
+    return ResultOk;
+}
+
+hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
+    if (!item)
+        return ResultFailed;
+    *item = nullptr;
+    int typeIndex = TypeOfCode(type);
+    if (typeIndex < 0)
+        return ResultNotFound;
+    Detail(scene_.Types().Type(typeIndex).name);
+    int found = scene_.NthOfType(typeIndex, 0);
+    if (found == Scene::kNone)
+        return ResultNotFound;
+    *item = Core().HandOut(Item(found));
+    return ResultOk;
+}
+
+hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
+    if (!item)
+        return ResultFailed;
+    *item = nullptr;
+    int typeIndex = TypeOfCode(type);
+    if (typeIndex < 0)
+        return ResultNotFound;
+    int made = scene_.CreateItem(typeIndex);
+    Detail(scene_.At(made).Ident());
+    *item = Core().HandOut(Item(made));
+    return ResultOk;
+}
+
+hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
+    if (!item)
+        return ResultFailed;
+    *item = nullptr;
+    int found = ident ? scene_.FindIdent(ident) : Scene::kNone;
+    if (found == Scene::kNone)
+        return ResultNotFound;
+    *item = Core().HandOut(Item(found));
+    return ResultOk;
+}
+
+hqresult SceneFacade::ChannelReader(const char* action, double time, void** reader) {
+    if (!reader)
+        return ResultFailed;
+    *reader = nullptr;
+    int actionIndex = ChannelReadFacade::kEvaluated;
+    if (action) {
+        actionIndex = scene_.FindAction(action);
+        if (actionIndex == Scene::kNone)
+            return ResultNotFound;
+    }
+    Detail(action ? action : "(evaluated)");
+    ChannelReadFacade& facade = Core().Make<ChannelReadFacade>(*this, actionIndex, time);
+    *reader = Core().HandOut(facade);
+    return ResultOk;
+}
+
+hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writer) {
+    if (!writer)
+        return ResultFailed;
+    *writer = nullptr;
+    if (!action)
+        return ResultNotFound;
+    Detail(action);
+    ChannelWriteFacade& facade =
+        Core().Make<ChannelWriteFacade>(*this, scene_.Action(action), time);
+    *writer = Core().HandOut(facade);
+    return ResultOk;
+}
+
+hqresult SceneFacade::GraphByName(const char* name, void** graph) {
+    if (!graph)
+        return ResultFailed;
+    *graph = nullptr;
+    if (!name)
+        return ResultNotFound;
+    Detail(name);
+    std::string graphName(name);
+    if (Core().switches.noShadeLoc && graphName == "shadeLoc")
+        return ResultNotFound;
+    int index = scene_.FindGraph(graphName);
+    if (index == Scene::kNone)
+        return ResultNotFound;
+    *graph = Core().HandOut(Core().Make<SceneGraphFacade>(*this, index));
+    return ResultOk;
+}
+
+} // namespace hqhost

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+#include "host/model/scene.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace hqhost {
+
+class ItemFacade;
+
+// IHqScene over a model scene. Persistent: the host holds it, and it keeps one item facade per
+// item, so an item is always handed out as the same pointer (the plug-in may compare them).
+class SceneFacade : public HostObject {
+public:
+    SceneFacade(HostCore& core, Scene& scene);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult ItemCount(std::uint32_t type, std::uint32_t* count);
+    hqresult ItemByIndex(std::uint32_t type, std::uint32_t index, void** item);
+    hqresult ItemOfType(std::uint32_t type, void** item);
+    hqresult CreateItem(std::uint32_t type, void** item);
+    hqresult ItemByIdent(const char* ident, void** item);
+    hqresult ChannelReader(const char* action, double time, void** reader);
+    hqresult ChannelWriter(const char* action, double time, void** writer);
+    hqresult GraphByName(const char* name, void** graph);
+
+    Scene& Model() { return scene_; }
+    // The facade of an item of this scene (made on first use).
+    ItemFacade& Item(int item);
+    // The item index behind a pointer the plug-in passed, when it is an item of this scene;
+    // Scene::kNone otherwise.
+    int ItemIndex(const void* pointer) const;
+    // The type index for a type code: -1 for code 0 (every type), -2 for an unknown code.
+    int TypeOfCode(std::uint32_t code) const;
+
+private:
+    FaceRecord face_;
+    Scene& scene_;
+    std::mutex mutex_;
+    std::vector<ItemFacade*> items_;
+};
+
+} // namespace hqhost

@@ -1,0 +1,101 @@
+#include "host/facade/scene_service_facade.h"
+
+#include "host/facade/dispatch.h"
+#include "host/facade/host_core.h"
+#include "host/facade/item_facade.h"
+#include "host/facade/scene_facade.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_service_interfaces.h"
+
+#include <cstdio>
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqSceneService kTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.LookupType", LookupType),
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.TypeName", TypeName),
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.ImageClip", ImageClip),
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.InstanceSource", InstanceSource),
+};
+
+bool CanOpen(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+SceneServiceFacade::SceneServiceFacade(HostCore& core)
+    : HostObject(core, "SceneService", true), face_{&kTable, this} {}
+
+FaceRecord* SceneServiceFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqSceneService ? &face_ : nullptr;
+}
+
+hqresult SceneServiceFacade::LookupType(const char* name, std::uint32_t* type) {
+    if (!type)
+        return ResultFailed;
+    *type = 0;
+    if (!name)
+        return ResultNotFound;
+    Detail(name);
+    std::uint32_t code = Core().App().Types().CodeOf(name);
+    if (code == 0)
+        return ResultNotFound;
+    *type = code;
+    return ResultOk;
+}
+
+hqresult SceneServiceFacade::TypeName(std::uint32_t type, const char** name) {
+    if (!name)
+        return ResultFailed;
+    *name = nullptr;
+    int index = Core().App().Types().FindByCode(type);
+    if (index < 0)
+        return ResultNotFound;
+    *name = Core().App().Types().Type(index).name.c_str();
+    return ResultOk;
+}
+
+hqresult SceneServiceFacade::ImageClip(void* scene, const char* fileName, std::int32_t,
+                                       void** clip) {
+    if (!clip)
+        return ResultFailed;
+    *clip = nullptr;
+    SceneFacade* facade = Core().ResolveAs<SceneFacade>(scene);
+    if (!facade)
+        return ResultNoInterface;
+    if (!fileName)
+        return ResultNotFound;
+    Detail(fileName);
+    if (Core().switches.imageClipFailure != 0)
+        return Core().switches.imageClipFailure;
+    if (!CanOpen(fileName))
+        return ResultNotFound;
+    int made = facade->Model().CreateImageClip(fileName);
+    *clip = Core().HandOut(facade->Item(made));
+    return ResultOk;
+}
+
+hqresult SceneServiceFacade::InstanceSource(void* instance, void** source) {
+    if (!source)
+        return ResultFailed;
+    *source = nullptr;
+    ItemFacade* item = Core().ResolveAs<ItemFacade>(instance);
+    if (!item)
+        return ResultNoInterface;
+    int found = item->Model().Source();
+    if (found == Scene::kNone)
+        return ResultNotFound;
+    *source = Core().HandOut(item->SceneOf().Item(found));
+    return ResultOk;
+}
+
+} // namespace hqhost

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "host/facade/host_object.h"
+
+#include <cstdint>
+
+namespace hqhost {
+
+// IHqSceneService: type codes by name, image clips for files, sources of mesh instances.
+class SceneServiceFacade : public HostObject {
+public:
+    explicit SceneServiceFacade(HostCore& core);
+
+    FaceRecord* FindFace(const HqGuid& iid) override;
+
+    hqresult LookupType(const char* name, std::uint32_t* type);
+    hqresult TypeName(std::uint32_t type, const char** name);
+    // A file that cannot be opened for reading gives ResultNotFound; the switch
+    // imageClipFailure makes every request answer its code.
+    hqresult ImageClip(void* scene, const char* fileName, std::int32_t flags, void** clip);
+    hqresult InstanceSource(void* instance, void** source);
+
+private:
+    FaceRecord face_;
+};
+
+} // namespace hqhost

@@ -1,0 +1,123 @@
+#include "host/facade/triangle_facades.h"
+
+#include "host/facade/dispatch.h"
+#include "host/facade/host_core.h"
+#include "host/facade/scene_facade.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_mesh_interfaces.h"
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqTriangleGroup kGroupTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(TriangleGroupFacade, "TriangleGroup.Count", Count),
+    HQ_HOST_OP(TriangleGroupFacade, "TriangleGroup.ByIndex", ByIndex),
+};
+
+const vt_IHqTriangleSurface kSurfaceTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.PointCount", PointCount),
+    HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.TriangleCount", TriangleCount),
+    HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.Triangle", Triangle),
+    HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.FeatureCount", FeatureCount),
+    HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.FeatureByIndex", FeatureByIndex),
+};
+
+} // namespace
+
+TriangleGroupFacade::TriangleGroupFacade(HostCore& core, SceneFacade& scene, int item)
+    : HostObject(core, "TriangleGroup", false), face_{&kGroupTable, this}, scene_(scene),
+      item_(item) {
+    SetLabel(scene.Model().At(item).Ident());
+}
+
+FaceRecord* TriangleGroupFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqTriangleGroup ? &face_ : nullptr;
+}
+
+hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    *count = std::uint32_t(scene_.Model().At(item_).Surface()->surfaces.size());
+    return ResultOk;
+}
+
+hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
+    if (!surface)
+        return ResultFailed;
+    *surface = nullptr;
+    if (index >= scene_.Model().At(item_).Surface()->surfaces.size())
+        return ResultOutOfBounds;
+    *surface = Core().HandOut(Core().Make<TriangleSurfaceFacade>(scene_, item_, index));
+    return ResultOk;
+}
+
+TriangleSurfaceFacade::TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item,
+                                             std::uint32_t surface)
+    : HostObject(core, "TriangleSurface", false), face_{&kSurfaceTable, this}, scene_(scene),
+      item_(item), surface_(surface) {
+    SetLabel(scene.Model().At(item).Ident() + "/" + std::to_string(surface));
+}
+
+FaceRecord* TriangleSurfaceFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqTriangleSurface ? &face_ : nullptr;
+}
+
+const TriangleSurface& TriangleSurfaceFacade::Surface() const {
+    return scene_.Model().At(item_).Surface()->surfaces[surface_];
+}
+
+hqresult TriangleSurfaceFacade::PointCount(std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    *count = Surface().pointCount;
+    return ResultOk;
+}
+
+hqresult TriangleSurfaceFacade::TriangleCount(std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    *count = Surface().TriangleCount();
+    return ResultOk;
+}
+
+hqresult TriangleSurfaceFacade::Triangle(std::uint32_t index, std::uint32_t* corners) {
+    if (!corners)
+        return ResultFailed;
+    const TriangleSurface& surface = Surface();
+    if (index >= surface.TriangleCount())
+        return ResultOutOfBounds;
+    for (int i = 0; i < 3; ++i)
+        corners[i] = surface.triangles[std::size_t(index) * 3 + std::size_t(i)];
+    return ResultOk;
+}
+
+hqresult TriangleSurfaceFacade::FeatureCount(std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    *count = std::uint32_t(Surface().features.size());
+    return ResultOk;
+}
+
+hqresult TriangleSurfaceFacade::FeatureByIndex(std::uint32_t index, std::uint32_t* type,
+                                               const char** name, std::uint32_t* dimension,
+                                               const float** values) {
+    const TriangleSurface& surface = Surface();
+    if (index >= surface.features.size())
+        return ResultOutOfBounds;
+    const TriangleFeature& feature = surface.features[index];
+    if (type)
+        *type = feature.type;
+    if (name)
+        *name = feature.name.c_str();
+    if (dimension)
+        *dimension = feature.dimension;
+    if (values)
+        *values = feature.values.data();
+    return ResultOk;
+}
+
+} // namespace hqhost
