@@ -1,0 +1,3 @@
+#include "common/io/file_format.h"
+
+CHqFileFormat::~CHqFileFormat() = default;

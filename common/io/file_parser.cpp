@@ -1,0 +1,3 @@
+#include "common/io/file_parser.h"
+
+CHqFileParser::~CHqFileParser() = default;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+
+// The buffered file stream under the binary reader and writer: a std::filebuf with a 64 KiB
+// buffer. Per-value reads and writes of a few bytes are the hot path of files with millions of
+// polygons; the file buffer copies them from and to its buffer without taking a lock, where a
+// locked fread or fwrite per value costs about twice as much (see bench/stream_bench.cpp). It
+// behaves the same on Linux and on Windows, which has no unlocked fread in its C runtime.
+class CHqFileStream {
+public:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    CHqFileStream();
+    ~CHqFileStream();
+    CHqFileStream(const CHqFileStream&) = delete;
+    CHqFileStream& operator=(const CHqFileStream&) = delete;
+
+    // Opens the file in binary mode with mode (std::ios::in, or std::ios::out | std::ios::trunc);
+    // the name goes to the platform's file open unchanged. False when it cannot be opened.
+    [[nodiscard]] bool Open(const char* name, std::ios::openmode mode);
+    bool IsOpen() const { return file_.is_open(); }
+    // Flushes and closes; false when the flush or the close failed. Nothing happens when no file
+    // is open.
+    bool Close();
+
+    // The stream's buffer: reads and writes go straight to it.
+    std::filebuf& Buffer() { return file_; }
+
+private:
+    // Declared before the file so that it outlives the file's final flush.
+    std::unique_ptr<char[]> storage_;
+    std::filebuf file_;
+};
