@@ -1,0 +1,221 @@
+// Item access of the scene saver: the scan over the host's item selection, the current item and
+// its geometry, its type, its channels and its world transform.
+#include <cstdint>
+
+#include "common/object/global_cache.h"
+#include "common/saver/host_call.h"
+#include "common/saver/save_state.h"
+#include "common/saver/scene_saver.h"
+
+std::uint32_t CHqSceneSaver::ChannelIndex(const CHqUser_Item& item, const char* name, bool record) {
+    std::uint32_t index = kHqNoChannel;
+    hqresult code = item.ChannelLookup(name, &index);
+    if (HqFailed(code)) {
+        if (record)
+            state->status = code;
+        return kHqNoChannel;
+    }
+    return index;
+}
+
+void CHqSceneSaver::ResetItemScan() {
+    if (state)
+        state->scanMode = 0;
+}
+
+bool CHqSceneSaver::NextSelectedMesh() {
+    if (!state)
+        return false;
+    auto** selection =
+        static_cast<vt_IHqSelectionService**>(HqLookupService(IID_IHqSelectionService));
+    std::uint32_t itemType = 0;
+    if (selection == nullptr ||
+        HqFailed(HqCall(selection, &vt_IHqSelectionService::LookupType, "item", &itemType))) {
+        // Without the selection nothing can be chosen; an empty file must not pass for a save.
+        state->status = ResultFailed;
+        return false;
+    }
+
+    if (state->scanMode == 1) {
+        ++state->scanIndex;
+    } else {
+        state->scanMode = 1;
+        state->scanIndex = 0;
+        std::uint32_t count = 0;
+        if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Count, itemType, &count)))
+            count = 0;
+        state->scanCount = count;
+    }
+    if (state->scanIndex >= state->scanCount)
+        return false;
+    void* packet = nullptr;
+    if (HqFailed(HqCall(selection, &vt_IHqSelectionService::ByIndex, itemType, state->scanIndex,
+                        &packet)) ||
+        packet == nullptr)
+        return false;
+
+    CHqUser_ItemPacketTranslation translation;
+    void* object = nullptr;
+    if (HqSucceeded(HqCall(selection, &vt_IHqSelectionService::Translation, itemType, &object)) &&
+        object != nullptr)
+        translation.Take(object);
+    CHqUser_Item item;
+    if (!translation.Test() || HqFailed(translation.Item(packet, item)) || !SetItem(item.Raw())) {
+        state->status = ResultFailed;
+        return false;
+    }
+    return HqItemIsA(state->item, state->meshType);
+}
+
+bool CHqSceneSaver::BindItem(void* item) {
+    if (item == nullptr || !state->item.Set(item))
+        return false;
+    state->itemTags.Set(item);
+    return true;
+}
+
+bool CHqSceneSaver::SetItem(void* item) {
+    if (!state || !BindItem(item))
+        return false;
+    const CHqUser_Item& current = state->item;
+
+    if (HqItemIsA(current, state->triSurfType)) {
+        std::uint32_t channel = ChannelIndex(current, "surf", true);
+        return HqSucceeded(
+            state->editChannels.Object(current.Raw(), channel, state->triangleGroup));
+    }
+    if (HqItemIsA(current, state->meshInstType)) {
+        if (state->sceneService == nullptr)
+            return false;
+        CHqUser_Item source;
+        void* object = nullptr;
+        if (HqFailed(HqCall(state->sceneService, &vt_IHqSceneService::InstanceSource, current.Raw(),
+                            &object)) ||
+            object == nullptr || !source.Take(object))
+            return false;
+        if (HqItemIsA(source, state->triSurfType)) {
+            // An instance of a triangle surface has no mesh: nothing of an earlier item's mesh
+            // may be visited as its geometry.
+            ForgetMesh();
+            return true;
+        }
+        std::uint32_t channel = ChannelIndex(source, "mesh", false);
+        if (channel == kHqNoChannel ||
+            HqFailed(state->editChannels.Object(source.Raw(), channel, state->mesh)))
+            return false;
+        return PrepareMesh();
+    }
+    if (HqItemIsA(current, state->meshType)) {
+        std::uint32_t channel = ChannelIndex(current, "mesh", true);
+        if (channel == kHqNoChannel ||
+            HqFailed(state->editChannels.Object(current.Raw(), channel, state->mesh)))
+            return false;
+        return PrepareMesh();
+    }
+    return true;
+}
+
+void CHqSceneSaver::ForgetMesh() {
+    state->maps.Clear();
+    state->polygonTags.Clear();
+    state->polygons.Clear();
+    state->edges.Clear();
+    state->points.Clear();
+    state->mesh.Clear();
+    state->selectedMap = 0;
+    state->selectedDimension = 0;
+}
+
+bool CHqSceneSaver::PrepareMesh() {
+    const CHqUser_Mesh& mesh = state->mesh;
+    if (HqFailed(mesh.PointAccessor(state->points)) || HqFailed(mesh.EdgeAccessor(state->edges)) ||
+        HqFailed(mesh.PolygonAccessor(state->polygons)))
+        return false;
+    // The new map accessor has no map selected yet.
+    state->selectedMap = 0;
+    state->selectedDimension = 0;
+    if (HqFailed(mesh.MapAccessor(state->maps)))
+        return false;
+    return state->polygonTags.Set(state->polygons.Raw());
+}
+
+bool CHqSceneSaver::GetItem(CHqUser_Item& wrapper) {
+    wrapper.Clear();
+    if (state && state->item.Test())
+        wrapper.Set(state->item.Raw());
+    return wrapper.Test();
+}
+
+std::uint32_t CHqSceneSaver::ItemType() {
+    std::uint32_t type = 0;
+    if (!state || HqFailed(state->item.Type(&type)))
+        return 0;
+    return type;
+}
+
+bool CHqSceneSaver::ItemIsA(const char* typeName) {
+    if (!state || !state->item.Test())
+        return false;
+    if (state->sceneService == nullptr) {
+        state->status = ResultNoState;
+        return false;
+    }
+    std::uint32_t type = 0;
+    hqresult code = HqCall(state->sceneService, &vt_IHqSceneService::LookupType, typeName, &type);
+    if (HqFailed(code)) {
+        state->status = code;
+        return false;
+    }
+    return HqItemIsA(state->item, type);
+}
+
+template <class T, class Read> T CHqSceneSaver::ReadChannel(const char* name, Read read) {
+    if (!state || !state->item.Test())
+        return T();
+    std::uint32_t channel = ChannelIndex(state->item, name, true);
+    if (channel == kHqNoChannel)
+        return T();
+    if (!state->editChannels.Test()) {
+        state->status = ResultNoState;
+        return T();
+    }
+    T value = T();
+    hqresult code = (state->editChannels.*read)(state->item.Raw(), channel, &value);
+    if (HqFailed(code)) {
+        state->status = code;
+        return T();
+    }
+    return value;
+}
+
+std::int32_t CHqSceneSaver::ReadIntChannel(const char* name) {
+    return ReadChannel<std::int32_t>(name, &CHqUser_ChannelRead::Integer);
+}
+
+double CHqSceneSaver::ReadFloatChannel(const char* name) {
+    return ReadChannel<double>(name, &CHqUser_ChannelRead::Double);
+}
+
+const char* CHqSceneSaver::ReadStringChannel(const char* name) {
+    return ReadChannel<const char*>(name, &CHqUser_ChannelRead::String);
+}
+
+bool CHqSceneSaver::GetItemTransform(double* matrix, double* position) {
+    if (!state)
+        return false;
+    CHqUser_Locator locator;
+    if (!state->item.Test() || !locator.Set(state->item.Raw())) {
+        state->status = ResultNoInterface;
+        return false;
+    }
+    if (!state->evalChannels.Test()) {
+        state->status = ResultNoState;
+        return false;
+    }
+    hqresult code = locator.WorldTransform(state->evalChannels.Raw(), matrix, position);
+    if (HqFailed(code)) {
+        state->status = code;
+        return false;
+    }
+    return true;
+}

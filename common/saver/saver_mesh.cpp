@@ -1,0 +1,291 @@
+// Mesh traversal of the scene saver: visits of the current item's points, edges and polygons,
+// queries of the element being visited, and the selection of the vertex map they read.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "common/object/global_cache.h"
+#include "common/object/visitor.h"
+#include "common/saver/host_call.h"
+#include "common/saver/mesh_visitors.h"
+#include "common/saver/save_state.h"
+#include "common/saver/scene_saver.h"
+
+namespace {
+
+// A count the host cannot give adds nothing to the progress total.
+std::uint32_t CountOr0(hqresult code, std::uint32_t count) {
+    return HqSucceeded(code) ? count : 0;
+}
+
+} // namespace
+
+bool CHqSceneSaver::IsMeshLike() {
+    return HqItemIsA(state->item, state->meshType) || HqItemIsA(state->item, state->meshInstType);
+}
+
+bool CHqSceneSaver::IsTriangleSurface() {
+    return HqItemIsA(state->item, state->triSurfType);
+}
+
+template <class Accessor>
+void CHqSceneSaver::Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor,
+                              bool recordFailure) {
+    CHqInst_OneVisitor<CHqGenericVisitor> adapter(visitor);
+    if (adapter.HostVisitor() == nullptr) {
+        // Handing the host no visitor would visit nothing and look like an empty mesh.
+        state->status = ResultFailed;
+        return;
+    }
+    hqresult code = accessor.Enumerate(adapter.HostVisitor(), 0, nullptr);
+    // The host stops an enumeration that a visitor stops with success; a failure here is the
+    // host's own and means elements went unvisited.
+    if (recordFailure && HqFailed(code))
+        state->status = code;
+}
+
+void CHqSceneSaver::VisitPoints() {
+    if (!state)
+        return;
+    bool meshLike = IsMeshLike();
+    bool surface = !meshLike && IsTriangleSurface();
+    if (!state->writingPass) {
+        std::uint32_t count = 0;
+        if (meshLike && state->mesh.Test())
+            count = CountOr0(state->mesh.PointCount(&count), count);
+        else if (surface)
+            count = WalkSurfaces(false);
+        state->stepCount += count;
+        return;
+    }
+    if (meshLike) {
+        if (!state->points.Test())
+            return;
+        CPointVisitor visitor(*this);
+        Enumerate(state->points, visitor, true);
+    } else if (surface) {
+        WalkSurfaces(true);
+    }
+}
+
+std::uint32_t CHqSceneSaver::WalkSurfaces(bool visit) {
+    std::uint32_t total = 0;
+    if (!state->triangleGroup.Test())
+        return 0;
+    for (std::uint32_t index = 0;; ++index) {
+        state->triangleSurface.Clear();
+        if (HqFailed(state->triangleGroup.ByIndex(index, state->triangleSurface)))
+            break;
+        std::uint32_t pointCount = 0;
+        pointCount = CountOr0(state->triangleSurface.PointCount(&pointCount), pointCount);
+        std::uint32_t triangleCount = 0;
+        (void)state->triangleSurface.TriangleCount(&triangleCount);
+        total += pointCount;
+        if (!visit || !FindPositionFeature())
+            continue;
+        for (state->surfacePoint = 0; state->surfacePoint < pointCount; ++state->surfacePoint) {
+            Step();
+            OnPoint();
+        }
+    }
+    return total;
+}
+
+bool CHqSceneSaver::FindPositionFeature() {
+    for (state->featureIndex = 0;; ++state->featureIndex) {
+        std::uint32_t type = 0;
+        const char* name = nullptr;
+        std::uint32_t dimension = 0;
+        const float* values = nullptr;
+        if (HqFailed(state->triangleSurface.FeatureByIndex(state->featureIndex, &type, &name,
+                                                           &dimension, &values)))
+            return false;
+        if (type == kFeaturePosition)
+            return true;
+    }
+}
+
+void CHqSceneSaver::VisitEdges() {
+    if (!state || !IsMeshLike())
+        return;
+    if (!state->writingPass) {
+        std::uint32_t count = 0;
+        if (state->mesh.Test())
+            state->stepCount += CountOr0(state->mesh.EdgeCount(&count), count);
+        return;
+    }
+    if (!state->edges.Test())
+        return;
+    CEdgeVisitor visitor(*this);
+    Enumerate(state->edges, visitor, true);
+}
+
+void CHqSceneSaver::VisitPolygons() {
+    if (!state || !state->mesh.Test())
+        return;
+    if (!state->writingPass) {
+        std::uint32_t count = 0;
+        state->stepCount += CountOr0(state->mesh.PolygonCount(&count), count);
+        return;
+    }
+    if (!state->polygons.Test())
+        return;
+    CPolyVisitor visitor(*this);
+    Enumerate(state->polygons, visitor, true);
+}
+
+HqPointId CHqSceneSaver::PointId() {
+    HqPointId point = 0;
+    if (!state || HqFailed(state->points.Id(&point)))
+        return 0;
+    return point;
+}
+
+void CHqSceneSaver::PointPosition(float* out) {
+    if (!state)
+        return;
+    if (IsMeshLike()) {
+        double position[3];
+        if (HqFailed(state->points.Position(position)))
+            return;
+        for (int i = 0; i < 3; ++i)
+            out[i] = float(position[i]);
+        return;
+    }
+    if (!IsTriangleSurface())
+        return;
+    std::uint32_t pointCount = 0;
+    if (HqFailed(state->triangleSurface.PointCount(&pointCount)) ||
+        state->surfacePoint >= pointCount)
+        return;
+    std::uint32_t type = 0;
+    const char* name = nullptr;
+    std::uint32_t dimension = 0;
+    const float* values = nullptr;
+    // Only a position array of three floats per point can be read as positions; anything else
+    // would read past the host's array.
+    if (HqFailed(state->triangleSurface.FeatureByIndex(state->featureIndex, &type, &name,
+                                                       &dimension, &values)) ||
+        values == nullptr || dimension != 3)
+        return;
+    const float* p = values + std::size_t(3) * state->surfacePoint;
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = p[2];
+}
+
+bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point) {
+    if (!state || state->selectedMap == 0)
+        return false;
+    // The host writes as many floats as the map has dimensions; the caller's buffer may hold
+    // fewer.
+    std::vector<float> value(std::max<std::uint32_t>(state->selectedDimension, 1), 0.0f);
+    hqresult code = polygon ? state->polygons.MapValue(state->selectedMap, point, value.data())
+                            : state->points.MapValue(state->selectedMap, value.data());
+    if (polygon ? code != ResultOk : (HqFailed(code) || code == ResultNoValue))
+        return false;
+    std::copy_n(value.begin(), std::min<std::size_t>(count, state->selectedDimension), out);
+    return true;
+}
+
+bool CHqSceneSaver::PointMapValue(float* out, std::size_t count) {
+    return ReadMapValue(false, out, count, 0);
+}
+
+bool CHqSceneSaver::PolygonMapValue(float* out, std::size_t count, HqPointId point) {
+    return ReadMapValue(true, out, count, point);
+}
+
+HqEdgeId CHqSceneSaver::EdgeId() {
+    HqEdgeId edge = 0;
+    if (!state || HqFailed(state->edges.Id(&edge)))
+        return 0;
+    return edge;
+}
+
+std::uint32_t CHqSceneSaver::PolygonVertexCount() {
+    std::uint32_t count = 0;
+    if (!state || HqFailed(state->polygons.VertexCount(&count)))
+        return 0;
+    return count;
+}
+
+HqPointId CHqSceneSaver::PolygonVertex(std::uint32_t index) {
+    HqPointId point = 0;
+    if (!state || HqFailed(state->polygons.VertexByIndex(index, &point)))
+        return 0;
+    return point;
+}
+
+const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
+    const char* text = nullptr;
+    if (!state || HqFailed(state->polygonTags.GetTag(tagCode, &text)))
+        return nullptr;
+    return text;
+}
+
+bool CHqSceneSaver::RememberSelectedMap(std::uint32_t type) {
+    state->selectedMap = 0;
+    state->selectedDimension = 0;
+    HqMapId map = state->maps.CurrentId();
+    std::uint32_t current = 0;
+    std::uint32_t dimension = 0;
+    // A map of another type may still be current when the host found none of this type.
+    if (map == 0 || HqFailed(state->maps.Type(&current)) || current != type ||
+        HqFailed(state->maps.Dimension(&dimension)))
+        return false;
+    state->selectedMap = map;
+    state->selectedDimension = dimension;
+    return true;
+}
+
+bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
+    if (!state || !state->maps.Test())
+        return false;
+    if (name != nullptr) {
+        if (HqFailed(state->maps.SelectByName(type, name))) {
+            state->selectedMap = 0;
+            state->selectedDimension = 0;
+            return false;
+        }
+        return RememberSelectedMap(type);
+    }
+    (void)state->maps.FilterByType(type);
+    CFirstMapVisitor visitor;
+    Enumerate(state->maps, visitor, false);
+    return RememberSelectedMap(type);
+}
+
+bool CHqSceneSaver::SelectPickedVertexMap(std::uint32_t type) {
+    if (!state)
+        return false;
+    auto** selection =
+        static_cast<vt_IHqSelectionService**>(HqLookupService(IID_IHqSelectionService));
+    std::uint32_t vmapType = 0;
+    if (selection == nullptr ||
+        HqFailed(HqCall(selection, &vt_IHqSelectionService::LookupType, "vmap", &vmapType)))
+        return false;
+    CHqUser_VMapPacketTranslation translation;
+    void* object = nullptr;
+    if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Translation, vmapType, &object)) ||
+        object == nullptr || !translation.Take(object))
+        return false;
+    std::uint32_t count = 0;
+    if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Count, vmapType, &count)))
+        return false;
+    for (std::uint32_t index = count; index-- > 0;) {
+        void* packet = nullptr;
+        if (HqFailed(
+                HqCall(selection, &vt_IHqSelectionService::ByIndex, vmapType, index, &packet)) ||
+            packet == nullptr)
+            continue;
+        std::uint32_t picked = 0;
+        if (HqFailed(translation.MapType(packet, &picked)) || picked != type)
+            continue;
+        const char* name = nullptr;
+        if (HqFailed(translation.MapName(packet, &name)))
+            name = nullptr;
+        return SelectVertexMap(type, name);
+    }
+    return false;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/io/file_format.h"
+#include "common/object/host_wrappers.h"
+#include "common/object/hq_interfaces.h"
+#include "common/saver/saver_impl.h"
+
+class CHqImpl_AbstractVisitor;
+
+struct CHqSaveState;
+
+// The scene saver framework: turns the host's two saver calls into a fixed sequence of calls on
+// a derived saver, which supplies its file writer and the write pass. During a pass the derived
+// saver reaches the scene only through the protected operations below, which act on the state of
+// the current host call; outside a host call they answer false, 0 or null.
+//
+// Failures of host requests are recorded in the state's status rather than raised, and the save
+// ends with the last recorded code (WriteScene).
+class CHqSceneSaver : public CHqImpl_Saver {
+public:
+    CHqSceneSaver();
+    ~CHqSceneSaver() override;
+    CHqSceneSaver(const CHqSceneSaver&) = delete;
+    CHqSceneSaver& operator=(const CHqSceneSaver&) = delete;
+
+    // Makes a state for source, binds message and runs CheckHook. ResultNotBound when message is
+    // no message object, else ResultOk whatever the state's status.
+    hqresult CheckScene(void* source, void* message) override;
+    // Opens the file, runs the counting pass (output off) when there is a monitor and starts the
+    // monitor with the counted steps, then runs the writing pass and closes the file. The result
+    // is the first failure of: the file cannot be opened (ResultFailed, no pass runs), a pass's
+    // own failure, the state's status, the writer having failed (ResultFailed); else the writing
+    // pass's result. The file stays on disk with what was written, also on failure.
+    hqresult WriteScene(void* source, const char* fileName, void* monitor) override;
+
+    // The saver's writer; the same object on every call.
+    virtual CHqFileFormat& FileFormat() = 0;
+    // Whether a scene subset is saved as a subset (its items filter the shader-tree scan);
+    // false: the source must be a scene.
+    virtual bool AcceptsSubset();
+    // Runs inside CheckScene; does nothing here.
+    virtual void CheckHook();
+    // Writes the whole file; runs once or twice per WriteScene (IsWritingPass tells which).
+    // A negative result ends the save with that result.
+    virtual hqresult WritePass() = 0;
+    // Called once per point, edge or polygon of a visit, with that element current.
+    virtual void OnPoint();
+    virtual void OnEdge();
+    virtual void OnPolygon();
+
+protected:
+    // False in the counting pass, true in the writing pass.
+    bool IsWritingPass() const;
+
+    // Item access.
+
+    // Makes the next NextSelectedMesh start from the oldest selected item.
+    void ResetItemScan();
+    // Makes the next selected item current and answers whether it is a mesh; false past the
+    // last one. A selected item that cannot be had records ResultFailed.
+    bool NextSelectedMesh();
+    // Makes item (a host object) the current item and binds its geometry: the mesh of a "mesh"
+    // item, the source mesh of a "meshInst" item, the triangle group of a "triSurf" item.
+    // Bindings of an earlier item that this one does not replace stay.
+    bool SetItem(void* item);
+    // Binds wrapper to the current item; false (wrapper empty) when there is none.
+    bool GetItem(CHqUser_Item& wrapper);
+    // The current item's own type code; 0 when there is none.
+    std::uint32_t ItemType();
+    // The host's type test of the current item against the type of that name.
+    bool ItemIsA(const char* typeName);
+    // The current item's channel of that name in the action "edit" at time 0.0. A channel the
+    // item lacks, or a failed read, records the host's code and answers 0, 0.0 or null. The text
+    // belongs to the host and stays valid until the next read.
+    std::int32_t ReadIntChannel(const char* name);
+    double ReadFloatChannel(const char* name);
+    const char* ReadStringChannel(const char* name);
+    // The current item's world transform: matrix gets nine doubles in the host's order, position
+    // three. An item that is no locator records ResultNoInterface.
+    bool GetItemTransform(double* matrix, double* position);
+
+    // Mesh traversal.
+
+    // Each calls OnPoint, OnEdge or OnPolygon once per element of the current item in the
+    // writing pass, taking one progress step before each; in the counting pass each only counts.
+    void VisitPoints();
+    void VisitEdges();
+    void VisitPolygons();
+    // The current point's identifier; 0 when there is none.
+    HqPointId PointId();
+    // The current point's position as three floats; out is left unchanged when there is none.
+    void PointPosition(float* out);
+    // The current point's value in the selected map: true with count floats in out (the caller's
+    // buffer holds count; a map of fewer dimensions leaves the rest unchanged), false when the
+    // point has no value or no map is selected.
+    bool PointMapValue(float* out, std::size_t count);
+    HqEdgeId EdgeId();
+    // The current polygon's number of vertices; 0 when the host fails.
+    std::uint32_t PolygonVertexCount();
+    // The point at vertex index of the current polygon; 0 past the last vertex or on failure.
+    HqPointId PolygonVertex(std::uint32_t index);
+    // The current polygon's tag of that code; null when it has none.
+    const char* PolygonTag(std::uint32_t tagCode);
+    // The value of the current polygon at point in the selected map, as PointMapValue.
+    bool PolygonMapValue(float* out, std::size_t count, HqPointId point);
+    // Selects the map of that type and name, or with a null name the first map of the type.
+    bool SelectVertexMap(std::uint32_t type, const char* name);
+    // Selects the map of that type that the user picked most recently; false, and the selection
+    // unchanged, when none is picked.
+    bool SelectPickedVertexMap(std::uint32_t type);
+
+    // Shader-tree scan.
+
+    // Collects the layers below the render item that apply to the polygon tag ptag (and, with
+    // itemIdent, to the item of that identity text), in depth-first tree order. False when there
+    // is no render item or the host fails while collecting.
+    bool ScanShaderTree(const char* ptag, const char* itemIdent);
+    // Makes the next collected layer current; false past the last one. Without a scan it first
+    // collects with no filters.
+    bool NextShaderLayer();
+    // The current item's "effect" channel as text, or null.
+    const char* LayerEffect();
+    // Makes the image clip of the current texture layer current; false, the current item
+    // unchanged, when it is no texture layer or has no clip.
+    bool SelectLayerImage();
+
+private:
+    friend class CPointVisitor;
+    friend class CEdgeVisitor;
+    friend class CPolyVisitor;
+
+    // Makes the call's state; false when it cannot be made.
+    bool MakeState(void* source);
+    // One progress step of the writing pass: a refused step records ResultStepRefused.
+    void Step();
+
+    // Binds item as the current item and its tags, without preparing geometry.
+    bool BindItem(void* item);
+    bool PrepareMesh();
+    // Lets go of the mesh and its accessors.
+    void ForgetMesh();
+    // The index of item's channel name; kHqNoChannel when the item has none (recording the
+    // host's code when record is set).
+    std::uint32_t ChannelIndex(const CHqUser_Item& item, const char* name, bool record);
+    template <class T, class Read> T ReadChannel(const char* name, Read read);
+
+    bool IsMeshLike();
+    bool IsTriangleSurface();
+    // Enumerates the accessor's elements with visitor through a host-visible adapter; with
+    // recordFailure, a failed enumeration records the host's code.
+    template <class Accessor>
+    void Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor, bool recordFailure);
+    // Walks the surfaces of the current triangle surface item and answers their total point
+    // count; with visit, each point of a surface with a position feature takes a step and is
+    // visited.
+    std::uint32_t WalkSurfaces(bool visit);
+    bool FindPositionFeature();
+    // Takes the map current in the accessor as the selected map when it is of type.
+    bool RememberSelectedMap(std::uint32_t type);
+    bool ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
+
+    bool CollectLayers(const CHqUser_Item& group, const char* ptag, const char* itemIdent);
+    bool DescendInto(const CHqUser_Item& group, const std::string& tag, const char* itemIdent,
+                     const CHqUser_ItemGraph& graph);
+
+    std::unique_ptr<CHqSaveState> state;
+};
