@@ -3,43 +3,12 @@
 #include <string>
 
 #include "common/io/file_stream.h"
-#include "common/object/hq_interface_ids.h"
-#include "common/object/hq_service_interfaces.h"
-
-namespace {
-
-// Holds at most one reference to a host progress monitor.
-class MonitorHolder {
-public:
-    ~MonitorHolder() { Clear(); }
-    bool Set(void* object) {
-        Clear();
-        if (object == nullptr)
-            return false;
-        void* found = nullptr;
-        if (HqQueryInterface(object, IID_IHqMonitor, &found) != 0 || found == nullptr)
-            return false;
-        monitor_ = static_cast<vt_IHqMonitor**>(found);
-        return true;
-    }
-    void Clear() {
-        if (monitor_ != nullptr)
-            HqRelease(monitor_);
-        monitor_ = nullptr;
-    }
-    bool Test() const { return monitor_ != nullptr; }
-    hqresult Initialize(std::uint32_t total) { return (*monitor_)->Initialize(monitor_, total); }
-
-private:
-    vt_IHqMonitor** monitor_ = nullptr;
-};
-
-} // namespace
+#include "common/object/user_services.h"
 
 struct CHqBinaryParser::State {
     std::string path;
     CHqFileStream file;
-    MonitorHolder monitor;
+    CHqUser_Monitor monitor;
     hqresult status = ResultNoValue;
     std::uint32_t fileSize = 0;
     bool monitorPending = false;
