@@ -123,7 +123,9 @@ const WrapperCase kCases[] = {
      1, 1, false, false},
 };
 
-void PrintTo(const WrapperCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrapperCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WrapperTableTest : public ::testing::TestWithParam<WrapperCase> {};
 
