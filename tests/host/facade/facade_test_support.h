@@ -19,30 +19,33 @@ class TestVisitor {
 public:
     explicit TestVisitor(std::function<hqresult()> onVisit) : onVisit_(std::move(onVisit)) {}
 
-    void* Pointer() { return this; }
+    // The interface pointer: the object's first word is its method table.
+    void* Pointer() { return &face_; }
     int references = 0;
 
 private:
+    struct Face {
+        const vt_IHqVisitor* table;
+        TestVisitor* owner;
+    };
+
+    static TestVisitor* Self(void* pointer) { return static_cast<Face*>(pointer)->owner; }
     static hqresult Query(void* self, const HqGuid* iid, void** out) {
         if (*iid == IID_IHqVisitor || *iid == IID_IHqUnknown) {
-            ++static_cast<TestVisitor*>(self)->references;
+            ++Self(self)->references;
             *out = self;
             return ResultOk;
         }
         *out = nullptr;
         return ResultNoInterface;
     }
-    static std::uint32_t AddRef(void* self) {
-        return std::uint32_t(++static_cast<TestVisitor*>(self)->references);
-    }
-    static std::uint32_t Release(void* self) {
-        return std::uint32_t(--static_cast<TestVisitor*>(self)->references);
-    }
-    static hqresult Visit(void* self) { return static_cast<TestVisitor*>(self)->onVisit_(); }
+    static std::uint32_t AddRef(void* self) { return std::uint32_t(++Self(self)->references); }
+    static std::uint32_t Release(void* self) { return std::uint32_t(--Self(self)->references); }
+    static hqresult Visit(void* self) { return Self(self)->onVisit_(); }
 
     static constexpr vt_IHqVisitor kTable = {{Query, AddRef, Release}, Visit};
 
-    const vt_IHqVisitor* table_ = &kTable;
+    Face face_{&kTable, this};
     std::function<hqresult()> onVisit_;
 };
 
