@@ -13,9 +13,12 @@
 
 namespace {
 
-// A count the host cannot give adds nothing to the progress total.
-std::uint32_t CountOr0(hqresult code, std::uint32_t count) {
-    return HqSucceeded(code) ? count : 0;
+// A count read through one of the host's count operations; a count the host cannot give is 0,
+// so that it adds nothing to the progress total.
+template <class Wrapper>
+std::uint32_t CountOf(const Wrapper& wrapper, hqresult (Wrapper::*read)(std::uint32_t*) const) {
+    std::uint32_t count = 0;
+    return HqSucceeded((wrapper.*read)(&count)) ? count : 0;
 }
 
 } // namespace
@@ -52,7 +55,7 @@ void CHqSceneSaver::VisitPoints() {
     if (!state->writingPass) {
         std::uint32_t count = 0;
         if (meshLike && state->mesh.Test())
-            count = CountOr0(state->mesh.PointCount(&count), count);
+            count = CountOf(state->mesh, &CHqUser_Mesh::PointCount);
         else if (surface)
             count = WalkSurfaces(false);
         state->stepCount += count;
@@ -76,8 +79,8 @@ std::uint32_t CHqSceneSaver::WalkSurfaces(bool visit) {
         state->triangleSurface.Clear();
         if (HqFailed(state->triangleGroup.ByIndex(index, state->triangleSurface)))
             break;
-        std::uint32_t pointCount = 0;
-        pointCount = CountOr0(state->triangleSurface.PointCount(&pointCount), pointCount);
+        std::uint32_t pointCount =
+            CountOf(state->triangleSurface, &CHqUser_TriangleSurface::PointCount);
         std::uint32_t triangleCount = 0;
         (void)state->triangleSurface.TriangleCount(&triangleCount);
         total += pointCount;
@@ -109,9 +112,8 @@ void CHqSceneSaver::VisitEdges() {
     if (!state || !IsMeshLike())
         return;
     if (!state->writingPass) {
-        std::uint32_t count = 0;
         if (state->mesh.Test())
-            state->stepCount += CountOr0(state->mesh.EdgeCount(&count), count);
+            state->stepCount += CountOf(state->mesh, &CHqUser_Mesh::EdgeCount);
         return;
     }
     if (!state->edges.Test())
@@ -124,8 +126,7 @@ void CHqSceneSaver::VisitPolygons() {
     if (!state || !state->mesh.Test())
         return;
     if (!state->writingPass) {
-        std::uint32_t count = 0;
-        state->stepCount += CountOr0(state->mesh.PolygonCount(&count), count);
+        state->stepCount += CountOf(state->mesh, &CHqUser_Mesh::PolygonCount);
         return;
     }
     if (!state->polygons.Test())

@@ -99,6 +99,10 @@ bool CHqSceneSaver::IsWritingPass() const {
     return state && state->writingPass;
 }
 
+hqresult CHqSceneSaver::SaveStatus() const {
+    return state ? state->status : ResultNoState;
+}
+
 void CHqSceneSaver::Step() {
     if (state->monitor.Test() && HqFailed(state->monitor.Step(1)))
         state->status = ResultStepRefused;

@@ -56,6 +56,9 @@ public:
 protected:
     // False in the counting pass, true in the writing pass.
     bool IsWritingPass() const;
+    // The failure recorded so far in this host call, ResultOk while sound; ResultNoState
+    // outside a call. WriteScene ends with it when the writing pass succeeds.
+    hqresult SaveStatus() const;
 
     // Item access.
 

@@ -1,0 +1,45 @@
+#include "tests/saver/saver_test_support.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace savertest {
+
+std::string SaverTest::TempPath(const std::string& name) const {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string prefix = std::string(info->test_suite_name()) + "_" + info->name() + "_";
+    for (char& c : prefix)
+        if (c == '/')
+            c = '_';
+    return ::testing::TempDir() + prefix + name;
+}
+
+std::vector<std::uint8_t> SaverTest::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
+}
+
+int SaverTest::AddMesh(const std::vector<std::vector<double>>& points,
+                       const std::vector<std::vector<std::uint32_t>>& polygons) {
+    int item = scene.CreateItem("mesh");
+    hqhost::Mesh& mesh = *scene.At(item).GetMesh();
+    for (const auto& p : points)
+        mesh.AddPoint(p.data());
+    for (const auto& polygon : polygons)
+        mesh.AddPolygon(HqFourCC("FACE"), polygon.data(), polygon.size());
+    return item;
+}
+
+int SaverTest::AddQuad() {
+    return AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+}
+
+int SaverTest::CurrentItem(CProbeSaver& saver) {
+    CHqUser_Item item;
+    if (!saver.GetItem(item))
+        return hqhost::Scene::kNone;
+    return host.ItemIndex(scene, item.Raw());
+}
+
+} // namespace savertest

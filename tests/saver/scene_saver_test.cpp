@@ -1,0 +1,157 @@
+// The two-pass save of the framework: passes, output, progress and the result rules.
+#include <fstream>
+
+#include "tests/saver/saver_test_support.h"
+
+namespace savertest {
+namespace {
+
+using FrameworkTest = SaverTest;
+
+// Visits the selected mesh's points and polygons in every pass.
+void VisitSelectedMesh(CProbeSaver& saver) {
+    saver.ResetItemScan();
+    if (saver.NextSelectedMesh()) {
+        saver.VisitPoints();
+        saver.VisitPolygons();
+    }
+}
+
+TEST_F(FrameworkTest, WithoutMonitorOnePassRunsWithOutputOn) {
+    Select({AddQuad()});
+    CProbeSaver saver;
+    saver.script = VisitSelectedMesh;
+    EXPECT_EQ(Save(saver), ResultOk);
+    ASSERT_EQ(saver.passes.size(), 1u);
+    EXPECT_TRUE(saver.passes[0].writing);
+    EXPECT_EQ(saver.passes[0].points, 4);
+    EXPECT_EQ(saver.passes[0].polygons, 1);
+    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+}
+
+TEST_F(FrameworkTest, MonitorGetsTheCountedTotalBeforeTheWritingPass) {
+    Select({AddQuad()});
+    hqhost::MonitorState* monitor = nullptr;
+    void* monitorObject = host.NewMonitor(&monitor);
+    CProbeSaver saver;
+    std::vector<std::size_t> startsSeen;
+    saver.script = [&](CProbeSaver& s) {
+        startsSeen.push_back(monitor->starts.size());
+        VisitSelectedMesh(s);
+    };
+    EXPECT_EQ(Save(saver, monitorObject), ResultOk);
+
+    ASSERT_EQ(saver.passes.size(), 2u);
+    EXPECT_FALSE(saver.passes[0].writing);
+    EXPECT_EQ(saver.passes[0].points + saver.passes[0].edges + saver.passes[0].polygons, 0);
+    EXPECT_TRUE(saver.passes[1].writing);
+    EXPECT_EQ(startsSeen, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(monitor->starts, (std::vector<std::uint32_t>{5}));
+    EXPECT_EQ(monitor->stepsAccepted, 5u);
+    // The counting pass's marker byte never reached the file.
+    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+}
+
+TEST_F(FrameworkTest, RefusedStepsStillGiveACompleteFile) {
+    Select({AddQuad()});
+    host.switches.monitorRefusesSteps = true;
+    hqhost::MonitorState* monitor = nullptr;
+    void* monitorObject = host.NewMonitor(&monitor);
+    monitor->refuseFrom = 0;
+    CProbeSaver saver;
+    saver.script = VisitSelectedMesh;
+    EXPECT_EQ(Save(saver, monitorObject), ResultStepRefused);
+    ASSERT_EQ(saver.passes.size(), 2u);
+    EXPECT_EQ(saver.passes[1].points, 4);
+    EXPECT_EQ(saver.passes[1].polygons, 1);
+    EXPECT_EQ(monitor->stepsRefused, 5u);
+    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+}
+
+TEST_F(FrameworkTest, FileThatCannotBeCreatedRunsNoPass) {
+    CProbeSaver saver;
+    std::string path = TempPath("no-such-folder/probe.bin");
+    EXPECT_EQ(saver.WriteScene(host.SceneObject(scene), path.c_str(), host.NewMonitor()),
+              ResultFailed);
+    EXPECT_TRUE(saver.passes.empty());
+}
+
+TEST_F(FrameworkTest, SourceThatIsNoSceneEndsWithNoState) {
+    int item = AddQuad();
+    CProbeSaver saver;
+    EXPECT_EQ(
+        saver.WriteScene(host.ItemObject(scene, item), TempPath("probe.bin").c_str(), nullptr),
+        ResultNoState);
+    ASSERT_EQ(saver.passes.size(), 1u);
+    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+}
+
+TEST_F(FrameworkTest, NullSourceEndsWithNoState) {
+    CProbeSaver saver;
+    EXPECT_EQ(saver.WriteScene(nullptr, TempPath("probe.bin").c_str(), nullptr), ResultNoState);
+}
+
+TEST_F(FrameworkTest, FailingCountingPassEndsTheSaveWithItsCode) {
+    CProbeSaver saver;
+    saver.passResult = ResultOutOfMemory;
+    EXPECT_EQ(Save(saver, host.NewMonitor()), ResultOutOfMemory);
+    EXPECT_EQ(saver.passes.size(), 1u);
+    EXPECT_TRUE(ReadFile(TempPath("probe.bin")).empty());
+}
+
+TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsWhatItWrote) {
+    CProbeSaver saver;
+    saver.passResult = ResultNotFound;
+    EXPECT_EQ(Save(saver), ResultNotFound);
+    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+}
+
+TEST_F(FrameworkTest, StatusRecordedInTheCountingPassEndsTheSave) {
+    Select({AddQuad()});
+    CProbeSaver saver;
+    saver.script = [](CProbeSaver& s) {
+        if (!s.IsWritingPass()) {
+            s.ResetItemScan();
+            s.NextSelectedMesh();
+            s.ReadStringChannel("noSuchChannel");
+        }
+    };
+    EXPECT_EQ(Save(saver, host.NewMonitor()), ResultNotFound);
+    EXPECT_EQ(saver.passes.size(), 2u);
+}
+
+#ifndef _WIN32
+TEST_F(FrameworkTest, WritesThatTheDeviceRefusesEndInFailure) {
+    if (!std::ifstream("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CProbeSaver saver;
+    EXPECT_EQ(saver.WriteScene(host.SceneObject(scene), "/dev/full", nullptr), ResultFailed);
+    EXPECT_EQ(saver.passes.size(), 1u);
+}
+#endif
+
+TEST_F(FrameworkTest, OperationsOutsideAHostCallAnswerNothing) {
+    CProbeSaver saver;
+    EXPECT_FALSE(saver.NextSelectedMesh());
+    EXPECT_FALSE(saver.NextShaderLayer());
+    EXPECT_EQ(saver.ReadStringChannel("name"), nullptr);
+    EXPECT_EQ(saver.PolygonVertexCount(), 0u);
+    EXPECT_EQ(saver.SaveStatus(), ResultNoState);
+    saver.VisitPoints();
+}
+
+TEST_F(FrameworkTest, CheckSceneRunsTheHookWithAMessage) {
+    CProbeSaver saver;
+    EXPECT_EQ(saver.CheckScene(host.SceneObject(scene), host.NewMessage()), ResultOk);
+    EXPECT_EQ(saver.checkHooks, 1);
+}
+
+TEST_F(FrameworkTest, CheckSceneWithoutAMessageFails) {
+    CProbeSaver saver;
+    EXPECT_EQ(saver.CheckScene(host.SceneObject(scene), nullptr), ResultNotBound);
+    EXPECT_EQ(saver.CheckScene(host.SceneObject(scene), host.SceneObject(scene)), ResultNotBound);
+    EXPECT_EQ(saver.checkHooks, 0);
+}
+
+} // namespace
+} // namespace savertest
