@@ -1,0 +1,207 @@
+#include "extra/quillet/goz_loader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/object/hq_four_cc.h"
+
+namespace {
+
+// What the building step names and writes.
+constexpr char kMaterialType[] = "advancedMaterial";
+constexpr char kUvMapName[] = "Texture";
+constexpr char kPolygonMaterial[] = "Default";
+constexpr char kShadeGraph[] = "shadeLoc";
+constexpr double kMaterialDisplace = 0.5;
+
+// Frees a list's memory, not only its elements, so that a large mesh does not stay allocated in
+// a loader that the host keeps for the next file.
+template <class T> void Release(std::vector<T>& list) {
+    std::vector<T>().swap(list);
+}
+
+} // namespace
+
+CGoZLoader::CGoZLoader() : log(GoZLogMessage::kSubsystem) {}
+
+CGoZLoader::~CGoZLoader() = default;
+
+CHqFileParser* CGoZLoader::FileParser() {
+    return static_cast<CGoZParser*>(this);
+}
+
+bool CGoZLoader::Recognize() {
+    log.BindLog();
+    std::fputs("CGoZLoader::Recognize\n", stdout);
+    std::fflush(stdout);
+    char header[kGoZFileHeaderSize];
+    if (!ReadBytes(header, kGoZFileHeaderSize))
+        return false;
+    if (!GoZHasMagic(header))
+        return false;
+    log.LogInfo("GoZ recognized.");
+    return true;
+}
+
+void CGoZLoader::ResetKeptMesh() {
+    Release(points);
+    Release(polygons);
+    Release(uvs);
+    diffuseMapFile.clear();
+    normalMapFile.clear();
+    displacementMapFile.clear();
+    objectName.clear();
+    materialName.clear();
+}
+
+bool CGoZLoader::BeginParse() {
+    log.BindLog();
+    log.LogInfo("Loading a scene.");
+    // A failed load ends without EndParse; what it read must not reach this one.
+    ResetKeptMesh();
+    displacementStrength = 0.0;
+    uvMapPending = false;
+    meshPending = true;
+    char header[kGoZFileHeaderSize];
+    return ReadBytes(header, kGoZFileHeaderSize);
+}
+
+bool CGoZLoader::EndParse() {
+    ResetKeptMesh();
+    log.LogInfo("GoZ loading completed.");
+    return true;
+}
+
+bool CGoZLoader::ReadText(std::uint32_t length, std::string& text) {
+    std::uint32_t payload = 0;
+    if (!GoZPayloadSize(length, payload))
+        return false;
+    const std::uint32_t kept = std::min(payload, kGoZMaxTextPayload);
+    if (!ReadBytes(textBuffer, kept))
+        return false;
+    text = GoZPayloadText(textBuffer, kept);
+    // The rest of an overlong payload is skipped; a skip past the end of the file ends the
+    // reading at the next block header.
+    if (payload > kept)
+        (void)ReadBytes(nullptr, payload - kept);
+    return true;
+}
+
+bool CGoZLoader::ParseStep(hqresult&) {
+    GoZBlockHeader header;
+    if (!ReadBlockHeader(header))
+        return false;
+    switch (header.identifier) {
+    case kGoZPointsBlock:
+        for (std::uint32_t n = 0; n < header.count; ++n) {
+            float xyz[3];
+            if (!ReadFloats(xyz, 3))
+                return false;
+            points.push_back(GoZConvertPoint({xyz[0], xyz[1], xyz[2]}));
+        }
+        return true;
+    case kGoZPolygonsBlock:
+        for (std::uint32_t n = 0; n < header.count; ++n) {
+            std::array<std::int32_t, 4> corners;
+            if (!ReadInts(corners.data(), kGoZCorners))
+                return false;
+            polygons.push_back(corners);
+        }
+        return true;
+    case kGoZUvsBlock: {
+        const std::uint64_t pairs = std::uint64_t(kGoZCorners) * header.count;
+        for (std::uint64_t n = 0; n < pairs; ++n) {
+            float uv[2];
+            if (!ReadFloats(uv, 2))
+                return false;
+            uvs.push_back({uv[0], GoZMirrorV(uv[1])});
+        }
+        return true;
+    }
+    case kGoZObjectNameBlock:
+        return ReadText(header.length, objectName);
+    case kGoZMaterialNameBlock:
+        return ReadText(header.length, materialName);
+    case kGoZDiffuseMapBlock:
+        return ReadText(header.length, diffuseMapFile);
+    case kGoZNormalMapBlock:
+        return ReadText(header.length, normalMapFile);
+    case kGoZDisplacementMapBlock: {
+        const bool read = ReadText(header.length, displacementMapFile);
+        displacementStrength = header.value;
+        return read;
+    }
+    case kGoZEndBlock:
+        BuildScene();
+        return false;
+    default: {
+        std::uint32_t payload = 0;
+        if (!GoZPayloadSize(header.length, payload))
+            return false;
+        return ReadBytes(nullptr, payload);
+    }
+    }
+}
+
+void CGoZLoader::BuildScene() {
+    materialIndex =
+        AddMaterial(materialName.c_str(), CHqSceneBuilder::kPlaceUnderRender, kMaterialType);
+    SetFloatChannel("displace", kMaterialDisplace);
+    SelectItem(materialIndex);
+    if (!diffuseMapFile.empty()) {
+        AddImageMap(diffuseMapFile.c_str(), "diffColor", kUvMapName,
+                    CHqSceneBuilder::kPlaceInGroup);
+        SelectItem(materialIndex);
+    }
+    if (!normalMapFile.empty()) {
+        AddImageMap(normalMapFile.c_str(), "normal", kUvMapName, CHqSceneBuilder::kPlaceInGroup);
+        SelectItem(materialIndex);
+    }
+    if (!displacementMapFile.empty()) {
+        AddImageMap(displacementMapFile.c_str(), "displace", kUvMapName,
+                    CHqSceneBuilder::kPlaceInGroup);
+        SetFloatChannel("min", GoZDisplacementMin(displacementStrength));
+        SetFloatChannel("max", GoZDisplacementMax(displacementStrength));
+        SelectItem(materialIndex);
+    }
+
+    if (meshPending) {
+        const std::uint32_t meshIndex = AddMesh();
+        NameItem(objectName.c_str());
+        SelectItem(materialIndex);
+        LinkToItem(kShadeGraph, meshIndex);
+        SelectItem(meshIndex);
+        uvMapPending = true;
+        meshPending = false;
+    }
+
+    for (const GoZPoint& point : points) {
+        const float position[3] = {point.x, point.y, point.z};
+        AddPoint(position);
+    }
+    Release(points);
+
+    const bool withUvs = !uvs.empty();
+    if (withUvs && uvMapPending) {
+        uvMapIndex = AddVertexMap(kMapTypeUV, kUvMapName);
+        uvMapPending = false;
+    }
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+        const std::array<std::int32_t, 4>& corners = polygons[k];
+        BeginPolygon(kPolygonTypeFace);
+        for (std::int32_t corner : corners)
+            if (corner >= 0)
+                AddPolygonVertex(std::uint32_t(corner));
+        const std::uint32_t polygon = EndPolygon(false);
+        SetPolygonTag(polygon, kPolygonTagMaterial, kPolygonMaterial);
+        // Polygon k owns pairs 4k to 4k + 3, used or not; a polygon whose pairs were never
+        // stored (a short UVs block) gets no UVs rather than someone else's.
+        const std::size_t first = kGoZCorners * k;
+        if (!withUvs || first + kGoZCorners > uvs.size())
+            continue;
+        for (std::size_t c = 0; c < kGoZCorners; ++c)
+            if (corners[c] >= 0)
+                SetPolygonVertexValue(uvMapIndex, uvs[first + c].data(), std::uint32_t(corners[c]),
+                                      polygon);
+    }
+}
