@@ -155,8 +155,21 @@ struct HqObjectModel {
             Unlink(factory, record);
             factory->DeleteObject(record->classObject);
         }
+        HqOrphanedEntries* orphans = record->orphans;
         delete[] record->slots;
         delete record;
+        if (orphans != nullptr && orphans->records.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            DeleteEntries(orphans->first);
+            delete orphans;
+        }
+    }
+
+    static void DeleteEntries(CHqInterfaceEntry* entry) {
+        while (entry != nullptr) {
+            CHqInterfaceEntry* next = entry->next;
+            delete entry;
+            entry = next;
+        }
     }
 
     static void AddDependent(HqInstanceRecord* owner, HqInstanceRecord* dependent) {
@@ -192,24 +205,38 @@ bool CHqGenericPolymorph::TestInterface(const HqGuid* iid) {
 }
 
 CHqGenericPolymorph::~CHqGenericPolymorph() {
-    {
-        CHqLockGuard guard(ModelLock());
-        for (HqInstanceRecord* record = newest_; record != nullptr;) {
-            HqInstanceRecord* next = record->next;
-            record->factory = nullptr;
-            record->classObject = nullptr;
-            for (std::int32_t i = 0; i < record->slotCount; ++i)
-                record->slots[i].classObject = nullptr;
-            record->next = record->prev = nullptr;
-            record = next;
-        }
-        newest_ = oldest_ = nullptr;
+    DetachObjects(nullptr);
+    if (!orphaned_)
+        HqObjectModel::DeleteEntries(firstEntry_);
+    firstEntry_ = lastEntry_ = nullptr;
+}
+
+void CHqGenericPolymorph::DetachObjects(std::vector<void*>* classObjects) {
+    CHqLockGuard guard(ModelLock());
+    if (newest_ == nullptr)
+        return;
+    // The host still holds objects of this factory and calls through the tables inside the
+    // entries (Release at the least): the entries go with the last of them.
+    auto* orphans = new HqOrphanedEntries;
+    orphans->first = firstEntry_;
+    orphaned_ = true;
+    std::int32_t count = 0;
+    for (HqInstanceRecord* record = newest_; record != nullptr; record = record->next)
+        ++count;
+    orphans->records.store(count, std::memory_order_release);
+    for (HqInstanceRecord* record = newest_; record != nullptr;) {
+        HqInstanceRecord* next = record->next;
+        record->orphans = orphans;
+        record->factory = nullptr;
+        if (classObjects != nullptr && record->classObject != nullptr)
+            classObjects->push_back(record->classObject);
+        record->classObject = nullptr;
+        for (std::int32_t i = 0; i < record->slotCount; ++i)
+            record->slots[i].classObject = nullptr;
+        record->next = record->prev = nullptr;
+        record = next;
     }
-    for (CHqInterfaceEntry* entry = firstEntry_; entry != nullptr;) {
-        CHqInterfaceEntry* next = entry->next;
-        delete entry;
-        entry = next;
-    }
+    newest_ = oldest_ = nullptr;
 }
 
 void* CHqGenericPolymorph::ExtraInterface(HqInterfaceSlot*, const HqGuid*) {

@@ -11,7 +11,15 @@
 #include "common/object/hq_unknown.h"
 
 class CHqGenericPolymorph;
+class CHqInterfaceEntry;
 struct HqInstanceRecord;
+
+// The entries of a destroyed factory whose objects are still alive: the host keeps calling through
+// their method tables, so they are freed with the last of those objects.
+struct HqOrphanedEntries {
+    CHqInterfaceEntry* first = nullptr;
+    std::atomic<std::int32_t> records{0};
+};
 
 // One interface that a class offers: created once, owned by its factory. The method table lies
 // inside the entry, after the index; its first three functions are the standard ones of every
@@ -78,6 +86,8 @@ struct HqInstanceRecord {
     void* observerObject = nullptr;
     // Objects attached to one of this object's slots; they lose their owner when this one dies.
     std::vector<HqInstanceRecord*> dependents;
+    // Set when the factory was destroyed while this object lived.
+    HqOrphanedEntries* orphans = nullptr;
 };
 
 // The slot behind an interface pointer of a spawned object.
@@ -137,8 +147,15 @@ public:
     // Number of spawned objects still linked to the factory.
     int LiveObjects() const;
 
+protected:
+    // Detaches every object still alive (see the destructor); with classObjects, hands their
+    // class objects to the caller, which deletes them.
+    void DetachObjects(std::vector<void*>* classObjects);
+
 private:
     friend struct HqObjectModel;
+
+    bool orphaned_ = false;
 
     HqInstanceRecord* newest_ = nullptr;
     HqInstanceRecord* oldest_ = nullptr;
@@ -153,6 +170,15 @@ private:
 template <class T> class CHqPolymorph : public CHqGenericPolymorph {
 public:
     using CHqGenericPolymorph::CHqGenericPolymorph;
+
+    // The class objects of objects that outlive the factory are deleted here, since only this
+    // class knows their type; the objects themselves are freed when the host lets go of them.
+    ~CHqPolymorph() override {
+        std::vector<void*> classObjects;
+        DetachObjects(&classObjects);
+        for (void* object : classObjects)
+            delete static_cast<T*>(object);
+    }
 
     void* NewObject() override { return new T(); }
     void DeleteObject(void* object) override { delete static_cast<T*>(object); }

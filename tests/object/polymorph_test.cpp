@@ -301,8 +301,6 @@ TEST_F(PolymorphTest, ObjectsOfADestroyedFactoryAnswerThroughTheirOwnerOnly) {
     void* owner = assemblies.Spawn();
     auto mesh = static_cast<vt_IHqMesh**>(Query(owner, IID_IHqMesh));
 
-    PartFactory* gone = parts.get();
-    int deletesBefore = gone->deletes;
     parts.reset();
     // Operations of the detached part reach no class object.
     std::uint32_t points = 99;
@@ -311,9 +309,9 @@ TEST_F(PolymorphTest, ObjectsOfADestroyedFactoryAnswerThroughTheirOwnerOnly) {
     void* back = Query(mesh, IID_IHqItem);
     EXPECT_EQ(back, owner);
     HqRelease(back);
-    // Freed without any class object: the part's factory is gone, the owner unaffected.
+    // Freed through the orphaned table without reaching any class object; the owner is
+    // unaffected.
     EXPECT_EQ(HqRelease(mesh), 0u);
-    (void)deletesBefore;
     EXPECT_EQ(HqRelease(owner), 0u);
 }
 
