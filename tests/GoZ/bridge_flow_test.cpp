@@ -112,6 +112,9 @@ TEST_P(StartedTesk, IsAwaitedForTwoMinutesInStepsOfATenthOfASecond) {
     EXPECT_EQ(platform.Count("post 5"), c.found ? 6 : 0) << c.what;
     EXPECT_EQ(platform.Count("script "), c.found ? 1 : 0) << c.what;
     EXPECT_EQ(platform.Count("message "), 0) << c.what;
+    // Before the start, at once after it, after each pause, and once more after the wait; a found
+    // window is searched for again before it is activated.
+    EXPECT_EQ(platform.enumerations, c.sleeps + (c.found ? 4 : 3)) << c.what;
 }
 
 constexpr std::uint32_t kNearWrap = 0xFFFFFFFFu - 30000u;

@@ -268,6 +268,7 @@ TEST_F(TraskelProcess, RefusedRequestIsNeverRepeated) {
 TEST_F(TraskelProcess, DecoyWindowsAreSkippedAndTheRealTeskIsStarted) {
     const std::vector<std::string> decoys = {
         StartFake("child", "--child --no-service", false),
+        StartFake("owned", "--owned --no-service", false),
         StartFake("notepad", "--class=Notepad --no-service", false),
         StartFake("two-dashes", "\"--title=A - B - Tesk\" --no-service", false),
         StartFake("two-blanks", "\"--title=x -  Tesk\" --no-service", false),

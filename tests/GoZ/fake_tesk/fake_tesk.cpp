@@ -14,6 +14,7 @@
 //   --class=<name>          window class, default "WMgrBasic"
 //   --title=<text>          window title, default "Untitled - Tesk"
 //   --child                 make the window a child of a plain top-level frame
+//   --owned                 make the window a top-level pop-up owned by a plain frame
 //   --window-delay=<ms>     create the window only after this long
 //   --service-delay=<ms>    register the DDE service only after this long
 //   --no-service            offer no DDE service at all
@@ -37,6 +38,7 @@ struct Options {
     std::string className = "WMgrBasic";
     std::string title = "Untitled - Tesk";
     bool child = false;
+    bool owned = false;
     UINT windowDelay = 0;
     UINT serviceDelay = 0;
     bool service = true;
@@ -74,8 +76,10 @@ bool Parse(const std::string& argument, Options& options) {
         value("--title", options.title)) {
         return true;
     }
-    if (argument == "--child" || argument == "--no-service" || argument == "--refuse") {
+    if (argument == "--child" || argument == "--owned" || argument == "--no-service" ||
+        argument == "--refuse") {
         options.child |= argument == "--child";
+        options.owned |= argument == "--owned";
         options.service &= argument != "--no-service";
         options.refuse |= argument == "--refuse";
         return true;
@@ -184,7 +188,7 @@ void CreateTeskWindow() {
     RegisterClassA(&windowClass);
     HWND parent = nullptr;
     DWORD style = WS_OVERLAPPEDWINDOW;
-    if (g_options.child) {
+    if (g_options.child || g_options.owned) {
         WNDCLASSA frameClass = {};
         frameClass.lpfnWndProc = DefWindowProcA;
         frameClass.hInstance = instance;
@@ -192,7 +196,9 @@ void CreateTeskWindow() {
         RegisterClassA(&frameClass);
         parent = CreateWindowExA(0, "FakeTeskFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                  nullptr, nullptr, instance, nullptr);
-        style = WS_CHILD | WS_VISIBLE;
+        // A child lies inside the frame; an owned pop-up is top-level, but has the frame as
+        // its parent all the same.
+        style = g_options.child ? WS_CHILD | WS_VISIBLE : WS_POPUP | WS_CAPTION | WS_VISIBLE;
     }
     HWND window = CreateWindowExA(0, g_options.className.c_str(), g_options.title.c_str(), style, 0,
                                   0, 320, 240, parent, nullptr, instance, nullptr);
@@ -201,7 +207,10 @@ void CreateTeskWindow() {
         PostQuitMessage(3);
         return;
     }
-    ShowWindow(parent ? parent : window, SW_SHOWNORMAL);
+    ShowWindow(window, SW_SHOWNORMAL);
+    if (parent) {
+        ShowWindow(parent, SW_SHOWNORMAL);
+    }
     Log("window");
 }
 
