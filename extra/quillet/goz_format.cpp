@@ -6,6 +6,8 @@ bool GoZHasMagic(const void* header) {
 }
 
 std::string GoZPayloadText(const char* payload, std::size_t size) {
+    if (size == 0)
+        return std::string();
     const void* nul = std::memchr(payload, 0, size);
     return std::string(payload, nul != nullptr ? static_cast<const char*>(nul) - payload : size);
 }

@@ -299,6 +299,8 @@ TEST_F(BinaryParserTest, NewMonitorReplacesTheOldOneAfterTheStart) {
     EXPECT_EQ(second.ExtraReferences(), 1);
     EXPECT_EQ(first.Starts().size(), 1u);
     EXPECT_TRUE(second.Starts().empty());
+    reader.CloseFile();
+    EXPECT_EQ(second.ExtraReferences(), 0);
 }
 
 TEST_F(BinaryParserTest, MonitorWaitsForTheFirstAttachedOne) {
@@ -310,6 +312,8 @@ TEST_F(BinaryParserTest, MonitorWaitsForTheFirstAttachedOne) {
     FakeMonitor monitor;
     reader.AttachMonitor(monitor.Object());
     EXPECT_EQ(monitor.Starts(), (std::vector<std::uint32_t>{3}));
+    reader.CloseFile();
+    EXPECT_EQ(monitor.ExtraReferences(), 0);
 }
 
 TEST_F(BinaryParserTest, DestructorReleasesTheMonitor) {

@@ -98,6 +98,7 @@ TEST(GoZFormatTest, PayloadTextEndsAtTheFirstNul) {
     EXPECT_EQ(GoZPayloadText("abcd", 4), "abcd");
     EXPECT_EQ(GoZPayloadText("\0abc", 4), "");
     EXPECT_EQ(GoZPayloadText("", 0), "");
+    EXPECT_EQ(GoZPayloadText(nullptr, 0), "");
 }
 
 // The sign is flipped on the bits, so it holds for zeros, infinities and NaN alike.
