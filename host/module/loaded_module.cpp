@@ -1,0 +1,109 @@
+#include "host/module/loaded_module.h"
+
+#include "host/host_session.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_plugin_interfaces.h"
+
+namespace hqhost {
+
+namespace {
+
+// The module's answer to a query, with the query's reference; null when it has no such
+// interface.
+template <class VT> VT** Query(void* object, const HqGuid& iid) {
+    void* found = nullptr;
+    if (HqFailed(HqQueryInterface(object, iid, &found)))
+        return nullptr;
+    return static_cast<VT**>(found);
+}
+
+} // namespace
+
+std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std::string& path,
+                                                 std::string& error) {
+    std::unique_ptr<LoadedModule> loaded(new LoadedModule);
+    loaded->library_ = ModuleLibrary::Open(path, error);
+    if (!loaded->library_)
+        return nullptr;
+    const std::string file = "\"" + path + "\": ";
+
+    loaded->module_ = loaded->library_->CreateModule();
+    if (loaded->module_ == nullptr) {
+        error = file + ModuleLibrary::kExportName + " answered no module";
+        return nullptr;
+    }
+
+    auto needContext = Query<vt_IHqNeedContext>(loaded->module_, IID_IHqNeedContext);
+    if (needContext == nullptr) {
+        error = file + "the module takes no context (no IHqNeedContext)";
+        return nullptr;
+    }
+    // The module keeps the context's reference and releases it when it lets go of the host.
+    hqresult code = (*needContext)->SetContext(needContext, session.ContextForModule());
+    HqRelease(needContext);
+    if (HqFailed(code)) {
+        error = file + "SetContext failed with " + ResultName(code);
+        return nullptr;
+    }
+
+    std::string why;
+    code = ReadModuleTags(loaded->module_, loaded->tags_, why);
+    if (HqFailed(code)) {
+        error = file + "the module's tags: " + why;
+        return nullptr;
+    }
+    for (const ModuleTag& tag : loaded->tags_) {
+        if (tag.name != "server")
+            continue;
+        if (!tag.hasInfo) {
+            error = file + "server \"" + tag.value + "\" names no class";
+            return nullptr;
+        }
+        ModuleServer server;
+        server.name = tag.value;
+        server.classId = tag.info;
+        void* object = nullptr;
+        code = loaded->Generate(server.name.c_str(), server.classId, &object);
+        if (HqFailed(code) || object == nullptr) {
+            error = file + "server \"" + server.name + "\" (" + HqGuidText(server.classId) +
+                    ") cannot be made: " + ResultName(code);
+            return nullptr;
+        }
+        code = ReadModuleTags(object, server.tags, why);
+        HqRelease(object);
+        if (HqFailed(code)) {
+            error = file + "the tags of server \"" + server.name + "\": " + why;
+            return nullptr;
+        }
+        loaded->servers_.push_back(std::move(server));
+    }
+    return loaded;
+}
+
+LoadedModule::~LoadedModule() {
+    Release();
+    // The library closes when library_ ends, after the module object is gone.
+}
+
+const ModuleServer* LoadedModule::FindServer(const std::string& name, const HqGuid& classId) const {
+    for (const ModuleServer& server : servers_)
+        if (server.name == name && server.classId == classId)
+            return &server;
+    return nullptr;
+}
+
+hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out) const {
+    if (module_ == nullptr)
+        return ResultFailed;
+    auto module = static_cast<vt_IHqModule**>(module_);
+    return (*module)->Generate(module, name, &iid, out);
+}
+
+void LoadedModule::Release() {
+    if (module_ != nullptr)
+        HqRelease(module_);
+    module_ = nullptr;
+}
+
+} // namespace hqhost

@@ -1,0 +1,115 @@
+#include "host/module/module_library.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include <utility>
+
+namespace hqhost {
+
+namespace {
+
+#ifdef _WIN32
+
+std::string LastErrorText() {
+    DWORD code = GetLastError();
+    char* text = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length != 0 && text != nullptr ? std::string(text, length)
+                                                         : "error " + std::to_string(code);
+    if (text != nullptr)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
+void* OpenLibrary(const std::string& path, std::string& error) {
+    HMODULE handle = LoadLibraryA(path.c_str());
+    if (handle == nullptr)
+        error = LastErrorText();
+    return reinterpret_cast<void*>(handle);
+}
+
+void* FindExport(void* handle, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+void CloseLibrary(void* handle) {
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
+
+#else
+
+void* OpenLibrary(const std::string& path, std::string& error) {
+    // RTLD_LOCAL: the module's symbols stay its own, as they do in a host that loads many.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* text = dlerror();
+        error = text != nullptr ? text : "unknown error";
+    }
+    return handle;
+}
+
+void* FindExport(void* handle, const char* name) {
+    return dlsym(handle, name);
+}
+
+void CloseLibrary(void* handle) {
+    dlclose(handle);
+}
+
+#endif
+
+} // namespace
+
+std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std::string& error) {
+    std::string why;
+    void* handle = OpenLibrary(PlatformPath(path), why);
+    if (handle == nullptr) {
+        error = "\"" + path + "\": the plug-in library cannot be opened: " + why;
+        return nullptr;
+    }
+    void* found = FindExport(handle, kExportName);
+    if (found == nullptr) {
+        CloseLibrary(handle);
+        error = "\"" + path + "\" is not a plug-in module: it exports no " + kExportName;
+        return nullptr;
+    }
+    // Function and object pointers have the same size on every platform that loads modules.
+    auto create = reinterpret_cast<CreateFunction>(found);
+    return std::unique_ptr<ModuleLibrary>(new ModuleLibrary(path, handle, create));
+}
+
+ModuleLibrary::ModuleLibrary(std::string path, void* handle, CreateFunction create)
+    : path_(std::move(path)), handle_(handle), create_(create) {}
+
+ModuleLibrary::~ModuleLibrary() {
+    CloseLibrary(handle_);
+}
+
+void* ModuleLibrary::CreateModule() const {
+    return create_();
+}
+
+std::string ModuleLibrary::PlatformPath(const std::string& path) {
+#ifdef _WIN32
+    if (path.empty() || path[0] != '/')
+        return path;
+    std::string windows = "Z:" + path;
+    for (char& c : windows)
+        if (c == '/')
+            c = '\\';
+    return windows;
+#else
+    return path;
+#endif
+}
+
+} // namespace hqhost
