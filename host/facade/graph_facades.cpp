@@ -29,6 +29,13 @@ const vt_IHqItemGraph kItemGraphTable = {
     HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseByIndex", ReverseByIndex),
 };
 
+const vt_IHqChannelGraph kChannelGraphTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneGraphFacade, "ChannelGraph.AddLink", AddChannelLink),
+    HQ_HOST_OP(SceneGraphFacade, "ChannelGraph.ForwardCount", ChannelForwardCount),
+    HQ_HOST_OP(SceneGraphFacade, "ChannelGraph.ForwardByIndex", ChannelForwardByIndex),
+};
+
 const vt_IHqItemCollection kCollectionTable = {
     kFaceUnknown,
     HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Count", Count),
@@ -46,7 +53,8 @@ const vt_IHqSceneSubset kSubsetTable = {
 
 SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph)
     : HostObject(core, "SceneGraph", false), sceneGraphFace_{&kSceneGraphTable, this},
-      itemGraphFace_{&kItemGraphTable, this}, scene_(scene), graph_(graph) {
+      itemGraphFace_{&kItemGraphTable, this}, channelGraphFace_{&kChannelGraphTable, this},
+      scene_(scene), graph_(graph) {
     SetLabel(scene.Model().GraphName(graph));
 }
 
@@ -55,6 +63,8 @@ FaceRecord* SceneGraphFacade::FindFace(const HqGuid& iid) {
         return &sceneGraphFace_;
     if (iid == IID_IHqItemGraph)
         return &itemGraphFace_;
+    if (iid == IID_IHqChannelGraph)
+        return &channelGraphFace_;
     return nullptr;
 }
 
@@ -125,6 +135,56 @@ hqresult SceneGraphFacade::ReverseByIndex(void* item, std::uint32_t index, void*
     if (index >= sources.size())
         return ResultOutOfBounds;
     *source = Core().HandOut(scene_.Item(sources[index]));
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
+                                          std::uint32_t toChannel) {
+    ChannelLink link;
+    link.graph = graph_;
+    link.fromItem = scene_.ItemIndex(fromItem);
+    link.toItem = scene_.ItemIndex(toItem);
+    if (link.fromItem == Scene::kNone || link.toItem == Scene::kNone)
+        return ResultNoInterface;
+    link.fromChannel = int(fromChannel);
+    link.toChannel = int(toChannel);
+    return scene_.Model().AddChannelLink(link) ? ResultOk : ResultOutOfBounds;
+}
+
+std::vector<const ChannelLink*> SceneGraphFacade::ChannelLinksFrom(int item,
+                                                                   std::uint32_t channel) const {
+    std::vector<const ChannelLink*> links;
+    for (const ChannelLink& link : scene_.Model().ChannelLinks())
+        if (link.graph == graph_ && link.fromItem == item && link.fromChannel == int(channel))
+            links.push_back(&link);
+    return links;
+}
+
+hqresult SceneGraphFacade::ChannelForwardCount(void* item, std::uint32_t channel,
+                                               std::uint32_t* count) {
+    if (!count)
+        return ResultFailed;
+    int index = scene_.ItemIndex(item);
+    if (index == Scene::kNone)
+        return ResultNoInterface;
+    *count = std::uint32_t(ChannelLinksFrom(index, channel).size());
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::ChannelForwardByIndex(void* item, std::uint32_t channel,
+                                                 std::uint32_t index, void** toItem,
+                                                 std::uint32_t* toChannel) {
+    if (!toItem || !toChannel)
+        return ResultFailed;
+    *toItem = nullptr;
+    int source = scene_.ItemIndex(item);
+    if (source == Scene::kNone)
+        return ResultNoInterface;
+    std::vector<const ChannelLink*> links = ChannelLinksFrom(source, channel);
+    if (index >= links.size())
+        return ResultOutOfBounds;
+    *toChannel = std::uint32_t(links[index]->toChannel);
+    *toItem = Core().HandOut(scene_.Item(links[index]->toItem));
     return ResultOk;
 }
 

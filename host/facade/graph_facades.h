@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/facade/host_object.h"
+#include "host/model/scene.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,8 @@ namespace hqhost {
 
 class SceneFacade;
 
-// One named graph of a scene: IHqSceneGraph (its name) and IHqItemGraph (its links).
+// One named graph of a scene: IHqSceneGraph (its name), IHqItemGraph (links between items) and
+// IHqChannelGraph (links between item channels).
 class SceneGraphFacade : public HostObject {
 public:
     SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph);
@@ -24,9 +26,18 @@ public:
     hqresult ReverseCount(void* item, std::uint32_t* count);
     hqresult ReverseByIndex(void* item, std::uint32_t index, void** source);
 
+    hqresult AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
+                            std::uint32_t toChannel);
+    hqresult ChannelForwardCount(void* item, std::uint32_t channel, std::uint32_t* count);
+    hqresult ChannelForwardByIndex(void* item, std::uint32_t channel, std::uint32_t index,
+                                   void** toItem, std::uint32_t* toChannel);
+
 private:
+    std::vector<const ChannelLink*> ChannelLinksFrom(int item, std::uint32_t channel) const;
+
     FaceRecord sceneGraphFace_;
     FaceRecord itemGraphFace_;
+    FaceRecord channelGraphFace_;
     SceneFacade& scene_;
     int graph_;
 };

@@ -29,6 +29,11 @@ const vt_IHqMesh kMeshTable = {
     HQ_HOST_OP(MeshFacade, "Mesh.MapAccessor", MapAccessor),
 };
 
+const vt_IHqMeshFilter kFilterTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(MeshFacade, "MeshFilter.Mesh", FilterMesh),
+};
+
 using PointSelf = PointAccessorFacade;
 const vt_IHqPoint kPointTable = {
     kFaceUnknown,
@@ -101,13 +106,22 @@ hqresult CountOut(std::uint32_t* out, std::size_t count) {
 } // namespace
 
 MeshFacade::MeshFacade(HostCore& core, SceneFacade& scene, int item)
-    : HostObject(core, "Mesh", false), face_{&kMeshTable, this}, scene_(scene), item_(item),
-      mesh_(*scene.Model().At(item).GetMesh()) {
+    : HostObject(core, "Mesh", false), face_{&kMeshTable, this}, filterFace_{&kFilterTable, this},
+      scene_(scene), item_(item), mesh_(*scene.Model().At(item).GetMesh()) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
 FaceRecord* MeshFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMesh ? &face_ : nullptr;
+    if (iid == IID_IHqUnknown || iid == IID_IHqMesh)
+        return &face_;
+    return iid == IID_IHqMeshFilter ? &filterFace_ : nullptr;
+}
+
+hqresult MeshFacade::FilterMesh(void** mesh) {
+    if (!mesh)
+        return ResultFailed;
+    *mesh = Core().HandOut(*this, &face_);
+    return ResultOk;
 }
 
 hqresult MeshFacade::PointCount(std::uint32_t* count) {

@@ -14,7 +14,7 @@ namespace hqhost {
 class SceneFacade;
 
 // IHqMesh over the mesh of a "mesh" item; each accessor it makes is a new object with its own
-// current element.
+// current element. It is also the IHqMeshFilter that yields that mesh.
 class MeshFacade : public HostObject {
 public:
     MeshFacade(HostCore& core, SceneFacade& scene, int item);
@@ -29,9 +29,11 @@ public:
     hqresult EdgeAccessor(void** accessor);
     hqresult PolygonAccessor(void** accessor);
     hqresult MapAccessor(void** accessor);
+    hqresult FilterMesh(void** mesh);
 
 private:
     FaceRecord face_;
+    FaceRecord filterFace_;
     SceneFacade& scene_;
     int item_;
     Mesh& mesh_;

@@ -53,6 +53,8 @@ public:
     // The corner number of point in polygon (its first occurrence), kNone when it is not one.
     std::size_t CornerOf(std::size_t polygon, std::size_t point) const;
     std::size_t CornerCount() const { return corners_.size(); }
+    // The number of the polygon's first corner; its corners follow in vertex order.
+    std::size_t FirstCorner(std::size_t polygon) const { return starts_[polygon]; }
 
     // String tags of polygons by four-character code; null when the polygon has none.
     void SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text);

@@ -210,6 +210,18 @@ std::vector<int> Scene::ReverseLinks(int graph, int item) const {
     return sources;
 }
 
+bool Scene::AddChannelLink(const ChannelLink& link) {
+    if (link.graph < 0 || std::size_t(link.graph) >= graphs_.size() || !Valid(link.fromItem) ||
+        !Valid(link.toItem))
+        return false;
+    auto channels = [this](int item) { return types_->Type(At(item).type_).channels.size(); };
+    if (link.fromChannel < 0 || std::size_t(link.fromChannel) >= channels(link.fromItem) ||
+        link.toChannel < 0 || std::size_t(link.toChannel) >= channels(link.toItem))
+        return false;
+    channelLinks_.push_back(link);
+    return true;
+}
+
 int Scene::FindAction(std::string_view name) const {
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (actions_[i] == name)

@@ -19,6 +19,15 @@ struct PickedMap {
     std::string name;
 };
 
+// A link between two item channels in a graph.
+struct ChannelLink {
+    int graph = -1;
+    int fromItem = -1;
+    int fromChannel = -1;
+    int toItem = -1;
+    int toChannel = -1;
+};
+
 // What the user has selected, oldest first.
 struct Selection {
     std::vector<int> items;
@@ -83,6 +92,10 @@ public:
     // twice is listed twice).
     std::vector<int> ReverseLinks(int graph, int item) const;
 
+    // Links between channels, in the order they were added.
+    bool AddChannelLink(const ChannelLink& link);
+    const std::vector<ChannelLink>& ChannelLinks() const { return channelLinks_; }
+
     // Actions are interned; "setup" always exists as action 0 and "edit" as action 1.
     int FindAction(std::string_view name) const;
     int Action(std::string_view name);
@@ -126,6 +139,7 @@ private:
     std::vector<std::string> graphs_;
     std::vector<std::string> actions_;
     Selection selection_;
+    std::vector<ChannelLink> channelLinks_;
 };
 
 } // namespace hqhost

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace hqhost {
@@ -203,6 +204,46 @@ TEST_F(MeshFacadeTest, PolygonTagsGoThroughThePolygonAccessor) {
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(*Model().PolygonTag(0, Code4("MATR")), "Default");
     HqRelease(tags);
+}
+
+TEST_F(MeshFacadeTest, TheMeshIsItsOwnFilter) {
+    void* filter = nullptr;
+    ASSERT_EQ(HqQueryInterface(mesh, IID_IHqMeshFilter, &filter), ResultOk);
+    void* yielded = nullptr;
+    ASSERT_EQ(Vt<vt_IHqMeshFilter>(filter).Mesh(filter, &yielded), ResultOk);
+    EXPECT_EQ(yielded, mesh);
+    HqRelease(yielded);
+    HqRelease(filter);
+}
+
+// What a loader of a large file does per element, through the facade, in linear time.
+TEST_F(MeshFacadeTest, AQuarterMillionQuadsGoThroughTheFacadeQuickly) {
+    const std::uint32_t side = 500;
+    auto begin = std::chrono::steady_clock::now();
+    std::vector<HqPointId> ids;
+    ids.reserve((side + 1) * (side + 1));
+    for (std::uint32_t y = 0; y <= side; ++y)
+        for (std::uint32_t x = 0; x <= side; ++x)
+            ids.push_back(Point(x, y, 0));
+    HqMapId uv = Map("TXUV", "Texture");
+    void* tags = nullptr;
+    ASSERT_EQ(HqQueryInterface(polygons, IID_IHqStringTag, &tags), ResultOk);
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) {
+            std::uint32_t a = y * (side + 1) + x;
+            Polygon({ids[a], ids[a + 1], ids[a + side + 2], ids[a + side + 1]});
+            Vt<vt_IHqStringTag>(tags).Set(tags, Code4("MATR"), "Default");
+            const float value[2] = {float(x), float(y)};
+            ASSERT_EQ(F().SetMapValue(polygons, uv, ids[a], value), ResultOk);
+        }
+    HqRelease(tags);
+    int visits = 0;
+    TestVisitor count([&] { return ++visits, ResultOk; });
+    ASSERT_EQ(F().Enumerate(polygons, count.Pointer(), 0, nullptr), ResultOk);
+    EXPECT_EQ(visits, int(side * side));
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(seconds, 30.0);
 }
 
 TEST_F(MeshFacadeTest, AccessorsQueryWithoutACurrentElementFindNothing) {

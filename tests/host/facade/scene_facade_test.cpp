@@ -266,6 +266,32 @@ TEST_F(SceneFacadeTest, ShadeLocLinksAndTheSwitchThatRemovesTheGraph) {
     HqRelease(locator);
 }
 
+TEST_F(SceneFacadeTest, ChannelLinksAreKeptPerGraphAndChannel) {
+    void* from = Create("imageMap");
+    void* to = Create("txtrLocator");
+    void* graph = nullptr;
+    ASSERT_EQ(S().GraphByName(sceneObject, "shadeLoc", &graph), ResultOk);
+    void* channels = nullptr;
+    ASSERT_EQ(HqQueryInterface(graph, IID_IHqChannelGraph, &channels), ResultOk);
+    const auto& vt = Vt<vt_IHqChannelGraph>(channels);
+    ASSERT_EQ(vt.AddLink(channels, from, Channel(from, "max"), to, Channel(to, "projType")),
+              ResultOk);
+    EXPECT_EQ(vt.AddLink(channels, from, 99, to, 0), ResultOutOfBounds);
+    std::uint32_t count = 0;
+    ASSERT_EQ(vt.ForwardCount(channels, from, Channel(from, "max"), &count), ResultOk);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(vt.ForwardCount(channels, from, Channel(from, "min"), &count), ResultOk);
+    EXPECT_EQ(count, 0u);
+    void* target = nullptr;
+    std::uint32_t channel = 0;
+    ASSERT_EQ(vt.ForwardByIndex(channels, from, Channel(from, "max"), 0, &target, &channel),
+              ResultOk);
+    EXPECT_EQ(target, to);
+    EXPECT_EQ(channel, Channel(to, "projType"));
+    for (void* object : {target, channels, graph, from, to})
+        HqRelease(object);
+}
+
 class ImageClipTest : public SceneFacadeTest {
 protected:
     void SetUp() override {
