@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The bytes of a GoZ file for a test, block by block, little-endian as stored. The array blocks
+// take host values and store them as a GoZ writer does (y and z of a point negated, v of a UV
+// mirrored); the raw operations write whatever a test needs, lies included.
+class GoZTestFile {
+public:
+    using Point = std::array<float, 3>;
+    using Polygon = std::array<std::int32_t, 4>;
+    using Uv = std::array<float, 2>;
+
+    // The 32-byte file header: text, padded with NUL bytes (cut at 32).
+    GoZTestFile& Header(const std::string& text = "GoZb 1.0 ZBrush GoZ Binary tesk");
+    // A block header as given.
+    GoZTestFile& BlockHeader(std::uint32_t identifier, std::uint32_t length, std::uint32_t count,
+                             float value = 0.0f);
+    // A points block of host points.
+    GoZTestFile& Points(const std::vector<Point>& points);
+    GoZTestFile& Polygons(const std::vector<Polygon>& polygons);
+    // A UVs block of host UVs, four per polygon; count is the number of polygons (the pairs
+    // divided by four unless given).
+    GoZTestFile& Uvs(const std::vector<Uv>& uvs, std::int64_t count = -1);
+    // A text block as a writer stores it: the text and its NUL.
+    GoZTestFile& Text(std::uint32_t identifier, const std::string& text, float value = 0.0f);
+    // A block whose payload is exactly these bytes (no NUL added).
+    GoZTestFile& Payload(std::uint32_t identifier, const std::string& payload, float value = 0.0f);
+    // The end block: identifier 0, length 16, count 1 unless given.
+    GoZTestFile& End(std::uint32_t length = 16, std::uint32_t count = 1);
+
+    GoZTestFile& U32(std::uint32_t value);
+    GoZTestFile& I32(std::int32_t value);
+    GoZTestFile& F32(float value);
+    GoZTestFile& Raw(const std::string& bytes);
+
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::size_t Size() const { return bytes_.size(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The float with the sign bit flipped, as the file stores y and z.
+float FlippedSign(float value);
