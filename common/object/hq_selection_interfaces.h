@@ -14,7 +14,8 @@ struct vt_IHqSelectionService {
     hqresult (*LookupType)(void* self, const char* name, std::uint32_t* type);
     // Number of selected entries of the type.
     hqresult (*Count)(void* self, std::uint32_t type, std::uint32_t* count);
-    // The index-th selected entry of the type, 0 the oldest; ResultOutOfBounds past the end.
+    // The index-th selected entry of the type, 0 the oldest; ResultOutOfBounds past the end. The
+    // packet is the host's and carries no reference (it is no object).
     hqresult (*ByIndex)(void* self, std::uint32_t type, std::uint32_t index, void** packet);
     // A new packet translation for the type (IHqItemPacketTranslation for "item",
     // IHqVMapPacketTranslation for "vmap").

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "common/object/global_cache.h"
 #include "common/object/hq_interfaces.h"
 #include "common/object/object_interface.h"
@@ -25,6 +27,8 @@ public:
         return ResultOk;
     }
     hqresult PointCount(std::uint32_t* count) {
+        if (count == nullptr)
+            throw std::logic_error("not a result code");
         *count = 7;
         return ResultOk;
     }
@@ -138,6 +142,12 @@ TEST_F(PolymorphTest, ForwardersCallTheClassAndTurnRaisedCodesIntoResults) {
     EXPECT_STREQ(name, "widget");
     EXPECT_EQ((*item)->SetName(item, "x"), ResultOk);
     EXPECT_EQ((*item)->SetName(item, nullptr), ResultOutOfBounds);
+    // Only result-code exceptions are turned into results.
+    auto mesh = static_cast<vt_IHqMesh**>(Query(item, IID_IHqMesh));
+    EXPECT_THROW((*mesh)->PointCount(mesh, nullptr), std::logic_error);
+    std::uint32_t points = 0;
+    EXPECT_EQ((*mesh)->PointCount(mesh, &points), ResultOk) << "the object stays usable";
+    HqRelease(mesh);
     HqRelease(item);
 }
 
@@ -293,6 +303,23 @@ TEST_F(PolymorphTest, ExtraInterfaceIsAttachedAndWatchesItsOwner) {
     EXPECT_EQ(HqRelease(mesh), 0u);
     EXPECT_EQ(parts->deletes, 1);
     EXPECT_EQ(cache->FindNamedFactory(kObserverFactoryName), observers);
+}
+
+TEST_F(PolymorphTest, AttachedObjectDyingFirstTakesItsObserverAlong) {
+    PartFactory parts;
+    AssemblyFactory assemblies(&parts);
+    void* owner = assemblies.Spawn();
+    void* mesh = Query(owner, IID_IHqMesh);
+    void* again = Query(owner, IID_IHqMesh);
+    EXPECT_NE(mesh, again) << "every extra query attaches a new object";
+    CHqGenericPolymorph* observers = cache->FindNamedFactory(kObserverFactoryName);
+    ASSERT_NE(observers, nullptr);
+    EXPECT_EQ(observers->LiveObjects(), 2);
+    EXPECT_EQ(HqRelease(mesh), 0u);
+    EXPECT_EQ(HqRelease(again), 0u);
+    EXPECT_EQ(observers->LiveObjects(), 0);
+    EXPECT_EQ(parts.deletes, 2);
+    EXPECT_EQ(HqRelease(owner), 0u);
 }
 
 TEST_F(PolymorphTest, ObjectsOfADestroyedFactoryAnswerThroughTheirOwnerOnly) {
