@@ -38,7 +38,9 @@ HostSession::HostSession() : faults(core_.faults), switches(core_.switches) {}
 HostSession::~HostSession() = default;
 
 void* HostSession::Context() {
-    return core_.Context().FindFace(IID_IHqUnknown);
+    FaceRecord* face = core_.Context().FindFace(IID_IHqUnknown);
+    core_.Registry().NoteFace(face);
+    return face;
 }
 
 void* HostSession::ContextForModule() {
