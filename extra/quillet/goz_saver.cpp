@@ -1,0 +1,219 @@
+#include "extra/quillet/goz_saver.h"
+
+#include <cstring>
+#include <limits>
+
+#include "common/object/global_cache.h"
+#include "common/object/hq_four_cc.h"
+#include "extra/quillet/goz_format.h"
+
+namespace {
+
+// The length field of a block; a mesh too large for it cannot be written as GoZ.
+std::uint32_t BlockLength(std::uint64_t length) {
+    if (!GoZFitsBlockLength(length))
+        HqRaise(ResultOutOfBounds);
+    return std::uint32_t(length);
+}
+
+} // namespace
+
+CGoZSaver::CGoZSaver() : log("io-status") {
+    sceneService = static_cast<vt_IHqSceneService**>(HqLookupService(IID_IHqSceneService));
+    std::uint32_t code = 0;
+    if (sceneService != nullptr &&
+        HqSucceeded((*sceneService)->LookupType(sceneService, "mesh", &code)))
+        meshTypeCode = code;
+}
+
+CGoZSaver::~CGoZSaver() = default;
+
+CHqFileFormat& CGoZSaver::FileFormat() {
+    return static_cast<CGoZFormat&>(*this);
+}
+
+void CGoZSaver::CheckHook() {}
+
+hqresult CGoZSaver::WritePass() {
+    try {
+        log.BindLog();
+        WriteFileHeader();
+        nextPointIndex = 0;
+        points.clear();
+        uvs.clear();
+        polygons.clear();
+        // One saver object may serve several saves: the tags of an earlier save must not bring
+        // their texture blocks into this one.
+        materialTags.clear();
+
+        ResetItemScan();
+        if (NextSelectedMesh())
+            WriteMesh();
+        for (const std::string& tag : materialTags)
+            WriteTextures(tag);
+        WriteEndBlock();
+        if (IsWritingPass())
+            LogOutcome();
+        return ResultOk;
+    } catch (...) {
+        log.LogError("Saver failed with unknown error.");
+        return ResultFailed;
+    }
+}
+
+void CGoZSaver::LogOutcome() {
+    // The success message stands only for a file that is complete on disk: a failure the
+    // framework has recorded, or a write the device refused, ends the save with a failure code,
+    // and the log must say so rather than that it worked.
+    std::string file = std::string("\"") + (FileName() != nullptr ? FileName() : "") + "\"";
+    hqresult status = SaveStatus();
+    if (status == ResultStepRefused)
+        log.LogError(file + ": the save was stopped at the progress monitor's request.");
+    else if (HqFailed(status))
+        log.LogError(file + ": the scene could not be read completely (" + ResultName(status) +
+                     ").");
+    else if (HasFailed())
+        log.LogError(file + ": writing the file failed; the disk may be full.");
+    else
+        log.LogInfo("Scene saved successfully.");
+}
+
+void CGoZSaver::WriteMesh() {
+    useMorph = SelectPickedVertexMap(kMapTypeMorph);
+
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double position[3] = {0, 0, 0};
+    // An item whose transform cannot be read is saved in place rather than with the transform
+    // of an earlier save; the framework's status makes such a save fail.
+    (void)GetItemTransform(matrix, position);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            transform[i][j] = matrix[3 * i + j];
+        translation[i] = position[i];
+    }
+
+    VisitPoints();
+    WriteBlockHeader(kGoZPointsBlock, BlockLength(GoZPointsBlockLength(points.size())),
+                     std::uint32_t(points.size()), 0.0f);
+    for (const auto& p : points)
+        WritePoint(p[0], p[1], p[2]);
+
+    visitMode = 2;
+    VisitPolygons();
+    WriteBlockHeader(kGoZPolygonsBlock, BlockLength(GoZPolygonsBlockLength(polygons.size())),
+                     std::uint32_t(polygons.size()), 0.0f);
+    for (const auto& polygon : polygons)
+        for (std::int32_t index : polygon)
+            WriteUInt32(std::uint32_t(index));
+
+    uvComplete = true;
+    visitMode = 1;
+    SelectVertexMap(kMapTypeUV, nullptr);
+    VisitPolygons();
+    if (uvComplete) {
+        WriteBlockHeader(kGoZUvsBlock, BlockLength(kGoZBlockHeaderSize + 8 * uvs.size()),
+                         std::uint32_t(uvs.size() / kGoZCorners), 0.0f);
+        for (const auto& uv : uvs)
+            WriteUv(uv[0], uv[1]);
+    }
+
+    visitMode = 0;
+    currentMaterial.clear();
+    pointIndexMap.clear();
+    points.clear();
+    uvs.clear();
+    polygons.clear();
+}
+
+void CGoZSaver::OnPoint() {
+    if (ItemType() == meshTypeCode)
+        pointIndexMap[PointId()] = nextPointIndex++;
+
+    float p[3] = {0.0f, 0.0f, 0.0f};
+    PointPosition(p);
+    float offset[3];
+    if (useMorph && PointMapValue(offset, 3)) {
+        for (int i = 0; i < 3; ++i)
+            p[i] += offset[i];
+    }
+    std::array<float, 3> world;
+    for (int i = 0; i < 3; ++i)
+        world[std::size_t(i)] =
+            float(transform[i][0] * double(p[0]) + transform[i][1] * double(p[1]) +
+                  transform[i][2] * double(p[2]) + translation[i]);
+    points.push_back(world);
+}
+
+void CGoZSaver::OnEdge() {}
+
+void CGoZSaver::OnPolygon() {
+    if (visitMode == 1) {
+        std::uint32_t count = PolygonVertexCount();
+        for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner) {
+            if (corner >= count) {
+                uvs.push_back({0.0f, 0.0f});
+                continue;
+            }
+            float uv[2];
+            if (PolygonMapValue(uv, 2, PolygonVertex(corner)))
+                uvs.push_back({uv[0], uv[1]});
+            else
+                uvComplete = false;
+        }
+    } else if (visitMode == 2) {
+        const char* tag = PolygonTag(kPolygonTagMaterial);
+        if (tag != nullptr && currentMaterial != tag) {
+            currentMaterial = tag;
+            materialTags.insert(currentMaterial);
+        }
+        std::uint32_t count = PolygonVertexCount();
+        std::array<std::int32_t, 4> corners;
+        for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner)
+            corners[corner] =
+                corner < count ? pointIndexMap[PolygonVertex(corner)] : kGoZUnusedCorner;
+        polygons.push_back(corners);
+    }
+}
+
+void CGoZSaver::WriteTextures(const std::string& tag) {
+    if (!ScanShaderTree(tag.c_str(), nullptr))
+        return;
+    CHqUser_Item diffuse;
+    CHqUser_Item displacement;
+    CHqUser_Item normal;
+    while (NextShaderLayer()) {
+        if (ReadIntChannel("enable") == 0 || !ItemIsA("imageMap"))
+            continue;
+        const char* effect = LayerEffect();
+        if (effect == nullptr)
+            continue;
+        if (std::strcmp(effect, "diffColor") == 0)
+            GetItem(diffuse);
+        else if (std::strcmp(effect, "displace") == 0)
+            GetItem(displacement);
+        else if (std::strcmp(effect, "normal") == 0)
+            GetItem(normal);
+    }
+    WriteImageBlock(diffuse, kGoZDiffuseMapBlock, false);
+    WriteImageBlock(displacement, kGoZDisplacementMapBlock, true);
+    WriteImageBlock(normal, kGoZNormalMapBlock, false);
+}
+
+void CGoZSaver::WriteImageBlock(const CHqUser_Item& layer, std::uint32_t identifier,
+                                bool displacement) {
+    if (!layer.Test() || !SetItem(layer.Raw()))
+        return;
+    float strength = 0.0f;
+    if (displacement) {
+        double min = ReadFloatChannel("min");
+        double max = ReadFloatChannel("max");
+        strength = GoZDisplacementStrength(min, max);
+    }
+    if (!SelectLayerImage())
+        return;
+    const char* file = ReadStringChannel("filename");
+    if (file == nullptr)
+        return;
+    if (!WriteTextBlock(identifier, file, strength))
+        HqRaise(ResultOutOfBounds);
+}

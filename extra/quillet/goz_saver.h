@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/saver/scene_saver.h"
+#include "extra/quillet/goz_writer.h"
+#include "extra/quillet/log_message.h"
+
+// The "io_GoZ" saver server: writes the first selected mesh item of a scene as a GoZ file, its
+// points in world space, its polygons, its UVs and, for each material tag of its polygons, the
+// file names of the diffuse, displacement and normal image maps of that material.
+class CGoZSaver : public CHqSceneSaver, public CGoZFormat {
+public:
+    // Takes the scene service from the module's cache and looks up the type "mesh" (0 when the
+    // host does not know it).
+    CGoZSaver();
+    ~CGoZSaver() override;
+
+    // Its own GoZ writer base, the same object on every call.
+    CHqFileFormat& FileFormat() override;
+    void CheckHook() override;
+    // Writes the header, the mesh blocks of the first selected mesh, the texture blocks of its
+    // materials in byte order of their tags, and the end block. An exception ends the pass with
+    // ResultFailed and an error entry; what was written stays.
+    hqresult WritePass() override;
+    // Appends the current point in world space, morphed by the picked morph map.
+    void OnPoint() override;
+    void OnEdge() override;
+    // Collects the current polygon's corners and material tag (visitMode 2) or its UVs
+    // (visitMode 1).
+    void OnPolygon() override;
+
+private:
+    void WriteMesh();
+    void WriteTextures(const std::string& tag);
+    // Writes a texture block for the image of layer (an image map) when it has a file name.
+    void WriteImageBlock(const CHqUser_Item& layer, std::uint32_t identifier, bool displacement);
+    void LogOutcome();
+
+    GoZLogMessage log;
+    // What OnPolygon collects: 0 nothing, 1 UVs, 2 corners and material tags.
+    std::int32_t visitMode = 0;
+    // Every corner visited in UV mode had a UV value.
+    bool uvComplete = false;
+    // A morph map is selected; its offsets are added to the point positions.
+    bool useMorph = false;
+    std::int32_t nextPointIndex = 0;
+    // The material tag of the last polygon that had one.
+    std::string currentMaterial;
+    vt_IHqSceneService** sceneService = nullptr;
+    std::uint32_t meshTypeCode = 0;
+    std::map<HqPointId, std::int32_t> pointIndexMap;
+    // World positions in host axes, in visiting order.
+    std::vector<std::array<float, 3>> points;
+    // Host UV values, four per polygon.
+    std::vector<std::array<float, 2>> uvs;
+    // Distinct material tags of the polygons, byte-wise ascending.
+    std::set<std::string> materialTags;
+    // Point indices per polygon, -1 for a missing corner.
+    std::vector<std::array<std::int32_t, 4>> polygons;
+    double transform[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double translation[3] = {0, 0, 0};
+};

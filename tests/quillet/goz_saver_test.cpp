@@ -1,0 +1,383 @@
+// The GoZ saver, driven through IHqSaver as the host drives it: the bytes of the files it writes
+// and what it reports.
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/object/polymorph.h"
+#include "common/saver/saver_impl.h"
+#include "extra/quillet/goz_saver.h"
+#include "tests/saver/saver_test_support.h"
+
+namespace {
+
+using savertest::SaverTest;
+
+// Expected file contents, written value by value in the file's little-endian layout.
+class GoZBytes {
+public:
+    GoZBytes& U32(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(std::uint8_t(value >> (8 * i)));
+        return *this;
+    }
+    GoZBytes& I32(std::int32_t value) { return U32(std::uint32_t(value)); }
+    GoZBytes& F32(float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        return U32(bits);
+    }
+    GoZBytes& Text(const std::string& text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        return *this;
+    }
+    GoZBytes& Header() { return Text("GoZb 1.0 ZBrush GoZ Binary tesk"); }
+    GoZBytes& Block(std::uint32_t id, std::uint32_t length, std::uint32_t count, float value) {
+        return U32(id).U32(length).U32(count).F32(value);
+    }
+    // A point in file axes: (x, -y, -z) of the host point.
+    GoZBytes& Point(float x, float y, float z) { return F32(x).F32(-y).F32(-z); }
+    GoZBytes& Polygon(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+        return I32(a).I32(b).I32(c).I32(d);
+    }
+    // A UV pair of the host value (u, v), stored as (u, 1 - v).
+    GoZBytes& Uv(float u, float v) { return F32(u).F32(1.0f - v); }
+    GoZBytes& TextBlock(std::uint32_t id, const std::string& file, float value) {
+        return Block(id, std::uint32_t(file.size() + 17), 1, value).Text(file);
+    }
+    GoZBytes& End() { return Block(0, 16, 1, 0.0f); }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+class GoZSaverTest : public SaverTest {
+protected:
+    GoZSaverTest() { HqAddSaverInterface<CGoZSaver>(factory); }
+
+    // One save through a new saver object, as the host makes one per request.
+    hqresult SaveScene(const std::string& name, void* monitor = nullptr) {
+        void* saver = factory.Spawn(&IID_IHqSaver);
+        hqresult result = SaveWith(saver, name, monitor);
+        HqRelease(saver);
+        return result;
+    }
+    hqresult SaveWith(void* saver, const std::string& name, void* monitor = nullptr) {
+        auto** table = static_cast<vt_IHqSaver**>(saver);
+        path = TempPath(name);
+        return (*table)->WriteScene(saver, host.SceneObject(scene), path.c_str(), monitor);
+    }
+    std::vector<std::uint8_t> Written() const { return ReadFile(path); }
+
+    // The unit quad with per-point UVs (0,0) (1,0) (1,1) (0,1), all polygons tagged tag.
+    int AddUvQuad(const char* tag = "Default") {
+        int item = AddQuad();
+        hqhost::Mesh& mesh = *scene.At(item).GetMesh();
+        std::size_t map = mesh.AddMap(HqFourCC("TXUV"), "Texture", 2);
+        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (std::size_t p = 0; p < 4; ++p)
+            mesh.Map(map).SetPointValue(p, uvs[p]);
+        mesh.SetPolygonTag(0, HqFourCC("MATR"), tag);
+        return item;
+    }
+    // A material group for tag under the render item, holding an "advancedMaterial".
+    int AddMaterial(const char* tag) {
+        int mask = scene.CreateItem("mask");
+        scene.SetParent(mask, 0, 0);
+        scene.WriteSetup(mask, "ptag", std::string(tag));
+        scene.SetParent(scene.CreateItem("advancedMaterial"), mask);
+        return mask;
+    }
+    int AddImageMap(int group, const char* effect, const char* file) {
+        int layer = scene.CreateItem("imageMap");
+        scene.SetParent(layer, group);
+        scene.SetEffect(layer, effect);
+        scene.SetImage(layer, scene.CreateImageClip(file));
+        return layer;
+    }
+
+    static GoZBytes UvQuadMeshBlocks() {
+        GoZBytes b;
+        b.Header();
+        b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
+        b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
+        b.Block(25001, 48, 1, 0).Uv(0, 0).Uv(1, 0).Uv(1, 1).Uv(0, 1);
+        return b;
+    }
+
+    CHqPolymorph<CGoZSaver> factory;
+    std::string path;
+};
+
+// The quad of the first example of the format: header, points, polygons, UVs and end block.
+TEST_F(GoZSaverTest, QuadWithUvsAndAMaterialWithoutImagesIs192Bytes) {
+    Select({AddUvQuad()});
+    AddMaterial("Default");
+    ASSERT_EQ(SaveScene("quad.GoZ"), ResultOk);
+    std::vector<std::uint8_t> expected = UvQuadMeshBlocks().End().bytes;
+    ASSERT_EQ(expected.size(), 192u);
+    EXPECT_EQ(Written(), expected);
+    EXPECT_EQ(host.LogText(), "info: tesk ZBrush: load/save\n"
+                              "  info: Scene saved successfully.\n");
+}
+
+TEST_F(GoZSaverTest, CountingPassChangesNothingInTheFile) {
+    Select({AddUvQuad()});
+    hqhost::MonitorState* monitor = nullptr;
+    ASSERT_EQ(SaveScene("monitored.GoZ", host.NewMonitor(&monitor)), ResultOk);
+    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+    // Four points and the polygon visited twice (corners, then UVs).
+    EXPECT_EQ(monitor->starts, (std::vector<std::uint32_t>{6}));
+    EXPECT_EQ(monitor->stepsAccepted, 6u);
+}
+
+TEST_F(GoZSaverTest, NoSelectedMeshGivesHeaderAndEndBlock) {
+    AddUvQuad();
+    ASSERT_EQ(SaveScene("empty.GoZ"), ResultOk);
+    EXPECT_EQ(Written(), GoZBytes().Header().End().bytes);
+    EXPECT_NE(host.LogText().find("Scene saved successfully."), std::string::npos);
+}
+
+struct TransformCase {
+    const char* name;
+    hqhost::Transform transform;
+    std::vector<std::array<float, 3>> world; // the quad's points in world space
+};
+
+class GoZTransformTest : public GoZSaverTest,
+                         public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(GoZTransformTest, PointsAreStoredInWorldSpace) {
+    int mesh = AddQuad();
+    scene.SetTransform(mesh, GetParam().transform);
+    Select({mesh});
+    ASSERT_EQ(SaveScene("moved.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header().Block(10001, 64, 4, 0);
+    for (const auto& p : GetParam().world)
+        b.Point(p[0], p[1], p[2]);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
+    // No UV map: no UVs block.
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+hqhost::Transform Moved(std::array<double, 9> matrix, std::array<double, 3> position) {
+    hqhost::Transform t;
+    t.matrix = matrix;
+    t.position = position;
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, GoZTransformTest,
+    ::testing::Values(TransformCase{"moved",
+                                    Moved({1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2, 3}),
+                                    {{1, 2, 3}, {2, 2, 3}, {2, 3, 3}, {1, 3, 3}}},
+                      // A quarter turn about z, row by row: x' = -y, y' = x.
+                      TransformCase{"turned",
+                                    Moved({0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}),
+                                    {{0, 0, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}}},
+                      // 0.1 + 0.2 in doubles, narrowed once: float(0.30000000000000004) is 0.3f,
+                      // whereas adding in floats would give 0.3f + ulp.
+                      TransformCase{"precise",
+                                    Moved({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.1, 1e8, 0}),
+                                    {{float(0.1), 1e8f, 0},
+                                     {float(1.1), 1e8f, 0},
+                                     {float(1.1), float(1e8 + 1), 0},
+                                     {float(0.1), float(1e8 + 1), 0}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
+    int mesh = AddMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();
+    std::size_t map = geometry.AddMap(HqFourCC("TXUV"), "Texture", 2);
+    const float uvs[3][2] = {{0.25f, 0.75f}, {1, 0}, {0, 1}};
+    for (std::size_t p = 0; p < 3; ++p)
+        geometry.Map(map).SetPointValue(p, uvs[p]);
+    Select({mesh});
+    ASSERT_EQ(SaveScene("triangle.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header().Block(10001, 52, 3, 0).Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, -1);
+    b.Block(25001, 48, 1, 0).Uv(0.25f, 0.75f).Uv(1, 0).Uv(0, 1).F32(0.0f).F32(1.0f);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, PentagonKeepsItsFirstFourCorners) {
+    Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}}, {{4, 3, 2, 1, 0}})});
+    ASSERT_EQ(SaveScene("pentagon.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header().Block(10001, 76, 5, 0);
+    b.Point(0, 0, 0).Point(1, 0, 0).Point(2, 1, 0).Point(1, 2, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(4, 3, 2, 1);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, CornerWithoutUvLeavesOutTheWholeUvsBlock) {
+    int mesh = AddUvQuad();
+    scene.At(mesh).GetMesh()->Map(0).ClearPointValue(2);
+    Select({mesh});
+    ASSERT_EQ(SaveScene("partial-uvs.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header();
+    b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, PolygonUvOverridesThePointUv) {
+    int mesh = AddUvQuad();
+    hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();
+    const float seam[2] = {0.5f, 0.5f};
+    ASSERT_TRUE(geometry.SetPolygonValue(0, 0, 2, seam));
+    Select({mesh});
+    ASSERT_EQ(SaveScene("seam.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header();
+    b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
+    b.Block(25001, 48, 1, 0).Uv(0, 0).Uv(1, 0).Uv(0.5f, 0.5f).Uv(0, 1);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, PickedMorphMapMovesThePointsAndIsNoUvMap) {
+    int mesh = AddQuad();
+    hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();
+    std::size_t morph = geometry.AddMap(HqFourCC("MORF"), "Smile", 3);
+    const float offset[3] = {0.5f, 0.25f, -1};
+    geometry.Map(morph).SetPointValue(1, offset);
+    Select({mesh});
+    scene.GetSelection().vmaps = {{HqFourCC("MORF"), "Smile"}};
+    ASSERT_EQ(SaveScene("morph.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header();
+    b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1.5f, 0.25f, -1).Point(1, 1, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
+    // The morph map stays current in the host when the mesh has no UV map; its values must
+    // not be written as UVs.
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, MaterialBlocksFollowTheByteOrderOfTheirTags) {
+    int mesh = AddMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
+    hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();
+    geometry.SetPolygonTag(0, HqFourCC("MATR"), "skin");
+    geometry.SetPolygonTag(1, HqFourCC("MATR"), "Eyes");
+    Select({mesh});
+    AddImageMap(AddMaterial("skin"), "diffColor", "skin.png");
+    AddImageMap(AddMaterial("Eyes"), "diffColor", "eyes.png");
+    ASSERT_EQ(SaveScene("two-materials.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header();
+    b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0).Point(1, 1, 0);
+    b.Block(20001, 48, 2, 0).Polygon(0, 1, 2, -1).Polygon(1, 3, 2, -1);
+    b.TextBlock(45001, "eyes.png", 0).TextBlock(45001, "skin.png", 0);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, MaterialGivesDiffuseDisplacementAndNormalInThatOrder) {
+    Select({AddUvQuad()});
+    int material = AddMaterial("Default");
+    AddImageMap(material, "normal", "normal.png");
+    int displacement = AddImageMap(material, "displace", "height.exr");
+    scene.WriteSetup(displacement, "min", -0.25);
+    scene.WriteSetup(displacement, "max", 0.25);
+    AddImageMap(material, "diffColor", "colour.png");
+    ASSERT_EQ(SaveScene("textures.GoZ"), ResultOk);
+    GoZBytes b = UvQuadMeshBlocks();
+    b.TextBlock(45001, "colour.png", 0);
+    b.TextBlock(55001, "height.exr", 0.5f);
+    b.TextBlock(50001, "normal.png", 0);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, LaterEnabledLayerOfAnEffectWinsAndDisabledOnesAreSkipped) {
+    Select({AddUvQuad()});
+    int material = AddMaterial("Default");
+    AddImageMap(material, "diffColor", "first.png");
+    AddImageMap(material, "diffColor", "second.png");
+    int disabled = AddImageMap(material, "diffColor", "disabled.png");
+    scene.WriteSetup(disabled, "enable", std::int32_t(0));
+    int noImage = AddImageMap(material, "normal", "none.png");
+    scene.RemoveImage(noImage);
+    AddImageMap(AddMaterial("Other"), "normal", "other.png");
+    ASSERT_EQ(SaveScene("winners.GoZ"), ResultOk);
+    GoZBytes b = UvQuadMeshBlocks();
+    b.TextBlock(45001, "second.png", 0);
+    b.End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+TEST_F(GoZSaverTest, SecondSaveOfOneSaverCarriesNoMaterialOfTheFirst) {
+    int first = AddUvQuad("Skin");
+    int second = AddUvQuad("Default");
+    AddImageMap(AddMaterial("Skin"), "diffColor", "skin.png");
+    void* saver = factory.Spawn(&IID_IHqSaver);
+    Select({first});
+    ASSERT_EQ(SaveWith(saver, "first.GoZ"), ResultOk);
+    EXPECT_EQ(Written(), UvQuadMeshBlocks().TextBlock(45001, "skin.png", 0).End().bytes);
+    Select({second});
+    ASSERT_EQ(SaveWith(saver, "second.GoZ"), ResultOk);
+    HqRelease(saver);
+    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+}
+
+#ifndef _WIN32
+TEST_F(GoZSaverTest, FullDeviceFailsTheSaveAndLogsNoSuccess) {
+    if (!std::ifstream("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Select({AddUvQuad()});
+    void* saver = factory.Spawn(&IID_IHqSaver);
+    auto** table = static_cast<vt_IHqSaver**>(saver);
+    EXPECT_EQ((*table)->WriteScene(saver, host.SceneObject(scene), "/dev/full", nullptr),
+              ResultFailed);
+    HqRelease(saver);
+    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
+    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n"
+                              "  info: \"/dev/full\": writing the file failed; the disk may be "
+                              "full.\n");
+}
+#endif
+
+TEST_F(GoZSaverTest, RefusedStepsGiveACompleteFileAndAFailure) {
+    Select({AddUvQuad()});
+    host.switches.monitorRefusesSteps = true;
+    EXPECT_EQ(SaveScene("refused.GoZ", host.NewMonitor()), ResultStepRefused);
+    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
+}
+
+TEST_F(GoZSaverTest, UnwritablePathFailsWithoutAPass) {
+    Select({AddUvQuad()});
+    EXPECT_EQ(SaveScene("no-such-folder/x.GoZ"), ResultFailed);
+    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
+}
+
+TEST_F(GoZSaverTest, HostFailureWhileReadingEndsTheSaveWithItsCode) {
+    Select({AddUvQuad()});
+    AddMaterial("Default");
+    host.faults.Fail("ChannelRead.String", std::uint32_t(ResultOutOfMemory));
+    EXPECT_EQ(SaveScene("fault.GoZ"), ResultOutOfMemory);
+    EXPECT_NE(host.LogText().find("could not be read completely (ResultOutOfMemory)"),
+              std::string::npos)
+        << host.LogText();
+}
+
+TEST_F(GoZSaverTest, MissingLogSubsystemChangesNothingButTheLog) {
+    host.switches.missingLogSubsystem = "io-status";
+    Select({AddUvQuad()});
+    ASSERT_EQ(SaveScene("quiet.GoZ"), ResultOk);
+    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+}
+
+} // namespace

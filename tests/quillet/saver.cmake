@@ -1,0 +1,6 @@
+# Tests of the GoZ saver: byte-exact files from scenes of the stand-in host, and the round trip
+# through the GoZ loader.
+if(TARGET hq_saver_testing AND TARGET quillet_saver)
+  hq_add_test(goz_saver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_test.cpp
+              LIBS quillet_saver hq_saver_testing)
+endif()
