@@ -97,6 +97,10 @@ struct StartCase {
     bool found;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class StartedTesk : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartedTesk, IsAwaitedForTwoMinutesInStepsOfATenthOfASecond) {
@@ -142,6 +146,10 @@ struct RequestCase {
     std::uint32_t vanishesAfter;
     int attempts;
 };
+
+void PrintTo(const RequestCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ScriptRequest : public ::testing::TestWithParam<RequestCase> {};
 

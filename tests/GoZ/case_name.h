@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 // Names parameterised cases after their `what` text ("after the deadline" becomes
-// "AfterTheDeadline"), so that a failure names the case rather than its bytes.
+// "AfterTheDeadline"), so that a failure names the case rather than its bytes. Each case struct
+// also has a PrintTo that prints its `what`.
 struct CaseName {
     template <typename Case>
     std::string operator()(const ::testing::TestParamInfo<Case>& info) const {

@@ -70,6 +70,10 @@ struct DdeCase {
     const char* printed;
 };
 
+void PrintTo(const DdeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class RunHostScriptCases : public ::testing::TestWithParam<DdeCase> {};
 
 TEST_P(RunHostScriptCases, SettlesOnlyWhenTeskGotTheCommandOrNeverCan) {

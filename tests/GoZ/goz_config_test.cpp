@@ -58,6 +58,10 @@ struct ValueCase {
     bool found;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class ReadConfigValueCases : public GoZConfigTest,
                              public ::testing::WithParamInterface<ValueCase> {};
 
@@ -126,6 +130,10 @@ struct BadFileCase {
     const char* what;
     std::string bytes;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class BadSettingsFiles : public GoZConfigTest, public ::testing::WithParamInterface<BadFileCase> {};
 
@@ -202,6 +210,10 @@ struct PathCase {
     std::string file;
     std::optional<std::string> path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ReadApplicationPathCases : public GoZConfigTest,
                                  public ::testing::WithParamInterface<PathCase> {};

@@ -45,6 +45,10 @@ struct WindowCase {
     bool matches;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 FakeWindow Window(std::string title, std::string className = "WMgrBasic", bool child = false) {
     FakeWindow window;
     window.handle = 7;

@@ -173,6 +173,10 @@ struct BadSettingsCase {
     std::string bytes;
 };
 
+void PrintTo(const BadSettingsCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class TraskelBadSettings : public TraskelProcess,
                            public ::testing::WithParamInterface<BadSettingsCase> {};
 
