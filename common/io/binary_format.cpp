@@ -56,7 +56,7 @@ void CHqBinaryFormat::Put(const void* bytes, std::size_t size) {
     if (!state_->outputEnabled || !state_->stream || !state_->stream->IsOpen())
         return;
     const auto written =
-        state_->stream->Buffer().sputn(static_cast<const char*>(bytes), std::streamsize(size));
+        state_->stream->Buffer().Write(static_cast<const char*>(bytes), std::streamsize(size));
     if (written != std::streamsize(size))
         state_->failed = true;
 }

@@ -29,7 +29,7 @@ bool CHqBinaryParser::OpenFile(const char* name) {
         s.status = ResultNotFound;
         return false;
     }
-    std::filebuf& buffer = s.file.Buffer();
+    CHqFileBuffer& buffer = s.file.Buffer();
     const std::streamoff end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
     const std::streamoff start = buffer.pubseekoff(0, std::ios::beg, std::ios::in);
     if (end < 0 || start != 0) {
@@ -78,36 +78,36 @@ void CHqBinaryParser::CloseFile() {
 }
 
 bool CHqBinaryParser::ReadBytes(void* buffer, std::uint32_t count) {
-    std::filebuf& file = state_->file.Buffer();
+    CHqFileBuffer& file = state_->file.Buffer();
     if (buffer == nullptr) {
         // A 64-bit offset from an unsigned count: a block length of 2^31 or more moves forward
         // like any other, never back to an earlier block.
         (void)file.pubseekoff(std::streamoff(count), std::ios::cur, std::ios::in);
         return true;
     }
-    return file.sgetn(static_cast<char*>(buffer), std::streamsize(count)) == std::streamsize(count);
+    return file.Read(static_cast<char*>(buffer), std::streamsize(count)) == std::streamsize(count);
 }
 
 bool CHqBinaryParser::ReadFloat(float& value) {
     static_assert(sizeof value == 4, "IEEE 754 binary32");
-    return state_->file.Buffer().sgetn(reinterpret_cast<char*>(&value), 4) == 4;
+    return state_->file.Buffer().Read(reinterpret_cast<char*>(&value), 4) == 4;
 }
 
 bool CHqBinaryParser::ReadInt(std::int32_t& value) {
-    return state_->file.Buffer().sgetn(reinterpret_cast<char*>(&value), 4) == 4;
+    return state_->file.Buffer().Read(reinterpret_cast<char*>(&value), 4) == 4;
 }
 
 bool CHqBinaryParser::ReadUnsigned(std::uint32_t& value) {
-    return state_->file.Buffer().sgetn(reinterpret_cast<char*>(&value), 4) == 4;
+    return state_->file.Buffer().Read(reinterpret_cast<char*>(&value), 4) == 4;
 }
 
 bool CHqBinaryParser::ReadDouble(double& value) {
     static_assert(sizeof value == 8, "IEEE 754 binary64");
-    return state_->file.Buffer().sgetn(reinterpret_cast<char*>(&value), 8) == 8;
+    return state_->file.Buffer().Read(reinterpret_cast<char*>(&value), 8) == 8;
 }
 
 bool CHqBinaryParser::ReadString(char* buffer, std::uint32_t max) {
-    std::filebuf& file = state_->file.Buffer();
+    CHqFileBuffer& file = state_->file.Buffer();
     for (std::uint32_t stored = 0; max == 0 || stored < max; ++stored) {
         const int c = file.sbumpc();
         if (c == std::filebuf::traits_type::eof())
@@ -120,7 +120,7 @@ bool CHqBinaryParser::ReadString(char* buffer, std::uint32_t max) {
 }
 
 std::uint32_t CHqBinaryParser::MeasureString() {
-    std::filebuf& file = state_->file.Buffer();
+    CHqFileBuffer& file = state_->file.Buffer();
     const std::streampos start = file.pubseekoff(0, std::ios::cur, std::ios::in);
     std::uint32_t count = 0;
     for (;;) {

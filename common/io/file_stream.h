@@ -1,14 +1,38 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
-// The buffered file stream under the binary reader and writer: a std::filebuf with a 64 KiB
+// The file buffer under the binary reader and writer: a std::filebuf whose reads and writes of a
+// few bytes copy straight from and to its own buffer while it holds them, and go through the
+// file buffer's ordinary calls otherwise.
+class CHqFileBuffer : public std::filebuf {
+public:
+    std::streamsize Read(char* bytes, std::streamsize count) {
+        if (egptr() - gptr() >= count) {
+            std::memcpy(bytes, gptr(), std::size_t(count));
+            gbump(int(count));
+            return count;
+        }
+        return sgetn(bytes, count);
+    }
+    std::streamsize Write(const char* bytes, std::streamsize count) {
+        if (epptr() - pptr() >= count) {
+            std::memcpy(pptr(), bytes, std::size_t(count));
+            pbump(int(count));
+            return count;
+        }
+        return sputn(bytes, count);
+    }
+};
+
+// The buffered file stream under the binary reader and writer: a file buffer with 64 KiB of
 // buffer. Per-value reads and writes of a few bytes are the hot path of files with millions of
 // polygons; the file buffer copies them from and to its buffer without taking a lock, where a
 // locked fread or fwrite per value costs about twice as much (see bench/stream_bench.cpp). It
-// behaves the same on Linux and on Windows, which has no unlocked fread in its C runtime.
+// behaves the same on Linux and on Windows, whose C runtime has no unlocked fread.
 class CHqFileStream {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -27,10 +51,10 @@ public:
     bool Close();
 
     // The stream's buffer: reads and writes go straight to it.
-    std::filebuf& Buffer() { return file_; }
+    CHqFileBuffer& Buffer() { return file_; }
 
 private:
     // Declared before the file so that it outlives the file's final flush.
     std::unique_ptr<char[]> storage_;
-    std::filebuf file_;
+    CHqFileBuffer file_;
 };
