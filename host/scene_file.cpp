@@ -369,7 +369,7 @@ void WriteText(const Json& value, std::size_t indent, std::size_t used, std::str
 }
 
 bool SimpleKey(const std::string& key) {
-    if (key.empty())
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9'))
         return false;
     for (char c : key)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -476,7 +476,8 @@ std::uint64_t Whole(const Json& value, const std::string& place, const char* wha
 // points".
 std::size_t Index(const Json& value, const std::string& place, std::size_t count, const char* kind,
                   const char* holder) {
-    std::uint64_t index = Whole(value, place, (std::string("a ") + kind + " index").c_str());
+    std::string what = (kind[0] == 'i' ? "an " : "a ") + std::string(kind) + " index";
+    std::uint64_t index = Whole(value, place, what.c_str());
     if (index >= count)
         Fail(place, std::string(kind) + " " + std::to_string(index) + " does not exist, " + holder +
                         " " + Count(count, kind));
@@ -799,14 +800,15 @@ private:
             for (const ActionValues& action : scene_.At(item).Written())
                 written = written || !std::holds_alternative<std::monostate>(
                                          action.values[std::size_t(channel)]);
-            if (written) {
-                ChannelValue now = scene_.Evaluate(item, channel);
-                const std::string* reads = std::get_if<std::string>(&now);
-                if (!reads || *reads != text)
+            ChannelValue now = scene_.Evaluate(item, channel);
+            const std::string* reads = std::get_if<std::string>(&now);
+            // An effect that the layer already reads (its default, or what "channels" wrote) is
+            // left as it is, so the shorthand never adds a value of its own to a dump.
+            if (!reads || *reads != text) {
+                if (written)
                     Fail(at, "effect " + Describe(*effect) +
                                  " differs from the \"effect\" channel, which reads " +
                                  ScalarText(ChannelValueJson(now)));
-            } else {
                 scene_.SetEffect(item, text);
             }
         }
