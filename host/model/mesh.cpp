@@ -87,15 +87,21 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
         tagColumns_.push_back({code, {}});
         column = tagColumns_.end() - 1;
     }
-    // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once.
-    auto found = tagTextIndex_.find(std::string(text));
+    // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once; the
+    // text used last is checked first, which spares the lookup on a run of equal tags.
     std::uint32_t textIndex;
-    if (found == tagTextIndex_.end()) {
-        textIndex = std::uint32_t(tagTexts_.size());
-        tagTexts_.emplace_back(text);
-        tagTextIndex_.emplace(std::string(text), textIndex);
+    if (lastTagText_ < tagTexts_.size() && tagTexts_[lastTagText_] == text) {
+        textIndex = lastTagText_;
     } else {
-        textIndex = found->second;
+        auto found = tagTextIndex_.find(std::string(text));
+        if (found == tagTextIndex_.end()) {
+            textIndex = std::uint32_t(tagTexts_.size());
+            tagTexts_.emplace_back(text);
+            tagTextIndex_.emplace(std::string(text), textIndex);
+        } else {
+            textIndex = found->second;
+        }
+        lastTagText_ = textIndex;
     }
     if (column->text.size() <= polygon)
         column->text.resize(std::max(polygon + 1, PolygonCount()), 0);

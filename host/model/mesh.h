@@ -104,6 +104,7 @@ private:
     std::vector<TagColumn> tagColumns_;
     std::vector<std::string> tagTexts_;
     std::unordered_map<std::string, std::uint32_t> tagTextIndex_;
+    std::uint32_t lastTagText_ = 0;
     std::vector<std::unique_ptr<VertexMap>> maps_;
     mutable std::vector<std::uint64_t> edges_;
     mutable bool edgesValid_ = true;
