@@ -4,10 +4,6 @@
 #include <memory>
 #include <vector>
 
-const std::string kGoZRootFolder = "C:\\Users\\Public\\Pixologic";
-const std::string kGoZApplicationsFolder = kGoZRootFolder + "\\GoZApps";
-const char kGoZConfigFileName[] = "GoZ_Config.txt";
-
 namespace {
 
 struct FileCloser {
@@ -105,6 +101,16 @@ ConfigLine SplitLine(const char* begin, const char* end) {
 
 } // namespace
 
+const std::string& GoZRootFolder() {
+    static const std::string folder = "C:\\Users\\Public\\Pixologic";
+    return folder;
+}
+
+const std::string& GoZApplicationsFolder() {
+    static const std::string folder = JoinGoZPath(GoZRootFolder(), "GoZApps");
+    return folder;
+}
+
 std::string JoinGoZPath(const std::string& first, const std::string& second) {
     if (first.empty()) {
         return second;
@@ -180,5 +186,5 @@ std::optional<std::string> ReadApplicationPathFrom(const std::string& configFile
 }
 
 std::optional<std::string> ReadApplicationPath(const std::string& applicationKey) {
-    return ReadApplicationPathFrom(GoZConfigFilePath(kGoZApplicationsFolder, applicationKey));
+    return ReadApplicationPathFrom(GoZConfigFilePath(GoZApplicationsFolder(), applicationKey));
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 // Reader of the GoZ settings files that ZBrush keeps in the public folder: one "GoZ_Config.txt" per
 // GoZ application, whose key PATH names the application's executable. The bridge only reads them.
 
-// The folders of the GoZ tree, joined with one backslash. The root is fixed, never taken from the
+// The folders of the GoZ tree, joined with one backslash and built once, at their first use (so
+// that they are ready for other static objects too). The root is fixed, never taken from the
 // environment, because ZBrush writes to exactly this place.
-extern const std::string kGoZRootFolder;
-extern const std::string kGoZApplicationsFolder;
-extern const char kGoZConfigFileName[];
+const std::string& GoZRootFolder();
+const std::string& GoZApplicationsFolder();
+constexpr char kGoZConfigFileName[] = "GoZ_Config.txt";
 
 // Settings files are a few lines long; anything larger is not one, and is not read into memory.
 constexpr std::size_t kGoZConfigMaxBytes = 1024 * 1024;

@@ -200,8 +200,9 @@ TEST(GoZPaths, JoinWithOneBackslashAndSkipEmptyParts) {
 }
 
 TEST(GoZPaths, SettingsFileOfTeskLiesInItsFolderAmongTheGoZApplications) {
-    EXPECT_EQ(kGoZApplicationsFolder, "C:\\Users\\Public\\Pixologic\\GoZApps");
-    EXPECT_EQ(GoZConfigFilePath(kGoZApplicationsFolder, "TeskKit"),
+    EXPECT_EQ(GoZRootFolder(), "C:\\Users\\Public\\Pixologic");
+    EXPECT_EQ(GoZApplicationsFolder(), "C:\\Users\\Public\\Pixologic\\GoZApps");
+    EXPECT_EQ(GoZConfigFilePath(GoZApplicationsFolder(), "TeskKit"),
               "C:\\Users\\Public\\Pixologic\\GoZApps\\TeskKit\\GoZ_Config.txt");
 }
 

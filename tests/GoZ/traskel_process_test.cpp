@@ -21,7 +21,7 @@ namespace {
 
 const std::string kTraskel = WindowsPath(TRASKEL_EXE);
 const std::string kFakeTesk = WindowsPath(FAKE_TESK_EXE);
-const std::string kSettingsFile = GoZConfigFilePath(kGoZApplicationsFolder, "TeskKit");
+const std::string kSettingsFile = GoZConfigFilePath(GoZApplicationsFolder(), "TeskKit");
 
 // Everything here passes in a second or two when it works; the bounds only stop a broken run.
 constexpr DWORD kStartBound = 30000;
