@@ -37,7 +37,7 @@ void* OpenLibrary(const std::string& path, std::string& error) {
     return reinterpret_cast<void*>(handle);
 }
 
-void* FindExport(void* handle, const char* name) {
+void* ExportOf(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
@@ -57,7 +57,7 @@ void* OpenLibrary(const std::string& path, std::string& error) {
     return handle;
 }
 
-void* FindExport(void* handle, const char* name) {
+void* ExportOf(void* handle, const char* name) {
     return dlsym(handle, name);
 }
 
@@ -76,7 +76,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
         error = "\"" + path + "\": the plug-in library cannot be opened: " + why;
         return nullptr;
     }
-    void* found = FindExport(handle, kExportName);
+    void* found = ExportOf(handle, kExportName);
     if (found == nullptr) {
         CloseLibrary(handle);
         error = "\"" + path + "\" is not a plug-in module: it exports no " + kExportName;
@@ -96,6 +96,10 @@ ModuleLibrary::~ModuleLibrary() {
 
 void* ModuleLibrary::CreateModule() const {
     return create_();
+}
+
+void* ModuleLibrary::FindExport(const char* name) const {
+    return ExportOf(handle_, name);
 }
 
 std::string ModuleLibrary::PlatformPath(const std::string& path) {

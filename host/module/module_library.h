@@ -26,6 +26,9 @@ public:
     // the module could not register its servers.
     void* CreateModule() const;
 
+    // Any other function the library exports by that name, or null.
+    void* FindExport(const char* name) const;
+
     const std::string& Path() const { return path_; }
 
     // The path as the platform's loader wants it. The Windows build runs under Wine, where the

@@ -1,0 +1,28 @@
+// The test hook of quillet_fault.hq, the module library built with one more export so that a
+// test that loads it can make the registration run out of memory.
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "extra/quillet/this_module.h"
+
+namespace {
+
+int gFailAt = 0;
+int gCalls = 0;
+
+void* FailingReallocate(void* block, std::size_t size) {
+    if (++gCalls == gFailAt)
+        return nullptr;
+    return std::realloc(block, size);
+}
+
+} // namespace
+
+// Makes the nth growth reallocation of the server table from now fail (1: the factories, 2: the
+// names, 3: the classes); 0 makes every one succeed again.
+extern "C" HQ_MODULE_EXPORT void _HqTest_FailServerTableGrowth(int nth) {
+    gCalls = 0;
+    gFailAt = nth;
+    HqThisModule().SetReallocator(nth > 0 ? &FailingReallocate : &std::realloc);
+}
