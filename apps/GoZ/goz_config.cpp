@@ -34,8 +34,8 @@ bool IsQuoted(const std::string& text) {
 }
 
 // The whole file, or nothing when it cannot be opened or read, is empty or too large, or holds a
-// NUL byte. The length is found by reading rather than by seeking, so that a directory, a pipe or a
-// file larger than the seek range fails cleanly instead of giving a wrong length.
+// NUL byte. The length is found by reading rather than by seeking, so that a directory or a file
+// larger than the seek range fails cleanly instead of giving a wrong length.
 std::optional<std::vector<char>> ReadWholeFile(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;

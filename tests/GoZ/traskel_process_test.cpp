@@ -153,10 +153,12 @@ protected:
 };
 
 TEST_F(TraskelProcess, RunningTeskGetsTheKeysAndOneRequest) {
-    WriteSettings("PATH = C:\\nowhere\\tesk.exe\r\n");
+    // The configured Tesk would log here if it were started, which it must not be.
+    const std::string unwanted = PrepareFakeForShell("unwanted", "");
     const std::string log = StartFake("tesk", "");
     EXPECT_EQ(RunTraskel(), 0u);
     EXPECT_FALSE(boxSeen_);
+    EXPECT_TRUE(ReadLogLines(unwanted).empty()) << "a second Tesk was started";
     // Traskel has ended, so everything it posted or sent is in the fake's queue or log.
     const auto lines = WaitForLog(
         log, [](const auto& l) { return LinesStartingWith(l, "execute ").size() >= 1; },
