@@ -84,7 +84,7 @@ constexpr HqGuid HqGuidConstant(const char (&text)[37]) {
 
 // Parses the registry text form, with or without surrounding braces, hexadecimal digits in either
 // case. False, with guid untouched, for anything else.
-bool HqGuidFromText(std::string_view text, HqGuid& guid);
+[[nodiscard]] bool HqGuidFromText(std::string_view text, HqGuid& guid);
 
 // The registry text form in capitals, without braces.
 std::string HqGuidText(const HqGuid& guid);

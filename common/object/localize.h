@@ -30,7 +30,8 @@ public:
     virtual bool Test() const = 0;
     // Releases the held pointer, if any.
     virtual void Clear() = 0;
-    // Empty: ResultNotFound, out untouched. Else adds a reference for the caller, ResultOk.
+    // Empty: ResultNotFound, out untouched. Else adds a reference for the caller, ResultOk. A null
+    // out: ResultFailed.
     virtual hqresult Get(void** out) const = 0;
     // The held pointer without a reference added; null when empty.
     virtual void* Raw() const = 0;
@@ -97,6 +98,8 @@ public:
     }
 
     hqresult Get(void** out) const override {
+        if (out == nullptr)
+            return ResultFailed;
         if (held_ == nullptr)
             return ResultNotFound;
         HqAddRef(held_);
