@@ -4,3 +4,8 @@ if(TARGET hq_saver_testing AND TARGET quillet_saver)
   hq_add_test(goz_saver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_test.cpp
               LIBS quillet_saver hq_saver_testing)
 endif()
+if(TARGET hq_saver_testing AND TARGET quillet_saver AND TARGET quillet_loader)
+  hq_add_test(goz_saver_roundtrip_test
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_roundtrip_test.cpp
+              LIBS quillet_saver quillet_loader hq_saver_testing)
+endif()

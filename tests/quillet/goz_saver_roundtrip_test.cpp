@@ -1,0 +1,238 @@
+// The round trip: a scene saved as GoZ and loaded into a fresh scene has the same points,
+// polygons, UVs and texture file names; the displacement range doubles, as the format's rules
+// say, and saving the loaded scene again writes the same blocks but for that one value.
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/object/polymorph.h"
+#include "common/saver/saver_impl.h"
+#include "extra/quillet/goz_loader.h"
+#include "extra/quillet/goz_saver.h"
+#include "host/scene_file.h"
+#include "tests/saver/saver_test_support.h"
+
+namespace {
+
+using savertest::SaverTest;
+
+// Two quads sharing an edge, with a seam along it (the right quad has UVs of its own at the
+// shared points), and a triangle on top; one material with diffuse, normal and displacement maps.
+constexpr const char* kSourceScene = R"({ "items": [
+  { "index": 0, "type": "polyRender", "name": "Render", "children": [2, 1] },
+  { "index": 1, "type": "defaultShader", "name": "Default Shader" },
+  { "index": 2, "type": "mask", "children": [3, 4, 5, 6],
+    "channels": { "setup": { "ptag": "Default" } } },
+  { "index": 3, "type": "advancedMaterial" },
+  { "index": 4, "type": "imageMap", "texture": { "effect": "diffColor", "image": 7 } },
+  { "index": 5, "type": "imageMap", "texture": { "effect": "normal", "image": 8 } },
+  { "index": 6, "type": "imageMap", "channels": { "setup": { "min": -0.25, "max": 0.25 } },
+    "texture": { "effect": "displace", "image": 9 } },
+  { "index": 7, "type": "videoStill", "channels": { "setup": { "filename": "@DIR@bust_colour.png" } } },
+  { "index": 8, "type": "videoStill", "channels": { "setup": { "filename": "@DIR@bust_normal.png" } } },
+  { "index": 9, "type": "videoStill", "channels": { "setup": { "filename": "@DIR@bust_height.exr" } } },
+  { "index": 10, "type": "mesh", "name": "Bust", "mesh": {
+      "points": [[0, 0, 0], [1, 0, 0], [2, 0, 0], [0, 1, 0], [1, 1, 0], [2, 1, 0], [1, 2, 0.5]],
+      "polygons": [
+        { "type": "FACE", "vertices": [0, 1, 4, 3], "tags": { "MATR": "Default" } },
+        { "type": "FACE", "vertices": [1, 2, 5, 4], "tags": { "MATR": "Default" } },
+        { "type": "FACE", "vertices": [3, 4, 6], "tags": { "MATR": "Default" } } ],
+      "maps": [ { "type": "TXUV", "name": "Texture", "dimension": 2,
+        "points": { "0": [0, 0], "1": [0.25, 0], "2": [0.5, 0], "3": [0, 0.5],
+                    "4": [0.25, 0.5], "5": [0.5, 0.5], "6": [0.125, 0.75] },
+        "polygons": [ { "polygon": 1, "point": 1, "value": [0.75, 0] },
+                      { "polygon": 1, "point": 4, "value": [0.75, 0.5] } ] } ] } } ],
+  "selection": { "items": [10] } })";
+
+// One block of a GoZ file as written: its header fields and its payload bytes.
+using Block = std::tuple<std::uint32_t, std::uint32_t, float, std::vector<std::uint8_t>>;
+
+std::vector<Block> Blocks(const std::vector<std::uint8_t>& file) {
+    std::vector<Block> blocks;
+    auto word = [&](std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, file.data() + at, 4);
+        return v;
+    };
+    std::size_t at = 32;
+    while (at + 16 <= file.size()) {
+        std::uint32_t length = word(at + 4);
+        if (length < 16 || at + length > file.size())
+            break;
+        float value;
+        std::memcpy(&value, file.data() + at + 12, 4);
+        blocks.emplace_back(word(at), word(at + 8), value,
+                            std::vector<std::uint8_t>(file.begin() + std::ptrdiff_t(at + 16),
+                                                      file.begin() + std::ptrdiff_t(at + length)));
+        at += length;
+    }
+    return blocks;
+}
+
+class GoZRoundTripTest : public SaverTest {
+protected:
+    GoZRoundTripTest() {
+        HqAddSaverInterface<CGoZSaver>(savers);
+        auto& table = loaders.AddInterface<vt_IHqLoader>(IID_IHqLoader);
+        table.TestFile = HqForward<CGoZLoader, &CHqImpl_Loader::TestFile>;
+        table.LoadDirect = HqForward<CGoZLoader, &CHqImpl_Loader::LoadDirect>;
+        table.LoadScene = HqForward<CGoZLoader, &CHqImpl_Loader::LoadScene>;
+        table.ReleaseLoad = HqForward<CGoZLoader, &CHqImpl_Loader::ReleaseLoad>;
+        table.MakeOptions = HqForward<CGoZLoader, &CHqImpl_Loader::MakeOptions>;
+    }
+
+    hqresult Save(hqhost::Scene& from, const std::string& path) {
+        host.SetCurrentScene(from);
+        void* saver = savers.Spawn(&IID_IHqSaver);
+        auto** table = static_cast<vt_IHqSaver**>(saver);
+        hqresult result =
+            (*table)->WriteScene(saver, host.SceneObject(from), path.c_str(), nullptr);
+        HqRelease(saver);
+        return result;
+    }
+
+    hqresult Load(const std::string& path, hqhost::Scene& into) {
+        void* loader = loaders.Spawn(&IID_IHqLoader);
+        auto** table = static_cast<vt_IHqLoader**>(loader);
+        hqresult result = (*table)->TestFile(loader, path.c_str(), host.NewLoaderInfo());
+        (*table)->ReleaseLoad(loader);
+        if (HqSucceeded(result))
+            result = (*table)->LoadScene(loader, nullptr, host.SceneObject(into));
+        (*table)->ReleaseLoad(loader);
+        HqRelease(loader);
+        return result;
+    }
+
+    // A small file standing for an image, in the test's temporary folder; its path.
+    std::string ImageFile(const std::string& name) const {
+        std::string path = TempPath(name);
+        std::ofstream(path, std::ios::binary) << "image";
+        return path;
+    }
+    // The source scene with its image file names in the test's temporary folder.
+    std::string SourceScene() const {
+        std::string folder;
+        for (char c : TempPath("")) {
+            if (c == '\\')
+                folder += '\\';
+            folder += c;
+        }
+        std::string text = kSourceScene;
+        for (std::size_t at = text.find("@DIR@"); at != std::string::npos;
+             at = text.find("@DIR@", at))
+            text.replace(at, 5, folder);
+        return text;
+    }
+
+    static int OnlyItemOfType(const hqhost::Scene& s, const char* type) {
+        int found = hqhost::Scene::kNone;
+        for (std::size_t i = 0; i < s.ItemCount(); ++i) {
+            if (s.Types().Type(s.At(int(i)).Type()).name == type) {
+                EXPECT_EQ(found, hqhost::Scene::kNone) << "more than one " << type;
+                found = int(i);
+            }
+        }
+        return found;
+    }
+
+    static hqhost::ChannelValue Channel(const hqhost::Scene& s, int item, const char* name) {
+        int channel = s.Types().Type(s.At(item).Type()).FindChannel(name);
+        EXPECT_GE(channel, 0) << name;
+        return s.Evaluate(item, channel);
+    }
+
+    // Per image map: its effect, the file name of its clip, and its range.
+    struct Texture {
+        std::string file;
+        double min;
+        double max;
+    };
+    static std::map<std::string, Texture> Textures(const hqhost::Scene& s) {
+        std::map<std::string, Texture> textures;
+        for (std::size_t i = 0; i < s.ItemCount(); ++i) {
+            int layer = int(i);
+            if (s.Types().Type(s.At(layer).Type()).name != "imageMap")
+                continue;
+            std::string effect = std::get<std::string>(Channel(s, layer, "effect"));
+            int clip = s.Image(layer);
+            std::string file = clip == hqhost::Scene::kNone
+                                   ? "(no image)"
+                                   : std::get<std::string>(Channel(s, clip, "filename"));
+            textures[effect] = {file, std::get<double>(Channel(s, layer, "min")),
+                                std::get<double>(Channel(s, layer, "max"))};
+        }
+        return textures;
+    }
+
+    CHqPolymorph<CGoZSaver> savers;
+    CHqPolymorph<CGoZLoader> loaders;
+};
+
+TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
+    // The host makes image clips only of files it can open.
+    const std::string colour = ImageFile("bust_colour.png");
+    const std::string normal = ImageFile("bust_normal.png");
+    const std::string height = ImageFile("bust_height.exr");
+    hqhost::Scene& source = host.NewScene(false);
+    hqhost::BuildSceneFromText(SourceScene(), source);
+    const std::string first = TempPath("bust.GoZ");
+    ASSERT_EQ(Save(source, first), ResultOk);
+
+    hqhost::Scene& loaded = host.NewScene();
+    ASSERT_EQ(Load(first, loaded), ResultOk);
+
+    const hqhost::Mesh& want = *source.At(OnlyItemOfType(source, "mesh")).GetMesh();
+    int loadedMesh = OnlyItemOfType(loaded, "mesh");
+    ASSERT_NE(loadedMesh, hqhost::Scene::kNone);
+    const hqhost::Mesh& got = *loaded.At(loadedMesh).GetMesh();
+
+    ASSERT_EQ(got.PointCount(), want.PointCount());
+    for (std::size_t p = 0; p < want.PointCount(); ++p)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got.Position(p)[k], want.Position(p)[k]) << "point " << p << " axis " << k;
+
+    ASSERT_EQ(got.PolygonCount(), want.PolygonCount());
+    std::size_t wantMap = want.FindMap(HqFourCC("TXUV"), "Texture");
+    std::size_t gotMap = got.FindMap(HqFourCC("TXUV"), "Texture");
+    ASSERT_NE(gotMap, hqhost::Mesh::kNone);
+    for (std::size_t f = 0; f < want.PolygonCount(); ++f) {
+        std::vector<std::uint32_t> wantCorners(want.PolygonPoints(f),
+                                               want.PolygonPoints(f) + want.PolygonSize(f));
+        std::vector<std::uint32_t> gotCorners(got.PolygonPoints(f),
+                                              got.PolygonPoints(f) + got.PolygonSize(f));
+        EXPECT_EQ(gotCorners, wantCorners) << "polygon " << f;
+        for (std::uint32_t point : wantCorners) {
+            float wantUv[2] = {-1, -1};
+            float gotUv[2] = {-2, -2};
+            want.PolygonValue(wantMap, f, point, wantUv);
+            EXPECT_NE(got.PolygonValue(gotMap, f, point, gotUv), hqhost::CornerValueSource::None);
+            EXPECT_EQ(gotUv[0], wantUv[0]) << "polygon " << f << " point " << point;
+            EXPECT_EQ(gotUv[1], wantUv[1]) << "polygon " << f << " point " << point;
+        }
+    }
+
+    std::map<std::string, Texture> textures = Textures(loaded);
+    ASSERT_EQ(textures.size(), 3u);
+    EXPECT_EQ(textures["diffColor"].file, colour);
+    EXPECT_EQ(textures["normal"].file, normal);
+    // Saved from -0.25 to 0.25 as the width 0.5, which reads back as -0.5 to 0.5.
+    EXPECT_EQ(textures["displace"].file, height);
+    EXPECT_EQ(textures["displace"].min, -0.5);
+    EXPECT_EQ(textures["displace"].max, 0.5);
+
+    // Saving the loaded scene writes the same blocks; only the displacement width doubles again.
+    loaded.GetSelection().items = {loadedMesh};
+    const std::string second = TempPath("bust-again.GoZ");
+    ASSERT_EQ(Save(loaded, second), ResultOk);
+    std::vector<Block> expected = Blocks(ReadFile(first));
+    for (Block& block : expected)
+        if (std::get<0>(block) == 55001)
+            std::get<2>(block) = 1.0f;
+    EXPECT_EQ(Blocks(ReadFile(second)), expected);
+    EXPECT_EQ(expected.size(), 7u);
+}
+
+} // namespace
