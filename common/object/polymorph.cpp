@@ -120,7 +120,8 @@ struct HqObjectModel {
     }
 
     static void Destroy(HqInstanceRecord* record) {
-        // Tell the observers, newest address last; each is asked for its visitor afresh.
+        // Tell the observers, from the highest address to the lowest; each is asked for its
+        // visitor afresh.
         std::vector<void*> observers(record->observers.begin(), record->observers.end());
         for (auto it = observers.rbegin(); it != observers.rend(); ++it) {
             void* visitor = nullptr;
