@@ -135,6 +135,15 @@ TEST_F(PolymorphTest, UnknownInterfaceAnswersNoInterfaceAndNull) {
     HqRelease(object);
 }
 
+TEST_F(PolymorphTest, QueryWithoutIdentifierOrOutIsRefused) {
+    void* object = factory.Spawn();
+    void* out = object;
+    EXPECT_EQ(HqUnknownTable(object)->QueryInterface(object, nullptr, &out), ResultNoInterface);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(HqUnknownTable(object)->QueryInterface(object, &IID_IHqItem, nullptr), ResultFailed);
+    EXPECT_EQ(HqRelease(object), 0u);
+}
+
 TEST_F(PolymorphTest, ForwardersCallTheClassAndTurnRaisedCodesIntoResults) {
     auto item = static_cast<vt_IHqItem**>(factory.Spawn());
     const char* name = nullptr;
