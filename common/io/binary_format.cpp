@@ -39,7 +39,7 @@ void CHqBinaryFormat::EnableOutput(bool on) {
 bool CHqBinaryFormat::HasFailed() {
     if (!state_->stream || state_->failed)
         return true;
-    if (state_->stream->Buffer().pubsync() != 0)
+    if (!state_->stream->Buffer().Flush())
         state_->failed = true;
     return state_->failed;
 }

@@ -36,6 +36,13 @@ bool CHqBinaryParser::OpenFile(const char* name) {
         s.status = ResultStreamError;
         return false;
     }
+    // Some systems open a folder like a file; its size is then meaningless and no byte of it can
+    // be read. Such a name cannot be opened as a file.
+    if (end > 0 && buffer.Peek() == CHqFileBuffer::traits_type::eof()) {
+        s.file.Close();
+        s.status = ResultNotFound;
+        return false;
+    }
     if (end > std::streamoff(UINT32_MAX)) {
         s.file.Close();
         s.status = ResultOutOfBounds;
@@ -109,8 +116,8 @@ bool CHqBinaryParser::ReadDouble(double& value) {
 bool CHqBinaryParser::ReadString(char* buffer, std::uint32_t max) {
     CHqFileBuffer& file = state_->file.Buffer();
     for (std::uint32_t stored = 0; max == 0 || stored < max; ++stored) {
-        const int c = file.sbumpc();
-        if (c == std::filebuf::traits_type::eof())
+        const int c = file.Next();
+        if (c == CHqFileBuffer::traits_type::eof())
             return false;
         buffer[stored] = char(c);
         if (c == 0)
@@ -124,8 +131,8 @@ std::uint32_t CHqBinaryParser::MeasureString() {
     const std::streampos start = file.pubseekoff(0, std::ios::cur, std::ios::in);
     std::uint32_t count = 0;
     for (;;) {
-        const int c = file.sbumpc();
-        if (c == std::filebuf::traits_type::eof() || c == 0)
+        const int c = file.Next();
+        if (c == CHqFileBuffer::traits_type::eof() || c == 0)
             break;
         ++count;
     }

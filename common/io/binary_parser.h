@@ -22,7 +22,8 @@ public:
     CHqBinaryParser(const CHqBinaryParser&) = delete;
     CHqBinaryParser& operator=(const CHqBinaryParser&) = delete;
 
-    // Status afterwards: 0 when open and measured; ResultNotFound when the file cannot be opened;
+    // Status afterwards: 0 when open and measured; ResultNotFound when the file cannot be opened
+    // (also a folder);
     // ResultStreamError when measuring it failed (the file stays open until CloseFile);
     // ResultOutOfBounds when it holds 4 GiB or more (it is closed again).
     bool OpenFile(const char* name) override;

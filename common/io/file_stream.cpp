@@ -1,5 +1,47 @@
 #include "common/io/file_stream.h"
 
+#include <exception>
+
+std::streamsize CHqFileBuffer::ReadFromFile(char* bytes, std::streamsize count) noexcept {
+    try {
+        return sgetn(bytes, count);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::streamsize CHqFileBuffer::WriteToFile(const char* bytes, std::streamsize count) noexcept {
+    try {
+        return sputn(bytes, count);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int CHqFileBuffer::Next() noexcept {
+    try {
+        return sbumpc();
+    } catch (const std::exception&) {
+        return traits_type::eof();
+    }
+}
+
+int CHqFileBuffer::Peek() noexcept {
+    try {
+        return sgetc();
+    } catch (const std::exception&) {
+        return traits_type::eof();
+    }
+}
+
+bool CHqFileBuffer::Flush() noexcept {
+    try {
+        return pubsync() == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 CHqFileStream::CHqFileStream() : storage_(new char[kBufferSize]) {
     // The buffer must be given before the file is opened to take effect.
     file_.pubsetbuf(storage_.get(), std::streamsize(kBufferSize));
@@ -15,5 +57,9 @@ bool CHqFileStream::Open(const char* name, std::ios::openmode mode) {
 bool CHqFileStream::Close() {
     if (!file_.is_open())
         return true;
-    return file_.close() != nullptr;
+    try {
+        return file_.close() != nullptr;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

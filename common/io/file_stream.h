@@ -7,7 +7,9 @@
 
 // The file buffer under the binary reader and writer: a std::filebuf whose reads and writes of a
 // few bytes copy straight from and to its own buffer while it holds them, and go through the
-// file buffer's ordinary calls otherwise.
+// file buffer's ordinary calls otherwise. The file buffer throws when the system reports a read
+// error (a folder opened as a file, a failing disk); these calls answer a short count or the end
+// of the file instead, so that a read error is a short read like any other.
 class CHqFileBuffer : public std::filebuf {
 public:
     std::streamsize Read(char* bytes, std::streamsize count) {
@@ -16,7 +18,7 @@ public:
             gbump(int(count));
             return count;
         }
-        return sgetn(bytes, count);
+        return ReadFromFile(bytes, count);
     }
     std::streamsize Write(const char* bytes, std::streamsize count) {
         if (epptr() - pptr() >= count) {
@@ -24,8 +26,18 @@ public:
             pbump(int(count));
             return count;
         }
-        return sputn(bytes, count);
+        return WriteToFile(bytes, count);
     }
+    // The next byte, taken (Next) or left in place (Peek); traits_type::eof() at the end of the
+    // file or on a read error.
+    int Next() noexcept;
+    int Peek() noexcept;
+    // Writes out the buffered bytes; false when that failed.
+    bool Flush() noexcept;
+
+private:
+    std::streamsize ReadFromFile(char* bytes, std::streamsize count) noexcept;
+    std::streamsize WriteToFile(const char* bytes, std::streamsize count) noexcept;
 };
 
 // The buffered file stream under the binary reader and writer: a file buffer with 64 KiB of

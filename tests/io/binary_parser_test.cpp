@@ -56,6 +56,21 @@ TEST_F(BinaryParserTest, MissingFolderIsNotFound) {
     EXPECT_EQ(reader.GetStatus(), ResultNotFound);
 }
 
+TEST_F(BinaryParserTest, FolderIsNotFound) {
+    const std::string sub = folder.Path("sub");
+    std::filesystem::create_directory(sub);
+    EXPECT_FALSE(reader.OpenFile(sub.c_str()));
+    EXPECT_EQ(reader.GetStatus(), ResultNotFound);
+    EXPECT_TRUE(reader.HasFailed());
+}
+
+TEST_F(BinaryParserTest, EmptyFileOpensWithSizeZero) {
+    Open({});
+    EXPECT_EQ(reader.FileSize(), 0u);
+    std::uint8_t byte = 0;
+    EXPECT_FALSE(reader.ReadBytes(&byte, 1));
+}
+
 TEST_F(BinaryParserTest, FileNameIsTheReadersCopy) {
     EXPECT_EQ(reader.fileName, nullptr);
     std::string name = folder.Write("in.bin", {1});
