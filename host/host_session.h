@@ -67,6 +67,11 @@ public:
     void RecordCalls(bool on) { core_.Registry().SetRecording(on); }
     std::vector<std::string> CallsOn(const void* object) const;
     std::vector<std::string> CallLog() const { return core_.Registry().CallLog(); }
+    // The calls on all objects of a kind with a label, in order: CallsOn("ChannelWrite",
+    // "setup") gives every write of every "setup" writer a load opened, even after they died.
+    std::vector<std::string> CallsOn(const std::string& kind, const std::string& label) const {
+        return core_.Registry().CallsOnKind(kind, label);
+    }
 
     // A subsystem's log as text: one line per entry, "info: text" or "error: text", children
     // indented by two spaces under their parent.

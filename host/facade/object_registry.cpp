@@ -91,4 +91,16 @@ std::vector<std::string> ObjectRegistry::CallLog() const {
     return log;
 }
 
+std::vector<std::string> ObjectRegistry::CallsOnKind(const std::string& kind,
+                                                     const std::string& label) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> calls;
+    for (const auto& entry : order_) {
+        const HostObject& object = *entry.first;
+        if (object.Kind() == kind && (label.empty() || object.PlainLabel() == label))
+            calls.push_back(calls_.at(entry.first)[entry.second]);
+    }
+    return calls;
+}
+
 } // namespace hqhost

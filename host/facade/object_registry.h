@@ -42,6 +42,9 @@ public:
     std::vector<std::string> CallsOn(const HostObject& object) const;
     // Every recorded call in order, each as "label: call".
     std::vector<std::string> CallLog() const;
+    // The calls on every object of a kind ("ChannelWrite") whose label is label (empty: any), in
+    // the order they were made.
+    std::vector<std::string> CallsOnKind(const std::string& kind, const std::string& label) const;
 
 private:
     mutable std::mutex mutex_;

@@ -231,6 +231,12 @@ TEST_F(SceneFacadeTest, WritesAreRecordedInOrderOnTheirWriter) {
     EXPECT_EQ(host.CallsOn(setup),
               (std::vector<std::string>{"ChannelWrite.String(imageMap000.effect = \"diffColor\")",
                                         "ChannelWrite.Double(imageMap000.max = 0.5)"}));
+    void* edit = Writer("edit");
+    Vt<vt_IHqChannelWrite>(edit).Integer(edit, map, Channel(map, "enable"), 0);
+    HqRelease(edit);
+    EXPECT_EQ(host.CallsOn("ChannelWrite", "setup").size(), 2u);
+    EXPECT_EQ(host.CallsOn("ChannelWrite", "edit"),
+              (std::vector<std::string>{"ChannelWrite.Integer(imageMap000.enable = 0)"}));
     HqRelease(setup);
     HqRelease(map);
 }
