@@ -796,10 +796,14 @@ private:
             int channel = types_.Type(scene_.At(item).Type()).FindChannel("effect");
             if (channel < 0)
                 Fail(at, "this layer's type has no \"effect\" channel");
+            // Only "setup" and "edit" decide what the layer evaluates to; a value in another
+            // action does not stand in the shorthand's way.
             bool written = false;
+            int edit = scene_.FindAction(kEdit);
             for (const ActionValues& action : scene_.At(item).Written())
-                written = written || !std::holds_alternative<std::monostate>(
-                                         action.values[std::size_t(channel)]);
+                if (action.action == 0 || action.action == edit)
+                    written = written || !std::holds_alternative<std::monostate>(
+                                             action.values[std::size_t(channel)]);
             ChannelValue now = scene_.Evaluate(item, channel);
             const std::string* reads = std::get_if<std::string>(&now);
             // An effect that the layer already reads (its default, or what "channels" wrote) is
