@@ -82,6 +82,15 @@ TEST_F(MeshTest, PolygonTagsAreKeptPerCode) {
     EXPECT_EQ(mesh.PolygonTag(c, Code4("MATR")), nullptr) << "a later polygon starts untagged";
 }
 
+TEST_F(MeshTest, CornersFollowThePolygonsInVertexOrder) {
+    std::size_t a = Poly({0, 1, 2}), b = Poly({3, 2, 4, 2});
+    EXPECT_EQ(mesh.FirstCorner(a), 0u);
+    EXPECT_EQ(mesh.FirstCorner(b), 3u);
+    EXPECT_EQ(mesh.CornerOf(b, 2), 4u) << "the first of a repeated point";
+    EXPECT_EQ(mesh.CornerOf(b, 0), Mesh::kNone);
+    EXPECT_EQ(mesh.CornerCount(), 7u);
+}
+
 TEST_F(MeshTest, AddingAnExistingMapAnswersIt) {
     std::size_t uv = mesh.AddMap(Code4("TXUV"), "Texture", 2);
     EXPECT_EQ(mesh.AddMap(Code4("TXUV"), "Texture", 2), uv);

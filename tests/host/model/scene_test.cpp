@@ -139,6 +139,47 @@ TEST_F(SceneTest, SettingAnImageReplacesOnlyTheClipLink) {
         "diffColor");
 }
 
+TEST_F(SceneTest, LinksAreOrderedAndReadBothWays) {
+    int layer = Make("imageMap"), a = Make("txtrLocator"), b = Make("txtrLocator");
+    int graph = scene.FindGraph("shadeLoc");
+    ASSERT_TRUE(scene.AddLink(graph, layer, a));
+    ASSERT_TRUE(scene.AddLink(graph, layer, b));
+    ASSERT_TRUE(scene.AddLink(graph, b, a));
+    EXPECT_EQ(scene.At(layer).Links(graph), (std::vector<int>{a, b}));
+    EXPECT_EQ(scene.ReverseLinks(graph, a), (std::vector<int>{layer, b}));
+    ASSERT_TRUE(scene.DeleteLink(graph, layer, a));
+    EXPECT_FALSE(scene.DeleteLink(graph, layer, a));
+    EXPECT_EQ(scene.At(layer).Links(graph), (std::vector<int>{b}));
+    EXPECT_FALSE(scene.AddLink(scene.AddGraph("other") + 1, layer, a)) << "no such graph";
+    EXPECT_TRUE(scene.At(layer).Links(scene.FindGraph("other")).empty());
+}
+
+TEST_F(SceneTest, ChannelLinksNeedChannelsTheItemsHave) {
+    int from = Make("imageMap"), to = Make("txtrLocator");
+    int graph = scene.FindGraph("shadeLoc");
+    EXPECT_TRUE(
+        scene.AddChannelLink({graph, from, Channel(from, "max"), to, Channel(to, "projType")}));
+    EXPECT_FALSE(scene.AddChannelLink({graph, from, 99, to, 0}));
+    EXPECT_FALSE(scene.AddChannelLink({graph, from, 0, 99, 0}));
+    EXPECT_EQ(scene.ChannelLinks().size(), 1u);
+}
+
+TEST_F(SceneTest, RemovingAnImageOrATagLeavesTheRest) {
+    int layer = Make("imageMap"), locator = Make("txtrLocator");
+    int graph = scene.FindGraph("shadeLoc");
+    ASSERT_TRUE(scene.AddLink(graph, layer, locator));
+    ASSERT_TRUE(scene.SetImage(layer, scene.CreateImageClip("a.png")));
+    ASSERT_TRUE(scene.RemoveImage(layer));
+    EXPECT_FALSE(scene.RemoveImage(layer));
+    EXPECT_EQ(scene.At(layer).Links(graph), (std::vector<int>{locator}));
+    scene.SetTag(layer, Code4("MATR"), "a");
+    scene.SetTag(layer, Code4("PART"), "b");
+    EXPECT_TRUE(scene.RemoveTag(layer, Code4("MATR")));
+    EXPECT_FALSE(scene.RemoveTag(layer, Code4("MATR")));
+    ASSERT_EQ(scene.At(layer).Tags().size(), 1u);
+    EXPECT_EQ(scene.At(layer).Tags()[0].second, "b");
+}
+
 TEST(SceneWithoutShadeLoc, HasNoGraphAndTakesNoImage) {
     Scene scene(ItemTypes::Standard(), false);
     int layer = scene.CreateItem("imageMap");
