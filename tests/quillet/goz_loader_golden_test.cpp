@@ -1,1 +1,84 @@
-// placeholder
+// The whole scene of a small file that has every block kind, compared in full with its golden
+// JSON dump (data/loader/every_block_kind.json).
+#include "extra/quillet/goz_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/scene_file.h"
+#include "tests/loader/goz_fixture.h"
+
+namespace {
+
+const std::string kGoldenPath = std::string(HQ_LOADER_DATA) + "/every_block_kind.json";
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Header, names, points in two blocks around an unknown block, a quad and a triangle, their UVs
+// (shared points with equal and with different UVs), the three texture blocks and the end block.
+GoZTestFile EveryBlockKind(const std::string& diffuse, const std::string& normal,
+                           const std::string& displace) {
+    GoZTestFile file;
+    file.Header()
+        .Text(1, "Wedge")
+        .Text(2, "Skin")
+        .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
+        .Payload(35001, "polypaint the loader skips")
+        .Points({{0, 1, -0.5f}, {2, 0.5f, 0.25f}})
+        .Polygons({{0, 1, 2, 3}, {1, 4, 2, -1}})
+        .Uvs({{0.0f, 0.0f},
+              {0.5f, 0.0f},
+              {0.5f, 0.5f},
+              {0.0f, 0.5f},
+              {0.5f, 0.0f},
+              {1.0f, 0.25f},
+              {0.75f, 0.5f},
+              {0.0f, 0.0f}})
+        .Text(45001, diffuse)
+        .Text(50001, normal)
+        .Text(55001, displace, 0.5f)
+        .End();
+    return file;
+}
+
+class GoZLoaderGoldenTest : public GoZLoaderTest {};
+
+TEST_F(GoZLoaderGoldenTest, FileWithEveryBlockKindGivesTheGoldenScene) {
+    const std::string diffuse = session.File("diffuse.png", {1});
+    const std::string normal = session.File("normal.png", {2});
+    const std::string displace = session.File("displace.png", {3});
+    hqhost::Scene* scene = nullptr;
+    ASSERT_EQ(Load(EveryBlockKind(diffuse, normal, displace), scene), ResultOk);
+
+    std::string dump = hqhost::DumpSceneText(*scene, &session.host.App().Logs());
+    // The texture files lie in the test's own folder; the golden file names it $FILES.
+    const std::string folder = session.files.Path("");
+    const std::string escaped = hqhost::SceneJson(folder).dump();
+    ReplaceAll(dump, escaped.substr(1, escaped.size() - 2), "$FILES/");
+
+    if (std::getenv("HQ_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(kGoldenPath, std::ios::binary) << dump;
+        GTEST_SKIP() << "wrote " << kGoldenPath;
+    }
+    const std::string golden = ReadText(kGoldenPath);
+    ASSERT_FALSE(golden.empty()) << "cannot read " << kGoldenPath;
+    EXPECT_EQ(hqhost::ParseSceneText(dump), hqhost::ParseSceneText(golden));
+    EXPECT_EQ(dump, golden);
+}
+
+} // namespace
