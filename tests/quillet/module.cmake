@@ -17,7 +17,7 @@ if(NOT HQ_ONLY_LABEL OR HQ_ONLY_LABEL STREQUAL "tsan")
                         ${HQ_MODULE_TESTING_DIR}/quillet_fault/quillet_fault.map)
 
   add_library(hq_module_testing STATIC ${HQ_MODULE_TESTING_DIR}/module_testing.cpp)
-  target_link_libraries(hq_module_testing PUBLIC hq_host_module hq_io_testing)
+  target_link_libraries(hq_module_testing PUBLIC hq_host_module hq_io_testing PRIVATE GTest::gtest)
   target_compile_definitions(hq_module_testing PRIVATE
                              HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
                              HQ_QUILLET_FAULT_MODULE="$<TARGET_FILE:quillet_fault>")
