@@ -19,6 +19,9 @@ namespace hqhost {
 // pointers of the facade (records whose first word is a method table). "Borrowed" pointers
 // carry no reference of the caller's: pass them to the plug-in as the host passes its own.
 class HostSession {
+    // First, so that the references below bind to a constructed core.
+    HostCore core_;
+
 public:
     HostSession();
     ~HostSession();
@@ -76,9 +79,6 @@ public:
     // A subsystem's log as text: one line per entry, "info: text" or "error: text", children
     // indented by two spaces under their parent.
     std::string LogText(const std::string& subsystem = "io-status") const;
-
-private:
-    HostCore core_;
 };
 
 } // namespace hqhost

@@ -492,8 +492,9 @@ hqresult PolygonAccessorFacade::TagSet(std::uint32_t code, const char* text) {
     if (current_ == Mesh::kNone)
         return ResultNotFound;
     if (!text)
-        return ResultNotImplemented;
-    mesh_.SetPolygonTag(current_, code, text);
+        mesh_.RemovePolygonTag(current_, code);
+    else
+        mesh_.SetPolygonTag(current_, code, text);
     return ResultOk;
 }
 

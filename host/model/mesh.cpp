@@ -108,6 +108,16 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
     column->text[polygon] = textIndex + 1;
 }
 
+bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
+    for (TagColumn& column : tagColumns_) {
+        if (column.code != code || polygon >= column.text.size() || column.text[polygon] == 0)
+            continue;
+        column.text[polygon] = 0;
+        return true;
+    }
+    return false;
+}
+
 const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) const {
     for (const TagColumn& column : tagColumns_) {
         if (column.code != code)

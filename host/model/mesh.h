@@ -58,6 +58,7 @@ public:
 
     // String tags of polygons by four-character code; null when the polygon has none.
     void SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text);
+    bool RemovePolygonTag(std::size_t polygon, std::uint32_t code);
     const std::string* PolygonTag(std::size_t polygon, std::uint32_t code) const;
     // The codes of the tags that a polygon carries, in the order the codes were first used.
     std::vector<std::uint32_t> PolygonTagCodes(std::size_t polygon) const;

@@ -80,6 +80,10 @@ TEST_F(MeshTest, PolygonTagsAreKeptPerCode) {
     EXPECT_EQ(mesh.PolygonTagCodes(b), (std::vector<std::uint32_t>{Code4("MATR"), Code4("PART")}));
     std::size_t c = Poly({1, 2, 3});
     EXPECT_EQ(mesh.PolygonTag(c, Code4("MATR")), nullptr) << "a later polygon starts untagged";
+    EXPECT_TRUE(mesh.RemovePolygonTag(b, Code4("MATR")));
+    EXPECT_FALSE(mesh.RemovePolygonTag(b, Code4("MATR")));
+    EXPECT_EQ(mesh.PolygonTag(b, Code4("MATR")), nullptr);
+    EXPECT_EQ(*mesh.PolygonTag(b, Code4("PART")), "Head");
 }
 
 TEST_F(MeshTest, CornersFollowThePolygonsInVertexOrder) {
