@@ -64,6 +64,21 @@ TEST_F(BinaryParserTest, FolderIsNotFound) {
     EXPECT_TRUE(reader.HasFailed());
 }
 
+#ifdef __linux__
+// Files of /proc open but cannot be measured: their end cannot be sought.
+TEST_F(BinaryParserTest, UnmeasurableFileIsAStreamErrorAndStaysOpen) {
+    EXPECT_FALSE(reader.OpenFile("/proc/self/status"));
+    EXPECT_EQ(reader.GetStatus(), ResultStreamError);
+    EXPECT_TRUE(reader.HasFailed());
+    char name[5] = {};
+    EXPECT_TRUE(reader.ReadBytes(name, 4));
+    EXPECT_STREQ(name, "Name");
+    reader.CloseFile();
+    EXPECT_EQ(reader.GetStatus(), 1);
+    EXPECT_FALSE(reader.ReadBytes(name, 1));
+}
+#endif
+
 TEST_F(BinaryParserTest, EmptyFileOpensWithSizeZero) {
     Open({});
     EXPECT_EQ(reader.FileSize(), 0u);
