@@ -258,6 +258,21 @@ Json DumpItem(const Scene& scene, int index) {
     return out;
 }
 
+Json DumpChannelLinks(const Scene& scene) {
+    Json links = Json::array();
+    for (const ChannelLink& link : scene.ChannelLinks()) {
+        auto channelName = [&scene](int item, int channel) {
+            return scene.Types().Type(scene.At(item).Type()).channels[std::size_t(channel)].name;
+        };
+        links.push_back({{"graph", scene.GraphName(link.graph)},
+                         {"from", link.fromItem},
+                         {"fromChannel", channelName(link.fromItem, link.fromChannel)},
+                         {"to", link.toItem},
+                         {"toChannel", channelName(link.toItem, link.toChannel)}});
+    }
+    return links;
+}
+
 Json EntryType(int type) {
     if (type == 1)
         return "info";
@@ -544,7 +559,7 @@ public:
         : file_(file), scene_(scene), types_(scene.Types()), logs_(logs) {}
 
     void Run() {
-        RequireObject(file_, "", {"items", "selection", "log"});
+        RequireObject(file_, "", {"items", "selection", "channelLinks", "log"});
         const Json* items = Find(file_, "items");
         if (!items)
             Fail("", "a scene file needs \"items\", the list of its items");
@@ -558,6 +573,8 @@ public:
             Details(i);
         if (const Json* selection = Find(file_, "selection"))
             Selection(*selection);
+        if (const Json* links = Find(file_, "channelLinks"))
+            ChannelLinks(*links);
         if (const Json* log = Find(file_, "log"))
             Log(*log);
     }
@@ -1108,6 +1125,39 @@ private:
         scene_.GetSelection() = std::move(selection);
     }
 
+    void ChannelLinks(const Json& value) {
+        RequireArray(value, "channelLinks");
+        for (std::size_t k = 0; k < value.size(); ++k) {
+            std::string place = At("channelLinks", k);
+            const Json& one = value[k];
+            RequireObject(one, place, {"graph", "from", "fromChannel", "to", "toChannel"});
+            for (const char* key : {"graph", "from", "fromChannel", "to", "toChannel"})
+                if (!Find(one, key))
+                    Fail(place, "a channel link needs \"graph\", \"from\", \"fromChannel\", "
+                                "\"to\" and \"toChannel\"");
+            ChannelLink link;
+            const std::string& graph = String(one["graph"], Key(place, "graph"));
+            if (graph.empty())
+                Fail(Key(place, "graph"), "a graph needs a name");
+            link.graph = scene_.AddGraph(graph);
+            link.fromItem = int(ItemIndex(one["from"], Key(place, "from")));
+            link.fromChannel =
+                ChannelOf(link.fromItem, one["fromChannel"], Key(place, "fromChannel"));
+            link.toItem = int(ItemIndex(one["to"], Key(place, "to")));
+            link.toChannel = ChannelOf(link.toItem, one["toChannel"], Key(place, "toChannel"));
+            scene_.AddChannelLink(link);
+        }
+    }
+
+    int ChannelOf(int item, const Json& name, const std::string& place) const {
+        const ItemType& type = types_.Type(scene_.At(item).Type());
+        int channel = type.FindChannel(String(name, place));
+        if (channel < 0)
+            Fail(place, "item " + std::to_string(item) + " (\"" + type.name +
+                            "\") has no channel " + Describe(name));
+        return channel;
+    }
+
     void Log(const Json& value) {
         RequireArray(value, "log");
         for (std::size_t k = 0; k < value.size(); ++k) {
@@ -1184,6 +1234,8 @@ SceneJson DumpScene(const Scene& scene, const LogBook* logs) {
         vmaps.push_back({{"type", Code4Text(map.type)}, {"name", map.name}});
     Json file = {{"items", std::move(items)},
                  {"selection", {{"items", scene.GetSelection().items}, {"vmaps", vmaps}}}};
+    if (!scene.ChannelLinks().empty())
+        file["channelLinks"] = DumpChannelLinks(scene);
     if (logs)
         file["log"] = DumpLog(*logs);
     return file;

@@ -36,7 +36,7 @@ bool SameFloat(float a, float b) {
 // A scene with something of every kind the file holds: the default render and shader, a
 // material group with an image map, its texture locator and clip, a mesh with tags, a flagged
 // polygon and two maps, an instance, a triangle surface, a custom action, tags, a second graph,
-// a selection, and log entries of three types with children.
+// a channel link, a selection, and log entries of three types with children.
 void MakeRichScene(Scene& scene, LogBook& logs) {
     scene.AddDefaultItems(); // 0 polyRender, 1 defaultShader
     int mask = scene.CreateItem("mask");
@@ -104,6 +104,14 @@ void MakeRichScene(Scene& scene, LogBook& logs) {
     scene.At(surface).Surface()->surfaces.push_back(one);
     scene.At(surface).Surface()->surfaces.push_back({});
 
+    ChannelLink drive;
+    drive.graph = scene.AddGraph("chanMods");
+    drive.fromItem = material;
+    drive.fromChannel = scene.Types().Type(scene.At(material).Type()).FindChannel("displace");
+    drive.toItem = image;
+    drive.toChannel = scene.Types().Type(scene.At(image).Type()).FindChannel("min");
+    scene.AddChannelLink(drive);
+
     scene.GetSelection().items = {mesh, instance};
     scene.GetSelection().vmaps = {{Code4("MORF"), "Smile"}, {Code4("TXUV"), "Texture"}};
 
@@ -139,6 +147,21 @@ TEST_F(SceneFileRoundTrip, TextFormGivesTheSameDump) {
     EXPECT_EQ(DumpSceneText(rebuilt, &logs), text);
 }
 
+// Every cut of a valid file is refused with a SceneFileError; none reads past the text or
+// leaves a half-built scene.
+TEST_F(SceneFileRoundTrip, EveryPrefixOfAFileIsRefusedCleanly) {
+    std::string text = DumpSceneText(original, &originalLogs);
+    std::size_t end = text.find_last_not_of(" \n") + 1;
+    for (std::size_t length = 0; length < end; ++length) {
+        std::string prefix = text.substr(0, length);
+        Scene scene;
+        LogBook logs;
+        EXPECT_THROW(BuildSceneFromText(prefix, scene, &logs), SceneFileError) << length;
+        EXPECT_EQ(scene.ItemCount(), 0u) << length;
+        EXPECT_EQ(logs.EntryCount(), 0u) << length;
+    }
+}
+
 TEST_F(SceneFileRoundTrip, RebuiltModelHoldsTheSameFacts) {
     Scene rebuilt;
     BuildSceneFromText(DumpSceneText(original), rebuilt);
@@ -163,6 +186,9 @@ TEST_F(SceneFileRoundTrip, RebuiltModelHoldsTheSameFacts) {
     EXPECT_EQ(mesh.PolygonValue(0, 0, 0, value), CornerValueSource::Point);
     EXPECT_EQ(mesh.PolygonValue(0, 0, 1, value), CornerValueSource::None);
     EXPECT_EQ(rebuilt.At(8).Source(), 7);
+    ASSERT_EQ(rebuilt.ChannelLinks().size(), 1u);
+    EXPECT_EQ(rebuilt.GraphName(rebuilt.ChannelLinks()[0].graph), "chanMods");
+    EXPECT_EQ(rebuilt.ChannelLinks()[0].toItem, image);
 }
 
 // Every double and float that JSON cannot write as it stands, or that a careless writer
@@ -340,6 +366,27 @@ TEST(SceneFileBuild, TextureAgreeingWithChannelsAndLinksIsAccepted) {
     EXPECT_EQ(scene.At(0).Links(scene.FindGraph("shadeLoc")).size(), 1u);
     // The shorthand did not write "setup" behind the channels' back.
     EXPECT_EQ(scene.At(0).Written().size(), 1u);
+}
+
+TEST(SceneFileBuild, TextureEffectIgnoresActionsOtherThanSetupAndEdit) {
+    Scene scene;
+    BuildSceneFromText(R"({"items": [{"type": "imageMap", "channels": {"pose": {"effect": "bump"}},
+                                      "texture": {"effect": "diffColor"}}]})",
+                       scene);
+    int effect = scene.Types().Type(scene.At(0).Type()).FindChannel("effect");
+    EXPECT_EQ(std::get<std::string>(scene.Read(0, 0, effect)), "diffColor");
+    EXPECT_EQ(std::get<std::string>(scene.Read(0, scene.FindAction("pose"), effect)), "bump");
+}
+
+TEST(SceneFileBuild, ChecksTheLogEvenWithoutALogBook) {
+    Scene scene;
+    EXPECT_THROW(
+        BuildSceneFromText(R"({"items": [{"type": "mesh"}], "log": [{"type": "info"}]})", scene),
+        SceneFileError);
+    EXPECT_EQ(scene.ItemCount(), 0u);
+    BuildSceneFromText(R"({"items": [{"type": "mesh"}], "log": [{"text": "kept nowhere"}]})",
+                       scene);
+    EXPECT_EQ(scene.ItemCount(), 1u);
 }
 
 TEST(SceneFileBuild, ChildrenGiveTheOrderAndParentAloneAppends) {
@@ -604,6 +651,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SelectionMapCode",
                 R"({"items": [], "selection": {"vmaps": [{"type": "UV", "name": "T"}]}})",
                 "selection.vmaps[0].type: expected a four-character code"},
+        BadCase{"ChannelLinkUnknownChannel",
+                R"({"items": [{"type": "mask"}], "channelLinks": [{"graph": "chanMods",
+                   "from": 0, "fromChannel": "ptag", "to": 0, "toChannel": "size"}]})",
+                "channelLinks[0].toChannel: item 0 (\"mask\") has no channel \"size\""},
+        BadCase{"ChannelLinkIncomplete",
+                R"({"items": [{"type": "mask"}], "channelLinks": [{"graph": "chanMods"}]})",
+                "channelLinks[0]: a channel link needs \"graph\", \"from\""},
         BadCase{"LogEntryWithoutText", R"({"items": [], "log": [{"type": "info"}]})",
                 "log[0]: a log entry needs a \"text\""},
         BadCase{"LogEntryType", R"({"items": [], "log": [{"type": "warn", "text": "x"}]})",
