@@ -45,4 +45,9 @@ if(NOT HQ_ONLY_LABEL)
   add_test(NAME quillet_module_exports
            COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:quillet> -DTOOL=${export_tool}
                    -DEXPECTED=_IHqModule_Create -P ${HQ_MODULE_TESTING_DIR}/check_module_exports.cmake)
+  # The twin's list is built the same way and holds its test hook besides.
+  add_test(NAME quillet_fault_module_exports
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:quillet_fault> -DTOOL=${export_tool}
+                   "-DEXPECTED=_IHqModule_Create\;_HqTest_FailServerTableGrowth"
+                   -P ${HQ_MODULE_TESTING_DIR}/check_module_exports.cmake)
 endif()
