@@ -1,1 +1,57 @@
-// placeholder
+// Truncated files: every prefix of a valid file loads without a crash, a hang or a leak, with the
+// result the reading rules give. Each prefix is written from a fresh buffer.
+#include "extra/quillet/goz_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/scene_file.h"
+#include "tests/loader/goz_fixture.h"
+
+namespace {
+
+class GoZLoaderPrefixTest : public GoZLoaderTest {};
+
+TEST_F(GoZLoaderPrefixTest, EveryPrefixLoadsWhatTheReadingRulesGive) {
+    const std::string diffuse = session.File("diffuse.png", {1});
+    const std::string normal = session.File("normal.png", {2});
+    const std::string displace = session.File("displace.png", {3});
+    GoZTestFile file;
+    file.Header()
+        .Text(1, "Prefix")
+        .Text(2, "Skin")
+        .Points(GridPoints())
+        .Payload(35001, "skipped")
+        .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
+        .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
+        .Text(45001, diffuse)
+        .Text(50001, normal)
+        .Text(55001, displace, 0.5f)
+        .End();
+    const std::vector<std::uint8_t>& whole = file.Bytes();
+
+    hqhost::Scene* complete = nullptr;
+    ASSERT_EQ(LoadBytes(whole, complete, "whole.GoZ"), ResultOk);
+    const hqhost::SceneJson built = hqhost::DumpScene(*complete);
+    const hqhost::SceneJson untouched = hqhost::DumpScene(session.host.NewScene());
+
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(::testing::Message() << size << " of " << whole.size() << " bytes");
+        const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + std::ptrdiff_t(size));
+        hqhost::Scene* scene = nullptr;
+        const hqresult result = LoadBytes(prefix, scene, "prefix.GoZ");
+        // Shorter than the header: no GoZ file. Otherwise the end block is cut off, so the
+        // reading stops before it and nothing reaches the scene.
+        EXPECT_EQ(result, size < 32 ? ResultFailed : ResultOk);
+        EXPECT_EQ(hqhost::DumpScene(*scene), untouched);
+    }
+
+    // The same bytes again after all the truncated ones: the loader carries nothing over.
+    hqhost::Scene* again = nullptr;
+    ASSERT_EQ(LoadBytes(whole, again, "again.GoZ"), ResultOk);
+    EXPECT_EQ(hqhost::DumpScene(*again), built);
+}
+
+} // namespace
