@@ -69,7 +69,7 @@ void PutBlockHeader(std::vector<std::uint8_t>& bytes, std::uint32_t id, std::uin
 
 } // namespace
 
-std::vector<std::uint8_t> QuadAndTriangleGoZ() {
+std::vector<std::uint8_t> QuadAndTriangleGoZ(const std::vector<GoZTextureBlock>& textures) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(512);
     const char header[32] = "GoZb 1.0 ZBrush GoZ Binary tesk";
@@ -101,6 +101,16 @@ std::vector<std::uint8_t> QuadAndTriangleGoZ() {
     for (const auto& uv : uvs)
         for (float value : uv)
             PutFloat(bytes, value);
+
+    for (const GoZTextureBlock& texture : textures) {
+        Put32(bytes, texture.id);
+        Put32(bytes, std::uint32_t(16 + texture.fileName.size() + 1));
+        Put32(bytes, 1);
+        PutFloat(bytes, texture.value);
+        for (char c : texture.fileName)
+            bytes.push_back(std::uint8_t(c));
+        bytes.push_back(0);
+    }
 
     PutBlockHeader(bytes, 0, 16, 1);
     return bytes;

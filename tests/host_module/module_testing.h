@@ -31,7 +31,15 @@ std::string ObjectIdentifier(void* object);
 // The identifier of the index-th interface of the object's class, through IHqObject.
 HqGuid ObjectInterface(void* object, std::uint32_t index);
 
-// A GoZ file of one quad and one triangle over five points, with UVs, in exactly the form the
-// GoZ saver writes (its header text, blocks in its order), so that a load and a save give the
-// same bytes back.
-std::vector<std::uint8_t> QuadAndTriangleGoZ();
+// A texture block of a GoZ file: 45001 diffuse, 50001 normal, 55001 displacement (with its
+// strength as the block's value).
+struct GoZTextureBlock {
+    std::uint32_t id;
+    std::string fileName;
+    float value = 0.0f;
+};
+
+// A GoZ file of one quad and one triangle over five points, with UVs and the given texture
+// blocks before the end block, in exactly the form the GoZ saver writes (its header text, blocks
+// in its order), so that a load and a save give the same bytes back.
+std::vector<std::uint8_t> QuadAndTriangleGoZ(const std::vector<GoZTextureBlock>& textures = {});
