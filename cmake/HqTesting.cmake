@@ -11,12 +11,15 @@ include(GoogleTest)
 
 # hq_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...])
 # A build may be made for one kind of test alone (the ThreadSanitizer build runs only the tests
-# labelled "tsan"); the other test programs are then not even compiled.
+# labelled "tsan"); the other test programs then stay out of the default build and out of CTest,
+# but remain targets, so that their folders may still set properties on them.
 set(HQ_ONLY_LABEL "" CACHE STRING "Build only the test programs that carry this label")
 
 function(hq_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(HQ_ONLY_LABEL AND NOT HQ_ONLY_LABEL IN_LIST arg_LABELS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
     return()
   endif()
   add_executable(${name} ${arg_SOURCES})
