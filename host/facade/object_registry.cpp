@@ -13,7 +13,7 @@ HostObject& ObjectRegistry::Add(std::unique_ptr<HostObject> object) {
 
 void ObjectRegistry::NoteFace(FaceRecord* face) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faces_.emplace(face, face->owner);
+    faces_.try_emplace(face, face->owner);
 }
 
 HostObject* ObjectRegistry::Resolve(const void* pointer) const {
