@@ -256,6 +256,15 @@ TEST(SceneFileText, WritesSpecialNumbersAsTheFormatSays) {
     EXPECT_NE(text.find("\"0\": [0.1, \"Infinity\"]"), std::string::npos) << text;
 }
 
+TEST(SceneFileText, ReplacesBytesThatAreNotUtf8AndTheValueKeepsThem) {
+    Scene scene;
+    scene.SetName(scene.CreateItem("mesh"), "caf\xE9");
+    EXPECT_NE(DumpSceneText(scene).find("\"name\": \"caf\xEF\xBF\xBD\""), std::string::npos);
+    Scene rebuilt;
+    BuildScene(DumpScene(scene), rebuilt);
+    EXPECT_EQ(rebuilt.At(0).Name(), "caf\xE9");
+}
+
 TEST(SceneFileText, KeepsShortContainersOnOneLine) {
     Scene scene;
     scene.AddDefaultItems();
