@@ -23,10 +23,16 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+// Puts $FILES/ in place of folder at the start of every text of the dump.
+void NameTheFolder(hqhost::SceneJson& value, const std::string& folder) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if (text.rfind(folder, 0) == 0)
+            value = "$FILES/" + text.substr(folder.size());
+    } else if (value.is_structured()) {
+        for (hqhost::SceneJson& element : value)
+            NameTheFolder(element, folder);
+    }
 }
 
 // Header, names, points in two blocks around an unknown block, a quad and a triangle, their UVs
@@ -65,11 +71,10 @@ TEST_F(GoZLoaderGoldenTest, FileWithEveryBlockKindGivesTheGoldenScene) {
     hqhost::Scene* scene = nullptr;
     ASSERT_EQ(Load(EveryBlockKind(diffuse, normal, displace), scene), ResultOk);
 
-    std::string dump = hqhost::DumpSceneText(*scene, &session.host.App().Logs());
     // The texture files lie in the test's own folder; the golden file names it $FILES.
-    const std::string folder = session.files.Path("");
-    const std::string escaped = hqhost::SceneJson(folder).dump();
-    ReplaceAll(dump, escaped.substr(1, escaped.size() - 2), "$FILES/");
+    hqhost::SceneJson json = hqhost::DumpScene(*scene, &session.host.App().Logs());
+    NameTheFolder(json, session.files.Path(""));
+    const std::string dump = hqhost::SceneFileText(json);
 
     if (std::getenv("HQ_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(kGoldenPath, std::ios::binary) << dump;
