@@ -49,7 +49,7 @@ public:
 private:
     // Reads a text payload of a block of length bytes into text; false ends the reading (a short
     // read, or a length below the header size), leaving text as it was.
-    bool ReadText(std::uint32_t length, std::string& text);
+    [[nodiscard]] bool ReadText(std::uint32_t length, std::string& text);
     // Turns the kept mesh into host items (at the end block).
     void BuildScene();
     void ResetKeptMesh();
