@@ -190,6 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
                                      {float(0.1), float(1e8 + 1), 0}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(GoZSaverTest, TransformThatCannotBeReadFailsTheSaveAndIsNotGuessed) {
+    int mesh = AddQuad();
+    scene.SetTransform(mesh, Moved({1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 5, 5}));
+    Select({mesh});
+    // A first save leaves its transform in the saver object.
+    void* saver = factory.Spawn(&IID_IHqSaver);
+    ASSERT_EQ(SaveWith(saver, "moved.GoZ"), ResultOk);
+    host.faults.Fail("Locator.WorldTransform", std::uint32_t(ResultOutOfMemory));
+    EXPECT_EQ(SaveWith(saver, "unmoved.GoZ"), ResultOutOfMemory);
+    HqRelease(saver);
+    GoZBytes b;
+    b.Header().Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3).End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
 TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
     int mesh = AddMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();

@@ -50,6 +50,22 @@ TEST_F(MeshTraversalTest, MeshWithoutPolygonsAddsNoPolygonSteps) {
     EXPECT_EQ(saver.passes[1].polygons, 0);
 }
 
+TEST_F(MeshTraversalTest, CountTheHostCannotGiveAddsNoSteps) {
+    Select({AddQuad()});
+    host.faults.Fail("Mesh.PolygonCount", std::uint32_t(ResultFailed));
+    hqhost::MonitorState* monitor = nullptr;
+    void* monitorObject = host.NewMonitor(&monitor);
+    CProbeSaver saver;
+    saver.script = [](CProbeSaver& s) {
+        s.NextSelectedMesh();
+        s.VisitPoints();
+        s.VisitPolygons();
+    };
+    EXPECT_EQ(Save(saver, monitorObject), ResultOk);
+    EXPECT_EQ(monitor->starts, (std::vector<std::uint32_t>{4}));
+    EXPECT_EQ(saver.passes[1].polygons, 1);
+}
+
 // A triangle surface with positions 3i, 3i + 1, 3i + 2 (plus an offset per surface), and
 // optionally no position feature.
 hqhost::TriangleSurface MakeSurface(std::uint32_t points, float offset, bool withPositions) {
