@@ -348,6 +348,14 @@ TEST_F(GoZSaverTest, SecondSaveOfOneSaverCarriesNoMaterialOfTheFirst) {
     EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
 }
 
+TEST_F(GoZSaverTest, CheckSceneAnswersThroughTheSaverInterface) {
+    void* saver = factory.Spawn(&IID_IHqSaver);
+    auto** table = static_cast<vt_IHqSaver**>(saver);
+    EXPECT_EQ((*table)->CheckScene(saver, host.SceneObject(scene), host.NewMessage()), ResultOk);
+    EXPECT_EQ((*table)->CheckScene(saver, host.SceneObject(scene), nullptr), ResultNotBound);
+    HqRelease(saver);
+}
+
 #ifndef _WIN32
 TEST_F(GoZSaverTest, FullDeviceFailsTheSaveAndLogsNoSuccess) {
     if (!std::ifstream("/dev/full"))

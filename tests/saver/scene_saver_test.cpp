@@ -76,20 +76,29 @@ TEST_F(FrameworkTest, FileThatCannotBeCreatedRunsNoPass) {
     EXPECT_TRUE(saver.passes.empty());
 }
 
-TEST_F(FrameworkTest, SourceThatIsNoSceneEndsWithNoState) {
+// Sources that give the save no scene: the passes still run, and the save ends with
+// ResultNoState.
+enum class NoScene { Null, Item, SubsetNotAccepted };
+
+class NoSceneTest : public SaverTest, public ::testing::WithParamInterface<NoScene> {};
+
+TEST_P(NoSceneTest, SourceThatIsNoSceneEndsWithNoState) {
     int item = AddQuad();
+    Select({item});
+    void* source = nullptr;
+    if (GetParam() == NoScene::Item)
+        source = host.ItemObject(scene, item);
+    else if (GetParam() == NoScene::SubsetNotAccepted)
+        source = host.NewSubset(scene, {item});
     CProbeSaver saver;
-    EXPECT_EQ(
-        saver.WriteScene(host.ItemObject(scene, item), TempPath("probe.bin").c_str(), nullptr),
-        ResultNoState);
+    EXPECT_EQ(saver.WriteScene(source, TempPath("probe.bin").c_str(), nullptr), ResultNoState);
     ASSERT_EQ(saver.passes.size(), 1u);
     EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
 }
 
-TEST_F(FrameworkTest, NullSourceEndsWithNoState) {
-    CProbeSaver saver;
-    EXPECT_EQ(saver.WriteScene(nullptr, TempPath("probe.bin").c_str(), nullptr), ResultNoState);
-}
+INSTANTIATE_TEST_SUITE_P(Sources, NoSceneTest,
+                         ::testing::Values(NoScene::Null, NoScene::Item,
+                                           NoScene::SubsetNotAccepted));
 
 TEST_F(FrameworkTest, FailingCountingPassEndsTheSaveWithItsCode) {
     CProbeSaver saver;
