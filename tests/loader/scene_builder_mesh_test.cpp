@@ -254,6 +254,22 @@ TEST_F(SceneBuilderMeshTest, SelectVertexMapFindsByNameOrTheFirstOfItsType) {
     EXPECT_EQ(b.EdgeValue(1, 3)[1], 2.0f);
 }
 
+TEST_F(SceneBuilderMeshTest, EdgeValueWithoutAnEdgeAccessorIsSkippedSilently) {
+    Scene& scene = NewScene();
+    const float value[2] = {1.0f, 2.0f};
+    session.host.faults.Fail("Mesh.EdgeAccessor", std::uint32_t(kInjected));
+    EXPECT_EQ(Build(scene,
+                    [&](ScriptedLoader& l) {
+                        Square(l);
+                        l.AddVertexMap(kMapTypeUV, "Texture");
+                        l.SetEdgeValue(value, 0, 1);
+                    }),
+              ResultOk);
+    session.host.faults.ClearAll();
+    const Mesh& mesh = MeshOf(scene);
+    EXPECT_EQ(mesh.Map(mesh.FindMap(kMapTypeUV, "Texture")).EdgeValue(0, 1), nullptr);
+}
+
 TEST_F(SceneBuilderMeshTest, SecondMeshStartsItsIndicesAtZero) {
     Scene& scene = NewScene();
     std::uint32_t firstPoint = 99;
