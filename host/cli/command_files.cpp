@@ -1,0 +1,61 @@
+#include "host/cli/command_files.h"
+
+#include "host/cli/commands.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace hqhost {
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+} // namespace
+
+void CheckInputFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw CommandError(Quoted(path) + ": no such file");
+    if (std::filesystem::is_directory(status))
+        throw CommandError(Quoted(path) + ": is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw CommandError(Quoted(path) + ": cannot be opened for reading");
+}
+
+void CheckOutputFile(const std::string& path) {
+    if (path.empty())
+        throw CommandError("the output file name is empty");
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw CommandError(Quoted(path) + ": is a folder; give a file name");
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        throw CommandError(Quoted(path) + ": the folder " + Quoted(folder.generic_string()) +
+                           " does not exist");
+}
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+    if (path.size() < extension.size())
+        return false;
+    const std::size_t start = path.size() - extension.size();
+    for (std::size_t i = 0; i < extension.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[start + i])) !=
+            std::tolower(static_cast<unsigned char>(extension[i])))
+            return false;
+    return true;
+}
+
+long long FileSize(const std::string& path) {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<long long>(size);
+}
+
+} // namespace hqhost

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace hqhost {
+
+// Checks shared by the commands, each throwing CommandError with the file named.
+
+// The file exists, is not a folder and can be opened for reading.
+void CheckInputFile(const std::string& path);
+// The output is not a folder and its folder exists.
+void CheckOutputFile(const std::string& path);
+// True when path ends with the extension, in any case of letters (".GoZ", ".goz").
+bool HasExtension(const std::string& path, const std::string& extension);
+// The size of a file in bytes, or -1 when it cannot be measured.
+long long FileSize(const std::string& path);
+
+} // namespace hqhost

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace hqhost {
+
+// Where a command writes: its report, its warnings and errors, and whether standard error is a
+// terminal (then a save shows its progress bar there).
+struct CommandStreams {
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;
+};
+
+// A command that cannot do what it was asked; the message names the file and the problem. The
+// program prints it after its own name and exits with status 1.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every command returns the program's exit status: 0 when it did what it was asked, 1 when it
+// did not (or, for inspect, when the file has problems). Failures that end a command early are
+// thrown as CommandError.
+
+struct InfoOptions {
+    std::string module;
+};
+// The module's servers with their classes and tags.
+int RunInfo(const InfoOptions& options, CommandStreams& streams);
+
+struct LoadOptions {
+    std::string module;
+    std::string file;
+    // Where the scene file goes: empty for none, "-" for standard output.
+    std::string json;
+    bool quiet = false;
+};
+// Tests and loads a GoZ file through the module into a new scene and reports what it made.
+int RunLoad(const LoadOptions& options, CommandStreams& streams);
+
+struct SaveOptions {
+    std::string module;
+    std::string scene;
+    std::string output;
+    bool quiet = false;
+};
+// Builds a scene from a scene file (.json) or a Wavefront OBJ (.obj) and saves it through the
+// module.
+int RunSave(const SaveOptions& options, CommandStreams& streams);
+
+struct ConvertOptions {
+    std::string module;
+    std::string input;
+    std::string output;
+    bool quiet = false;
+};
+// GoZ to OBJ (with its MTL) and OBJ to GoZ, through the module.
+int RunConvert(const ConvertOptions& options, CommandStreams& streams);
+
+struct InspectOptions {
+    std::string file;
+};
+// Every block of a GoZ file and the problems found, read from the bytes without the module.
+int RunInspect(const InspectOptions& options, CommandStreams& streams);
+
+} // namespace hqhost

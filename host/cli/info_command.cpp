@@ -1,0 +1,37 @@
+#include "host/cli/commands.h"
+#include "host/cli/module_steps.h"
+
+#include "common/object/hq_guid.h"
+#include "common/object/hq_interface_ids.h"
+
+namespace hqhost {
+
+namespace {
+
+std::string ClassName(const HqGuid& id) {
+    if (id == IID_IHqLoader)
+        return "loader (IHqLoader)";
+    if (id == IID_IHqSaver)
+        return "saver (IHqSaver)";
+    return "class " + HqGuidText(id);
+}
+
+} // namespace
+
+int RunInfo(const InfoOptions& options, CommandStreams& streams) {
+    std::unique_ptr<ModuleHost> host = OpenModule(options.module);
+    std::ostream& out = streams.out;
+    const LoadedModule& module = host->Module();
+    out << "module \"" << host->Path() << "\": " << module.Servers().size()
+        << (module.Servers().size() == 1 ? " server" : " servers") << "\n";
+    for (const ModuleServer& server : module.Servers()) {
+        out << "  \"" << server.name << "\"  " << ClassName(server.classId) << "  "
+            << HqGuidText(server.classId) << "\n";
+        for (const ModuleTag& tag : server.tags)
+            out << "    " << tag.name << " = \"" << tag.value << "\"\n";
+    }
+    CloseModule(*host, streams.err);
+    return 0;
+}
+
+} // namespace hqhost

@@ -1,0 +1,24 @@
+#include "host/cli/cli_app.h"
+
+#include <cstdio>
+#include <iostream>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    const bool terminal = _isatty(_fileno(stderr)) != 0;
+#else
+    const bool terminal = isatty(fileno(stderr)) != 0;
+#endif
+    const int status = hqhost::RunHqhost(argc, argv, std::cout, std::cerr, terminal);
+    std::cout.flush();
+    // Output that cannot be written (a closed pipe, a full disk) is a failure too.
+    if (!std::cout || std::fflush(stdout) != 0)
+        return status == 0 ? 1 : status;
+    return status;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "host/host_session.h"
+#include "host/module/loaded_module.h"
+
+#include "common/object/hq_result.h"
+
+#include <memory>
+#include <string>
+
+namespace hqhost {
+
+class ProgressBar;
+
+// The plug-in file the program loads when no --module is given: quillet.hq in the program's own
+// folder (where the build and the Windows package put it).
+std::string DefaultModulePath();
+
+// A stand-in host session with one plug-in module loaded into it, as Tesk runs one. The module is
+// released and unloaded before the session ends.
+class ModuleHost {
+public:
+    // Null on failure, with error naming the file and the problem.
+    static std::unique_ptr<ModuleHost> Open(const std::string& path, std::string& error);
+
+    ~ModuleHost();
+    ModuleHost(const ModuleHost&) = delete;
+    ModuleHost& operator=(const ModuleHost&) = delete;
+
+    HostSession& Session() { return session_; }
+    const LoadedModule& Module() const { return *module_; }
+    const std::string& Path() const { return path_; }
+
+    // Releases and unloads the module, then gives what the host's checks found: every object the
+    // module still references and every misuse, one line each; empty when the module let go of
+    // everything properly.
+    std::string Close();
+
+private:
+    ModuleHost() = default;
+
+    std::string path_;
+    HostSession session_;
+    std::unique_ptr<LoadedModule> module_;
+};
+
+// Saves scene to file through the module's scene saver as Tesk does (CheckScene, then WriteScene
+// with a progress monitor that drives bar). The result is the first failure, error naming the
+// file and the step.
+hqresult SaveThroughModule(ModuleHost& host, Scene& scene, const std::string& file,
+                           ProgressBar& bar, std::string& error);
+
+} // namespace hqhost

@@ -1,0 +1,48 @@
+#include "host/cli/progress_monitor.h"
+
+#include "host/facade/dispatch.h"
+#include "host/facade/host_core.h"
+#include "host/host_session.h"
+
+#include "common/object/hq_interface_ids.h"
+#include "common/object/hq_service_interfaces.h"
+
+namespace hqhost {
+
+namespace {
+
+const vt_IHqMonitor kTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(ProgressMonitorFacade, "Monitor.Initialize", Initialize),
+    HQ_HOST_OP(ProgressMonitorFacade, "Monitor.Step", Step),
+};
+
+} // namespace
+
+ProgressMonitorFacade::ProgressMonitorFacade(HostCore& core, ProgressBar& bar)
+    : HostObject(core, "Monitor", false), face_{&kTable, this}, bar_(bar) {}
+
+FaceRecord* ProgressMonitorFacade::FindFace(const HqGuid& iid) {
+    return iid == IID_IHqUnknown || iid == IID_IHqMonitor ? &face_ : nullptr;
+}
+
+hqresult ProgressMonitorFacade::Initialize(std::uint32_t total) {
+    bar_.Start(total);
+    return ResultOk;
+}
+
+hqresult ProgressMonitorFacade::Step(std::uint32_t count) {
+    bar_.Advance(count);
+    return ResultOk;
+}
+
+void* NewProgressMonitor(HostSession& session, ProgressBar& bar) {
+    HostCore& core = session.Core();
+    ProgressMonitorFacade& facade = core.Make<ProgressMonitorFacade>(bar);
+    core.HostHold(facade);
+    FaceRecord* face = facade.FindFace(IID_IHqMonitor);
+    core.Registry().NoteFace(face);
+    return face;
+}
+
+} // namespace hqhost
