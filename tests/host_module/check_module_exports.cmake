@@ -1,6 +1,7 @@
 # cmake -DMODULE=<library> -DTOOL=<nm or objdump> -DEXPECTED=<name;name...> -P this file
 # Fails unless the library's export list is exactly EXPECTED: natively the defined dynamic
-# symbols (nm -D --defined-only), for a DLL the names of its export table (objdump -p).
+# symbols (nm -D --defined-only), for a DLL the names of its export table (objdump -p). A DLL
+# must also ship alone: importing a mingw runtime DLL (libstdc++, libgcc, winpthread) fails.
 if(NOT EXISTS "${MODULE}")
   message(FATAL_ERROR "\"${MODULE}\": no such library")
 endif()
@@ -19,6 +20,10 @@ if(tool_name MATCHES "objdump")
       string(STRIP "${name}" name)
       list(APPEND names "${name}")
     endforeach()
+  endif()
+  string(REGEX MATCHALL "DLL Name: lib(stdc\\+\\+|gcc|winpthread)[^\n]*" runtime "${out}")
+  if(runtime)
+    message(FATAL_ERROR "\"${MODULE}\" needs mingw runtime DLLs beside it: ${runtime}")
   endif()
 else()
   execute_process(COMMAND "${TOOL}" -D --defined-only "${MODULE}" OUTPUT_VARIABLE out
