@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/.
+
+GoZ seeds: the smallest file, one file per block kind (each with the points, a polygon and the
+end block around it, so that the load reaches the building step), a file with every block kind,
+and the example files of the tests. Settings and scene seeds are small, well-formed files.
+Run it again after a change of the formats; the files it writes are kept in the repository.
+"""
+import pathlib
+import shutil
+import struct
+
+root = pathlib.Path(__file__).resolve().parent
+corpus = root / "corpus"
+
+
+def block(identifier, payload=b"", count=0, value=0.0, length=None):
+    if length is None:
+        length = 16 + len(payload)
+    return struct.pack("<IIIf", identifier, length, count, value) + payload
+
+
+def header():
+    return b"GoZb 1.0 ZBrush GoZ Binary tesk\0"
+
+
+def points(pts):
+    return block(10001, b"".join(struct.pack("<fff", x, -y, -z) for x, y, z in pts), len(pts))
+
+
+def polygons(polys):
+    return block(20001, b"".join(struct.pack("<iiii", *p) for p in polys), len(polys))
+
+
+def uvs(pairs):
+    return block(25001, b"".join(struct.pack("<ff", u, 1.0 - v) for u, v in pairs),
+                 len(pairs) // 4)
+
+
+def text(identifier, value, strength=0.0):
+    return block(identifier, value.encode() + b"\0", 1, strength)
+
+
+def end():
+    return block(0, count=1)
+
+
+GRID = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0)]
+QUAD_AND_TRIANGLE = [(0, 1, 2, 3), (1, 4, 5, -1)]
+UVS = [(0, 0), (0.5, 0), (0.5, 0.5), (0, 0.5), (0.5, 0), (1, 0), (1, 1), (0, 0)]
+
+
+def write(folder, name, data):
+    (corpus / folder).mkdir(parents=True, exist_ok=True)
+    (corpus / folder / name).write_bytes(data)
+
+
+def goz_seeds():
+    mesh = points(GRID) + polygons(QUAD_AND_TRIANGLE)
+    write("goz_load", "header_and_end.GoZ", header() + end())
+    write("goz_load", "block_points.GoZ", header() + points(GRID) + end())
+    write("goz_load", "block_polygons.GoZ", header() + mesh + end())
+    write("goz_load", "block_uvs.GoZ", header() + mesh + uvs(UVS) + end())
+    write("goz_load", "block_object_name.GoZ", header() + text(1, "Bust") + mesh + end())
+    write("goz_load", "block_material_name.GoZ", header() + text(2, "Skin") + mesh + end())
+    write("goz_load", "block_diffuse.GoZ", header() + mesh + text(45001, "skin.png") + end())
+    write("goz_load", "block_normal.GoZ", header() + mesh + text(50001, "normal.png") + end())
+    write("goz_load", "block_displacement.GoZ",
+          header() + mesh + text(55001, "height.exr", 0.5) + end())
+    write("goz_load", "block_unknown.GoZ", header() + points(GRID) + block(35001, b"paint") +
+          polygons(QUAD_AND_TRIANGLE) + end())
+    write("goz_load", "every_block_kind.GoZ",
+          header() + text(1, "Bust") + text(2, "Skin") + points(GRID) + block(35001, b"x") +
+          polygons(QUAD_AND_TRIANGLE) + uvs(UVS) + text(45001, "skin.png") +
+          text(50001, "normal.png") + text(55001, "height.exr", 0.5) + end())
+    example = root.parent / "tests" / "quillet" / "data" / "loader" / "wedge_from_another_exporter.GoZ"
+    shutil.copyfile(example, corpus / "goz_load" / "example_wedge_from_another_exporter.GoZ")
+
+
+def config_seeds():
+    write("goz_config", "plain.txt", b"PATH = C:\\Program Files\\Tesk\\tesk.exe\r\n")
+    write("goz_config", "quoted.txt", b"NAME = Tesk\r\nPATH = \"C:\\Tesk\\tesk.exe\"\r\n")
+    write("goz_config", "double_quoted.txt", b"path=\"\"C:\\Tesk 2\\tesk.exe\"\"\n")
+    write("goz_config", "no_path.txt", b"NAME = Tesk\nVERSION = 1\n")
+    write("goz_config", "empty_value.txt", b"PATH =\r\nPATH = second\r\n")
+
+
+def scene_seeds():
+    write("scene_file", "empty.json", b'{ "items": [] }\n')
+    write("scene_file", "mesh.json", b"""{ "items": [
+  { "index": 0, "type": "mesh", "name": "Box",
+    "transform": { "matrix": [[1,0,0],[0,1,0],[0,0,1]], "position": [1,2,3] },
+    "mesh": { "points": [[0,0,0],[1,0,0],[0,1,0],[1,1,"NaN"]],
+              "polygons": [ { "type": "FACE", "vertices": [0,1,2], "tags": { "MATR": "Default" } },
+                            { "type": "FACE", "vertices": [1,3,2] } ],
+              "maps": [ { "type": "TXUV", "name": "Texture", "dimension": 2,
+                          "points": { "0": [0.25, 0.75] },
+                          "polygons": [ { "polygon": 1, "point": 3, "value": [0.5, -0.0] } ] } ] } } ],
+  "selection": { "items": [0], "vmaps": [ { "type": "TXUV", "name": "Texture" } ] } }
+""")
+    write("scene_file", "shader_tree.json", b"""{ "items": [
+  { "index": 0, "type": "polyRender", "name": "Render", "children": [1, 2] },
+  { "index": 1, "type": "defaultShader", "parent": 0 },
+  { "index": 2, "type": "mask", "parent": 0, "children": [3, 4],
+    "channels": { "setup": { "ptag": "Skin" }, "edit": {} } },
+  { "index": 3, "type": "advancedMaterial", "parent": 2, "channels": { "setup": { "displace": 0.5 } } },
+  { "index": 4, "type": "imageMap", "parent": 2, "texture": { "effect": "diffColor", "image": 5 },
+    "links": { "shadeLoc": [6] } },
+  { "index": 5, "type": "videoStill", "channels": { "setup": { "filename": "skin.png" } } },
+  { "index": 6, "type": "txtrLocator", "channels": { "setup": { "uvMap": "Texture" } } } ],
+  "log": [ { "subsystem": "io-status", "type": "info", "text": "heading",
+             "children": [ { "type": "info", "text": "GoZ recognized." } ] } ] }
+""")
+    golden = root.parent / "tests" / "quillet" / "data" / "loader" / "every_block_kind.json"
+    shutil.copyfile(golden, corpus / "scene_file" / "golden_every_block_kind.json")
+
+
+goz_seeds()
+config_seeds()
+scene_seeds()
