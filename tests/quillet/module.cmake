@@ -7,8 +7,8 @@ endif()
 set(HQ_MODULE_TESTING_DIR ${CMAKE_SOURCE_DIR}/tests/host_module)
 
 if(NOT HQ_ONLY_LABEL OR HQ_ONLY_LABEL STREQUAL "tsan")
-  # quillet_fault.hq: the module's own code plus one more export through which a test makes the
-  # server table's growth fail.
+  # quillet_fault.hq: the module's own code plus test hooks: the server table's growth made to
+  # fail, and a module object handed out before any _IHqModule_Create.
   add_library(quillet_fault MODULE $<TARGET_OBJECTS:quillet_module_objects>
               ${HQ_MODULE_TESTING_DIR}/quillet_fault/fault_hook.cpp)
   target_link_libraries(quillet_fault PRIVATE quillet_loader quillet_saver hq_object)
@@ -45,9 +45,9 @@ if(NOT HQ_ONLY_LABEL)
   add_test(NAME quillet_module_exports
            COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:quillet> -DTOOL=${export_tool}
                    -DEXPECTED=_IHqModule_Create -P ${HQ_MODULE_TESTING_DIR}/check_module_exports.cmake)
-  # The twin's list is built the same way and holds its test hook besides.
+  # The twin's list is built the same way and holds its test hooks besides.
   add_test(NAME quillet_fault_module_exports
            COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:quillet_fault> -DTOOL=${export_tool}
-                   "-DEXPECTED=_IHqModule_Create\;_HqTest_FailServerTableGrowth"
+                   "-DEXPECTED=_IHqModule_Create\;_HqTest_FailServerTableGrowth\;_HqTest_SpawnModuleObject"
                    -P ${HQ_MODULE_TESTING_DIR}/check_module_exports.cmake)
 endif()

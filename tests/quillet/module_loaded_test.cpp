@@ -308,4 +308,27 @@ TEST_P(RegistrationOutOfMemory, GivesNullAndTheNextCallRegistersAgain) {
 
 INSTANTIATE_TEST_SUITE_P(EachArray, RegistrationOutOfMemory, ::testing::Values(1, 2, 3));
 
+class JustLoadedModule : public LoadedModuleTest {
+protected:
+    void SetUp() override { Open(QuilletFaultModulePath()); }
+};
+
+TEST_F(JustLoadedModule, ModuleTagCountIsZeroBeforeCreationAndTwoAfter) {
+    using Spawn = void* (*)();
+    auto spawn = reinterpret_cast<Spawn>(library->FindExport("_HqTest_SpawnModuleObject"));
+    ASSERT_NE(spawn, nullptr);
+    void* early = spawn();
+    ASSERT_NE(early, nullptr);
+    held.push_back(early);
+    EXPECT_EQ(TagsOf(early).size(), 0u);
+    void* out = nullptr;
+    EXPECT_EQ(ResultName(Generate(early, "io_GoZ", IID_IHqLoader, &out)),
+              ResultName(ResultNotFound));
+
+    ASSERT_NE(Create(), nullptr);
+    // Every module object stands for the one module: the early one now lists both servers.
+    EXPECT_EQ(TagsOf(early).size(), 2u);
+    EXPECT_NE(Server(early, IID_IHqLoader), nullptr);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
-// The test hook of quillet_fault.hq, the module library built with one more export so that a
-// test that loads it can make the registration run out of memory.
+// The test hooks of quillet_fault.hq, the module library built with two more exports: one makes
+// the registration run out of memory, the other hands out a module object before any
+// _IHqModule_Create, so that a test can see the module as it is just after load.
 
 #include <cstddef>
 #include <cstdlib>
@@ -25,4 +26,10 @@ extern "C" HQ_MODULE_EXPORT void _HqTest_FailServerTableGrowth(int nth) {
     gCalls = 0;
     gFailAt = nth;
     HqThisModule().SetReallocator(nth > 0 ? &FailingReallocate : &std::realloc);
+}
+
+// A new module object (IHqModule, one reference for the caller) made without registering the
+// servers, as the module object stands just after load.
+extern "C" HQ_MODULE_EXPORT void* _HqTest_SpawnModuleObject() {
+    return HqThisModule().Spawn(nullptr);
 }
