@@ -1,6 +1,7 @@
 #include "extra/quillet/this_module.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -218,6 +219,7 @@ template <class T> bool CHqThisModule::Grow(T*& array, std::int32_t capacity) {
 }
 
 void CHqThisModule::AddServer(const char* name, CHqGenericPolymorph* factory) {
+    assert(name != nullptr && factory != nullptr && "a server has a name and a factory");
     std::unique_ptr<CHqGenericPolymorph> owned(factory);
     if (serverCount >= serverCapacity) {
         const std::int32_t capacity = serverCapacity + kServerTableGrowth;

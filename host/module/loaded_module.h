@@ -30,8 +30,8 @@ class LoadedModule {
 public:
     // Null on failure, with error naming the file and the step that failed; whatever the failed
     // load had made is released again.
-    static std::unique_ptr<LoadedModule> Load(HostSession& session, const std::string& path,
-                                              std::string& error);
+    [[nodiscard]] static std::unique_ptr<LoadedModule>
+    Load(HostSession& session, const std::string& path, std::string& error);
 
     // Releases the module object (if still held) and closes the library. Every server object
     // made through Generate must have been released before.

@@ -30,15 +30,16 @@ struct ModuleLoad {
 // loader info, then LoadScene with a new monitor and the scene, then ReleaseLoad, and released.
 // The result is the first failure (ResultNotFound when no loader matches), error naming the file
 // and the step.
-hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene& scene,
-                        const std::string& file, ModuleLoad& outcome, std::string& error);
+[[nodiscard]] hqresult LoadWithModule(const LoadedModule& module, HostSession& session,
+                                      Scene& scene, const std::string& file, ModuleLoad& outcome,
+                                      std::string& error);
 
 // Saves scene to file as Tesk saves one: the first saver server whose "saver.outClass" is
 // "scene2" is made with Generate, asked CheckScene with a new message and WriteScene with the
 // scene and a new monitor, and released. The result is the first failure, error naming the file
 // and the step.
-hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene& scene,
-                        const std::string& file, std::string& error);
+[[nodiscard]] hqresult SaveWithModule(const LoadedModule& module, HostSession& session,
+                                      Scene& scene, const std::string& file, std::string& error);
 
 // True when name matches the DOS pattern ("*.GoZ"; '*' any run, '?' one character), ignoring
 // the case of letters as Windows does; patterns separated by ';' are alternatives.

@@ -15,7 +15,8 @@ public:
 
     // Opens the library at path and finds its export. Null on failure, with error naming the file
     // and the problem (cannot be opened, or it has no export of that name).
-    static std::unique_ptr<ModuleLibrary> Open(const std::string& path, std::string& error);
+    [[nodiscard]] static std::unique_ptr<ModuleLibrary> Open(const std::string& path,
+                                                             std::string& error);
 
     // Closes the library.
     ~ModuleLibrary();

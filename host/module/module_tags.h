@@ -22,7 +22,8 @@ struct ModuleTag {
 // caller keeps its reference). Fails with the plug-in's code when the object has no tag
 // interface or a row cannot be read, with error naming the row; a row whose name or value is
 // null is an error too, since the host could not use it.
-hqresult ReadModuleTags(void* object, std::vector<ModuleTag>& tags, std::string& error);
+[[nodiscard]] hqresult ReadModuleTags(void* object, std::vector<ModuleTag>& tags,
+                                      std::string& error);
 
 // The value of the first row named name, or null.
 const ModuleTag* FindTag(const std::vector<ModuleTag>& tags, const std::string& name);
