@@ -82,6 +82,16 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet) {
     CheckOutputFile(file);
+    // A scene that selects nothing, such as the dump of a load, is saved as a user would save
+    // it: with its first mesh item selected.
+    const int meshType = scene.Types().Find("mesh");
+    if (scene.GetSelection().items.empty() && scene.CountOfType(meshType) != 0) {
+        const int mesh = scene.NthOfType(meshType, 0);
+        scene.GetSelection().items.push_back(mesh);
+        if (!quiet)
+            streams.err << "hqhost: note: the scene selects nothing; saving its first mesh item ["
+                        << mesh << "] \"" << scene.At(mesh).Name() << "\"\n";
+    }
     if (SelectedMeshSummary(scene).empty())
         streams.err << "hqhost: warning: no mesh item is selected in the scene; " << Quoted(file)
                     << " will hold no mesh\n";

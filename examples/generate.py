@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Writes the bundled examples of hqhost into this folder.
+
+    examples/generate.py           write every example file
+    examples/generate.py --check   exit 1 when a file here differs from what would be written
+
+The examples:
+  triangle.GoZ      one triangle, no UVs (132 bytes)
+  cube.GoZ          a cube with UVs (seams where the unfolded cube is cut), an object name and the
+                    three texture kinds: diffuse, displacement (strength 0.5) and normal map
+  cube.obj/.mtl     the same cube as Wavefront OBJ, with material "Cube" using the three images
+  cube_*.png        4 x 4 images: diffuse colour, normal map, displacement
+  tetrahedron.obj   four triangles, no UVs and no material
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+# Cube points in host axes, and its faces counter-clockwise seen from outside, each with the cell
+# of the unfolded cube it takes in UV space (column, row of 0.25-wide cells).
+CUBE_POINTS = [(-1, -1, -1), (1, -1, -1), (1, 1, -1), (-1, 1, -1),
+               (-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]
+CUBE_FACES = [((4, 5, 6, 7), (1, 1)),   # front, z = +1
+              ((5, 1, 2, 6), (2, 1)),   # right
+              ((1, 0, 3, 2), (3, 1)),   # back
+              ((0, 4, 7, 3), (0, 1)),   # left
+              ((7, 6, 2, 3), (1, 2)),   # top
+              ((0, 1, 5, 4), (1, 0))]   # bottom
+CELL_CORNERS = [(0, 0), (1, 0), (1, 1), (0, 1)]
+
+
+def face_uvs(cell):
+    column, row = cell
+    return [((column + du) * 0.25, (row + dv) * 0.25) for du, dv in CELL_CORNERS]
+
+
+def goz_block(identifier, payload=b"", count=1, value=0.0):
+    return struct.pack("<IIIf", identifier, 16 + len(payload), count, value) + payload
+
+
+def goz_text(identifier, text, value=0.0):
+    return goz_block(identifier, text.encode() + b"\0", 1, value)
+
+
+def goz_file(points, polygons, uvs=None, blocks_before=(), blocks_after=()):
+    """points in host axes; polygons as lists of 3 or 4 indices; uvs as host values per corner."""
+    header = b"GoZb 1.0 ZBrush GoZ Binary tesk\0"
+    data = bytearray(header)
+    for block in blocks_before:
+        data += block
+    # The file stores (x, -y, -z) and 1 - v; -0.0 for a zero, as the sign bit is flipped.
+    data += goz_block(10001, b"".join(struct.pack("<fff", x, -float(y), -float(z))
+                                      for x, y, z in points), len(points))
+    data += goz_block(20001, b"".join(struct.pack("<4i", *(list(p) + [-1] * (4 - len(p))))
+                                      for p in polygons), len(polygons))
+    if uvs is not None:
+        pairs = b""
+        for corners in uvs:
+            corners = list(corners) + [(0.0, 0.0)] * (4 - len(corners))
+            pairs += b"".join(struct.pack("<ff", u, 1.0 - v) for u, v in corners)
+        data += goz_block(25001, pairs, len(uvs))
+    for block in blocks_after:
+        data += block
+    data += goz_block(0)
+    return bytes(data)
+
+
+def png(width, height, pixel):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
+                    for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def number(value):
+    return repr(float(value)).rstrip("0").rstrip(".") if value != int(value) else str(int(value))
+
+
+def cube_obj():
+    uv_index = {}
+    uv_list = []
+    faces = []
+    for points, cell in CUBE_FACES:
+        corners = []
+        for point, uv in zip(points, face_uvs(cell)):
+            if uv not in uv_index:
+                uv_index[uv] = len(uv_list) + 1
+                uv_list.append(uv)
+            corners.append(f"{point + 1}/{uv_index[uv]}")
+        faces.append("f " + " ".join(corners))
+    lines = ["# A cube with UVs: seams where the unfolded cube is cut.", "mtllib cube.mtl", "o Cube"]
+    lines += [f"v {x} {y} {z}" for x, y, z in CUBE_POINTS]
+    lines += [f"vt {number(u)} {number(v)}" for u, v in uv_list]
+    lines += ["usemtl Cube"] + faces
+    return "\n".join(lines) + "\n"
+
+
+CUBE_MTL = """# The cube's material with the three texture kinds a GoZ file carries.
+newmtl Cube
+Kd 0.8 0.8 0.8
+map_Kd cube_diffuse.png
+norm cube_normal.png
+disp -mm -0.25 0.5 cube_displace.png
+"""
+
+TETRAHEDRON_OBJ = """# Four triangles, no UVs, no material.
+o Tetrahedron
+v 0 0 0
+v 1 0 0
+v 0 1 0
+v 0 0 1
+f 1 3 2
+f 1 2 4
+f 1 4 3
+f 2 3 4
+"""
+
+
+def examples():
+    triangle = goz_file([(0, 0, 0), (1, 0, 0), (0, 1, 0)], [(0, 1, 2)])
+    cube = goz_file(CUBE_POINTS, [p for p, _ in CUBE_FACES],
+                    [face_uvs(cell) for _, cell in CUBE_FACES],
+                    blocks_before=[goz_text(1, "Cube")],
+                    blocks_after=[goz_text(45001, "cube_diffuse.png"),
+                                  goz_text(55001, "cube_displace.png", 0.5),
+                                  goz_text(50001, "cube_normal.png")])
+    return {
+        "triangle.GoZ": triangle,
+        "cube.GoZ": cube,
+        "cube.obj": cube_obj().encode(),
+        "cube.mtl": CUBE_MTL.encode(),
+        "cube_diffuse.png": png(4, 4, lambda x, y: (200, 60, 40) if (x + y) % 2 else (240, 220, 200)),
+        "cube_normal.png": png(4, 4, lambda x, y: (128, 128, 255)),
+        "cube_displace.png": png(4, 4, lambda x, y: (x * 64, x * 64, x * 64)),
+        "tetrahedron.obj": TETRAHEDRON_OBJ.encode(),
+    }
+
+
+def main():
+    check = sys.argv[1:] == ["--check"]
+    if sys.argv[1:] and not check:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    stale = []
+    for name, data in examples().items():
+        path = HERE / name
+        if check:
+            if not path.exists() or path.read_bytes() != data:
+                stale.append(name)
+        else:
+            path.write_bytes(data)
+            print(f"wrote {path} ({len(data)} bytes)")
+    if stale:
+        print("examples differ from their generator: " + ", ".join(stale) +
+              " (run examples/generate.py)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+# Tests of the command-line host: its OBJ reading and writing, the GoZ inspector, and every
+# command run in-process on the bundled examples and on bad input; natively also the program
+# itself as a process, the examples against their generator, and in the Windows build hqhost.exe
+# under Wine with the Windows quillet.hq.
+if(NOT TARGET hq_host_cli OR NOT TARGET quillet OR NOT TARGET hq_io_testing)
+  return()
+endif()
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+set(examples ${CMAKE_SOURCE_DIR}/examples)
+
+hq_add_test(hqhost_obj_test
+            SOURCES ${dir}/obj_reader_test.cpp ${dir}/obj_writer_test.cpp ${dir}/obj_scene_test.cpp
+            LIBS hq_host_obj hq_io_testing)
+hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
+            LIBS hq_host_cli hq_io_testing)
+hq_add_test(hqhost_cli_test
+            SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_bar_test.cpp
+            LIBS hq_host_cli hq_io_testing)
+foreach(test hqhost_obj_test hqhost_inspect_test hqhost_cli_test)
+  if(TARGET ${test})
+    target_compile_definitions(${test} PRIVATE HQ_EXAMPLES_DIR="${examples}"
+                                               HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>")
+    add_dependencies(${test} quillet)
+  endif()
+endforeach()
+
+if(HQ_ONLY_LABEL)
+  return()
+endif()
+if(CMAKE_CROSSCOMPILING)
+  # One Wine session test: hqhost.exe runs info, load and save with the Windows quillet.hq.
+  add_test(NAME hqhost_windows_program
+           COMMAND bash ${dir}/windows_program_check.sh $<TARGET_FILE:hqhost>
+                   $<TARGET_FILE:quillet> ${examples})
+else()
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME hqhost_examples_match_their_generator
+             COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
+  endif()
+  # The program as a process: exit statuses, and standard output that holds only the JSON when
+  # the scene file goes there (the module's own output line is kept out of it).
+  add_test(NAME hqhost_program_help COMMAND hqhost --help)
+  set_tests_properties(hqhost_program_help PROPERTIES PASS_REGULAR_EXPRESSION "Subcommands:")
+  add_test(NAME hqhost_program_usage_error COMMAND hqhost no-such-command)
+  set_tests_properties(hqhost_program_usage_error PROPERTIES WILL_FAIL TRUE)
+  add_test(NAME hqhost_program_json_to_standard_output
+           COMMAND hqhost load ${examples}/cube.GoZ --json -)
+  set_tests_properties(hqhost_program_json_to_standard_output PROPERTIES
+                       PASS_REGULAR_EXPRESSION "^{\n  \"items\": \\["
+                       FAIL_REGULAR_EXPRESSION "CGoZLoader::Recognize")
+  add_test(NAME hqhost_program_missing_file COMMAND hqhost load ${examples}/missing.GoZ)
+  set_tests_properties(hqhost_program_missing_file PROPERTIES WILL_FAIL TRUE)
+  add_test(NAME hqhost_program_inspect_example COMMAND hqhost inspect ${examples}/cube.GoZ)
+  set_tests_properties(hqhost_program_inspect_example PROPERTIES
+                       PASS_REGULAR_EXPRESSION "no problems found")
+endif()

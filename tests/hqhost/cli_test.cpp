@@ -1,0 +1,368 @@
+// The hqhost commands run in-process through the loaded quillet.hq: each command on the bundled
+// examples, and on bad input (a missing file, a folder, an empty file, a file that is not GoZ, a
+// truncated one, a broken OBJ, an unwritable output), with its exit status and message.
+
+#include "tests/hqhost/cli_running.h"
+#include "tests/io/temp_files.h"
+
+#include "host/cli/goz_inspector.h"
+#include "host/host_session.h"
+#include "host/obj/obj_reader.h"
+#include "host/scene_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The examples' triangle with a polygon that refers to a point the file lacks.
+std::vector<std::uint8_t> TriangleWithBadIndex() {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(Example("triangle.GoZ"));
+    bytes[100 + 8] = 7; // third corner of polygon 0: point 7 of 3
+    return bytes;
+}
+
+void ExpectModuleLetGo(const CliRun& run) {
+    EXPECT_THAT(run.err, Not(HasSubstr("did not let go"))) << run.err;
+}
+
+TEST(HqhostHelp, EveryCommandHasHelpAndExitsWithZero) {
+    for (const char* command : {"", "info", "load", "save", "convert", "inspect"}) {
+        std::vector<std::string> arguments;
+        if (*command != '\0')
+            arguments.push_back(command);
+        arguments.push_back("--help");
+        CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_THAT(run.out, HasSubstr("Usage:")) << command;
+    }
+}
+
+TEST(HqhostUsage, AWrongCommandLineExitsWithTwoAndSaysWhy) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"bogus"}, {"load"}, {"save", "scene.json"}, {"inspect"}, {"load", "a.GoZ", "--nope"}};
+    for (const auto& arguments : cases) {
+        CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(run.err.empty()) << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST(HqhostInfo, ListsBothServersWithClassesAndTags) {
+    CliRun run = RunCli({"info"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("2 servers"));
+    EXPECT_THAT(run.out, HasSubstr("\"io_GoZ\"  loader (IHqLoader)"));
+    EXPECT_THAT(run.out, HasSubstr("\"io_GoZ\"  saver (IHqSaver)"));
+    EXPECT_THAT(run.out, HasSubstr("loader.dosPattern = \"*.GoZ\""));
+    EXPECT_THAT(run.out, HasSubstr("server.username = \"Go ZBrush\""));
+    ExpectModuleLetGo(run);
+}
+
+TEST(HqhostInfo, AModuleThatCannotBeLoadedIsNamed) {
+    TempFolder folder;
+    const std::string notALibrary = folder.Write("text.hq", TextBytes("not a library"));
+    const struct {
+        std::string module;
+        const char* message;
+    } cases[] = {
+        {folder.Path("missing.hq"), "no such plug-in module"},
+        {folder.Path(""), "is a folder"},
+        {notALibrary, "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        CliRun run = RunCli({"info", "--module", c.module});
+        EXPECT_EQ(run.status, 1) << c.module;
+        EXPECT_THAT(run.err, HasSubstr("hqhost info: \"" + c.module + "\"")) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+    }
+}
+
+TEST(HqhostLoad, ShowsTheTreeTheLogTheModuleLineAndTheResult) {
+    CliRun run = RunCli({"load", Example("cube.GoZ")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("[0] polyRender \"Render\" (polyRender000)"));
+    EXPECT_THAT(run.out, HasSubstr("advancedMaterial \"\" (advancedMaterial000)  displace=0.5"));
+    EXPECT_THAT(run.out, HasSubstr("effect=\"displace\"  min=-0.5  max=0.5"));
+    EXPECT_THAT(run.out, HasSubstr("mesh \"Cube\" (mesh000)"));
+    EXPECT_THAT(run.out, HasSubstr("mesh: 8 points, 6 polygons"));
+    EXPECT_THAT(run.out,
+                HasSubstr("vertex map TXUV \"Texture\": 8 point values, 6 polygon-corner values"));
+    EXPECT_THAT(run.out, HasSubstr("info: GoZ recognized."));
+    EXPECT_THAT(run.out, HasSubstr("module output:\n  CGoZLoader::Recognize\n"));
+    EXPECT_THAT(run.out, HasSubstr("result: 0x00000000 ResultOk"));
+    ExpectModuleLetGo(run);
+}
+
+TEST(HqhostLoad, QuietPrintsNothingOnSuccess) {
+    CliRun run = RunCli({"load", Example("triangle.GoZ"), "--quiet"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(HqhostLoad, JsonToStandardOutputIsTheSceneFileAlone) {
+    CliRun run = RunCli({"load", Example("cube.GoZ"), "--json", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    hqhost::SceneJson file = hqhost::ParseSceneText(run.out);
+    ASSERT_FALSE(file["items"].empty());
+    EXPECT_EQ(file["items"].back()["type"], "mesh");
+    EXPECT_EQ(file["log"].size(), 3u);
+}
+
+TEST(HqhostLoad, TheSceneFileBuildsBackIntoTheSameDump) {
+    TempFolder folder;
+    const std::string json = folder.Path("cube.json");
+    ASSERT_EQ(RunCli({"load", Example("cube.GoZ"), "--json", json, "-q"}).status, 0);
+    const std::string dumped = FileText(json);
+
+    hqhost::HostSession host;
+    hqhost::Scene& scene = host.NewScene(/*defaults=*/false);
+    hqhost::ReadSceneFile(json, scene, &host.App().Logs());
+    EXPECT_EQ(hqhost::DumpSceneText(scene, &host.App().Logs()), dumped);
+}
+
+TEST(HqhostLoad, AFailedLoadStillWritesWhatItMadeAndNamesTheFailure) {
+    TempFolder folder;
+    const std::string input = folder.Write("bad_index.GoZ", TriangleWithBadIndex());
+    const std::string json = folder.Path("bad_index.json");
+    CliRun run = RunCli({"load", input, "--json", json});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("\"" + input + "\": the load failed with ResultOutOfBounds"));
+    EXPECT_THAT(run.out, HasSubstr("result: 0x80000015 ResultOutOfBounds"));
+    const std::string dumped = FileText(json);
+    EXPECT_THAT(dumped, HasSubstr("\"type\": \"mask\"")) << "the items made before the failure";
+    ExpectModuleLetGo(run);
+}
+
+TEST(HqhostLoad, BadInputFailsWithTheFileAndTheProblem) {
+    TempFolder folder;
+    const struct {
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {folder.Path("missing.GoZ"), "no such file"},
+        {folder.Path(""), "is a folder"},
+        {folder.Write("empty.GoZ", {}), "not a GoZ file"},
+        {folder.Write("text.GoZ", TextBytes("solid cube\nendsolid\n")), "not a GoZ file"},
+        {Example("cube.obj"), "no loader of the module reads files of this name"},
+    };
+    for (const auto& c : cases) {
+        CliRun run = RunCli({"load", c.file});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_THAT(run.err, HasSubstr("hqhost load: \"" + c.file + "\"")) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+        ExpectModuleLetGo(run);
+    }
+}
+
+TEST(HqhostLoad, ATruncatedFileLoadsNothingAndSaysSo) {
+    TempFolder folder;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(Example("cube.GoZ"));
+    bytes.resize(200);
+    const std::string input = folder.Write("truncated.GoZ", bytes);
+    CliRun run = RunCli({"load", input, "-q"});
+    EXPECT_EQ(run.status, 0) << "the module loads what was complete, here nothing";
+    EXPECT_THAT(run.err, HasSubstr("\"" + input + "\": the load made no mesh item"));
+}
+
+TEST(HqhostLoad, AnUnwritableSceneFileFails) {
+    TempFolder folder;
+    CliRun run = RunCli({"load", Example("triangle.GoZ"), "--json", folder.Path("no/such.json")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("cannot be opened for writing")) << run.err;
+}
+
+TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {
+    TempFolder folder;
+    const std::string output = folder.Path("cube.GoZ");
+    CliRun run = RunCli({"save", Example("cube.obj"), output});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("mesh of 8 points, 6 polygons"));
+    EXPECT_THAT(run.out, HasSubstr("info: Scene saved successfully."));
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
+
+    CliRun inspect = RunCli({"inspect", output});
+    EXPECT_EQ(inspect.status, 0) << inspect.out;
+    EXPECT_THAT(inspect.out, HasSubstr("25001 UVs"));
+    EXPECT_THAT(inspect.out, HasSubstr("cube_diffuse.png\""));
+    EXPECT_THAT(inspect.out, HasSubstr("strength 0.5"));
+    EXPECT_THAT(inspect.out, HasSubstr("cube_normal.png\""));
+    ExpectModuleLetGo(run);
+}
+
+TEST(HqhostSave, ASceneFileOfALoadSavesTheSameBlocksAgain) {
+    TempFolder folder;
+    const std::string first = folder.Path("first.GoZ");
+    const std::string json = folder.Path("first.json");
+    const std::string second = folder.Path("second.GoZ");
+    ASSERT_EQ(RunCli({"save", Example("cube.obj"), first, "-q"}).status, 0);
+    ASSERT_EQ(RunCli({"load", first, "--json", json, "-q"}).status, 0);
+    CliRun run = RunCli({"save", json, second});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("saving its first mesh item"));
+
+    // Every block comes back byte for byte but the displacement strength: a load reads strength
+    // s as the range -s to s, and a save stores the width of the range, 2s.
+    std::vector<std::uint8_t> expected = ReadFileBytes(first);
+    const hqhost::GoZInspection blocks = hqhost::InspectGoZ(expected);
+    for (const hqhost::GoZBlockInfo& block : blocks.blocks) {
+        if (block.identifier != 55001)
+            continue;
+        const float doubled = block.value * 2.0f;
+        std::memcpy(&expected[block.offset + 12], &doubled, sizeof doubled);
+    }
+    EXPECT_EQ(ReadFileBytes(second), expected);
+}
+
+TEST(HqhostSave, OnATerminalTheProgressShowsAsABar) {
+    TempFolder folder;
+    CliRun run = RunCli({"save", Example("cube.obj"), folder.Path("cube.GoZ")}, true);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("\rsaving ["));
+    EXPECT_THAT(run.err, HasSubstr("] 100%\n"));
+}
+
+TEST(HqhostSave, BadInputFailsWithTheFileAndTheProblem) {
+    TempFolder folder;
+    const std::string good = Example("cube.obj");
+    const struct {
+        std::string scene;
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {folder.Path("missing.obj"), folder.Path("a.GoZ"), "no such file"},
+        {folder.Path(""), folder.Path("a.GoZ"), "is a folder"},
+        {folder.Write("empty.json", {}), folder.Path("a.GoZ"), "not valid JSON"},
+        {folder.Write("empty.obj", {}), folder.Path("a.GoZ"), "holds no geometry"},
+        {folder.Write("broken.obj", TextBytes("v 0 0 0\nv 1 0 0\nf 1 2 9\n")), folder.Path("a.GoZ"),
+         "face 1 refers to point 9, but the file holds 2 points"},
+        {folder.Write("typo.json", TextBytes("{\"items\": [{\"type\": \"mseh\"}]}")),
+         folder.Path("a.GoZ"), "unknown item type \"mseh\""},
+        {folder.Write("scene.txt", TextBytes("x")), folder.Path("a.GoZ"),
+         "unknown kind of scene file"},
+        {good, folder.Path("no/such/folder/a.GoZ"), "does not exist"},
+        {good, folder.Path(""), "is a folder"},
+    };
+    for (const auto& c : cases) {
+        CliRun run = RunCli({"save", c.scene, c.output});
+        EXPECT_EQ(run.status, 1) << c.scene;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("hqhost save: \"")) << run.err;
+        ExpectModuleLetGo(run);
+    }
+}
+
+// The per-corner UVs of an OBJ's faces as values, which survive a renumbering of the UVs.
+std::vector<std::vector<std::array<double, 2>>> CornerUvs(const hqhost::ObjModel& model) {
+    std::vector<std::vector<std::array<double, 2>>> corners;
+    for (const hqhost::ObjFace& face : model.faces) {
+        corners.emplace_back();
+        for (int uv : face.uvs)
+            corners.back().push_back(model.uvs[std::size_t(uv)]);
+    }
+    return corners;
+}
+
+const hqhost::ObjMaterial& MaterialOf(const hqhost::ObjModel& model, const hqhost::ObjFace& face) {
+    static const hqhost::ObjMaterial none;
+    return face.material >= 0 ? model.materials[std::size_t(face.material)] : none;
+}
+
+TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
+    for (const char* name : {"cube.obj", "tetrahedron.obj"}) {
+        TempFolder folder;
+        const std::string goz = folder.Path("model.GoZ");
+        const std::string back = folder.Path("back.obj");
+        CliRun there = RunCli({"convert", Example(name), goz});
+        ASSERT_EQ(there.status, 0) << there.err;
+        CliRun again = RunCli({"convert", goz, back});
+        ASSERT_EQ(again.status, 0) << again.err;
+        ExpectModuleLetGo(again);
+
+        const hqhost::ObjModel original = hqhost::ReadObjFile(Example(name));
+        const hqhost::ObjModel result = hqhost::ReadObjFile(back);
+        EXPECT_EQ(result.points, original.points) << name;
+        ASSERT_EQ(result.faces.size(), original.faces.size()) << name;
+        for (std::size_t f = 0; f < original.faces.size(); ++f)
+            EXPECT_EQ(result.faces[f].points, original.faces[f].points) << name << " face " << f;
+        EXPECT_EQ(CornerUvs(result), CornerUvs(original)) << name;
+        // Faces keep their material's maps (a face without a material comes back tagged
+        // "Default", the loader's tag, with no maps).
+        for (std::size_t f = 0; f < original.faces.size(); ++f) {
+            const hqhost::ObjMaterial& was = MaterialOf(original, original.faces[f]);
+            const hqhost::ObjMaterial& is = MaterialOf(result, result.faces[f]);
+            EXPECT_EQ(is.diffuseMap, was.diffuseMap) << name << " face " << f;
+            EXPECT_EQ(is.normalMap, was.normalMap) << name << " face " << f;
+            EXPECT_EQ(is.displacementMap, was.displacementMap) << name << " face " << f;
+        }
+    }
+}
+
+TEST(HqhostConvert, WrongKindsAndUnloadableFilesFailWithoutOutput) {
+    TempFolder folder;
+    std::vector<std::uint8_t> truncated = ReadFileBytes(Example("cube.GoZ"));
+    truncated.resize(200);
+    const struct {
+        std::string input;
+        std::string output;
+        const char* message;
+    } cases[] = {
+        {Example("cube.GoZ"), folder.Path("out.GoZ"), "convert goes from GoZ to OBJ"},
+        {Example("cube.obj"), folder.Path("out.obj"), "convert goes from GoZ to OBJ"},
+        {folder.Write("truncated.GoZ", truncated), folder.Path("out.obj"), "no mesh item"},
+        {folder.Write("empty.GoZ", {}), folder.Path("out.obj"), "not a GoZ file"},
+        {Example("cube.GoZ"), folder.Path("no/such/out.obj"), "does not exist"},
+    };
+    for (const auto& c : cases) {
+        CliRun run = RunCli({"convert", c.input, c.output});
+        EXPECT_EQ(run.status, 1) << c.input;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+        EXPECT_TRUE(ReadFileBytes(c.output).empty()) << c.output;
+    }
+}
+
+TEST(HqhostInspect, TheExamplesHaveNoProblems) {
+    for (const char* name : {"cube.GoZ", "triangle.GoZ"}) {
+        CliRun run = RunCli({"inspect", Example(name)});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_THAT(run.out, HasSubstr("no problems found"));
+    }
+}
+
+TEST(HqhostInspect, ProblemsAndUnreadableFilesExitWithOne) {
+    TempFolder folder;
+    const struct {
+        std::string file;
+        const char* where;
+        const char* message;
+    } cases[] = {
+        {folder.Write("empty.GoZ", {}), "out", "not a GoZ file"},
+        {folder.Write("bad_index.GoZ", TriangleWithBadIndex()), "out",
+         "refers to point 7, but the file holds 3 points"},
+        {folder.Path("missing.GoZ"), "err", "no such file"},
+        {folder.Path(""), "err", "is a folder"},
+    };
+    for (const auto& c : cases) {
+        CliRun run = RunCli({"inspect", c.file});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_THAT(std::string(c.where) == "out" ? run.out : run.err, HasSubstr(c.message))
+            << run.out << run.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Writing OBJ with its MTL: what is written reads back the same, the MTL is written only for
+// materials, and a file that cannot be written is an error that leaves nothing behind.
+
+#include "host/obj/obj_reader.h"
+#include "host/obj/obj_writer.h"
+
+#include "tests/io/temp_files.h"
+
+#include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <std::size_t N>
+void ExpectClose(const std::vector<std::array<double, N>>& read,
+                 const std::vector<std::array<double, N>>& written) {
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        for (std::size_t k = 0; k < N; ++k) {
+            EXPECT_NEAR(read[i][k], written[i][k], 1e-15 * std::fabs(written[i][k]) + 1e-300)
+                << i << "." << k;
+            EXPECT_EQ(std::signbit(read[i][k]), std::signbit(written[i][k])) << i << "." << k;
+        }
+}
+
+hqhost::ObjModel Sample() {
+    hqhost::ObjModel model;
+    model.name = "Sample";
+    model.points = {{0.1, -0.0, 1e-7}, {1.0, 2.5, -3.0}, {0.0, 1.0, 0.0}, {1.0, 1.0, 1.0}};
+    model.uvs = {{0.25, 0.75}, {0.5, 0.5}, {1.0, 0.0}};
+    hqhost::ObjMaterial material;
+    material.name = "Skin";
+    material.diffuseMap = "/maps/skin.png";
+    material.normalMap = "/maps/skin_n.png";
+    material.displacementMap = "/maps/skin_d.png";
+    material.displacementMin = -0.5;
+    material.displacementMax = 0.5;
+    model.materials = {material};
+    model.faces = {{{0, 1, 2}, {0, 1, 2}, 0}, {{0, 2, 3}, {}, 0}, {{1, 2, 3, 0}, {2, 1, 0, 1}, -1}};
+    return model;
+}
+
+TEST(ObjWriter, WhatIsWrittenReadsBackTheSame) {
+    TempFolder folder;
+    const std::string path = folder.Path("sample.obj");
+    const hqhost::ObjModel model = Sample();
+    hqhost::WriteObjFile(path, model);
+
+    const hqhost::ObjModel read = hqhost::ReadObjFile(path);
+    EXPECT_EQ(read.name, model.name);
+    // tinyobjloader's own number parser may miss the nearest double by one unit in the last
+    // place (0.75 reads as 0.7500000000000001), far below what a GoZ file's floats hold.
+    ExpectClose(read.points, model.points);
+    ExpectClose(read.uvs, model.uvs);
+    ASSERT_EQ(read.faces.size(), model.faces.size());
+    for (std::size_t f = 0; f < model.faces.size(); ++f) {
+        EXPECT_EQ(read.faces[f].points, model.faces[f].points) << f;
+        EXPECT_EQ(read.faces[f].uvs, model.faces[f].uvs) << f;
+    }
+    EXPECT_EQ(read.faces[0].material, 0);
+    ASSERT_EQ(read.materials.size(), 1u);
+    EXPECT_EQ(read.materials[0].diffuseMap, "/maps/skin.png");
+    EXPECT_EQ(read.materials[0].normalMap, "/maps/skin_n.png");
+    EXPECT_EQ(read.materials[0].displacementMap, "/maps/skin_d.png");
+    EXPECT_EQ(read.materials[0].displacementMin, -0.5);
+    EXPECT_EQ(read.materials[0].displacementMax, 0.5);
+}
+
+TEST(ObjWriter, AModelWithoutMaterialsGetsNoMtl) {
+    TempFolder folder;
+    hqhost::ObjModel model = Sample();
+    model.materials.clear();
+    for (hqhost::ObjFace& face : model.faces)
+        face.material = -1;
+    const std::string path = folder.Path("plain.obj");
+    hqhost::WriteObjFile(path, model);
+    EXPECT_FALSE(ReadFileBytes(path).empty());
+    EXPECT_TRUE(ReadFileBytes(hqhost::MtlPathFor(path)).empty());
+}
+
+TEST(ObjWriter, AnUnwritablePathIsAnErrorAndLeavesNothing) {
+    TempFolder folder;
+    const std::string cases[] = {folder.Path("missing/sample.obj"), folder.Path("")};
+    for (const std::string& path : cases) {
+        EXPECT_THROW(hqhost::WriteObjFile(path, Sample()), hqhost::ObjError) << path;
+        EXPECT_TRUE(ReadFileBytes(hqhost::MtlPathFor(path)).empty()) << path;
+    }
+}
+
+} // namespace
