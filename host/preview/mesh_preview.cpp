@@ -1,0 +1,125 @@
+#include "host/preview/mesh_preview.h"
+
+#include "host/preview/png_encoder.h"
+#include "host/preview/preview_image.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace hqhost {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string AboutSource(const PreviewOptions& options, const std::string& problem) {
+    return options.source.empty() ? problem : Quoted(options.source) + ": " + problem;
+}
+
+// Writes bytes to path; on failure the answer says why and a partly written file is removed.
+std::string WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (path.empty())
+        return "no file was named for the picture";
+    const fs::path file(path);
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored))
+        return Quoted(path) + ": cannot be written: it is a folder";
+    const fs::path folder = file.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ignored))
+        return Quoted(path) + ": cannot be written: the folder " + Quoted(folder.string()) +
+               " does not exist";
+    errno = 0;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        const int reason = errno;
+        return Quoted(path) + ": cannot be opened for writing" +
+               (reason != 0 ? " (" + std::generic_category().message(reason) + ")" : "");
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (out.fail()) {
+        fs::remove(file, ignored);
+        return Quoted(path) + ": writing the picture failed; the disk may be full";
+    }
+    return "";
+}
+
+PreviewResult Draw(const PreviewGeometry& geometry, const std::string& pngPath,
+                   const PreviewOptions& options) {
+    PreviewResult result;
+    const int size = options.size;
+    try {
+        PreviewImage image(size, size);
+        std::string problem = RenderPreview(geometry, image, result.stats);
+        if (!problem.empty()) {
+            result.error = AboutSource(options, problem);
+            return result;
+        }
+        std::vector<std::uint8_t> png;
+        if (!EncodePng(image, png)) {
+            result.error = Quoted(pngPath) + ": the picture could not be encoded as PNG";
+            return result;
+        }
+        // The pixels are no longer needed while the file is written.
+        image = PreviewImage(0, 0);
+        result.error = WriteFile(pngPath, png);
+    } catch (const std::bad_alloc&) {
+        result.error = Quoted(pngPath) + ": a picture of " + std::to_string(size) + " x " +
+                       std::to_string(size) + " pixels needs more memory than is available";
+    }
+    return result;
+}
+
+std::string CheckSize(int size) {
+    if (size >= kPreviewMinSize && size <= kPreviewMaxSize)
+        return "";
+    return "the picture size " + std::to_string(size) + " is out of range: it must be from " +
+           std::to_string(kPreviewMinSize) + " to " + std::to_string(kPreviewMaxSize) + " pixels";
+}
+
+} // namespace
+
+PreviewResult WritePreview(const Scene& scene, const std::string& pngPath,
+                           const PreviewOptions& options) {
+    PreviewResult result;
+    result.error = CheckSize(options.size);
+    if (!result.error.empty())
+        return result;
+    try {
+        PreviewGeometry geometry;
+        std::string problem = GatherSceneGeometry(scene, geometry);
+        if (!problem.empty()) {
+            result.error = AboutSource(options, "there is nothing to draw: " + problem);
+            return result;
+        }
+        return Draw(geometry, pngPath, options);
+    } catch (const std::bad_alloc&) {
+        result.error = AboutSource(options, "the mesh needs more memory than is available");
+        return result;
+    }
+}
+
+PreviewResult WritePreview(const PreviewGeometry& geometry, const std::string& pngPath,
+                           const PreviewOptions& options) {
+    PreviewResult result;
+    result.error = CheckSize(options.size);
+    if (result.error.empty()) {
+        std::string problem = CheckGeometry(geometry);
+        if (!problem.empty())
+            result.error = AboutSource(options, "the mesh cannot be drawn: " + problem);
+    }
+    if (!result.error.empty())
+        return result;
+    return Draw(geometry, pngPath, options);
+}
+
+} // namespace hqhost
