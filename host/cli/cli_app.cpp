@@ -4,6 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#ifdef HQ_HAVE_PREVIEW
+#include "host/preview/mesh_preview.h"
+#endif
+
 #include <exception>
 #include <functional>
 #include <new>
@@ -69,6 +73,20 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
                    "there is any. Reads the file itself, without the module");
     inspectCommand->add_option("FILE", inspect.file, "The GoZ file")->required();
 
+#ifdef HQ_HAVE_PREVIEW
+    PreviewCommandOptions preview;
+    CLI::App* previewCommand = app.add_subcommand(
+        "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
+                   "makes: flat-shaded from a three-quarter view, with its wireframe when small");
+    previewCommand->add_option("FILE", preview.file, "The GoZ file")->required();
+    previewCommand->add_option("OUT", preview.output, "The PNG file to write")->required();
+    previewCommand->add_option("--size", preview.size, "The picture's width and height in pixels")
+        ->check(CLI::Range(kPreviewMinSize, kPreviewMaxSize))
+        ->capture_default_str();
+    previewCommand->add_flag("--quiet,-q", preview.quiet, "Print nothing but warnings and errors");
+    AddModuleOption(*previewCommand, preview.module);
+#endif
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -95,6 +113,12 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             name += " convert";
             return RunConvert(convert, streams);
         }
+#ifdef HQ_HAVE_PREVIEW
+        if (*previewCommand) {
+            name += " preview";
+            return RunPreview(preview, streams);
+        }
+#endif
         name += " inspect";
         return RunInspect(inspect, streams);
     } catch (const CommandError& error) {

@@ -66,4 +66,15 @@ struct InspectOptions {
 // Every block of a GoZ file and the problems found, read from the bytes without the module.
 int RunInspect(const InspectOptions& options, CommandStreams& streams);
 
+struct PreviewCommandOptions {
+    std::string module;
+    std::string file;
+    std::string output;
+    int size = 512;
+    bool quiet = false;
+};
+// A PNG picture of the mesh that loading a GoZ file through the module made. Present when the
+// program is built with the preview library (HQ_HAVE_PREVIEW).
+int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams);
+
 } // namespace hqhost

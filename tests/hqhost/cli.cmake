@@ -16,6 +16,10 @@ hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
 hq_add_test(hqhost_cli_test
             SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_bar_test.cpp
             LIBS hq_host_cli hq_io_testing)
+if(TARGET hqhost_cli_test AND TARGET hq_stb)
+  target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
+  target_link_libraries(hqhost_cli_test PRIVATE hq_stb)
+endif()
 foreach(test hqhost_obj_test hqhost_inspect_test hqhost_cli_test)
   if(TARGET ${test})
     target_compile_definitions(${test} PRIVATE HQ_EXAMPLES_DIR="${examples}"
