@@ -1,0 +1,165 @@
+#include "bench/bulk_goz.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace hqbench {
+
+namespace {
+
+constexpr char kHeaderText[] = "GoZb 1.0 ZBrush GoZ Binary tesk";
+constexpr std::size_t kHeaderSize = 32;
+static_assert(sizeof kHeaderText == kHeaderSize, "the header text and its NUL fill the header");
+constexpr std::uint32_t kEnd = 0;
+constexpr std::uint32_t kPoints = 10001;
+constexpr std::uint32_t kPolygons = 20001;
+constexpr std::uint32_t kUvs = 25001;
+constexpr std::uint32_t kBlockHeaderSize = 16;
+
+struct BlockHeader {
+    std::uint32_t identifier;
+    std::uint32_t length;
+    std::uint32_t count;
+    float value;
+};
+static_assert(sizeof(BlockHeader) == kBlockHeaderSize, "a block header is 16 bytes");
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+float FlipSign(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    bits ^= 0x80000000u;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// y and z of n points change sign between host and file.
+void FlipYZ(float* points, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        points[3 * i + 1] = FlipSign(points[3 * i + 1]);
+        points[3 * i + 2] = FlipSign(points[3 * i + 2]);
+    }
+}
+
+void MirrorV(float* uvs, std::size_t count) {
+    for (std::size_t i = 1; i < count; i += 2)
+        uvs[i] = 1.0f - uvs[i];
+}
+
+// Appends count elements of width floats or ints to list with one fread; false on a short read.
+template <class T>
+bool ReadRun(std::FILE* file, std::vector<T>& list, std::uint64_t elements, std::size_t width,
+             std::uint64_t left) {
+    const std::uint64_t bytes = elements * width * sizeof(T);
+    if (bytes > left)
+        return false; // the count promises more than the file holds
+    const std::size_t first = list.size();
+    list.resize(first + std::size_t(elements * width));
+    return std::fread(list.data() + first, 1, std::size_t(bytes), file) == bytes;
+}
+
+} // namespace
+
+bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
+    mesh = GoZMesh();
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "\"" + path + "\": cannot be opened";
+        return false;
+    }
+    std::fseek(file.get(), 0, SEEK_END);
+    const long size = std::ftell(file.get());
+    std::fseek(file.get(), 0, SEEK_SET);
+    char header[kHeaderSize];
+    if (size < long(kHeaderSize) || std::fread(header, 1, kHeaderSize, file.get()) != kHeaderSize ||
+        std::memcmp(header, "GoZb", 4) != 0) {
+        error = "\"" + path + "\": not a GoZ file";
+        return false;
+    }
+    for (;;) {
+        const std::uint64_t at = std::uint64_t(std::ftell(file.get()));
+        BlockHeader block;
+        if (std::fread(&block, 1, sizeof block, file.get()) != sizeof block) {
+            error = "\"" + path + "\": no end block";
+            return false;
+        }
+        const std::uint64_t left = std::uint64_t(size) - at - sizeof block;
+        bool read = true;
+        switch (block.identifier) {
+        case kEnd:
+            return true;
+        case kPoints: {
+            const std::size_t first = mesh.points.size();
+            read = ReadRun(file.get(), mesh.points, block.count, 3, left);
+            if (read)
+                FlipYZ(mesh.points.data() + first, block.count);
+            break;
+        }
+        case kPolygons:
+            read = ReadRun(file.get(), mesh.polygons, block.count, 4, left);
+            break;
+        case kUvs: {
+            const std::size_t first = mesh.uvs.size();
+            read = ReadRun(file.get(), mesh.uvs, std::uint64_t(block.count) * 4, 2, left);
+            if (read)
+                MirrorV(mesh.uvs.data() + first, mesh.uvs.size() - first);
+            break;
+        }
+        default:
+            read = block.length >= kBlockHeaderSize &&
+                   std::fseek(file.get(), long(block.length - kBlockHeaderSize), SEEK_CUR) == 0;
+            break;
+        }
+        if (!read) {
+            error = "\"" + path + "\": block " + std::to_string(block.identifier) + " at offset " +
+                    std::to_string(at) + " is cut short";
+            return false;
+        }
+    }
+}
+
+namespace {
+
+bool WriteBlock(std::FILE* file, std::uint32_t identifier, std::size_t count,
+                std::size_t elementSize, const void* payload) {
+    const std::uint64_t length = kBlockHeaderSize + std::uint64_t(count) * elementSize;
+    const BlockHeader block{identifier, std::uint32_t(length), std::uint32_t(count), 0.0f};
+    if (std::fwrite(&block, 1, sizeof block, file) != sizeof block)
+        return false;
+    const std::size_t bytes = count * elementSize;
+    return bytes == 0 || std::fwrite(payload, 1, bytes, file) == bytes;
+}
+
+} // namespace
+
+bool BulkWriteGoZ(const std::string& path, const GoZMesh& mesh, std::string& error) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        error = "\"" + path + "\": cannot be created";
+        return false;
+    }
+    // The conversions to file orientation go into one staging copy per block.
+    std::vector<float> points(mesh.points);
+    FlipYZ(points.data(), mesh.PointCount());
+    bool written = std::fwrite(kHeaderText, 1, kHeaderSize, file.get()) == kHeaderSize &&
+                   WriteBlock(file.get(), kPoints, mesh.PointCount(), 12, points.data()) &&
+                   WriteBlock(file.get(), kPolygons, mesh.PolygonCount(), 16, mesh.polygons.data());
+    if (written && !mesh.uvs.empty() && mesh.uvs.size() == mesh.PolygonCount() * 8) {
+        std::vector<float> uvs(mesh.uvs);
+        MirrorV(uvs.data(), uvs.size());
+        written = WriteBlock(file.get(), kUvs, mesh.PolygonCount(), 32, uvs.data());
+    }
+    const BlockHeader end{kEnd, kBlockHeaderSize, 1, 0.0f};
+    written = written && std::fwrite(&end, 1, sizeof end, file.get()) == sizeof end;
+    written = std::fclose(file.release()) == 0 && written;
+    if (!written)
+        error = "\"" + path + "\": cannot be written";
+    return written;
+}
+
+} // namespace hqbench
