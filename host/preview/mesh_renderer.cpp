@@ -14,8 +14,8 @@ namespace {
 
 // The light comes from the upper left, in front of the mesh, in view space; ambient keeps faces
 // turned away from it readable.
-constexpr double kLight[3] = {-0.42, 0.62, 0.66};
-constexpr double kAmbient = 0.22;
+constexpr double kLight[3] = {-0.35, 0.55, 0.76};
+constexpr double kAmbient = 0.3;
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
