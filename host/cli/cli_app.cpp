@@ -31,6 +31,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App app{"hqhost: the stand-in Tesk host on the command line. It loads the plug-in module "
                  "quillet.hq as Tesk does and runs its GoZ loader and saver.",
                  "hqhost"};
+    // Paths like "/work/a.GoZ" are file names, never options, on Windows too (subcommands inherit
+    // this setting when they are made).
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.fallthrough(false);
 

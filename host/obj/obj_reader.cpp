@@ -30,7 +30,7 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
     if (name.empty())
         return name;
     std::filesystem::path map(name);
-    if (map.is_absolute() || folder.empty())
+    if (map.has_root_directory() || map.has_root_name() || folder.empty())
         return map.generic_string();
     return (folder / map).lexically_normal().generic_string();
 }
