@@ -47,7 +47,9 @@ std::string WriteFile(const std::string& path, const std::vector<std::uint8_t>& 
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
     if (out.fail()) {
-        fs::remove(file, ignored);
+        // Only a file of ours goes; a device or pipe named as the output stays where it is.
+        if (fs::is_regular_file(file, ignored))
+            fs::remove(file, ignored);
         return Quoted(path) + ": writing the picture failed; the disk may be full";
     }
     return "";

@@ -323,6 +323,16 @@ TEST_F(PreviewFileTest, EarlierPictureSurvivesAPreviewThatCannotDraw) {
     EXPECT_EQ(ReadBytes(path).size(), 7u);
 }
 
+#ifdef __linux__
+TEST(PreviewWriteTest, AFullDiskIsAFailureAndTheDeviceStays) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    const PreviewResult result = WritePreview(Cube(), "/dev/full");
+    EXPECT_EQ(result.error, "\"/dev/full\": writing the picture failed; the disk may be full");
+    EXPECT_TRUE(fs::exists("/dev/full"));
+}
+#endif
+
 TEST_F(PreviewFileTest, GeometryWithAPointOutOfRangeIsRefused) {
     PreviewGeometry g = Cube();
     g.AddPolygon({0, 1, 9});
