@@ -151,6 +151,22 @@ std::uint32_t BigEndian32(const std::vector<std::uint8_t>& b, std::size_t at) {
            (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
 }
 
+// A scene with one mesh item named name, holding a cube unless empty.
+Scene& AddMesh(Scene& scene, const std::string& name, bool withPolygons,
+               const Transform& transform = Transform()) {
+    const int item = scene.CreateItem("mesh");
+    scene.SetName(item, name);
+    scene.SetTransform(item, transform);
+    Mesh& mesh = *scene.At(item).GetMesh();
+    const PreviewGeometry cube = Cube();
+    for (std::size_t p = 0; p < cube.PointCount(); ++p)
+        mesh.AddPoint(&cube.positions[p * 3]);
+    if (withPolygons)
+        for (std::size_t q = 0; q < cube.PolygonCount(); ++q)
+            mesh.AddPolygon(Code4("FACE"), &cube.corners[cube.polygonStarts[q]], 4);
+    return scene;
+}
+
 class PreviewSizeTest : public PreviewFileTest, public testing::WithParamInterface<int> {};
 
 TEST_P(PreviewSizeTest, WritesAnRgbPngOfTheRequestedSize) {
@@ -183,11 +199,14 @@ TEST_F(PreviewFileTest, DefaultSizeIs512) {
     EXPECT_EQ(BigEndian32(png, 20), 512u);
 }
 
-TEST_F(PreviewFileTest, DecodedPictureShowsTheMeshCentredOnTheBackground) {
+TEST_F(PreviewFileTest, DecodedPictureShowsTheSceneMeshCentredOnTheBackground) {
     const std::string path = PathOf("cube.png");
     PreviewOptions options;
     options.size = 200;
-    ASSERT_EQ(WritePreview(Cube(), path, options).error, "");
+    Scene scene;
+    scene.AddDefaultItems();
+    AddMesh(scene, "cube", true);
+    ASSERT_EQ(WritePreview(scene, path, options).error, "");
     const std::vector<std::uint8_t> png = ReadBytes(path);
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels =
@@ -226,22 +245,6 @@ TEST_F(PreviewFileTest, OverwritesAnEarlierPicture) {
     const std::vector<std::uint8_t> png = ReadBytes(path);
     ASSERT_GE(png.size(), 8u);
     EXPECT_EQ(png[1], 'P');
-}
-
-// A scene with one mesh item named name, holding a cube unless empty.
-Scene& AddMesh(Scene& scene, const std::string& name, bool withPolygons,
-               const Transform& transform = Transform()) {
-    const int item = scene.CreateItem("mesh");
-    scene.SetName(item, name);
-    scene.SetTransform(item, transform);
-    Mesh& mesh = *scene.At(item).GetMesh();
-    const PreviewGeometry cube = Cube();
-    for (std::size_t p = 0; p < cube.PointCount(); ++p)
-        mesh.AddPoint(&cube.positions[p * 3]);
-    if (withPolygons)
-        for (std::size_t q = 0; q < cube.PolygonCount(); ++q)
-            mesh.AddPolygon(Code4("FACE"), &cube.corners[cube.polygonStarts[q]], 4);
-    return scene;
 }
 
 struct ErrorCase {
@@ -484,10 +487,6 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndPlaces, PreviewFitTest,
                                          std::make_tuple(1e3, -4e3), std::make_tuple(1.0, 1e4),
                                          std::make_tuple(1e30, 1e30)));
 
-struct DartCase {
-    int reflex; // which corner of the quad points inwards
-};
-
 class PreviewDartTest : public testing::TestWithParam<int> {};
 
 TEST_P(PreviewDartTest, ConcaveQuadsAreFilledInsideTheirOutlineOnly) {
@@ -500,7 +499,6 @@ TEST_P(PreviewDartTest, ConcaveQuadsAreFilledInsideTheirOutlineOnly) {
         g.AddPoint(p[0], p[1], 0);
     }
     g.AddPolygon({0, 1, 2, 3});
-    // Two far-away corner points give the fit a fixed frame whatever the quad does.
     const int size = 128;
     const PreviewImage image = Render(g, size);
     const PreviewCamera camera = FittedCamera(g, size);
