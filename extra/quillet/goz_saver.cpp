@@ -47,8 +47,15 @@ hqresult CGoZSaver::WritePass() {
         materialTags.clear();
 
         ResetItemScan();
-        if (NextSelectedMesh())
-            WriteMesh();
+        if (NextSelectedMesh() && !WriteMesh()) {
+            // Saving the first four corners would save another surface than the user's and
+            // call it done.
+            log.LogError(std::string("\"") + (FileName() != nullptr ? FileName() : "") +
+                         "\": polygon " + std::to_string(widePolygon) + " has " +
+                         std::to_string(widePolygonCorners) +
+                         " vertices, but a GoZ polygon holds at most four.");
+            return ResultOutOfBounds;
+        }
         for (const std::string& tag : materialTags)
             WriteTextures(tag);
         WriteEndBlock();
@@ -78,7 +85,8 @@ void CGoZSaver::LogOutcome() {
         log.LogInfo("Scene saved successfully.");
 }
 
-void CGoZSaver::WriteMesh() {
+bool CGoZSaver::WriteMesh() {
+    widePolygonCorners = 0;
     useMorph = SelectPickedVertexMap(kMapTypeMorph);
 
     double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -100,6 +108,12 @@ void CGoZSaver::WriteMesh() {
 
     visitMode = 2;
     VisitPolygons();
+    if (widePolygonCorners != 0) {
+        visitMode = 0;
+        currentMaterial.clear();
+        pointIndexMap.clear();
+        return false;
+    }
     WriteBlockHeader(kGoZPolygonsBlock, BlockLength(GoZPolygonsBlockLength(polygons.size())),
                      std::uint32_t(polygons.size()), 0.0f);
     for (const auto& polygon : polygons)
@@ -123,6 +137,7 @@ void CGoZSaver::WriteMesh() {
     points.clear();
     uvs.clear();
     polygons.clear();
+    return true;
 }
 
 void CGoZSaver::OnPoint() {
@@ -167,6 +182,10 @@ void CGoZSaver::OnPolygon() {
             materialTags.insert(currentMaterial);
         }
         std::uint32_t count = PolygonVertexCount();
+        if (count > kGoZCorners && widePolygonCorners == 0) {
+            widePolygon = polygons.size();
+            widePolygonCorners = count;
+        }
         std::array<std::int32_t, 4> corners;
         for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner)
             corners[corner] =

@@ -36,7 +36,8 @@ public:
     void OnPolygon() override;
 
 private:
-    void WriteMesh();
+    // False, before the polygons block, when a polygon has more corners than a GoZ polygon holds.
+    bool WriteMesh();
     void WriteTextures(const std::string& tag);
     // Writes a texture block for the image of layer (an image map) when it has a file name.
     void WriteImageBlock(const CHqUser_Item& layer, std::uint32_t identifier, bool displacement);
@@ -63,6 +64,9 @@ private:
     std::set<std::string> materialTags;
     // Point indices per polygon, -1 for a missing corner.
     std::vector<std::array<std::int32_t, 4>> polygons;
+    // The first polygon of more than four corners and its corner count (0: none seen).
+    std::size_t widePolygon = 0;
+    std::uint32_t widePolygonCorners = 0;
     double transform[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double translation[3] = {0, 0, 0};
 };

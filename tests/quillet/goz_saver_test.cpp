@@ -223,15 +223,21 @@ TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
     EXPECT_EQ(Written(), b.bytes);
 }
 
-TEST_F(GoZSaverTest, PentagonKeepsItsFirstFourCorners) {
-    Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}}, {{4, 3, 2, 1, 0}})});
-    ASSERT_EQ(SaveScene("pentagon.GoZ"), ResultOk);
+// A GoZ polygon holds four corners: a pentagon cut to four would be another surface saved as a
+// success, so the save stops before the polygons block and names the polygon.
+TEST_F(GoZSaverTest, PolygonOfMoreThanFourCornersFailsTheSave) {
+    Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
+                    {{0, 1, 4}, {4, 3, 2, 1, 0}})});
+    ASSERT_EQ(SaveScene("pentagon.GoZ"), ResultOutOfBounds);
     GoZBytes b;
     b.Header().Block(10001, 76, 5, 0);
     b.Point(0, 0, 0).Point(1, 0, 0).Point(2, 1, 0).Point(1, 2, 0).Point(0, 1, 0);
-    b.Block(20001, 32, 1, 0).Polygon(4, 3, 2, 1);
-    b.End();
     EXPECT_EQ(Written(), b.bytes);
+    EXPECT_NE(host.LogText().find("pentagon.GoZ\": polygon 1 has 5 vertices, but a GoZ polygon "
+                                  "holds at most four."),
+              std::string::npos)
+        << host.LogText();
+    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
 }
 
 TEST_F(GoZSaverTest, CornerWithoutUvLeavesOutTheWholeUvsBlock) {
