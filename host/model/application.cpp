@@ -25,6 +25,7 @@ void Application::SetMapDimension(std::uint32_t type, std::uint32_t dimension) {
 }
 
 MonitorState& Application::NewMonitor() {
+    std::lock_guard<std::mutex> lock(monitorsMutex_);
     monitors_.emplace_back();
     return monitors_.back();
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace hqhost {
@@ -40,7 +41,7 @@ public:
     void SetMapDimension(std::uint32_t type, std::uint32_t dimension);
 
     // Monitors live as long as the application, so a test can read them after the plug-in let
-    // go. Addresses stay valid.
+    // go. Addresses stay valid. Loads and saves on several threads make them at once.
     MonitorState& NewMonitor();
     std::size_t MonitorCount() const { return monitors_.size(); }
     MonitorState& MonitorAt(std::size_t index) { return monitors_[index]; }
@@ -51,6 +52,7 @@ private:
     LogBook logs_;
     MessageTables messages_;
     std::map<std::uint32_t, std::uint32_t> mapDimensions_;
+    std::mutex monitorsMutex_;
     std::deque<MonitorState> monitors_;
 };
 

@@ -5,7 +5,8 @@
 namespace hqhost {
 
 std::size_t LogBook::AddLog(std::string_view subsystem) {
-    std::size_t existing = FindLog(subsystem);
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t existing = FindLogLocked(subsystem);
     if (existing != kNone)
         return existing;
     logs_.push_back({std::string(subsystem), {}});
@@ -13,6 +14,11 @@ std::size_t LogBook::AddLog(std::string_view subsystem) {
 }
 
 std::size_t LogBook::FindLog(std::string_view subsystem) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return FindLogLocked(subsystem);
+}
+
+std::size_t LogBook::FindLogLocked(std::string_view subsystem) const {
     for (std::size_t i = 0; i < logs_.size(); ++i)
         if (logs_[i].subsystem == subsystem)
             return i;
@@ -23,11 +29,13 @@ std::size_t LogBook::NewEntry(int type, std::string_view text) {
     Entry entry;
     entry.type = type;
     entry.text = std::string(text);
+    std::lock_guard<std::mutex> lock(mutex_);
     entries_.push_back(std::move(entry));
     return entries_.size() - 1;
 }
 
 bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (log >= logs_.size() || entry >= entries_.size() || entries_[entry].attached)
         return false;
     entries_[entry].attached = true;
@@ -36,6 +44,7 @@ bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
 }
 
 bool LogBook::AddChild(std::size_t parent, std::size_t child) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (parent >= entries_.size() || child >= entries_.size() || parent == child ||
         entries_[child].attached)
         return false;

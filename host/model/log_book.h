@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,9 @@ namespace hqhost {
 
 // The host's event log: logs by subsystem name, each a list of top-level entries; entries have
 // a type (1 information, 2 error, others as given), a text and child entries. Entries are made
-// first and then attached once, to a log or to another entry.
+// first and then attached once, to a log or to another entry. Plug-ins log from any thread, so
+// adding logs and making and attaching entries may happen on several threads at once; reading
+// entries is for when those calls are over.
 class LogBook {
 public:
     static constexpr std::size_t kNone = std::size_t(-1);
@@ -43,6 +46,9 @@ public:
     bool AddChild(std::size_t parent, std::size_t child);
 
 private:
+    std::size_t FindLogLocked(std::string_view subsystem) const;
+
+    mutable std::mutex mutex_;
     std::vector<Log> logs_;
     std::vector<Entry> entries_;
 };
