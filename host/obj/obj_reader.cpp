@@ -29,10 +29,21 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string MapPath(const std::string& name, const std::filesystem::path& folder) {
     if (name.empty())
         return name;
+    if (folder.empty())
+        return MapPath(name, std::filesystem::path("."));
     std::filesystem::path map(name);
-    if (map.has_root_directory() || map.has_root_name() || folder.empty())
+    if (map.has_root_directory() || map.has_root_name())
         return map.generic_string();
-    return (folder / map).lexically_normal().generic_string();
+    // A GoZ file is read by other programs from other folders: a name relative to the current
+    // folder is made absolute.
+    std::filesystem::path joined = folder / map;
+    if (!joined.has_root_directory()) {
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(joined, error);
+        if (!error)
+            joined = absolute;
+    }
+    return joined.lexically_normal().generic_string();
 }
 
 ObjMaterial MaterialOf(const tinyobj::material_t& source, const std::filesystem::path& folder) {
