@@ -73,8 +73,14 @@ def goz_seeds():
           header() + text(1, "Bust") + text(2, "Skin") + points(GRID) + block(35001, b"x") +
           polygons(QUAD_AND_TRIANGLE) + uvs(UVS) + text(45001, "skin.png") +
           text(50001, "normal.png") + text(55001, "height.exr", 0.5) + end())
-    example = root.parent / "tests" / "quillet" / "data" / "loader" / "wedge_from_another_exporter.GoZ"
-    shutil.copyfile(example, corpus / "goz_load" / "example_wedge_from_another_exporter.GoZ")
+    examples = [root.parent / "tests" / "quillet" / "data" / "loader" / "wedge_from_another_exporter.GoZ"]
+    examples += sorted((root.parent / "examples").glob("*.GoZ"))
+    for example in examples:
+        shutil.copyfile(example, corpus / "goz_load" / ("example_" + example.name))
+    # hqhost inspect reads the same files.
+    (corpus / "goz_inspect").mkdir(parents=True, exist_ok=True)
+    for seed in (corpus / "goz_load").iterdir():
+        shutil.copyfile(seed, corpus / "goz_inspect" / seed.name)
 
 
 def config_seeds():

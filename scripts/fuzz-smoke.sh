@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-${HQ_FUZZ_SECONDS:-60}}
 build=${HQ_FUZZ_BUILD:-build/fuzz}
-targets=(goz_load_fuzzer goz_config_fuzzer scene_file_fuzzer)
+targets=(goz_load_fuzzer goz_inspect_fuzzer goz_config_fuzzer scene_file_fuzzer)
 
 cmake --preset fuzz -B "$build" ${HQ_FUZZ_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --target fuzzers -j "$(nproc)"
@@ -21,7 +21,7 @@ run_target() {
   local work="$build/fuzz-work/$target" artifacts="$build/artifacts/$target"
   mkdir -p "$work" "$artifacts"
   local extra=()
-  if [[ $target == goz_load_fuzzer ]]; then
+  if [[ $target == goz_load_fuzzer || $target == goz_inspect_fuzzer ]]; then
     extra+=(-dict=fuzz/goz.dict)
   fi
   # The loader prints one line per file test; close_fd_mask=1 keeps it out of the log.
