@@ -21,6 +21,16 @@ std::uint32_t CountOf(const Wrapper& wrapper, hqresult (Wrapper::*read)(std::uin
     return HqSucceeded((wrapper.*read)(&count)) ? count : 0;
 }
 
+// A query of the element being visited that the host fails (a negative code, not 1 for no
+// value) leaves the element written without what was asked: the code goes into the status, so
+// that the save cannot end as a success with a zeroed point or a cut polygon.
+template <class Accessor>
+hqresult Noted(CHqSaveState& state, const Accessor& accessor, hqresult code) {
+    if (accessor.Test() && HqFailed(code))
+        state.status = code;
+    return code;
+}
+
 } // namespace
 
 bool CHqSceneSaver::IsMeshLike() {
@@ -137,7 +147,7 @@ void CHqSceneSaver::VisitPolygons() {
 
 HqPointId CHqSceneSaver::PointId() {
     HqPointId point = 0;
-    if (!state || HqFailed(state->points.Id(&point)))
+    if (!state || HqFailed(Noted(*state, state->points, state->points.Id(&point))))
         return 0;
     return point;
 }
@@ -147,7 +157,7 @@ void CHqSceneSaver::PointPosition(float* out) {
         return;
     if (IsMeshLike()) {
         double position[3];
-        if (HqFailed(state->points.Position(position)))
+        if (HqFailed(Noted(*state, state->points, state->points.Position(position))))
             return;
         for (int i = 0; i < 3; ++i)
             out[i] = float(position[i]);
@@ -181,8 +191,11 @@ bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count, Hq
     // The host writes as many floats as the map has dimensions; the caller's buffer may hold
     // fewer.
     std::vector<float> value(std::max<std::uint32_t>(state->selectedDimension, 1), 0.0f);
-    hqresult code = polygon ? state->polygons.MapValue(state->selectedMap, point, value.data())
-                            : state->points.MapValue(state->selectedMap, value.data());
+    hqresult code = polygon
+                        ? Noted(*state, state->polygons,
+                                state->polygons.MapValue(state->selectedMap, point, value.data()))
+                        : Noted(*state, state->points,
+                                state->points.MapValue(state->selectedMap, value.data()));
     if (polygon ? code != ResultOk : (HqFailed(code) || code == ResultNoValue))
         return false;
     std::copy_n(value.begin(), std::min<std::size_t>(count, state->selectedDimension), out);
@@ -206,16 +219,20 @@ HqEdgeId CHqSceneSaver::EdgeId() {
 
 std::uint32_t CHqSceneSaver::PolygonVertexCount() {
     std::uint32_t count = 0;
-    if (!state || HqFailed(state->polygons.VertexCount(&count)))
+    if (!state || HqFailed(Noted(*state, state->polygons, state->polygons.VertexCount(&count))))
         return 0;
     return count;
 }
 
 HqPointId CHqSceneSaver::PolygonVertex(std::uint32_t index) {
     HqPointId point = 0;
-    if (!state || HqFailed(state->polygons.VertexByIndex(index, &point)))
+    if (!state)
         return 0;
-    return point;
+    const hqresult code = state->polygons.VertexByIndex(index, &point);
+    // An index past the polygon's corners is the caller's question, answered with none.
+    if (code != ResultOutOfBounds)
+        Noted(*state, state->polygons, code);
+    return HqFailed(code) ? 0 : point;
 }
 
 const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {

@@ -142,20 +142,16 @@ TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     EXPECT_GT(cases, 100u);
 }
 
-// Host failures the saver framework's element and item queries take for "no value": the save
-// goes on with a zero, a missing corner or a missing texture block and reports success. Kept
-// apart until the framework records them; the test below without them must pass meanwhile.
+// Host failures of the saver framework's item and vertex-map queries that it takes for "no such
+// thing": the save goes on without a texture block or the UVs, or with all corners at point 0,
+// and reports success. Kept apart until the framework tells a failure from an absence there; the
+// test below without them must pass meanwhile.
 const std::set<std::string> kFailuresTheSaveDoesNotSee = {"Item.TestType",
                                                           "Item.Type",
                                                           "MeshMap.Dimension",
                                                           "MeshMap.Enumerate",
                                                           "MeshMap.Id",
                                                           "MeshMap.Type",
-                                                          "Point.Id",
-                                                          "Point.Position",
-                                                          "Polygon.MapValue",
-                                                          "Polygon.VertexByIndex",
-                                                          "Polygon.VertexCount",
                                                           "SceneService.LookupType",
                                                           "SelectionService.ByIndex",
                                                           "SelectionService.Count"};
