@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test of every build: the format check, then the native, the sanitizer, the ThreadSanitizer
-# and the Windows build (its tests under Wine), each with CTest's summary. Fails if anything fails.
+# and the Windows build (its tests under Wine), each with CTest's summary, then a short run of each
+# fuzz target. Fails if anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,6 +24,8 @@ for preset in linux asan tsan; do
   echo "== test $preset"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+echo "== fuzz smoke"
+scripts/fuzz-smoke.sh || status=1
 echo "== test mingw (under Wine)"
 scripts/with-wine.sh ctest --preset mingw -j "$jobs" || status=1
 exit $status
