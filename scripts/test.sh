@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every test of every build: the format check, then the native, the sanitizer, the ThreadSanitizer
-# and the Windows build (its tests under Wine), each with CTest's summary, then a short run of each
-# fuzz target. Fails if anything fails.
+# Every test of every build: the format check; the native, sanitizer and ThreadSanitizer tests; a
+# short run of each fuzz target; last the Windows build's tests under Wine. Each test stage ends with
+# CTest's summary. Fails if anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
