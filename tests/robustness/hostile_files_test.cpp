@@ -99,6 +99,19 @@ const HostileCase kCases[] = {
     {"UnknownBlockOfLength16IsEmptyAndSkipped",
      [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 16, 0).End(); }, ResultOk,
      kTriangle, kCompleted},
+    // The array blocks are read by their count; their length is not looked at.
+    {"PointsBlockOfLengthZeroIsReadByItsCount",
+     [](Maker& m) {
+         m.file.Header().BlockHeader(10001, 0, 3);
+         m.file.F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1).F32(0);
+         m.file.Polygons({{0, 1, 2, -1}}).End();
+     },
+     ResultOk, kTriangle, kCompleted},
+    {"PolygonsBlockOfLength15IsReadByItsCount",
+     [](Maker& m) {
+         Points(m.file.Header()).BlockHeader(20001, 15, 1).I32(0).I32(1).I32(2).I32(-1).End();
+     },
+     ResultOk, kTriangle, kCompleted},
     {"NameBlockOfLengthZero",
      [](Maker& m) { Triangle(m.file.Header()).BlockHeader(1, 0, 0).End(); }, ResultOk, kNothing,
      kCompleted},
