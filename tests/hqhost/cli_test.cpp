@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -313,6 +314,12 @@ TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
     }
 }
 
+// A folder with a file's name.
+std::string Folder(const TempFolder& folder, const std::string& name) {
+    std::filesystem::create_directory(folder.Path(name));
+    return folder.Path(name);
+}
+
 TEST(HqhostConvert, WrongKindsAndUnloadableFilesFailWithoutOutput) {
     TempFolder folder;
     std::vector<std::uint8_t> truncated = ReadFileBytes(Example("cube.GoZ"));
@@ -327,12 +334,19 @@ TEST(HqhostConvert, WrongKindsAndUnloadableFilesFailWithoutOutput) {
         {folder.Write("truncated.GoZ", truncated), folder.Path("out.obj"), "no mesh item"},
         {folder.Write("empty.GoZ", {}), folder.Path("out.obj"), "not a GoZ file"},
         {Example("cube.GoZ"), folder.Path("no/such/out.obj"), "does not exist"},
+        {folder.Path("missing.obj"), folder.Path("out.GoZ"), "no such file"},
+        {folder.Write("broken.obj", TextBytes("v 0 0 0\nf 1 1 4\n")), folder.Path("out.GoZ"),
+         "face 1 refers to point 4"},
+        {folder.Write("text.GoZ", TextBytes("not GoZ")), folder.Path("out.obj"), "not a GoZ file"},
+        {Folder(folder, "models.GoZ"), folder.Path("out.obj"), "is a folder"},
+        {Example("cube.obj"), Folder(folder, "made.GoZ"), "is a folder"},
     };
     for (const auto& c : cases) {
         CliRun run = RunCli({"convert", c.input, c.output});
         EXPECT_EQ(run.status, 1) << c.input;
         EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
-        EXPECT_TRUE(ReadFileBytes(c.output).empty()) << c.output;
+        EXPECT_FALSE(std::filesystem::is_regular_file(c.output)) << c.output;
+        ExpectModuleLetGo(run);
     }
 }
 
