@@ -113,6 +113,22 @@ bool CHqBinaryParser::ReadDouble(double& value) {
     return state_->file.Buffer().Read(reinterpret_cast<char*>(&value), 8) == 8;
 }
 
+std::uint32_t CHqBinaryParser::ReadUpTo(void* buffer, std::uint32_t count) {
+    const std::streamsize got =
+        state_->file.Buffer().Read(static_cast<char*>(buffer), std::streamsize(count));
+    return got > 0 ? std::uint32_t(got) : 0;
+}
+
+std::uint32_t CHqBinaryParser::BytesLeft() {
+    State& s = *state_;
+    if (!s.file.IsOpen())
+        return 0;
+    const std::streamoff at = s.file.Buffer().pubseekoff(0, std::ios::cur, std::ios::in);
+    if (at < 0 || at >= std::streamoff(s.fileSize))
+        return 0;
+    return std::uint32_t(std::streamoff(s.fileSize) - at);
+}
+
 bool CHqBinaryParser::ReadString(char* buffer, std::uint32_t max) {
     CHqFileBuffer& file = state_->file.Buffer();
     for (std::uint32_t stored = 0; max == 0 || stored < max; ++stored) {

@@ -46,6 +46,13 @@ public:
     [[nodiscard]] bool ReadUnsigned(std::uint32_t& value);
     // 8 bytes, IEEE 754 binary64.
     [[nodiscard]] bool ReadDouble(double& value);
+    // Reads up to count bytes into buffer with one stream read and answers how many arrived
+    // (fewer only at the end of the file or on a read error): the bulk form of the typed reads
+    // for runs of elements, where the caller keeps the whole elements that arrived.
+    std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
+    // The bytes from the current position to the end of the open file (0 past the end or when
+    // none is open): the most that runs of elements can still deliver.
+    std::uint32_t BytesLeft();
     // Reads bytes one at a time into buffer until a NUL byte has been stored or max bytes have
     // been stored (max 0: no limit, the caller vouches for the room). True when it stopped at the
     // NUL or at max; false when the file ended first. No terminator is added when max stops it.

@@ -20,6 +20,17 @@ template <class T> void Release(std::vector<T>& list) {
     std::vector<T>().swap(list);
 }
 
+// Elements of a block are read in runs of this many bytes at most, each with one read straight
+// into the list, instead of one read per value: a million points cost a few hundred reads. A
+// short read keeps the whole elements that arrived, as reading value by value would.
+constexpr std::uint32_t kRunBytes = 1u << 20;
+
+static_assert(sizeof(GoZPoint) == kGoZPointSize, "points are read as stored");
+static_assert(sizeof(std::array<std::int32_t, 4>) == kGoZPolygonSize,
+              "polygons are read as stored");
+static_assert(sizeof(std::array<float, 2>) * kGoZCorners == kGoZPolygonUvsSize,
+              "UV pairs are read as stored");
+
 } // namespace
 
 CGoZLoader::CGoZLoader() : log(GoZLogMessage::kSubsystem) {}
@@ -87,37 +98,41 @@ bool CGoZLoader::ReadText(std::uint32_t length, std::string& text) {
     return true;
 }
 
+template <class T, class Convert>
+bool CGoZLoader::ReadElements(std::vector<T>& list, std::uint64_t count, Convert convert) {
+    // Room for what the file can still hold, never for what the count alone promises.
+    const std::uint64_t room = std::min<std::uint64_t>(count, BytesLeft() / sizeof(T));
+    list.reserve(list.size() + std::size_t(room));
+    constexpr std::uint64_t kRun = kRunBytes / sizeof(T);
+    while (count > 0) {
+        const std::size_t n = std::size_t(std::min(count, kRun));
+        const std::size_t first = list.size();
+        list.resize(first + n);
+        const std::size_t whole =
+            ReadUpTo(list.data() + first, std::uint32_t(n * sizeof(T))) / sizeof(T);
+        list.resize(first + whole);
+        for (std::size_t i = first; i < list.size(); ++i)
+            convert(list[i]);
+        if (whole < n)
+            return false;
+        count -= n;
+    }
+    return true;
+}
+
 bool CGoZLoader::ParseStep(hqresult&) {
     GoZBlockHeader header;
     if (!ReadBlockHeader(header))
         return false;
     switch (header.identifier) {
     case kGoZPointsBlock:
-        for (std::uint32_t n = 0; n < header.count; ++n) {
-            float xyz[3];
-            if (!ReadFloats(xyz, 3))
-                return false;
-            points.push_back(GoZConvertPoint({xyz[0], xyz[1], xyz[2]}));
-        }
-        return true;
+        return ReadElements(points, header.count,
+                            [](GoZPoint& point) { point = GoZConvertPoint(point); });
     case kGoZPolygonsBlock:
-        for (std::uint32_t n = 0; n < header.count; ++n) {
-            std::array<std::int32_t, 4> corners;
-            if (!ReadInts(corners.data(), kGoZCorners))
-                return false;
-            polygons.push_back(corners);
-        }
-        return true;
-    case kGoZUvsBlock: {
-        const std::uint64_t pairs = std::uint64_t(kGoZCorners) * header.count;
-        for (std::uint64_t n = 0; n < pairs; ++n) {
-            float uv[2];
-            if (!ReadFloats(uv, 2))
-                return false;
-            uvs.push_back({uv[0], GoZMirrorV(uv[1])});
-        }
-        return true;
-    }
+        return ReadElements(polygons, header.count, [](std::array<std::int32_t, 4>&) {});
+    case kGoZUvsBlock:
+        return ReadElements(uvs, std::uint64_t(kGoZCorners) * header.count,
+                            [](std::array<float, 2>& uv) { uv[1] = GoZMirrorV(uv[1]); });
     case kGoZObjectNameBlock:
         return ReadText(header.length, objectName);
     case kGoZMaterialNameBlock:

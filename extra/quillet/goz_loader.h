@@ -50,6 +50,10 @@ private:
     // Reads a text payload of a block of length bytes into text; false ends the reading (a short
     // read, or a length below the header size), leaving text as it was.
     [[nodiscard]] bool ReadText(std::uint32_t length, std::string& text);
+    // Appends count elements of a points, polygons or UVs block to list, each passed through
+    // convert; false on a short read, with the elements read completely before it kept.
+    template <class T, class Convert>
+    [[nodiscard]] bool ReadElements(std::vector<T>& list, std::uint64_t count, Convert convert);
     // Turns the kept mesh into host items (at the end block).
     void BuildScene();
     void ResetKeptMesh();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/facade/host_core.h"
 #include "host/facade/host_object.h"
 
 #include "common/object/hq_result.h"
@@ -13,6 +14,16 @@ inline HostObject& FaceOwner(void* self) {
     return *static_cast<FaceRecord*>(self)->owner;
 }
 
+// The common case of HostObject::Enter, inline: a live object, no call records, no faults
+// planned. Every facade operation starts here, millions of times for a large mesh.
+inline bool EnterQuickly(HostObject& object) {
+    const bool dead = !object.Persistent() &&
+                      object.everReferenced.load(std::memory_order_relaxed) &&
+                      object.refCount.load(std::memory_order_relaxed) == 0;
+    HostCore& core = object.Core();
+    return !dead && !core.Registry().Recording() && !core.faults.Active();
+}
+
 // Runs one facade operation: the entry checks of HostObject::Enter, then the body. Memory that
 // runs out inside the stand-in is answered as ResultOutOfMemory; nothing else is caught, so a
 // fault of the stand-in itself is not disguised as a host answer.
@@ -20,7 +31,7 @@ template <class Object, class Body>
 hqresult Dispatch(void* self, const char* operation, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
     hqresult code = 0;
-    if (!object.Enter(operation, code))
+    if (!EnterQuickly(object) && !object.Enter(operation, code))
         return code;
     try {
         return body(object);
@@ -35,7 +46,7 @@ template <class Object, class Result, class Body>
 Result DispatchPlain(void* self, const char* operation, Result fallback, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
     hqresult code = 0;
-    if (!object.Enter(operation, code, /*faultable=*/false))
+    if (!EnterQuickly(object) && !object.Enter(operation, code, /*faultable=*/false))
         return fallback;
     return body(object);
 }

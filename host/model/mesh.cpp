@@ -25,20 +25,16 @@ std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
 Mesh::Mesh() : serial_(NextSerial()) {}
 
 std::size_t Mesh::AddPoint(const double position[3]) {
-    positions_.insert(positions_.end(), position, position + 3);
+    positions_.append(position, 3);
     return PointCount() - 1;
 }
 
 void Mesh::SetPosition(std::size_t point, const double position[3]) {
-    std::copy(position, position + 3, positions_.begin() + std::ptrdiff_t(point * 3));
+    std::copy(position, position + 3, positions_.begin() + point * 3);
 }
 
 std::uintptr_t Mesh::PointId(std::size_t point) const {
     return MakeElementId(serial_, ElementKind::Point, point);
-}
-
-bool Mesh::PointIndex(std::uintptr_t id, std::size_t& point) const {
-    return DecodeElementId(id, serial_, ElementKind::Point, point) && point < PointCount();
 }
 
 std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,
@@ -49,7 +45,7 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
     for (std::size_t i = 0; i < count; ++i)
         if (points[i] >= pointCount)
             return kNone;
-    corners_.insert(corners_.end(), points, points + count);
+    corners_.append(points, count);
     starts_.push_back(corners_.size());
     types_.push_back(type);
     flags_.push_back(flag ? 1 : 0);
@@ -69,10 +65,6 @@ std::uintptr_t Mesh::PolygonId(std::size_t polygon) const {
     return MakeElementId(serial_, ElementKind::Polygon, polygon);
 }
 
-bool Mesh::PolygonIndex(std::uintptr_t id, std::size_t& polygon) const {
-    return DecodeElementId(id, serial_, ElementKind::Polygon, polygon) && polygon < PolygonCount();
-}
-
 std::size_t Mesh::CornerOf(std::size_t polygon, std::size_t point) const {
     for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c)
         if (corners_[c] == point)
@@ -84,7 +76,7 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
     auto column = std::find_if(tagColumns_.begin(), tagColumns_.end(),
                                [code](const TagColumn& c) { return c.code == code; });
     if (column == tagColumns_.end()) {
-        tagColumns_.push_back({code, {}});
+        tagColumns_.push_back({code, FlatArray<std::uint32_t>()});
         column = tagColumns_.end() - 1;
     }
     // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once; the
@@ -104,7 +96,7 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
         lastTagText_ = textIndex;
     }
     if (column->text.size() <= polygon)
-        column->text.resize(std::max(polygon + 1, PolygonCount()), 0);
+        column->text.resize(std::max(polygon + 1, PolygonCount()));
     column->text[polygon] = textIndex + 1;
 }
 
@@ -203,10 +195,6 @@ std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
 
 std::uintptr_t Mesh::MapId(std::size_t map) const {
     return MakeElementId(serial_, ElementKind::Map, map);
-}
-
-bool Mesh::MapIndex(std::uintptr_t id, std::size_t& map) const {
-    return DecodeElementId(id, serial_, ElementKind::Map, map) && map < MapCount();
 }
 
 CornerValueSource Mesh::PolygonValue(std::size_t map, std::size_t polygon, std::size_t point,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/model/element_id.h"
+#include "host/model/flat_array.h"
 #include "host/model/vertex_map.h"
 
 #include <cstddef>
@@ -36,7 +37,10 @@ public:
     const double* Position(std::size_t point) const { return &positions_[point * 3]; }
     void SetPosition(std::size_t point, const double position[3]);
     std::uintptr_t PointId(std::size_t point) const;
-    bool PointIndex(std::uintptr_t id, std::size_t& point) const;
+    // Inline: every call on a point accessor decodes an identifier.
+    bool PointIndex(std::uintptr_t id, std::size_t& point) const {
+        return DecodeElementId(id, serial_, ElementKind::Point, point) && point < PointCount();
+    }
 
     // A polygon of the given type over the given points in order; kNone when there are no
     // points or one of them is not a point of this mesh.
@@ -48,7 +52,10 @@ public:
     std::size_t PolygonSize(std::size_t polygon) const;
     const std::uint32_t* PolygonPoints(std::size_t polygon) const;
     std::uintptr_t PolygonId(std::size_t polygon) const;
-    bool PolygonIndex(std::uintptr_t id, std::size_t& polygon) const;
+    bool PolygonIndex(std::uintptr_t id, std::size_t& polygon) const {
+        return DecodeElementId(id, serial_, ElementKind::Polygon, polygon) &&
+               polygon < PolygonCount();
+    }
 
     // The corner number of point in polygon (its first occurrence), kNone when it is not one.
     std::size_t CornerOf(std::size_t polygon, std::size_t point) const;
@@ -78,7 +85,9 @@ public:
     VertexMap& Map(std::size_t map) { return *maps_[map]; }
     const VertexMap& Map(std::size_t map) const { return *maps_[map]; }
     std::uintptr_t MapId(std::size_t map) const;
-    bool MapIndex(std::uintptr_t id, std::size_t& map) const;
+    bool MapIndex(std::uintptr_t id, std::size_t& map) const {
+        return DecodeElementId(id, serial_, ElementKind::Map, map) && map < MapCount();
+    }
 
     // The value of polygon at point in map: the polygon's own value, else the point's, else
     // none. out receives the map's dimension floats when there is a value.
@@ -91,17 +100,18 @@ public:
 private:
     struct TagColumn {
         std::uint32_t code;
-        std::vector<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
+        FlatArray<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
     };
 
     void DeriveEdges() const;
 
     std::uint32_t serial_;
-    std::vector<double> positions_;
-    std::vector<std::uint32_t> types_;
-    std::vector<std::uint8_t> flags_;
-    std::vector<std::size_t> starts_{0}; // polygon p has corners starts_[p] .. starts_[p+1]
-    std::vector<std::uint32_t> corners_;
+    // Flat arrays that grow in place (flat_array.h).
+    FlatArray<double> positions_;
+    FlatArray<std::uint32_t> types_;
+    FlatArray<std::uint8_t> flags_;
+    FlatArray<std::size_t> starts_{0}; // polygon p has corners starts_[p] .. starts_[p+1]
+    FlatArray<std::uint32_t> corners_;
     std::vector<TagColumn> tagColumns_;
     std::vector<std::string> tagTexts_;
     std::unordered_map<std::string, std::uint32_t> tagTextIndex_;

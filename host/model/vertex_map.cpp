@@ -11,23 +11,29 @@ namespace {
 // An empty map answers through this for dimension 0, so a value can still be "present".
 const float kNoComponents[1] = {0.0f};
 
-void Store(std::vector<float>& values, std::vector<std::uint8_t>& has, std::size_t index,
+void Store(FlatArray<float>& values, FlatArray<std::uint8_t>& has, std::size_t index,
            std::uint32_t dimension, const float* source) {
     if (index >= has.size()) {
-        // Growth by doubling keeps a long run of appends linear.
-        std::size_t size = std::max(index + 1, has.size() * 2);
-        has.resize(size, 0);
-        values.resize(size * dimension, 0.0f);
+        // The arrays double their room as they grow, which keeps a long run of appends linear.
+        has.resize(index + 1);
+        values.resize((index + 1) * dimension);
     }
     has[index] = 1;
-    std::copy(source, source + dimension, values.begin() + std::ptrdiff_t(index * dimension));
+    std::copy(source, source + dimension, values.begin() + index * dimension);
 }
 
-const float* Load(const std::vector<float>& values, const std::vector<std::uint8_t>& has,
+const float* Load(const FlatArray<float>& values, const FlatArray<std::uint8_t>& has,
                   std::size_t index, std::uint32_t dimension) {
     if (index >= has.size() || !has[index])
         return nullptr;
     return dimension == 0 ? kNoComponents : values.data() + index * dimension;
+}
+
+constexpr std::size_t kBitsPerWord = 64;
+
+bool HasBit(const FlatArray<std::uint64_t>& bits, std::size_t index) {
+    const std::size_t word = index / kBitsPerWord;
+    return word < bits.size() && (bits[word] >> (index % kBitsPerWord) & 1) != 0;
 }
 
 } // namespace
@@ -69,16 +75,30 @@ const float* VertexMap::PointValue(std::size_t point) const {
 }
 
 void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
-    Store(cornerValues_, cornerHas_, corner, dimension_, values);
+    const std::size_t word = corner / kBitsPerWord;
+    if (word >= cornerHas_.size())
+        cornerHas_.resize(word + 1);
+    auto slot = cornerSlot_.find(corner);
+    if (slot == cornerSlot_.end()) {
+        slot = cornerSlot_.emplace(corner, cornerValues_.size()).first;
+        cornerValues_.resize(cornerValues_.size() + dimension_);
+    }
+    cornerHas_[word] |= std::uint64_t(1) << (corner % kBitsPerWord);
+    std::copy(values, values + dimension_, cornerValues_.begin() + slot->second);
 }
 
 void VertexMap::ClearCornerValue(std::size_t corner) {
-    if (corner < cornerHas_.size())
-        cornerHas_[corner] = 0;
+    // The corner keeps its place among the values for a later value.
+    if (HasBit(cornerHas_, corner))
+        cornerHas_[corner / kBitsPerWord] &= ~(std::uint64_t(1) << (corner % kBitsPerWord));
 }
 
 const float* VertexMap::CornerValue(std::size_t corner) const {
-    return Load(cornerValues_, cornerHas_, corner, dimension_);
+    if (!HasBit(cornerHas_, corner))
+        return nullptr;
+    if (dimension_ == 0)
+        return kNoComponents;
+    return cornerValues_.data() + cornerSlot_.find(corner)->second;
 }
 
 std::uint64_t VertexMap::EdgeKey(std::uint32_t a, std::uint32_t b) {

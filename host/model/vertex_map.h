@@ -1,9 +1,12 @@
 #pragma once
 
+#include "host/model/flat_array.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hqhost {
@@ -13,8 +16,10 @@ namespace hqhost {
 std::uint32_t DefaultMapDimension(std::uint32_t type);
 
 // One vertex map of a mesh: values per point and values of a polygon at one of its corners.
-// Values are kept in flat arrays that grow to the highest element given a value, so a map over
-// millions of points costs no allocation per point.
+// Point values are kept in flat arrays that grow to the highest point given a value, so a map
+// over millions of points costs no allocation per point. Corner values are few (the seams of a
+// UV map), so a corner costs one bit in a flat set, and only a corner that has a value is looked
+// up in a hash map for its place among the values.
 class VertexMap {
 public:
     VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension);
@@ -43,10 +48,11 @@ private:
     std::uint32_t type_;
     std::string name_;
     std::uint32_t dimension_;
-    std::vector<float> pointValues_;
-    std::vector<std::uint8_t> pointHas_;
-    std::vector<float> cornerValues_;
-    std::vector<std::uint8_t> cornerHas_;
+    FlatArray<float> pointValues_;
+    FlatArray<std::uint8_t> pointHas_;
+    FlatArray<std::uint64_t> cornerHas_;                      // one bit per corner
+    std::unordered_map<std::size_t, std::size_t> cornerSlot_; // corner: its first value
+    FlatArray<float> cornerValues_;
     std::map<std::uint64_t, std::vector<float>> edgeValues_;
 };
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+
+namespace hqhost {
+
+// A growable array of plain values for the mesh's per-element data. It grows with realloc,
+// which moves a large block by remapping its pages instead of copying them and touches no page
+// twice, where std::vector allocates anew, copies and frees on each growth: for meshes of
+// millions of elements that is most of the cost of building them. New elements are zeroed.
+template <class T> class FlatArray {
+    static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
+
+public:
+    FlatArray() = default;
+    FlatArray(std::initializer_list<T> values) {
+        for (const T& value : values)
+            push_back(value);
+    }
+    ~FlatArray() { std::free(data_); }
+    FlatArray(const FlatArray&) = delete;
+    FlatArray& operator=(const FlatArray&) = delete;
+    FlatArray(FlatArray&& other) noexcept
+        : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    FlatArray& operator=(FlatArray&& other) noexcept {
+        if (this != &other) {
+            std::free(data_);
+            data_ = other.data_;
+            size_ = other.size_;
+            capacity_ = other.capacity_;
+            other.data_ = nullptr;
+            other.size_ = other.capacity_ = 0;
+        }
+        return *this;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    T& operator[](std::size_t i) {
+        assert(i < size_);
+        return data_[i];
+    }
+    const T& operator[](std::size_t i) const {
+        assert(i < size_);
+        return data_[i];
+    }
+
+    void push_back(const T& value) {
+        if (size_ == capacity_)
+            Grow(size_ + 1);
+        data_[size_++] = value;
+    }
+    void append(const T* values, std::size_t count) {
+        if (count == 0)
+            return;
+        if (size_ + count > capacity_)
+            Grow(size_ + count);
+        std::memcpy(static_cast<void*>(data_ + size_), values, count * sizeof(T));
+        size_ += count;
+    }
+    // Grows with zeroed elements, or shrinks.
+    void resize(std::size_t size) {
+        if (size > capacity_)
+            Grow(size);
+        if (size > size_)
+            std::memset(static_cast<void*>(data_ + size_), 0, (size - size_) * sizeof(T));
+        size_ = size;
+    }
+    void clear() { size_ = 0; }
+
+private:
+    // Doubling keeps a long run of appends linear; throws std::bad_alloc as a vector would.
+    void Grow(std::size_t needed) {
+        std::size_t capacity = capacity_ < 16 ? 16 : capacity_ * 2;
+        if (capacity < needed)
+            capacity = needed;
+        if (capacity > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        data_ = static_cast<T*>(grown);
+        capacity_ = capacity;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+} // namespace hqhost
