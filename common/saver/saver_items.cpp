@@ -148,8 +148,15 @@ bool CHqSceneSaver::GetItem(CHqUser_Item& wrapper) {
 
 std::uint32_t CHqSceneSaver::ItemType() {
     std::uint32_t type = 0;
-    if (!state || HqFailed(state->item.Type(&type)))
+    if (!state)
         return 0;
+    const hqresult code = state->item.Type(&type);
+    if (HqFailed(code)) {
+        // An item whose type the host cannot tell would be saved as something else.
+        if (state->item.Test())
+            state->status = code;
+        return 0;
+    }
     return type;
 }
 
@@ -166,7 +173,16 @@ bool CHqSceneSaver::ItemIsA(const char* typeName) {
         state->status = code;
         return false;
     }
-    return HqItemIsA(state->item, type);
+    if (type == 0)
+        return false;
+    // The host answers 1 for an item of another type; a failed test must not pass for that, or a
+    // layer the host could not test would be left out of a file reported as saved.
+    const hqresult answer = state->item.Call(&vt_IHqItem::TestType, type);
+    if (HqFailed(answer)) {
+        state->status = answer;
+        return false;
+    }
+    return answer == ResultOk;
 }
 
 template <class T, class Read> T CHqSceneSaver::ReadChannel(const char* name, Read read) {

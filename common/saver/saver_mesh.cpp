@@ -31,14 +31,25 @@ hqresult Noted(CHqSaveState& state, const Accessor& accessor, hqresult code) {
     return code;
 }
 
+// The type test of the current item, asked for every element visited: a test the host fails
+// (not 1, another type) would make the element's values go unread, so it goes into the status.
+bool ItemIsOfType(CHqSaveState& state, std::uint32_t type) {
+    if (type == 0 || !state.item.Test())
+        return false;
+    const hqresult answer = state.item.Call(&vt_IHqItem::TestType, type);
+    if (HqFailed(answer))
+        state.status = answer;
+    return answer == ResultOk;
+}
+
 } // namespace
 
 bool CHqSceneSaver::IsMeshLike() {
-    return HqItemIsA(state->item, state->meshType) || HqItemIsA(state->item, state->meshInstType);
+    return ItemIsOfType(*state, state->meshType) || ItemIsOfType(*state, state->meshInstType);
 }
 
 bool CHqSceneSaver::IsTriangleSurface() {
-    return HqItemIsA(state->item, state->triSurfType);
+    return ItemIsOfType(*state, state->triSurfType);
 }
 
 template <class Accessor>

@@ -142,12 +142,12 @@ TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     EXPECT_GT(cases, 100u);
 }
 
-// Host failures of the saver framework's item and vertex-map queries that it takes for "no such
-// thing": the save goes on without a texture block or the UVs, or with all corners at point 0,
-// and reports success. Kept apart until the framework tells a failure from an absence there; the
-// test below without them must pass meanwhile.
+// Host failures of the saver framework's queries that it still takes for "no such thing": a
+// type test in the shader tree scan, the vertex-map lookups, the type codes and the selection.
+// The save goes on without a texture block or the UVs and reports success. Kept apart until the
+// framework tells a failure from an absence there; the test below without them must pass
+// meanwhile.
 const std::set<std::string> kFailuresTheSaveDoesNotSee = {"Item.TestType",
-                                                          "Item.Type",
                                                           "MeshMap.Dimension",
                                                           "MeshMap.Enumerate",
                                                           "MeshMap.Id",
