@@ -43,6 +43,11 @@ CHqSaveState::CHqSaveState(void* source, bool acceptsSubset) {
     status = bound ? ResultOk : ResultNoState;
 }
 
-bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type) {
-    return type != 0 && item.Test() && item.IsA(type);
+bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type, hqresult* status) {
+    if (type == 0 || !item.Test())
+        return false;
+    const hqresult answer = item.Call(&vt_IHqItem::TestType, type);
+    if (HqFailed(answer) && status != nullptr)
+        *status = answer;
+    return answer == ResultOk;
 }

@@ -82,5 +82,6 @@ struct CHqSaveState {
 };
 
 // The host's type test: true when the item is of the type or one of its subtypes. A type code of
-// 0 (a name the host does not know) matches nothing.
-bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type);
+// 0 (a name the host does not know) matches nothing. A test the host fails is no answer of
+// "another type": its code goes into status when one is given, so a save cannot pass over it.
+bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type, hqresult* status = nullptr);

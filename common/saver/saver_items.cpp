@@ -64,7 +64,7 @@ bool CHqSceneSaver::NextSelectedMesh() {
         state->status = ResultFailed;
         return false;
     }
-    return HqItemIsA(state->item, state->meshType);
+    return HqItemIsA(state->item, state->meshType, &state->status);
 }
 
 bool CHqSceneSaver::BindItem(void* item) {
@@ -79,12 +79,12 @@ bool CHqSceneSaver::SetItem(void* item) {
         return false;
     const CHqUser_Item& current = state->item;
 
-    if (HqItemIsA(current, state->triSurfType)) {
+    if (HqItemIsA(current, state->triSurfType, &state->status)) {
         std::uint32_t channel = ChannelIndex(current, "surf", true);
         return HqSucceeded(
             state->editChannels.Object(current.Raw(), channel, state->triangleGroup));
     }
-    if (HqItemIsA(current, state->meshInstType)) {
+    if (HqItemIsA(current, state->meshInstType, &state->status)) {
         if (state->sceneService == nullptr)
             return false;
         CHqUser_Item source;
@@ -93,7 +93,7 @@ bool CHqSceneSaver::SetItem(void* item) {
                             &object)) ||
             object == nullptr || !source.Take(object))
             return false;
-        if (HqItemIsA(source, state->triSurfType)) {
+        if (HqItemIsA(source, state->triSurfType, &state->status)) {
             // An instance of a triangle surface has no mesh: nothing of an earlier item's mesh
             // may be visited as its geometry.
             ForgetMesh();
@@ -105,7 +105,7 @@ bool CHqSceneSaver::SetItem(void* item) {
             return false;
         return PrepareMesh();
     }
-    if (HqItemIsA(current, state->meshType)) {
+    if (HqItemIsA(current, state->meshType, &state->status)) {
         std::uint32_t channel = ChannelIndex(current, "mesh", true);
         if (channel == kHqNoChannel ||
             HqFailed(state->editChannels.Object(current.Raw(), channel, state->mesh)))

@@ -37,7 +37,7 @@ bool CHqSceneSaver::CollectLayers(const CHqUser_Item& group, const char* ptag,
         CHqUser_Item child;
         if (HqFailed(group.ChildByIndex(index, child)))
             return false;
-        if (!HqItemIsA(child, state->maskType)) {
+        if (!HqItemIsA(child, state->maskType, &state->status)) {
             if (state->subsetItems.Test() && !state->subsetItems.Contains(child.Raw()))
                 continue;
             state->layers.emplace_back();
@@ -95,7 +95,7 @@ const char* CHqSceneSaver::LayerEffect() {
 }
 
 bool CHqSceneSaver::SelectLayerImage() {
-    if (!state || !HqItemIsA(state->item, state->textureLayerType))
+    if (!state || !HqItemIsA(state->item, state->textureLayerType, &state->status))
         return false;
     std::uint32_t links = 0;
     if (HqFailed(state->shadeLocGraph.ForwardCount(state->item.Raw(), &links)))
@@ -104,7 +104,7 @@ bool CHqSceneSaver::SelectLayerImage() {
         CHqUser_Item linked;
         if (HqFailed(state->shadeLocGraph.ForwardByIndex(state->item.Raw(), index, linked)))
             continue;
-        if (HqItemIsA(linked, state->videoStillType))
+        if (HqItemIsA(linked, state->videoStillType, &state->status))
             return state->item.Set(linked.Raw());
     }
     return false;

@@ -142,19 +142,14 @@ TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     EXPECT_GT(cases, 100u);
 }
 
-// Host failures of the saver framework's queries that it still takes for "no such thing": a
-// type test in the shader tree scan, the vertex-map lookups, the type codes and the selection.
-// The save goes on without a texture block or the UVs and reports success. Kept apart until the
-// framework tells a failure from an absence there; the test below without them must pass
-// meanwhile.
-const std::set<std::string> kFailuresTheSaveDoesNotSee = {"Item.TestType",
-                                                          "MeshMap.Dimension",
-                                                          "MeshMap.Enumerate",
-                                                          "MeshMap.Id",
-                                                          "MeshMap.Type",
-                                                          "SceneService.LookupType",
-                                                          "SelectionService.ByIndex",
-                                                          "SelectionService.Count"};
+// Host failures of the saver framework's queries that it still takes for "no such thing": the
+// vertex-map lookups, the type codes and the selection. The save goes on without the UVs or the
+// mesh and reports success. Kept apart until the framework tells a failure from an absence there;
+// the test below without them must pass meanwhile.
+const std::set<std::string> kFailuresTheSaveDoesNotSee = {
+    "MeshMap.Dimension",     "MeshMap.Enumerate",       "MeshMap.Id",
+    "MeshMap.Type",          "SceneService.LookupType", "SelectionService.ByIndex",
+    "SelectionService.Count"};
 
 class FailingHostSaveTest : public FailingHostTest {
 protected:
