@@ -11,6 +11,9 @@ struct CHqBinaryFormat::State {
     // Created by OpenFile, destroyed (flushed and closed) by CloseFile.
     std::unique_ptr<CHqFileStream> stream;
     bool outputEnabled = false;
+    // The stream opened its file; kept here so that a write of each value does not ask the file
+    // buffer again (the stream stays open until CloseFile destroys it).
+    bool open = false;
     // A write or a flush failed since the file was opened; the file buffer itself keeps no such
     // condition, so it is kept here.
     bool failed = false;
@@ -28,7 +31,8 @@ bool CHqBinaryFormat::OpenFile(const char* name) {
     fileName = state_->name.c_str();
     state_->stream.reset(new CHqFileStream);
     state_->outputEnabled = true;
-    state_->failed = !state_->stream->Open(fileName, std::ios::out | std::ios::trunc);
+    state_->open = state_->stream->Open(fileName, std::ios::out | std::ios::trunc);
+    state_->failed = !state_->open;
     return !state_->failed;
 }
 
@@ -49,11 +53,12 @@ void CHqBinaryFormat::CloseFile() {
     if (fileName != nullptr)
         fileName = state_->name.c_str();
     state_->stream.reset();
+    state_->open = false;
     state_->failed = false;
 }
 
 void CHqBinaryFormat::Put(const void* bytes, std::size_t size) {
-    if (!state_->outputEnabled || !state_->stream || !state_->stream->IsOpen())
+    if (!state_->outputEnabled || !state_->open)
         return;
     const auto written =
         state_->stream->Buffer().Write(static_cast<const char*>(bytes), std::streamsize(size));

@@ -111,7 +111,7 @@ bool CGoZSaver::WriteMesh() {
     if (widePolygonCorners != 0) {
         visitMode = 0;
         currentMaterial.clear();
-        pointIndexMap.clear();
+        pointIndexMap.Clear();
         return false;
     }
     WriteBlockHeader(kGoZPolygonsBlock, BlockLength(GoZPolygonsBlockLength(polygons.size())),
@@ -133,7 +133,7 @@ bool CGoZSaver::WriteMesh() {
 
     visitMode = 0;
     currentMaterial.clear();
-    pointIndexMap.clear();
+    pointIndexMap.Clear();
     points.clear();
     uvs.clear();
     polygons.clear();
@@ -142,7 +142,7 @@ bool CGoZSaver::WriteMesh() {
 
 void CGoZSaver::OnPoint() {
     if (ItemType() == meshTypeCode)
-        pointIndexMap[PointId()] = nextPointIndex++;
+        pointIndexMap.Set(PointId(), nextPointIndex++);
 
     float p[3] = {0.0f, 0.0f, 0.0f};
     PointPosition(p);
@@ -189,7 +189,7 @@ void CGoZSaver::OnPolygon() {
         std::array<std::int32_t, 4> corners;
         for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner)
             corners[corner] =
-                corner < count ? pointIndexMap[PolygonVertex(corner)] : kGoZUnusedCorner;
+                corner < count ? pointIndexMap.Find(PolygonVertex(corner)) : kGoZUnusedCorner;
         polygons.push_back(corners);
     }
 }

@@ -10,6 +10,7 @@
 #include "common/saver/scene_saver.h"
 #include "extra/quillet/goz_writer.h"
 #include "extra/quillet/log_message.h"
+#include "extra/quillet/point_index_map.h"
 
 // The "io_GoZ" saver server: writes the first selected mesh item of a scene as a GoZ file, its
 // points in world space, its polygons, its UVs and, for each material tag of its polygons, the
@@ -55,7 +56,9 @@ private:
     std::string currentMaterial;
     vt_IHqSceneService** sceneService = nullptr;
     std::uint32_t meshTypeCode = 0;
-    std::map<HqPointId, std::int32_t> pointIndexMap;
+    // The file index of every point visited, by its host identifier: a flat hash table rather
+    // than an ordered map, since every corner looks one up and nothing walks it in order.
+    CGoZPointIndexMap pointIndexMap;
     // World positions in host axes, in visiting order.
     std::vector<std::array<float, 3>> points;
     // Host UV values, four per polygon.
