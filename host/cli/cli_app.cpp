@@ -9,7 +9,6 @@
 #endif
 
 #include <exception>
-#include <functional>
 #include <new>
 #include <string>
 
