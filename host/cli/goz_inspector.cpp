@@ -168,6 +168,16 @@ GoZInspection InspectGoZ(const std::vector<std::uint8_t>& bytes) {
         }
         result.blocks.push_back(block);
 
+        // The end block is known by its identifier alone, whatever its length: files from ZBrush
+        // end with sixteen zero bytes (length 0), and the loader reads them.
+        if (block.identifier == kGoZEndBlock) {
+            ended = true;
+            const std::uint64_t after = at + kGoZBlockHeaderSize;
+            if (after < size)
+                result.problems.push_back(At(after) + Plural(size - after, "byte", "bytes") +
+                                          " after the end block, which no reader reads");
+            break;
+        }
         if (block.length < kGoZBlockHeaderSize) {
             result.problems.push_back(At(at) + what + " has length " +
                                       std::to_string(block.length) +
@@ -194,17 +204,6 @@ GoZInspection InspectGoZ(const std::vector<std::uint8_t>& bytes) {
                 polygonRuns.push_back({at, payloadStart, polygons, complete});
                 polygons += complete;
             }
-        }
-        if (block.identifier == kGoZEndBlock) {
-            if (block.length != kGoZBlockHeaderSize)
-                result.problems.push_back(At(at) + "the end block has length " +
-                                          std::to_string(block.length) + ", not 16");
-            ended = true;
-            const std::uint64_t after = std::min<std::uint64_t>(at + block.length, size);
-            if (after < size)
-                result.problems.push_back(At(after) + Plural(size - after, "byte", "bytes") +
-                                          " after the end block, which no reader reads");
-            break;
         }
         if (block.length > left) {
             result.problems.push_back(At(at) + what + " is " + std::to_string(block.length) +

@@ -182,6 +182,16 @@ TEST(GoZInspector, FindsEachKindOfProblem) {
     }
 }
 
+// Files from ZBrush end with sixteen zero bytes: an end block of length 0, which the loader reads.
+TEST(GoZInspector, AnEndBlockOfLengthZeroEndsTheFileWithoutAProblem) {
+    Bytes b = Triangle();
+    PutUInt32(b, 120, 0);
+    hqhost::GoZInspection inspection = hqhost::InspectGoZ(b);
+    EXPECT_EQ(Problems(inspection), "");
+    ASSERT_FALSE(inspection.blocks.empty());
+    EXPECT_EQ(inspection.blocks.back().identifier, 0u);
+}
+
 TEST(GoZInspector, ManyBadIndicesAreSummedUp) {
     Bytes polygons = Block(20001, 10, 160);
     for (std::size_t at = 16; at < polygons.size(); ++at)
