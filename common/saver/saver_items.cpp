@@ -42,17 +42,25 @@ bool CHqSceneSaver::NextSelectedMesh() {
         state->scanMode = 1;
         state->scanIndex = 0;
         std::uint32_t count = 0;
-        if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Count, itemType, &count)))
+        // A selection the host cannot count is no empty one: a file without the mesh must not
+        // pass for a save.
+        const hqresult counted =
+            HqCall(selection, &vt_IHqSelectionService::Count, itemType, &count);
+        if (HqFailed(counted)) {
+            state->status = counted;
             count = 0;
+        }
         state->scanCount = count;
     }
     if (state->scanIndex >= state->scanCount)
         return false;
     void* packet = nullptr;
-    if (HqFailed(HqCall(selection, &vt_IHqSelectionService::ByIndex, itemType, state->scanIndex,
-                        &packet)) ||
-        packet == nullptr)
+    const hqresult found =
+        HqCall(selection, &vt_IHqSelectionService::ByIndex, itemType, state->scanIndex, &packet);
+    if (HqFailed(found) || packet == nullptr) {
+        state->status = HqFailed(found) ? found : ResultFailed;
         return false;
+    }
 
     CHqUser_ItemPacketTranslation translation;
     void* object = nullptr;

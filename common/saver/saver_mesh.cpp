@@ -259,9 +259,10 @@ bool CHqSceneSaver::RememberSelectedMap(std::uint32_t type) {
     HqMapId map = state->maps.CurrentId();
     std::uint32_t current = 0;
     std::uint32_t dimension = 0;
-    // A map of another type may still be current when the host found none of this type.
-    if (map == 0 || HqFailed(state->maps.Type(&current)) || current != type ||
-        HqFailed(state->maps.Dimension(&dimension)))
+    // A map of another type may still be current when the host found none of this type. The
+    // host failing to describe the current map is no absence of one: that goes into the status.
+    if (map == 0 || HqFailed(Noted(*state, state->maps, state->maps.Type(&current))) ||
+        current != type || HqFailed(Noted(*state, state->maps, state->maps.Dimension(&dimension))))
         return false;
     state->selectedMap = map;
     state->selectedDimension = dimension;

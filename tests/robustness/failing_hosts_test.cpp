@@ -142,14 +142,13 @@ TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     EXPECT_GT(cases, 100u);
 }
 
-// Host failures of the saver framework's queries that it still takes for "no such thing": the
-// vertex-map lookups, the type codes and the selection. The save goes on without the UVs or the
-// mesh and reports success. Kept apart until the framework tells a failure from an absence there;
-// the test below without them must pass meanwhile.
-const std::set<std::string> kFailuresTheSaveDoesNotSee = {
-    "MeshMap.Dimension",     "MeshMap.Enumerate",       "MeshMap.Id",
-    "MeshMap.Type",          "SceneService.LookupType", "SelectionService.ByIndex",
-    "SelectionService.Count"};
+// Host failures that a save still takes for "no such thing": the first map of a type asked
+// for by enumeration (the visitor ends it by failing, so the host's own failure looks the
+// same) and the type codes looked up by name (0 is also the answer for an unknown name). The save
+// goes on without the UVs, or with every corner at point 0, and reports success. Kept apart until
+// these are told apart; the test below without them must pass meanwhile.
+const std::set<std::string> kFailuresTheSaveDoesNotSee = {"MeshMap.Enumerate", "MeshMap.Id",
+                                                          "SceneService.LookupType"};
 
 class FailingHostSaveTest : public FailingHostTest {
 protected:
