@@ -234,6 +234,10 @@ const HostileCase kCases[] = {
      ResultOk, SceneSummary{1, 1, 3, 0, 3, 1, 0}, kCompleted},
 };
 
+void PrintTo(const HostileCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HostileFileTest : public ModuleFixture, public ::testing::WithParamInterface<HostileCase> {};
 
 std::string LastLine(const std::string& text) {

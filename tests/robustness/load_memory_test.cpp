@@ -155,6 +155,10 @@ const MemoryCase kCases[] = {
      }},
 };
 
+void PrintTo(const MemoryCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class LoadMemoryTest : public GoZLoaderTest, public ::testing::WithParamInterface<MemoryCase> {};
 
 TEST_P(LoadMemoryTest, AOneKilobyteFileNeverTakesMoreThanAFewMegabytes) {
