@@ -118,11 +118,6 @@ void CHqSceneBuilder::RequireCurrentItem() {
         Fail(ResultNotFound);
 }
 
-void CHqSceneBuilder::CheckIndex(std::uint32_t index, std::size_t size) {
-    if (index >= size)
-        Fail(ResultOutOfBounds);
-}
-
 std::uint32_t CHqSceneBuilder::RegisterItem(void* hostItem) {
     const std::uint32_t index = Append(items, hostItem);
     SelectItem(index);

@@ -160,7 +160,11 @@ private:
     void BindItemGraph(const char* graphName, CHqUser_ItemGraph& graph);
     std::uint32_t ChannelOf(const char* name);
     void RequireCurrentItem();
-    void CheckIndex(std::uint32_t index, std::size_t size);
+    // Inline: it guards every per-corner operation.
+    void CheckIndex(std::uint32_t index, std::size_t size) {
+        if (index >= size)
+            Fail(ResultOutOfBounds);
+    }
     std::uint32_t MapDimension(std::uint32_t mapIndex);
     // Appends to a list; memory running out fails the build with ResultOutOfMemory.
     template <class T> std::uint32_t Append(std::vector<T>& list, const T& value) {

@@ -133,10 +133,6 @@ bool CHqSceneLoader::EndParse() {
     return true;
 }
 
-CHqSceneBuilder* CHqSceneLoader::ActiveBuilder() const {
-    return builder != nullptr && HqSucceeded(builder->Status()) ? builder.get() : nullptr;
-}
-
 void CHqSceneLoader::SelectItem(std::uint32_t index) {
     if (CHqSceneBuilder* b = ActiveBuilder())
         b->SelectItem(index);

@@ -98,8 +98,11 @@ protected:
     std::uint32_t AddImageMap(const char* fileName, const char* effect, const char* uvMapName,
                               int placement);
 
-    // The builder of the running load when it is sound, else null.
-    CHqSceneBuilder* ActiveBuilder() const;
+    // The builder of the running load when it is sound, else null. Inline: every point, polygon
+    // and corner a loader adds passes through it.
+    CHqSceneBuilder* ActiveBuilder() const {
+        return builder != nullptr && HqSucceeded(builder->Status()) ? builder.get() : nullptr;
+    }
 
 private:
     hqresult RunLoad(void* monitor, void* scene);
