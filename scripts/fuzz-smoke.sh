@@ -11,10 +11,7 @@ seconds=${1:-${HQ_FUZZ_SECONDS:-60}}
 build=${HQ_FUZZ_BUILD:-build/fuzz}
 targets=(goz_load_fuzzer goz_inspect_fuzzer goz_config_fuzzer scene_file_fuzzer)
 
-# The GCC builds hold every folder to warnings as errors; clang warns about more, so in this
-# build only the fuzz targets themselves are held to it (fuzz/CMakeLists.txt), and the warnings
-# of the libraries are shown but do not stop the run.
-cmake --preset fuzz -B "$build" ${HQ_FUZZ_CMAKE_ARGS:--DHQ_WERROR=OFF} >/dev/null
+cmake --preset fuzz -B "$build" ${HQ_FUZZ_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --target fuzzers -j "$(nproc)"
 
 # Each run grows a corpus of its own, started from the seeds; the seeds in fuzz/corpus/ stay as

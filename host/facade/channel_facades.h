@@ -28,6 +28,9 @@ public:
 
     SceneFacade& SceneOf() const { return scene_; }
     int Action() const { return action_; }
+    // The time the reader was made for; the stand-in's channels do not animate, so every time
+    // reads the same values.
+    double Time() const { return time_; }
 
 private:
     hqresult Read(void* item, std::uint32_t channel, ChannelKind kind, ChannelValue& value);
@@ -53,6 +56,8 @@ public:
     hqresult ValueObject(void* item, std::uint32_t channel, void** object);
 
     int Action() const { return action_; }
+    // The time the writer was made for; every time writes the same, unanimated value.
+    double Time() const { return time_; }
 
 private:
     hqresult Write(void* item, std::uint32_t channel, ChannelValue value, const std::string& shown);

@@ -11,8 +11,8 @@ struct Rgb {
     std::uint8_t g = 0;
     std::uint8_t b = 0;
 
-    friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-    friend bool operator!=(Rgb a, Rgb b) { return !(a == b); }
+    friend bool operator==(Rgb x, Rgb y) { return x.r == y.r && x.g == y.g && x.b == y.b; }
+    friend bool operator!=(Rgb x, Rgb y) { return !(x == y); }
 };
 
 // The fixed colours of a preview: what shows where no mesh is, the surface before shading, and
