@@ -134,9 +134,13 @@ Json FloatArray(const float* values, std::size_t count) {
 Json DumpMap(const Mesh& mesh, std::size_t index) {
     const VertexMap& map = mesh.Map(index);
     Json points = Json::object();
+    // The keys come in increasing order and never twice, so they are appended: the ordered
+    // object's operator[] searches every key before it, which made a million-point map take
+    // minutes.
+    auto& pointValues = points.get_ref<Json::object_t&>();
     for (std::size_t p = 0; p < mesh.PointCount(); ++p)
         if (const float* value = map.PointValue(p))
-            points[std::to_string(p)] = FloatArray(value, map.Dimension());
+            pointValues.emplace_back(std::to_string(p), FloatArray(value, map.Dimension()));
     Json polygons = Json::array();
     for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
         const std::uint32_t* corners = mesh.PolygonPoints(polygon);
