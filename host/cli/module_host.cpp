@@ -1,10 +1,7 @@
 #include "host/cli/module_host.h"
 
 #include "host/cli/progress_monitor.h"
-#include "host/module/module_tags.h"
-
-#include "common/object/hq_interface_ids.h"
-#include "common/object/hq_plugin_interfaces.h"
+#include "host/module/module_file_io.h"
 
 #include <filesystem>
 #include <system_error>
@@ -76,41 +73,11 @@ std::string ModuleHost::Close() {
 
 hqresult SaveThroughModule(ModuleHost& host, Scene& scene, const std::string& file,
                            ProgressBar& bar, std::string& error) {
-    const LoadedModule& module = host.Module();
-    const ModuleServer* server = nullptr;
-    for (const ModuleServer& candidate : module.Servers()) {
-        const ModuleTag* outClass = FindTag(candidate.tags, "saver.outClass");
-        if (candidate.classId == IID_IHqSaver && outClass != nullptr &&
-            outClass->value == "scene2") {
-            server = &candidate;
-            break;
-        }
-    }
-    if (server == nullptr) {
-        error = "\"" + host.Path() + "\": the module has no scene saver";
-        return ResultNotFound;
-    }
-    void* object = nullptr;
-    hqresult code = module.Generate(server->name.c_str(), IID_IHqSaver, &object);
-    if (HqFailed(code) || object == nullptr) {
-        error = "\"" + file + "\": the saver \"" + server->name + "\" cannot be made (" +
-                ResultName(code) + ")";
-        return HqFailed(code) ? code : ResultFailed;
-    }
     HostSession& session = host.Session();
-    auto saver = static_cast<vt_IHqSaver**>(object);
-    void* source = session.SceneObject(scene);
-    code = (*saver)->CheckScene(saver, source, session.NewMessage());
-    if (HqFailed(code)) {
-        error = "\"" + file + "\": the saver refuses the scene (" + ResultName(code) + ")";
-    } else {
-        code = (*saver)->WriteScene(saver, source, file.c_str(), NewProgressMonitor(session, bar));
-        bar.Finish();
-        if (HqFailed(code))
-            error = "\"" + file + "\": the save failed with " + ResultName(code);
-    }
-    HqRelease(object);
-    return HqFailed(code) ? code : ResultOk;
+    const hqresult code = SaveWithModule(host.Module(), session, scene, file, error,
+                                         NewProgressMonitor(session, bar));
+    bar.Finish();
+    return code;
 }
 
 } // namespace hqhost

@@ -123,7 +123,7 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
 }
 
 hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene& scene,
-                        const std::string& file, std::string& error) {
+                        const std::string& file, std::string& error, void* monitor) {
     const ModuleServer* server = FindSaver(module);
     if (server == nullptr) {
         error = "\"" + file + "\": the module has no scene saver";
@@ -142,7 +142,8 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
     if (HqFailed(code)) {
         error = "\"" + file + "\": the saver refuses the scene (" + ResultName(code) + ")";
     } else {
-        code = (*saver)->WriteScene(saver, source, file.c_str(), session.NewMonitor());
+        code = (*saver)->WriteScene(saver, source, file.c_str(),
+                                    monitor != nullptr ? monitor : session.NewMonitor());
         if (HqFailed(code))
             error = "\"" + file + "\": the save failed with " + ResultName(code);
     }

@@ -36,10 +36,11 @@ struct ModuleLoad {
 
 // Saves scene to file as Tesk saves one: the first saver server whose "saver.outClass" is
 // "scene2" is made with Generate, asked CheckScene with a new message and WriteScene with the
-// scene and a new monitor, and released. The result is the first failure, error naming the file
-// and the step.
+// scene and monitor (a new monitor of the session when null; the host holds it), and released.
+// The result is the first failure, error naming the file and the step.
 [[nodiscard]] hqresult SaveWithModule(const LoadedModule& module, HostSession& session,
-                                      Scene& scene, const std::string& file, std::string& error);
+                                      Scene& scene, const std::string& file, std::string& error,
+                                      void* monitor = nullptr);
 
 // True when name matches the DOS pattern ("*.GoZ"; '*' any run, '?' one character), ignoring
 // the case of letters as Windows does; patterns separated by ';' are alternatives.
