@@ -33,3 +33,15 @@ public:
 private:
     CHqSceneSaver& saver_;
 };
+
+// Stops a map enumeration on its first map, as CFirstMapVisitor does, and notes that it ran: a
+// failed enumeration that never reached the visitor is the host's own failure, not the stop.
+class CNotingFirstMapVisitor : public CFirstMapVisitor {
+public:
+    hqresult VisitOne() override {
+        ran = true;
+        return CFirstMapVisitor::VisitOne();
+    }
+
+    bool ran = false;
+};

@@ -5,11 +5,19 @@
 
 namespace {
 
-std::uint32_t LookupType(vt_IHqSceneService** service, const char* name) {
+// The host's code of the type name, 0 when it has none. The host answers a name it does not know
+// with ResultNotFound; any other failure is the host failing, and goes into failure (the first
+// one is kept), since a code left at 0 would pass over every item of that type.
+std::uint32_t LookupType(vt_IHqSceneService** service, const char* name, hqresult& failure) {
     std::uint32_t code = 0;
-    if (service == nullptr ||
-        HqFailed(HqCall(service, &vt_IHqSceneService::LookupType, name, &code)))
+    if (service == nullptr)
         return 0;
+    const hqresult answer = HqCall(service, &vt_IHqSceneService::LookupType, name, &code);
+    if (HqFailed(answer)) {
+        if (answer != ResultNotFound && HqSucceeded(failure))
+            failure = answer;
+        return 0;
+    }
     return code;
 }
 
@@ -17,13 +25,14 @@ std::uint32_t LookupType(vt_IHqSceneService** service, const char* name) {
 
 CHqSaveState::CHqSaveState(void* source, bool acceptsSubset) {
     sceneService = static_cast<vt_IHqSceneService**>(HqLookupService(IID_IHqSceneService));
-    meshType = LookupType(sceneService, "mesh");
-    meshInstType = LookupType(sceneService, "meshInst");
-    triSurfType = LookupType(sceneService, "triSurf");
-    polyRenderType = LookupType(sceneService, "polyRender");
-    maskType = LookupType(sceneService, "mask");
-    textureLayerType = LookupType(sceneService, "textureLayer");
-    videoStillType = LookupType(sceneService, "videoStill");
+    hqresult lookupFailure = ResultOk;
+    meshType = LookupType(sceneService, "mesh", lookupFailure);
+    meshInstType = LookupType(sceneService, "meshInst", lookupFailure);
+    triSurfType = LookupType(sceneService, "triSurf", lookupFailure);
+    polyRenderType = LookupType(sceneService, "polyRender", lookupFailure);
+    maskType = LookupType(sceneService, "mask", lookupFailure);
+    textureLayerType = LookupType(sceneService, "textureLayer", lookupFailure);
+    videoStillType = LookupType(sceneService, "videoStill", lookupFailure);
 
     CHqUser_SceneSubset subset;
     if (acceptsSubset && source != nullptr && subset.Set(source)) {
@@ -40,7 +49,7 @@ CHqSaveState::CHqSaveState(void* source, bool acceptsSubset) {
         bool graph = HqSucceeded(scene.GraphByName("shadeLoc", shadeLocGraph));
         bound = edit && eval && graph;
     }
-    status = bound ? ResultOk : ResultNoState;
+    status = bound ? lookupFailure : ResultNoState;
 }
 
 bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type, hqresult* status) {

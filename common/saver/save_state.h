@@ -13,8 +13,9 @@
 struct CHqSaveState {
     // Makes the state for source (algorithm A): the scene service from the module's cache, the
     // type codes, the scene (or, when acceptsSubset, the subset's scene and items), the "edit"
-    // and evaluating channel readers and the "shadeLoc" graph. status is 0 when all of it was
-    // bound, ResultNoState otherwise; the state is usable either way.
+    // and evaluating channel readers and the "shadeLoc" graph. status is ResultNoState when not
+    // all of it was bound, else the code of a type lookup the host failed (a name it does not
+    // know is no failure), else 0; the state is usable either way.
     CHqSaveState(void* source, bool acceptsSubset);
 
     CHqSaveState(const CHqSaveState&) = delete;

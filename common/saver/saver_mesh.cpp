@@ -53,19 +53,20 @@ bool CHqSceneSaver::IsTriangleSurface() {
 }
 
 template <class Accessor>
-void CHqSceneSaver::Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor,
-                              bool recordFailure) {
+hqresult CHqSceneSaver::Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor,
+                                  bool recordFailure) {
     CHqInst_OneVisitor<CHqGenericVisitor> adapter(visitor);
     if (adapter.HostVisitor() == nullptr) {
         // Handing the host no visitor would visit nothing and look like an empty mesh.
         state->status = ResultFailed;
-        return;
+        return ResultFailed;
     }
     hqresult code = accessor.Enumerate(adapter.HostVisitor(), 0, nullptr);
     // The host stops an enumeration that a visitor stops with success; a failure here is the
     // host's own and means elements went unvisited.
     if (recordFailure && HqFailed(code))
         state->status = code;
+    return code;
 }
 
 void CHqSceneSaver::VisitPoints() {
@@ -256,13 +257,15 @@ const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
 bool CHqSceneSaver::RememberSelectedMap(std::uint32_t type) {
     state->selectedMap = 0;
     state->selectedDimension = 0;
-    HqMapId map = state->maps.CurrentId();
+    HqMapId map = 0;
     std::uint32_t current = 0;
     std::uint32_t dimension = 0;
     // A map of another type may still be current when the host found none of this type. The
-    // host failing to describe the current map is no absence of one: that goes into the status.
-    if (map == 0 || HqFailed(Noted(*state, state->maps, state->maps.Type(&current))) ||
-        current != type || HqFailed(Noted(*state, state->maps, state->maps.Dimension(&dimension))))
+    // host failing to identify or describe the current map is no absence of one: that goes into
+    // the status.
+    if (HqFailed(Noted(*state, state->maps, state->maps.Id(&map))) || map == 0 ||
+        HqFailed(Noted(*state, state->maps, state->maps.Type(&current))) || current != type ||
+        HqFailed(Noted(*state, state->maps, state->maps.Dimension(&dimension))))
         return false;
     state->selectedMap = map;
     state->selectedDimension = dimension;
@@ -281,8 +284,17 @@ bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
         return RememberSelectedMap(type);
     }
     (void)state->maps.FilterByType(type);
-    CFirstMapVisitor visitor;
-    Enumerate(state->maps, visitor, false);
+    // The visitor stops the host on the first map by failing, so a failure is the host's own
+    // only when the visitor never ran; a sound enumeration that never ran it found no map.
+    CNotingFirstMapVisitor visitor;
+    const hqresult code = Enumerate(state->maps, visitor, false);
+    if (!visitor.ran) {
+        if (HqFailed(code))
+            state->status = code;
+        state->selectedMap = 0;
+        state->selectedDimension = 0;
+        return false;
+    }
     return RememberSelectedMap(type);
 }
 

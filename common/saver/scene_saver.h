@@ -155,15 +155,19 @@ private:
     bool IsMeshLike();
     bool IsTriangleSurface();
     // Enumerates the accessor's elements with visitor through a host-visible adapter; with
-    // recordFailure, a failed enumeration records the host's code.
+    // recordFailure, a failed enumeration records the host's code. The host's answer, or
+    // ResultFailed when no adapter could be made (that is always recorded).
     template <class Accessor>
-    void Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor, bool recordFailure);
+    hqresult Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor,
+                       bool recordFailure);
     // Walks the surfaces of the current triangle surface item and answers their total point
     // count; with visit, each point of a surface with a position feature takes a step and is
     // visited.
     std::uint32_t WalkSurfaces(bool visit);
     bool FindPositionFeature();
-    // Takes the map current in the accessor as the selected map when it is of type.
+    // Takes the map current in the accessor as the selected map when it is of type. Called only
+    // when a map has been made current, so a failure code for its identifier is the host's and
+    // goes into the status; "no value" (1) selects nothing.
     bool RememberSelectedMap(std::uint32_t type);
     bool ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
 

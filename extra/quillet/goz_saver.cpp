@@ -20,10 +20,20 @@ std::uint32_t BlockLength(std::uint64_t length) {
 
 CGoZSaver::CGoZSaver() : log("io-status") {
     sceneService = static_cast<vt_IHqSceneService**>(HqLookupService(IID_IHqSceneService));
+    // A failure here cannot be reported; the write pass asks again while the code is still 0.
+    (void)LookUpMeshType();
+}
+
+hqresult CGoZSaver::LookUpMeshType() {
     std::uint32_t code = 0;
-    if (sceneService != nullptr &&
-        HqSucceeded((*sceneService)->LookupType(sceneService, "mesh", &code)))
+    if (sceneService == nullptr)
+        return ResultOk;
+    const hqresult answer = (*sceneService)->LookupType(sceneService, "mesh", &code);
+    if (HqSucceeded(answer))
         meshTypeCode = code;
+    // The host answers a name it does not know with ResultNotFound: then no item is a mesh and
+    // the code rightly stays 0. Any other failure is the host's own.
+    return answer == ResultNotFound ? ResultOk : answer;
 }
 
 CGoZSaver::~CGoZSaver() = default;
@@ -37,6 +47,17 @@ void CGoZSaver::CheckHook() {}
 hqresult CGoZSaver::WritePass() {
     try {
         log.BindLog();
+        if (meshTypeCode == 0) {
+            // With the code at 0 the points would go unnumbered and every corner would be
+            // written as point 0: a host failing the lookup fails the save.
+            const hqresult lookup = LookUpMeshType();
+            if (HqFailed(lookup)) {
+                log.LogError(std::string("\"") + (FileName() != nullptr ? FileName() : "") +
+                             "\": the scene could not be read completely (" + ResultName(lookup) +
+                             ").");
+                return lookup;
+            }
+        }
         WriteFileHeader();
         nextPointIndex = 0;
         points.clear();

@@ -18,7 +18,7 @@
 class CGoZSaver : public CHqSceneSaver, public CGoZFormat {
 public:
     // Takes the scene service from the module's cache and looks up the type "mesh" (0 when the
-    // host does not know it).
+    // host does not know it, or fails; the write pass then looks it up again).
     CGoZSaver();
     ~CGoZSaver() override;
 
@@ -27,7 +27,9 @@ public:
     void CheckHook() override;
     // Writes the header, the mesh blocks of the first selected mesh, the texture blocks of its
     // materials in byte order of their tags, and the end block. An exception ends the pass with
-    // ResultFailed and an error entry; what was written stays.
+    // ResultFailed and an error entry; what was written stays. While the "mesh" code is 0 it is
+    // looked up first, and a lookup the host fails ends the pass with its code before anything
+    // is written.
     hqresult WritePass() override;
     // Appends the current point in world space, morphed by the picked morph map.
     void OnPoint() override;
@@ -43,6 +45,9 @@ private:
     // Writes a texture block for the image of layer (an image map) when it has a file name.
     void WriteImageBlock(const CHqUser_Item& layer, std::uint32_t identifier, bool displacement);
     void LogOutcome();
+    // Looks up the host's "mesh" code into meshTypeCode; the host's failure code, 0 when it
+    // answered, did not know the name, or offers no scene service.
+    hqresult LookUpMeshType();
 
     GoZLogMessage log;
     // What OnPolygon collects: 0 nothing, 1 UVs, 2 corners and material tags.

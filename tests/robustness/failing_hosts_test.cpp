@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -142,19 +141,12 @@ TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     EXPECT_GT(cases, 100u);
 }
 
-// Host failures that a save still takes for "no such thing": the first map of a type asked
-// for by enumeration (the visitor ends it by failing, so the host's own failure looks the
-// same) and the type codes looked up by name (0 is also the answer for an unknown name). The save
-// goes on without the UVs, or with every corner at point 0, and reports success. Kept apart until
-// these are told apart; the test below without them must pass meanwhile.
-const std::set<std::string> kFailuresTheSaveDoesNotSee = {"MeshMap.Enumerate", "MeshMap.Id",
-                                                          "SceneService.LookupType"};
-
 class FailingHostSaveTest : public FailingHostTest {
 protected:
-    // Every call of every operation of a sound save failed in turn; strict: also the operations
-    // of kFailuresTheSaveDoesNotSee must end the save with a code or the whole file.
-    void FailEachCallOfASave(bool strict) {
+    // Every call of every operation of a sound save failed in turn, the queries that could pass
+    // for "no such thing" (the first UV map's enumeration and identifier, the type codes looked
+    // up by name) included.
+    void FailEachCallOfASave() {
         hqhost::Scene* scene = nullptr;
         ASSERT_EQ(ResultName(Load(scene)), ResultName(ResultOk));
         scene->GetSelection().items = {scene->NthOfType(scene->Types().Find("mesh"), 0)};
@@ -165,8 +157,6 @@ protected:
         const std::string path = folder.Path("saved.GoZ");
 
         const auto check = [&](hqresult result) {
-            if (!strict && kFailuresTheSaveDoesNotSee.count(failing) != 0)
-                return;
             if (HqSucceeded(result)) {
                 EXPECT_EQ(ReadFileBytes(path), whole) << "a success is a complete file";
             } else {
@@ -187,13 +177,7 @@ protected:
 };
 
 TEST_F(FailingHostSaveTest, EveryFailingCallOfASaveEndsItWithACodeOrTheWholeFile) {
-    FailEachCallOfASave(false);
-}
-
-// Fails today: each operation of kFailuresTheSaveDoesNotSee makes a save report success with a
-// file that lacks or zeroes what the host refused to give.
-TEST_F(FailingHostSaveTest, DISABLED_EveryFailingQueryOfASaveFailsIt) {
-    FailEachCallOfASave(true);
+    FailEachCallOfASave();
 }
 
 } // namespace
