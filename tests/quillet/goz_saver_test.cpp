@@ -403,6 +403,31 @@ TEST_F(GoZSaverTest, HostFailureWhileReadingEndsTheSaveWithItsCode) {
         << host.LogText();
 }
 
+TEST_F(GoZSaverTest, MeshCodeTheNewSaverCouldNotGetIsLookedUpAgainByTheSave) {
+    Select({AddUvQuad()});
+    // The first lookup is the new saver object's own.
+    host.faults.Fail("SceneService.LookupType", 0x8000ABCDu, 1);
+    ASSERT_EQ(ResultName(SaveScene("again.GoZ")), ResultName(ResultOk));
+    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+}
+
+TEST_F(GoZSaverTest, MeshCodeTheHostKeepsFailingEndsTheSaveBeforeAnythingIsWritten) {
+    Select({AddUvQuad()});
+    host.faults.Fail("SceneService.LookupType", 0x8000ABCDu);
+    void* saver = factory.Spawn(&IID_IHqSaver);
+    // The framework's seven lookups answer; the write pass's own lookup of "mesh" fails again.
+    host.faults.Fail("SceneService.LookupType", 0x8000ABCDu, 8);
+    const hqresult result = SaveWith(saver, "unnumbered.GoZ");
+    HqRelease(saver);
+    EXPECT_EQ(ResultName(result), ResultName(hqresult(0x8000ABCDu)));
+    EXPECT_TRUE(Written().empty());
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("unnumbered.GoZ\": the scene could not be read completely"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Scene saved successfully."), std::string::npos) << log;
+}
+
 TEST_F(GoZSaverTest, MissingLogSubsystemChangesNothingButTheLog) {
     host.switches.missingLogSubsystem = "io-status";
     Select({AddUvQuad()});

@@ -319,5 +319,59 @@ TEST_F(MeshTraversalTest, HostFailingAnEnumerationFailsTheSave) {
     EXPECT_EQ(Save(saver), ResultOutOfMemory);
 }
 
+// The map selection's own host queries answering something else than the map: a failure code is
+// the host failing and ends the save with it; "no value" is only no map.
+struct MapQueryCase {
+    const char* name;
+    const char* operation;
+    std::uint32_t answer;
+    const char* mapName;
+    hqresult status;
+};
+
+class MapQueryFailureTest : public SaverTest, public ::testing::WithParamInterface<MapQueryCase> {};
+
+TEST_P(MapQueryFailureTest, SelectsNoMapAndFailsTheSaveOnlyForAFailureCode) {
+    const MapQueryCase& c = GetParam();
+    Select({AddMappedQuad(scene)});
+    CProbeSaver saver;
+    int valuesRead = 0;
+    saver.onPolygon = [&](CProbeSaver& s) {
+        float uv[2];
+        valuesRead += s.PolygonMapValue(uv, 2, s.PolygonVertex(0)) ? 1 : 0;
+    };
+    saver.script = [&](CProbeSaver& s) {
+        s.NextSelectedMesh();
+        host.faults.Fail(c.operation, c.answer);
+        EXPECT_FALSE(s.SelectVertexMap(kUv, c.mapName));
+        host.faults.ClearAll();
+        s.VisitPolygons();
+    };
+    EXPECT_EQ(ResultName(Save(saver)), ResultName(c.status));
+    EXPECT_EQ(valuesRead, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, MapQueryFailureTest,
+    ::testing::Values(MapQueryCase{"enumerationFailsBeforeAnyMap", "MeshMap.Enumerate", 0x8000ABCDu,
+                                   nullptr, hqresult(0x8000ABCDu)},
+                      MapQueryCase{"firstMapIdFails", "MeshMap.Id", 0x8000ABCDu, nullptr,
+                                   hqresult(0x8000ABCDu)},
+                      MapQueryCase{"namedMapIdFails", "MeshMap.Id", 0x8000ABCDu, "Texture",
+                                   hqresult(0x8000ABCDu)},
+                      MapQueryCase{"firstMapIdHasNoValue", "MeshMap.Id", 1u, nullptr, ResultOk},
+                      MapQueryCase{"namedMapIdHasNoValue", "MeshMap.Id", 1u, "Texture", ResultOk}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MeshTraversalTest, FirstMapOfATypeTheMeshLacksIsNoFailure) {
+    Select({AddQuad()});
+    CProbeSaver saver;
+    saver.script = [](CProbeSaver& s) {
+        s.NextSelectedMesh();
+        EXPECT_FALSE(s.SelectVertexMap(kUv, nullptr));
+    };
+    EXPECT_EQ(ResultName(Save(saver)), ResultName(ResultOk));
+}
+
 } // namespace
 } // namespace savertest

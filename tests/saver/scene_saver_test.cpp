@@ -100,6 +100,31 @@ INSTANTIATE_TEST_SUITE_P(Sources, NoSceneTest,
                          ::testing::Values(NoScene::Null, NoScene::Item,
                                            NoScene::SubsetNotAccepted));
 
+// Each of the seven type codes the save looks up by name ("mesh" first, "videoStill" last): a
+// lookup the host fails would leave the code at 0 and pass over every item of the type.
+class TypeLookupFailureTest : public SaverTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TypeLookupFailureTest, FailedLookupEndsTheSaveWithItsCode) {
+    Select({AddQuad()});
+    host.faults.Fail("SceneService.LookupType", 0x8000ABCDu, GetParam());
+    CProbeSaver saver;
+    saver.script = VisitSelectedMesh;
+    EXPECT_EQ(ResultName(Save(saver)), ResultName(hqresult(0x8000ABCDu)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, TypeLookupFailureTest, ::testing::Range(1u, 8u));
+
+TEST_F(FrameworkTest, TypeNamesTheHostDoesNotKnowAreNoFailure) {
+    Select({AddQuad()});
+    host.faults.Fail("SceneService.LookupType", std::uint32_t(ResultNotFound));
+    CProbeSaver saver;
+    saver.script = VisitSelectedMesh;
+    EXPECT_EQ(ResultName(Save(saver)), ResultName(ResultOk));
+    // Without the mesh type no item is a mesh, so nothing was visited.
+    ASSERT_EQ(saver.passes.size(), 1u);
+    EXPECT_EQ(saver.passes[0].points, 0);
+}
+
 TEST_F(FrameworkTest, FailingCountingPassEndsTheSaveWithItsCode) {
     CProbeSaver saver;
     saver.passResult = ResultOutOfMemory;
