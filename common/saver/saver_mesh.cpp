@@ -283,7 +283,13 @@ bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
         }
         return RememberSelectedMap(type);
     }
-    (void)state->maps.FilterByType(type);
+    // Unfiltered, the enumeration could stop on a map of another type and the maps of this
+    // type would go unused without a word: a filter the host fails goes into the status.
+    if (HqFailed(Noted(*state, state->maps, state->maps.FilterByType(type)))) {
+        state->selectedMap = 0;
+        state->selectedDimension = 0;
+        return false;
+    }
     // The visitor stops the host on the first map by failing, so a failure is the host's own
     // only when the visitor never ran; a sound enumeration that never ran it found no map.
     CNotingFirstMapVisitor visitor;

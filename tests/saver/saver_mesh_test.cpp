@@ -353,7 +353,9 @@ TEST_P(MapQueryFailureTest, SelectsNoMapAndFailsTheSaveOnlyForAFailureCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, MapQueryFailureTest,
-    ::testing::Values(MapQueryCase{"enumerationFailsBeforeAnyMap", "MeshMap.Enumerate", 0x8000ABCDu,
+    ::testing::Values(MapQueryCase{"typeFilterFails", "MeshMap.FilterByType", 0x8000ABCDu, nullptr,
+                                   hqresult(0x8000ABCDu)},
+                      MapQueryCase{"enumerationFailsBeforeAnyMap", "MeshMap.Enumerate", 0x8000ABCDu,
                                    nullptr, hqresult(0x8000ABCDu)},
                       MapQueryCase{"firstMapIdFails", "MeshMap.Id", 0x8000ABCDu, nullptr,
                                    hqresult(0x8000ABCDu)},
