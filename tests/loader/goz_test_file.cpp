@@ -77,3 +77,20 @@ GoZTestFile& GoZTestFile::Payload(std::uint32_t identifier, const std::string& p
 GoZTestFile& GoZTestFile::End(std::uint32_t length, std::uint32_t count) {
     return BlockHeader(0, length, count);
 }
+
+GoZTestFile EveryBlockKindFile(const std::string& objectName, const std::string& diffuse,
+                               const std::string& normal, const std::string& displace) {
+    GoZTestFile file;
+    file.Header()
+        .Text(1, objectName)
+        .Text(2, "Skin")
+        .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
+        .Payload(35001, "skipped")
+        .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
+        .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
+        .Text(45001, diffuse)
+        .Text(50001, normal)
+        .Text(55001, displace, 0.5f)
+        .End();
+    return file;
+}

@@ -44,5 +44,11 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// A file with a block of every kind the loader reads, one it skips (35001), and the end block:
+// two quads' worth of points, a quad and a triangle with UVs, and the three texture names. The
+// truncation tests cut it at every offset.
+GoZTestFile EveryBlockKindFile(const std::string& objectName, const std::string& diffuse,
+                               const std::string& normal, const std::string& displace);
+
 // The float with the sign bit flipped, as the file stores y and z.
 float FlippedSign(float value);

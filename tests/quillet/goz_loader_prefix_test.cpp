@@ -18,18 +18,7 @@ TEST_F(GoZLoaderPrefixTest, EveryPrefixLoadsWhatTheReadingRulesGive) {
     const std::string diffuse = session.File("diffuse.png", {1});
     const std::string normal = session.File("normal.png", {2});
     const std::string displace = session.File("displace.png", {3});
-    GoZTestFile file;
-    file.Header()
-        .Text(1, "Prefix")
-        .Text(2, "Skin")
-        .Points(GridPoints())
-        .Payload(35001, "skipped")
-        .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
-        .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
-        .Text(45001, diffuse)
-        .Text(50001, normal)
-        .Text(55001, displace, 0.5f)
-        .End();
+    const GoZTestFile file = EveryBlockKindFile("Prefix", diffuse, normal, displace);
     const std::vector<std::uint8_t>& whole = file.Bytes();
 
     hqhost::Scene* complete = nullptr;

@@ -19,18 +19,7 @@ TEST_F(TruncatedFileTest, EveryCutOfAFileWithEveryBlockKindLoadsNothingAndLeaksN
     const std::string diffuse = folder.Write("diffuse.png", {1});
     const std::string normal = folder.Write("normal.png", {2});
     const std::string displace = folder.Write("displace.png", {3});
-    GoZTestFile file;
-    file.Header()
-        .Text(1, "Cut")
-        .Text(2, "Skin")
-        .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
-        .Payload(35001, "skipped")
-        .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
-        .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
-        .Text(45001, diffuse)
-        .Text(50001, normal)
-        .Text(55001, displace, 0.5f)
-        .End();
+    const GoZTestFile file = EveryBlockKindFile("Cut", diffuse, normal, displace);
     const std::vector<std::uint8_t>& whole = file.Bytes();
 
     const LoadOutcome complete = LoadBytes(whole, "whole.GoZ");
