@@ -191,14 +191,6 @@ FaceRecord* PointAccessorFacade::FindFace(const HqGuid& iid) {
     return iid == IID_IHqUnknown || iid == IID_IHqPoint ? &face_ : nullptr;
 }
 
-hqresult PointAccessorFacade::Select(HqPointId point) {
-    std::size_t index;
-    if (!mesh_.PointIndex(point, index))
-        return ResultNotFound;
-    current_ = index;
-    return ResultOk;
-}
-
 hqresult PointAccessorFacade::Id(HqPointId* point) {
     if (!point)
         return ResultFailed;
@@ -218,55 +210,12 @@ hqresult PointAccessorFacade::Index(std::uint32_t* index) {
     return ResultOk;
 }
 
-hqresult PointAccessorFacade::Position(double* position) {
-    if (!position)
-        return ResultFailed;
-    if (current_ == Mesh::kNone)
-        return ResultNotFound;
-    std::memcpy(position, mesh_.Position(current_), 3 * sizeof(double));
-    return ResultOk;
-}
-
 hqresult PointAccessorFacade::SetPosition(const double* position) {
     if (!position)
         return ResultFailed;
     if (current_ == Mesh::kNone)
         return ResultNotFound;
     mesh_.SetPosition(current_, position);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::New(const double* position, HqPointId* point) {
-    if (!position)
-        return ResultFailed;
-    if (mesh_.PointCount() >= kElementIndexLimit)
-        return ResultOutOfMemory;
-    current_ = mesh_.AddPoint(position);
-    if (point)
-        *point = mesh_.PointId(current_);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::MapValue(HqMapId map, float* value) {
-    std::size_t index;
-    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
-        return ResultNotFound;
-    const VertexMap& m = mesh_.Map(index);
-    const float* stored = m.PointValue(current_);
-    if (!stored)
-        return ResultNoValue;
-    if (value)
-        std::copy(stored, stored + m.Dimension(), value);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::SetMapValue(HqMapId map, const float* value) {
-    std::size_t index;
-    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
-        return ResultNotFound;
-    if (!value)
-        return ResultFailed;
-    mesh_.Map(index).SetPointValue(current_, value);
     return ResultOk;
 }
 
@@ -364,14 +313,6 @@ FaceRecord* PolygonAccessorFacade::FindFace(const HqGuid& iid) {
     return nullptr;
 }
 
-hqresult PolygonAccessorFacade::Select(HqPolygonId polygon) {
-    std::size_t index;
-    if (!mesh_.PolygonIndex(polygon, index))
-        return ResultNotFound;
-    current_ = index;
-    return ResultOk;
-}
-
 hqresult PolygonAccessorFacade::Id(HqPolygonId* polygon) {
     if (!polygon)
         return ResultFailed;
@@ -388,27 +329,6 @@ hqresult PolygonAccessorFacade::Type(std::uint32_t* type) {
     if (current_ == Mesh::kNone)
         return ResultNotFound;
     *type = mesh_.PolygonType(current_);
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::VertexCount(std::uint32_t* count) {
-    if (!count)
-        return ResultFailed;
-    if (current_ == Mesh::kNone)
-        return ResultNotFound;
-    *count = std::uint32_t(mesh_.PolygonSize(current_));
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::VertexByIndex(std::uint32_t index, HqPointId* point) {
-    if (!point)
-        return ResultFailed;
-    *point = 0;
-    if (current_ == Mesh::kNone)
-        return ResultNotFound;
-    if (index >= mesh_.PolygonSize(current_))
-        return ResultOutOfBounds;
-    *point = mesh_.PointId(mesh_.PolygonPoints(current_)[index]);
     return ResultOk;
 }
 

@@ -3,10 +3,14 @@
 #include "host/facade/host_object.h"
 #include "host/model/mesh.h"
 
+#include "common/object/hq_result.h"
+
 #include "common/object/hq_unknown.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace hqhost {
@@ -54,21 +58,63 @@ protected:
     std::size_t current_ = Mesh::kNone;
 };
 
-// IHqPoint.
+// IHqPoint. The operations that a load or a save makes once per element are defined here, so
+// that each method-table entry compiles into one function with its operation.
 class PointAccessorFacade : public MeshAccessor {
 public:
     PointAccessorFacade(HostCore& core, Mesh& mesh);
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Select(HqPointId point);
+    hqresult Select(HqPointId point) {
+        std::size_t index;
+        if (!mesh_.PointIndex(point, index))
+            return ResultNotFound;
+        current_ = index;
+        return ResultOk;
+    }
     hqresult Id(HqPointId* point);
     hqresult Index(std::uint32_t* index);
-    hqresult Position(double* position);
+    hqresult Position(double* position) {
+        if (!position)
+            return ResultFailed;
+        if (current_ == Mesh::kNone)
+            return ResultNotFound;
+        std::memcpy(position, mesh_.Position(current_), 3 * sizeof(double));
+        return ResultOk;
+    }
     hqresult SetPosition(const double* position);
-    hqresult New(const double* position, HqPointId* point);
-    hqresult MapValue(HqMapId map, float* value);
-    hqresult SetMapValue(HqMapId map, const float* value);
+    hqresult New(const double* position, HqPointId* point) {
+        if (!position)
+            return ResultFailed;
+        if (mesh_.PointCount() >= kElementIndexLimit)
+            return ResultOutOfMemory;
+        current_ = mesh_.AddPoint(position);
+        if (point)
+            *point = mesh_.PointId(current_);
+        return ResultOk;
+    }
+    hqresult MapValue(HqMapId map, float* value) {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
+            return ResultNotFound;
+        const VertexMap& m = mesh_.Map(index);
+        const float* stored = m.PointValue(current_);
+        if (!stored)
+            return ResultNoValue;
+        if (value)
+            std::copy(stored, stored + m.Dimension(), value);
+        return ResultOk;
+    }
+    hqresult SetMapValue(HqMapId map, const float* value) {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
+            return ResultNotFound;
+        if (!value)
+            return ResultFailed;
+        mesh_.Map(index).SetPointValue(current_, value);
+        return ResultOk;
+    }
     hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
 private:
@@ -101,11 +147,34 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Select(HqPolygonId polygon);
+    hqresult Select(HqPolygonId polygon) {
+        std::size_t index;
+        if (!mesh_.PolygonIndex(polygon, index))
+            return ResultNotFound;
+        current_ = index;
+        return ResultOk;
+    }
     hqresult Id(HqPolygonId* polygon);
     hqresult Type(std::uint32_t* type);
-    hqresult VertexCount(std::uint32_t* count);
-    hqresult VertexByIndex(std::uint32_t index, HqPointId* point);
+    hqresult VertexCount(std::uint32_t* count) {
+        if (!count)
+            return ResultFailed;
+        if (current_ == Mesh::kNone)
+            return ResultNotFound;
+        *count = std::uint32_t(mesh_.PolygonSize(current_));
+        return ResultOk;
+    }
+    hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
+        if (!point)
+            return ResultFailed;
+        *point = 0;
+        if (current_ == Mesh::kNone)
+            return ResultNotFound;
+        if (index >= mesh_.PolygonSize(current_))
+            return ResultOutOfBounds;
+        *point = mesh_.PointId(mesh_.PolygonPoints(current_)[index]);
+        return ResultOk;
+    }
     hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
                  std::int32_t flag, HqPolygonId* polygon);
     hqresult MapValue(HqMapId map, HqPointId point, float* value);

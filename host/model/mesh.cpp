@@ -24,17 +24,8 @@ std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
 
 Mesh::Mesh() : serial_(NextSerial()) {}
 
-std::size_t Mesh::AddPoint(const double position[3]) {
-    positions_.append(position, 3);
-    return PointCount() - 1;
-}
-
 void Mesh::SetPosition(std::size_t point, const double position[3]) {
     std::copy(position, position + 3, positions_.begin() + point * 3);
-}
-
-std::uintptr_t Mesh::PointId(std::size_t point) const {
-    return MakeElementId(serial_, ElementKind::Point, point);
 }
 
 std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,
@@ -51,18 +42,6 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
     flags_.push_back(flag ? 1 : 0);
     edgesValid_ = false;
     return types_.size() - 1;
-}
-
-std::size_t Mesh::PolygonSize(std::size_t polygon) const {
-    return starts_[polygon + 1] - starts_[polygon];
-}
-
-const std::uint32_t* Mesh::PolygonPoints(std::size_t polygon) const {
-    return corners_.data() + starts_[polygon];
-}
-
-std::uintptr_t Mesh::PolygonId(std::size_t polygon) const {
-    return MakeElementId(serial_, ElementKind::Polygon, polygon);
 }
 
 std::size_t Mesh::CornerOf(std::size_t polygon, std::size_t point) const {

@@ -33,10 +33,15 @@ public:
     std::uint32_t Serial() const { return serial_; }
 
     std::size_t PointCount() const { return positions_.size() / 3; }
-    std::size_t AddPoint(const double position[3]);
+    std::size_t AddPoint(const double position[3]) {
+        positions_.append(position, 3);
+        return PointCount() - 1;
+    }
     const double* Position(std::size_t point) const { return &positions_[point * 3]; }
     void SetPosition(std::size_t point, const double position[3]);
-    std::uintptr_t PointId(std::size_t point) const;
+    std::uintptr_t PointId(std::size_t point) const {
+        return MakeElementId(serial_, ElementKind::Point, point);
+    }
     // Inline: every call on a point accessor decodes an identifier.
     bool PointIndex(std::uintptr_t id, std::size_t& point) const {
         return DecodeElementId(id, serial_, ElementKind::Point, point) && point < PointCount();
@@ -49,9 +54,15 @@ public:
     std::size_t PolygonCount() const { return types_.size(); }
     std::uint32_t PolygonType(std::size_t polygon) const { return types_[polygon]; }
     bool PolygonFlag(std::size_t polygon) const { return flags_[polygon] != 0; }
-    std::size_t PolygonSize(std::size_t polygon) const;
-    const std::uint32_t* PolygonPoints(std::size_t polygon) const;
-    std::uintptr_t PolygonId(std::size_t polygon) const;
+    std::size_t PolygonSize(std::size_t polygon) const {
+        return starts_[polygon + 1] - starts_[polygon];
+    }
+    const std::uint32_t* PolygonPoints(std::size_t polygon) const {
+        return corners_.data() + starts_[polygon];
+    }
+    std::uintptr_t PolygonId(std::size_t polygon) const {
+        return MakeElementId(serial_, ElementKind::Polygon, polygon);
+    }
     bool PolygonIndex(std::uintptr_t id, std::size_t& polygon) const {
         return DecodeElementId(id, serial_, ElementKind::Polygon, polygon) &&
                polygon < PolygonCount();

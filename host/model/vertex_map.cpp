@@ -8,27 +8,6 @@ namespace hqhost {
 
 namespace {
 
-// An empty map answers through this for dimension 0, so a value can still be "present".
-const float kNoComponents[1] = {0.0f};
-
-void Store(FlatArray<float>& values, FlatArray<std::uint8_t>& has, std::size_t index,
-           std::uint32_t dimension, const float* source) {
-    if (index >= has.size()) {
-        // The arrays double their room as they grow, which keeps a long run of appends linear.
-        has.resize(index + 1);
-        values.resize((index + 1) * dimension);
-    }
-    has[index] = 1;
-    std::copy(source, source + dimension, values.begin() + index * dimension);
-}
-
-const float* Load(const FlatArray<float>& values, const FlatArray<std::uint8_t>& has,
-                  std::size_t index, std::uint32_t dimension) {
-    if (index >= has.size() || !has[index])
-        return nullptr;
-    return dimension == 0 ? kNoComponents : values.data() + index * dimension;
-}
-
 constexpr std::size_t kBitsPerWord = 64;
 
 bool HasBit(const FlatArray<std::uint64_t>& bits, std::size_t index) {
@@ -61,17 +40,9 @@ std::uint32_t DefaultMapDimension(std::uint32_t type) {
 VertexMap::VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension)
     : type_(type), name_(std::move(name)), dimension_(dimension) {}
 
-void VertexMap::SetPointValue(std::size_t point, const float* values) {
-    Store(pointValues_, pointHas_, point, dimension_, values);
-}
-
 void VertexMap::ClearPointValue(std::size_t point) {
     if (point < pointHas_.size())
         pointHas_[point] = 0;
-}
-
-const float* VertexMap::PointValue(std::size_t point) const {
-    return Load(pointValues_, pointHas_, point, dimension_);
 }
 
 void VertexMap::SetCornerValue(std::size_t corner, const float* values) {

@@ -2,6 +2,7 @@
 
 #include "host/model/flat_array.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -28,10 +29,23 @@ public:
     const std::string& Name() const { return name_; }
     std::uint32_t Dimension() const { return dimension_; }
 
-    // Values of a point: dimension floats, or null when the point has no value.
-    void SetPointValue(std::size_t point, const float* values);
+    // Values of a point: dimension floats, or null when the point has no value. Inline: a load
+    // reads and sets a point value for every corner of the mesh.
+    void SetPointValue(std::size_t point, const float* values) {
+        if (point >= pointHas_.size()) {
+            // The arrays double their room as they grow, which keeps a long run of appends linear.
+            pointHas_.resize(point + 1);
+            pointValues_.resize((point + 1) * dimension_);
+        }
+        pointHas_[point] = 1;
+        std::copy(values, values + dimension_, pointValues_.begin() + point * dimension_);
+    }
     void ClearPointValue(std::size_t point);
-    const float* PointValue(std::size_t point) const;
+    const float* PointValue(std::size_t point) const {
+        if (point >= pointHas_.size() || !pointHas_[point])
+            return nullptr;
+        return dimension_ == 0 ? kNoComponents : pointValues_.data() + point * dimension_;
+    }
 
     // Values of a polygon corner; corners are numbered by the mesh (Mesh::CornerOf).
     void SetCornerValue(std::size_t corner, const float* values);
@@ -43,6 +57,9 @@ public:
     const float* EdgeValue(std::uint32_t a, std::uint32_t b) const;
 
 private:
+    // An empty map answers through this for dimension 0, so a value can still be "present".
+    static constexpr float kNoComponents[1] = {0.0f};
+
     static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b);
 
     std::uint32_t type_;
