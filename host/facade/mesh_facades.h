@@ -103,7 +103,7 @@ public:
         if (!stored)
             return ResultNoValue;
         if (value)
-            std::copy(stored, stored + m.Dimension(), value);
+            CopyValues(value, stored, m.Dimension());
         return ResultOk;
     }
     hqresult SetMapValue(HqMapId map, const float* value) {

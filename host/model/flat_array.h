@@ -10,6 +10,17 @@
 
 namespace hqhost {
 
+// Copies count values; a few (a UV pair, a position, a quad's corners) are copied in place,
+// because a call to memmove costs more than such a copy and a load makes one per corner.
+template <class T> inline void CopyValues(T* to, const T* from, std::size_t count) {
+    if (count > 4) {
+        std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
 // A growable array of plain values for the mesh's per-element data. It grows with realloc,
 // which moves a large block by remapping its pages instead of copying them and touches no page
 // twice, where std::vector allocates anew, copies and frees on each growth: for meshes of
@@ -70,7 +81,7 @@ public:
             return;
         if (size_ + count > capacity_)
             Grow(size_ + count);
-        std::memcpy(static_cast<void*>(data_ + size_), values, count * sizeof(T));
+        CopyValues(data_ + size_, values, count);
         size_ += count;
     }
     // Grows with zeroed elements, or shrinks.

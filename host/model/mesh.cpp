@@ -51,13 +51,41 @@ std::size_t Mesh::CornerOf(std::size_t polygon, std::size_t point) const {
     return kNone;
 }
 
-void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text) {
-    auto column = std::find_if(tagColumns_.begin(), tagColumns_.end(),
-                               [code](const TagColumn& c) { return c.code == code; });
-    if (column == tagColumns_.end()) {
-        tagColumns_.push_back({code, FlatArray<std::uint32_t>()});
-        column = tagColumns_.end() - 1;
+Mesh::TagColumn& Mesh::TagColumnOf(std::uint32_t code) {
+    for (TagColumn& column : tagColumns_)
+        if (column.code == code)
+            return column;
+    tagColumns_.push_back({code, FlatArray<std::uint32_t>()});
+    return tagColumns_.back();
+}
+
+void Mesh::StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIndex) {
+    if (column.text.size() == polygon && polygon + 1 == PolygonCount()) {
+        column.text.push_back(textIndex + 1); // the newest polygon, as a load tags them
+        return;
     }
+    if (column.text.size() <= polygon)
+        column.text.resize(std::max(polygon + 1, PolygonCount()));
+    column.text[polygon] = textIndex + 1;
+}
+
+void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, const char* text) {
+    if (lastTagText_ < tagTexts_.size()) {
+        const char* last = tagTexts_[lastTagText_].c_str();
+        std::size_t i = 0;
+        while (last[i] == text[i] && last[i] != '\0')
+            ++i;
+        // Equal up to the NUL of both; a text holding a NUL of its own is never the C text.
+        if (last[i] == text[i] && i == tagTexts_[lastTagText_].size()) {
+            StoreTag(TagColumnOf(code), polygon, lastTagText_);
+            return;
+        }
+    }
+    SetPolygonTag(polygon, code, std::string_view(text));
+}
+
+void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text) {
+    TagColumn& column = TagColumnOf(code);
     // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once; the
     // text used last is checked first, which spares the lookup on a run of equal tags.
     std::uint32_t textIndex;
@@ -74,9 +102,7 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
         }
         lastTagText_ = textIndex;
     }
-    if (column->text.size() <= polygon)
-        column->text.resize(std::max(polygon + 1, PolygonCount()));
-    column->text[polygon] = textIndex + 1;
+    StoreTag(column, polygon, textIndex);
 }
 
 bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {

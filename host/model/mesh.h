@@ -76,6 +76,9 @@ public:
 
     // String tags of polygons by four-character code; null when the polygon has none.
     void SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text);
+    // The same for a C text, as the facade receives it: a load tags every polygon with the same
+    // text, which is recognised here without measuring it first.
+    void SetPolygonTag(std::size_t polygon, std::uint32_t code, const char* text);
     bool RemovePolygonTag(std::size_t polygon, std::uint32_t code);
     const std::string* PolygonTag(std::size_t polygon, std::uint32_t code) const;
     // The codes of the tags that a polygon carries, in the order the codes were first used.
@@ -115,6 +118,8 @@ private:
     };
 
     void DeriveEdges() const;
+    TagColumn& TagColumnOf(std::uint32_t code);
+    void StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIndex);
 
     std::uint32_t serial_;
     // Flat arrays that grow in place (flat_array.h).

@@ -32,13 +32,19 @@ public:
     // Values of a point: dimension floats, or null when the point has no value. Inline: a load
     // reads and sets a point value for every corner of the mesh.
     void SetPointValue(std::size_t point, const float* values) {
-        if (point >= pointHas_.size()) {
+        if (point == pointHas_.size()) {
+            // The usual order: each point gets its first value after the one before it.
+            pointHas_.push_back(1);
+            pointValues_.append(values, dimension_);
+            return;
+        }
+        if (point > pointHas_.size()) {
             // The arrays double their room as they grow, which keeps a long run of appends linear.
             pointHas_.resize(point + 1);
             pointValues_.resize((point + 1) * dimension_);
         }
         pointHas_[point] = 1;
-        std::copy(values, values + dimension_, pointValues_.begin() + point * dimension_);
+        CopyValues(pointValues_.data() + point * dimension_, values, dimension_);
     }
     void ClearPointValue(std::size_t point);
     const float* PointValue(std::size_t point) const {
