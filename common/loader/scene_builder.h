@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -86,11 +87,29 @@ public:
     // A new "mesh" item, current, with its mesh bound for editing; answers its item index.
     std::uint32_t AddMesh();
     bool HasMesh() const { return mesh.Test(); }
+    // Makes room in the builder's own lists for the points and polygons a loader is about to
+    // add, so that the lists of a large mesh are not copied as they grow. Only a hint: it makes
+    // no host call and memory it cannot get is left to the appends.
+    void ReserveElements(std::size_t pointCount, std::size_t polygonCount);
     // A point at three floats; answers its index.
     std::uint32_t AddPoint(const float* position);
-    void BeginPolygon(std::uint32_t type);
-    // Adds a corner to the polygon being built; ResultOutOfBounds for an unknown point.
-    void AddPolygonVertex(std::uint32_t pointIndex);
+    void BeginPolygon(std::uint32_t type) {
+        if (!HasMesh())
+            return;
+        pendingVertices.clear();
+        pendingType = type;
+    }
+    // Adds a corner to the polygon being built; ResultOutOfBounds for an unknown point. Inline,
+    // as BeginPolygon: a loader calls it for every corner of the mesh.
+    void AddPolygonVertex(std::uint32_t pointIndex) {
+        if (!HasMesh())
+            return;
+        CheckIndex(pointIndex, pointIds.size());
+        const hqresult result = points.Select(pointIds[pointIndex]);
+        if (HqFailed(result))
+            Fail(result);
+        Append(pendingVertices, pointIds[pointIndex]);
+    }
     // Creates the polygon from its corners (ResultNotBound without one), handing flag to the
     // host; answers its index.
     std::uint32_t EndPolygon(bool flag);

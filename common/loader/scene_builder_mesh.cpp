@@ -2,6 +2,8 @@
 
 #include "common/object/visitor.h"
 
+#include <stdexcept>
+
 std::uint32_t CHqSceneBuilder::AddMesh() {
     mesh.Clear();
     points.Clear();
@@ -39,21 +41,13 @@ std::uint32_t CHqSceneBuilder::AddPoint(const float* position) {
     return Append(pointIds, point);
 }
 
-void CHqSceneBuilder::BeginPolygon(std::uint32_t type) {
-    if (!HasMesh())
-        return;
-    pendingVertices.clear();
-    pendingType = type;
-}
-
-void CHqSceneBuilder::AddPolygonVertex(std::uint32_t pointIndex) {
-    if (!HasMesh())
-        return;
-    CheckIndex(pointIndex, pointIds.size());
-    const hqresult result = points.Select(pointIds[pointIndex]);
-    if (HqFailed(result))
-        Fail(result);
-    Append(pendingVertices, pointIds[pointIndex]);
+void CHqSceneBuilder::ReserveElements(std::size_t pointCount, std::size_t polygonCount) {
+    try {
+        pointIds.reserve(pointIds.size() + pointCount);
+        polygonIds.reserve(polygonIds.size() + polygonCount);
+    } catch (const std::exception&) {
+        // The appends grow the lists as far as memory allows and fail the build beyond that.
+    }
 }
 
 std::uint32_t CHqSceneBuilder::EndPolygon(bool flag) {

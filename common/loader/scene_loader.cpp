@@ -183,32 +183,6 @@ bool CHqSceneLoader::HasMesh() const {
     return b != nullptr && b->HasMesh();
 }
 
-std::uint32_t CHqSceneLoader::AddPoint(const float* position) {
-    CHqSceneBuilder* b = ActiveBuilder();
-    return b != nullptr ? b->AddPoint(position) : 0;
-}
-
-void CHqSceneLoader::BeginPolygon(std::uint32_t type) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
-        b->BeginPolygon(type);
-}
-
-void CHqSceneLoader::AddPolygonVertex(std::uint32_t pointIndex) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
-        b->AddPolygonVertex(pointIndex);
-}
-
-std::uint32_t CHqSceneLoader::EndPolygon(bool flag) {
-    CHqSceneBuilder* b = ActiveBuilder();
-    return b != nullptr ? b->EndPolygon(flag) : 0;
-}
-
-void CHqSceneLoader::SetPolygonTag(std::uint32_t polygonIndex, std::uint32_t tagType,
-                                   const char* text) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
-        b->SetPolygonTag(polygonIndex, tagType, text);
-}
-
 std::uint32_t CHqSceneLoader::AddVertexMap(std::uint32_t type, const char* name) {
     CHqSceneBuilder* b = ActiveBuilder();
     return b != nullptr ? b->AddVertexMap(type, name) : 0;
@@ -217,12 +191,6 @@ std::uint32_t CHqSceneLoader::AddVertexMap(std::uint32_t type, const char* name)
 bool CHqSceneLoader::SelectVertexMap(std::uint32_t type, const char* name) {
     CHqSceneBuilder* b = ActiveBuilder();
     return b != nullptr && b->SelectVertexMap(type, name);
-}
-
-void CHqSceneLoader::SetPolygonVertexValue(std::uint32_t mapIndex, const float* value,
-                                           std::uint32_t pointIndex, std::uint32_t polygonIndex) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
-        b->SetPolygonVertexValue(mapIndex, value, pointIndex, polygonIndex);
 }
 
 void CHqSceneLoader::SetEdgeValue(const float* value, std::uint32_t pointIndex0,

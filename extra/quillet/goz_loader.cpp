@@ -190,6 +190,7 @@ void CGoZLoader::BuildScene() {
         meshPending = false;
     }
 
+    ReserveElements(points.size(), polygons.size());
     for (const GoZPoint& point : points) {
         const float position[3] = {point.x, point.y, point.z};
         AddPoint(position);
