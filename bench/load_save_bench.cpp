@@ -2,7 +2,9 @@
 // 1M and 4M quads with UVs and seams, side by side with a bulk GoZ parser and writer and with
 // tinyobjloader reading the same mesh as OBJ. Every line runs in a child process of its own, so
 // that its peak memory comes from getrusage of that child alone; the table gives the best time of
-// the repetitions, the time per quad and the peak memory, then the ratios the module is held to.
+// the repetitions, the time per quad, the time of the first repetition (with memory the process
+// has not used before) and the peak memory, then the ratios the module is held to, which compare
+// the best times.
 //
 // Run: load_save_bench [--smoke] [--sizes 250k,1M,4M] [--repeat N] [--data DIR]
 // The meshes are generated into DIR (the build folder's bench-data) on first run.
@@ -19,12 +21,14 @@
 #include <tiny_obj_loader.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +135,7 @@ void LoadThroughModule(ModuleSession& host, hqhost::Scene& scene, const std::str
 
 struct Result {
     double seconds = 1e300;
+    double first = 0;
     std::size_t points = 0;
     std::size_t polygons = 0;
 };
@@ -139,6 +144,8 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
                const std::string& out, int repeat) {
     Result result;
     auto keep = [&](double seconds, std::size_t points, std::size_t polygons) {
+        if (result.seconds == 1e300)
+            result.first = seconds;
         result.seconds = std::min(result.seconds, seconds);
         result.points = points;
         result.polygons = polygons;
@@ -213,8 +220,20 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
     return result;
 }
 
+// The repetitions of a line measure its code, not the kernel. Left alone, glibc serves large
+// blocks by mmap and gives a freed heap top of more than a few tens of megabytes back to the
+// kernel, so every repetition of a line that uses much memory faults all its pages in anew (on
+// the virtual machines these runs are made on, microseconds per 4 KiB page), while a line that
+// uses less reuses its memory from the repetition before. Every line therefore keeps what it
+// frees, as a long-running host does; the first repetition shows the cost of fresh memory.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
 int ChildMain(const std::string& line, const std::string& module, const std::string& file,
               const std::string& out, int repeat) {
+    KeepFreedMemory();
     // The module's own output line would end up in the table otherwise.
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
@@ -224,8 +243,8 @@ int ChildMain(const std::string& line, const std::string& module, const std::str
     }
     const Result result = RunLine(line, module, file, out, repeat);
     char text[128];
-    const int length = std::snprintf(text, sizeof text, "%.6f %zu %zu\n", result.seconds,
-                                     result.points, result.polygons);
+    const int length = std::snprintf(text, sizeof text, "%.6f %zu %zu %.6f\n", result.seconds,
+                                     result.points, result.polygons, result.first);
     if (write(kResultFd, text, std::size_t(length)) != length)
         return 2;
     return 0;
@@ -372,12 +391,13 @@ int ParentMain(const Options& options) {
     const Size* anchor = options.smoke ? options.sizes.front() : FindSize(kAnchorSize);
     std::vector<Run> runs;
     bool sameBytes = true;
-    std::printf("%-14s %5s %10s %10s %10s %10s\n", "line", "size", "quads", "seconds", "ns/quad",
-                "peak MiB");
+    std::printf("%-14s %5s %10s %10s %10s %10s %10s\n", "line", "size", "quads", "seconds",
+                "ns/quad", "first s", "peak MiB");
     auto report = [&](const Run& run) {
-        std::printf("%-14s %5s %10zu %10.3f %10.1f %10.1f\n", run.line.c_str(), run.size->name,
-                    run.result.polygons, run.result.seconds,
-                    run.result.seconds * 1e9 / double(run.size->Quads()), run.peakMiB);
+        std::printf("%-14s %5s %10zu %10.3f %10.1f %10.3f %10.1f\n", run.line.c_str(),
+                    run.size->name, run.result.polygons, run.result.seconds,
+                    run.result.seconds * 1e9 / double(run.size->Quads()), run.result.first,
+                    run.peakMiB);
         std::fflush(stdout);
         if (run.result.polygons != run.size->Quads())
             Die(run.line + " at " + run.size->name + " read " +
@@ -405,8 +425,8 @@ int ParentMain(const Options& options) {
                 {self, "--child", line, options.module, file, out, std::to_string(options.repeat)},
                 true);
             Run run{line, size, {}, child.peakMiB};
-            if (std::sscanf(child.output.c_str(), "%lf %zu %zu", &run.result.seconds,
-                            &run.result.points, &run.result.polygons) != 3)
+            if (std::sscanf(child.output.c_str(), "%lf %zu %zu %lf", &run.result.seconds,
+                            &run.result.points, &run.result.polygons, &run.result.first) != 4)
                 Die(line + " gave no result");
             report(run);
         }
@@ -419,15 +439,18 @@ int ParentMain(const Options& options) {
         fs::remove(bulkOut);
         fs::remove(moduleOut);
         if (atAnchor) {
-            double best = 1e300;
+            Result result;
             double peak = 0;
             for (int r = 0; r < options.repeat; ++r) {
                 const Child child = Spawn(
                     {options.hqhost, "load", "--quiet", "--module", options.module, goz}, false);
-                best = std::min(best, child.wallSeconds);
+                if (r == 0)
+                    result.first = child.wallSeconds;
+                result.seconds = std::min(result.seconds, child.wallSeconds);
                 peak = std::max(peak, child.peakMiB);
             }
-            Run run{"hqhost-load", size, {best, 0, size->Quads()}, peak};
+            result.polygons = size->Quads();
+            Run run{"hqhost-load", size, result, peak};
             report(run);
         }
     }
