@@ -10,15 +10,26 @@
 
 namespace hqhost {
 
-// Copies count values; a few (a UV pair, a position, a quad's corners) are copied in place,
-// because a call to memmove costs more than such a copy and a load makes one per corner.
+// Copies many values; kept out of line so that the compiler does not hold a caller's short
+// array against a length it cannot bound (GCC 12 warns of such overreads that cannot happen).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+inline void
+CopyBytes(void* to, const void* from, std::size_t bytes) {
+    std::memcpy(to, from, bytes);
+}
+
+// Copies count values. A few (a UV pair, a position, a quad's corners) are copied by a bounded
+// loop that is unrolled in place, where a call to memmove would cost more than the copy and a
+// load makes one per corner.
 template <class T> inline void CopyValues(T* to, const T* from, std::size_t count) {
-    if (count > 4) {
-        std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
+    if (count <= 4) {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = from[i];
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        to[i] = from[i];
+    CopyBytes(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
 }
 
 // A growable array of plain values for the mesh's per-element data. It grows with realloc,

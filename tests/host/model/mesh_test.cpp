@@ -86,6 +86,40 @@ TEST_F(MeshTest, PolygonTagsAreKeptPerCode) {
     EXPECT_EQ(*mesh.PolygonTag(b, Code4("PART")), "Head");
 }
 
+// A load tags each polygon right after making it, mostly with the text used last; the texts
+// that only look alike must still be told apart.
+TEST_F(MeshTest, TagTextsAreToldApartWhateverTheOrderOfTagging) {
+    const std::string withNul("Def\0ault", 8);
+    std::vector<std::size_t> polygons;
+    auto tag = [&](const char* text) {
+        polygons.push_back(Poly({0, 1, 2}));
+        mesh.SetPolygonTag(polygons.back(), Code4("MATR"), text);
+    };
+    tag("Default");
+    tag("Default");
+    tag("Def");
+    tag("Defaults");
+    tag("");
+    tag("Default");
+    polygons.push_back(Poly({0, 1, 2}));
+    mesh.SetPolygonTag(polygons.back(), Code4("MATR"), std::string_view(withNul));
+    tag("Def"); // a C text equal to the other text up to its NUL
+    mesh.SetPolygonTag(polygons[1], Code4("MATR"), "Skin"); // an earlier polygon
+    mesh.SetPolygonTag(polygons[2], Code4("PART"), "Def");  // another code, the last text
+
+    const std::vector<std::string> expected = {"Default", "Skin",    "Def",   "Defaults",
+                                               "",        "Default", withNul, "Def"};
+    ASSERT_EQ(polygons.size(), expected.size());
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const std::string* text = mesh.PolygonTag(polygons[i], Code4("MATR"));
+        ASSERT_NE(text, nullptr) << "polygon " << i;
+        EXPECT_EQ(*text, expected[i]) << "polygon " << i;
+    }
+    ASSERT_NE(mesh.PolygonTag(polygons[2], Code4("PART")), nullptr);
+    EXPECT_EQ(*mesh.PolygonTag(polygons[2], Code4("PART")), "Def");
+    EXPECT_EQ(mesh.PolygonTag(polygons[3], Code4("PART")), nullptr);
+}
+
 TEST_F(MeshTest, CornersFollowThePolygonsInVertexOrder) {
     std::size_t a = Poly({0, 1, 2}), b = Poly({3, 2, 4, 2});
     EXPECT_EQ(mesh.FirstCorner(a), 0u);
@@ -137,6 +171,23 @@ TEST(VertexMap, ValuesAreKeptPerPointCornerAndEdge) {
     morph.SetEdgeValue(4, 2, v);
     ASSERT_NE(morph.EdgeValue(2, 4), nullptr);
     EXPECT_EQ(morph.EdgeValue(2, 4)[2], 3.0f);
+}
+
+// Points usually get their first value in order, one after the other; any order must do.
+TEST(VertexMap, PointValuesSetInAnyOrderAreKept) {
+    VertexMap uv(Code4("TXUV"), "Texture", 2);
+    const std::size_t order[] = {0, 1, 4, 2, 5, 1};
+    for (std::size_t point : order) {
+        const float value[2] = {float(point), 0.5f};
+        uv.SetPointValue(point, value);
+    }
+    EXPECT_EQ(uv.PointValue(3), nullptr) << "a point passed over has no value";
+    EXPECT_EQ(uv.PointValue(6), nullptr);
+    for (std::size_t point : {0, 1, 2, 4, 5}) {
+        ASSERT_NE(uv.PointValue(point), nullptr) << point;
+        EXPECT_EQ(uv.PointValue(point)[0], float(point));
+        EXPECT_EQ(uv.PointValue(point)[1], 0.5f);
+    }
 }
 
 TEST(MeshScale, AMillionQuadsBuildAndDeriveEdgesQuickly) {
