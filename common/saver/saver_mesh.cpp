@@ -201,16 +201,24 @@ bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count, Hq
     if (!state || state->selectedMap == 0)
         return false;
     // The host writes as many floats as the map has dimensions; the caller's buffer may hold
-    // fewer.
-    std::vector<float> value(std::max<std::uint32_t>(state->selectedDimension, 1), 0.0f);
-    hqresult code = polygon
-                        ? Noted(*state, state->polygons,
-                                state->polygons.MapValue(state->selectedMap, point, value.data()))
-                        : Noted(*state, state->points,
-                                state->points.MapValue(state->selectedMap, value.data()));
+    // fewer. Every corner of a mesh asks once, so a map of the usual few dimensions is read
+    // into a buffer on the stack, and only a wider one into the heap.
+    constexpr std::size_t kOnStack = 16;
+    const std::size_t dimension = std::max<std::uint32_t>(state->selectedDimension, 1);
+    float onStack[kOnStack] = {};
+    std::vector<float> onHeap;
+    float* value = onStack;
+    if (dimension > kOnStack) {
+        onHeap.assign(dimension, 0.0f);
+        value = onHeap.data();
+    }
+    hqresult code =
+        polygon ? Noted(*state, state->polygons,
+                        state->polygons.MapValue(state->selectedMap, point, value))
+                : Noted(*state, state->points, state->points.MapValue(state->selectedMap, value));
     if (polygon ? code != ResultOk : (HqFailed(code) || code == ResultNoValue))
         return false;
-    std::copy_n(value.begin(), std::min<std::size_t>(count, state->selectedDimension), out);
+    std::copy_n(value, std::min<std::size_t>(count, state->selectedDimension), out);
     return true;
 }
 

@@ -16,6 +16,11 @@ std::uint32_t BlockLength(std::uint64_t length) {
     return std::uint32_t(length);
 }
 
+static_assert(sizeof(GoZPoint) == kGoZPointSize, "a stored point is the file's 12 bytes");
+static_assert(sizeof(std::array<std::int32_t, 4>) == kGoZPolygonSize,
+              "a stored polygon is the file's 16 bytes");
+static_assert(sizeof(std::array<float, 2>) == 8, "a stored UV pair is the file's 8 bytes");
+
 } // namespace
 
 CGoZSaver::CGoZSaver() : log("io-status") {
@@ -60,9 +65,7 @@ hqresult CGoZSaver::WritePass() {
         }
         WriteFileHeader();
         nextPointIndex = 0;
-        points.clear();
-        uvs.clear();
-        polygons.clear();
+        ForgetMesh();
         // One saver object may serve several saves: the tags of an earlier save must not bring
         // their texture blocks into this one.
         materialTags.clear();
@@ -122,43 +125,52 @@ bool CGoZSaver::WriteMesh() {
     }
 
     VisitPoints();
-    WriteBlockHeader(kGoZPointsBlock, BlockLength(GoZPointsBlockLength(points.size())),
-                     std::uint32_t(points.size()), 0.0f);
-    for (const auto& p : points)
-        WritePoint(p[0], p[1], p[2]);
+    WriteBlockHeader(kGoZPointsBlock, BlockLength(GoZPointsBlockLength(points.Size())),
+                     std::uint32_t(points.Size()), 0.0f);
+    WriteRuns(points);
+    // Each list goes as soon as its block is written, so that a large mesh holds one list at a
+    // time rather than all three until the end.
+    points.Clear();
 
     visitMode = 2;
     VisitPolygons();
     if (widePolygonCorners != 0) {
-        visitMode = 0;
-        currentMaterial.clear();
-        pointIndexMap.Clear();
+        ForgetMesh();
         return false;
     }
-    WriteBlockHeader(kGoZPolygonsBlock, BlockLength(GoZPolygonsBlockLength(polygons.size())),
-                     std::uint32_t(polygons.size()), 0.0f);
-    for (const auto& polygon : polygons)
-        for (std::int32_t index : polygon)
-            WriteUInt32(std::uint32_t(index));
+    const std::size_t polygonCount = polygons.Size();
+    WriteBlockHeader(kGoZPolygonsBlock, BlockLength(GoZPolygonsBlockLength(polygonCount)),
+                     std::uint32_t(polygonCount), 0.0f);
+    WriteRuns(polygons);
+    polygons.Clear();
 
     uvComplete = true;
     visitMode = 1;
     SelectVertexMap(kMapTypeUV, nullptr);
     VisitPolygons();
     if (uvComplete) {
-        WriteBlockHeader(kGoZUvsBlock, BlockLength(kGoZBlockHeaderSize + 8 * uvs.size()),
-                         std::uint32_t(uvs.size() / kGoZCorners), 0.0f);
-        for (const auto& uv : uvs)
-            WriteUv(uv[0], uv[1]);
+        WriteBlockHeader(kGoZUvsBlock, BlockLength(kGoZBlockHeaderSize + 8 * uvs.Size()),
+                         std::uint32_t(uvs.Size() / kGoZCorners), 0.0f);
+        WriteRuns(uvs);
     }
+    ForgetMesh();
+    return true;
+}
 
+template <class T> void CGoZSaver::WriteRuns(const CHqRunList<T>& list) {
+    // The elements are stored as the file lays them out, so each run is one write of its bytes
+    // instead of a write per value.
+    list.ForEachRun(
+        [this](const T* first, std::size_t count) { WriteBytes(first, count * sizeof(T)); });
+}
+
+void CGoZSaver::ForgetMesh() {
     visitMode = 0;
     currentMaterial.clear();
     pointIndexMap.Clear();
-    points.clear();
-    uvs.clear();
-    polygons.clear();
-    return true;
+    points.Clear();
+    uvs.Clear();
+    polygons.Clear();
 }
 
 void CGoZSaver::OnPoint() {
@@ -172,12 +184,11 @@ void CGoZSaver::OnPoint() {
         for (int i = 0; i < 3; ++i)
             p[i] += offset[i];
     }
-    std::array<float, 3> world;
+    float world[3];
     for (int i = 0; i < 3; ++i)
-        world[std::size_t(i)] =
-            float(transform[i][0] * double(p[0]) + transform[i][1] * double(p[1]) +
-                  transform[i][2] * double(p[2]) + translation[i]);
-    points.push_back(world);
+        world[i] = float(transform[i][0] * double(p[0]) + transform[i][1] * double(p[1]) +
+                         transform[i][2] * double(p[2]) + translation[i]);
+    points.Append(GoZConvertPoint({world[0], world[1], world[2]}));
 }
 
 void CGoZSaver::OnEdge() {}
@@ -187,14 +198,20 @@ void CGoZSaver::OnPolygon() {
         std::uint32_t count = PolygonVertexCount();
         for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner) {
             if (corner >= count) {
-                uvs.push_back({0.0f, 0.0f});
+                if (uvComplete)
+                    uvs.Append({kGoZFillerU, kGoZFillerV});
                 continue;
             }
             float uv[2];
-            if (PolygonMapValue(uv, 2, PolygonVertex(corner)))
-                uvs.push_back({uv[0], uv[1]});
-            else
+            if (PolygonMapValue(uv, 2, PolygonVertex(corner))) {
+                if (uvComplete)
+                    uvs.Append({uv[0], GoZMirrorV(uv[1])});
+            } else if (uvComplete) {
+                // No UVs block will be written: what was collected goes now and nothing more
+                // is kept, though every later corner is still read from the host all the same.
                 uvComplete = false;
+                uvs.Clear();
+            }
         }
     } else if (visitMode == 2) {
         const char* tag = PolygonTag(kPolygonTagMaterial);
@@ -204,14 +221,14 @@ void CGoZSaver::OnPolygon() {
         }
         std::uint32_t count = PolygonVertexCount();
         if (count > kGoZCorners && widePolygonCorners == 0) {
-            widePolygon = polygons.size();
+            widePolygon = polygons.Size();
             widePolygonCorners = count;
         }
         std::array<std::int32_t, 4> corners;
         for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner)
             corners[corner] =
                 corner < count ? pointIndexMap.Find(PolygonVertex(corner)) : kGoZUnusedCorner;
-        polygons.push_back(corners);
+        polygons.Append(corners);
     }
 }
 

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "common/saver/run_list.h"
 #include "common/saver/scene_saver.h"
 #include "extra/quillet/goz_writer.h"
 #include "extra/quillet/log_message.h"
@@ -41,6 +40,10 @@ public:
 private:
     // False, before the polygons block, when a polygon has more corners than a GoZ polygon holds.
     bool WriteMesh();
+    // The elements of list as one block payload, run by run.
+    template <class T> void WriteRuns(const CHqRunList<T>& list);
+    // Empties what the mesh visits collected.
+    void ForgetMesh();
     void WriteTextures(const std::string& tag);
     // Writes a texture block for the image of layer (an image map) when it has a file name.
     void WriteImageBlock(const CHqUser_Item& layer, std::uint32_t identifier, bool displacement);
@@ -64,14 +67,16 @@ private:
     // The file index of every point visited, by its host identifier: a flat hash table rather
     // than an ordered map, since every corner looks one up and nothing walks it in order.
     CGoZPointIndexMap pointIndexMap;
-    // World positions in host axes, in visiting order.
-    std::vector<std::array<float, 3>> points;
-    // Host UV values, four per polygon.
-    std::vector<std::array<float, 2>> uvs;
+    // World positions in visiting order, kept as the file stores them (y and z negated) rather
+    // than in host axes, so that the points block goes out as the list's bytes.
+    CHqRunList<GoZPoint> points;
+    // UV pairs, four per polygon, kept as the file stores them (v mirrored); only while every
+    // corner so far had one, since a single missing UV leaves the whole block out.
+    CHqRunList<std::array<float, 2>> uvs;
     // Distinct material tags of the polygons, byte-wise ascending.
     std::set<std::string> materialTags;
     // Point indices per polygon, -1 for a missing corner.
-    std::vector<std::array<std::int32_t, 4>> polygons;
+    CHqRunList<std::array<std::int32_t, 4>> polygons;
     // The first polygon of more than four corners and its corner count (0: none seen).
     std::size_t widePolygon = 0;
     std::uint32_t widePolygonCorners = 0;
