@@ -354,30 +354,12 @@ hqresult PolygonAccessorFacade::New(std::uint32_t type, const HqPointId* vertice
     return ResultOk;
 }
 
-hqresult PolygonAccessorFacade::MapValue(HqMapId map, HqPointId point, float* value) {
-    std::size_t mapIndex, pointIndex;
-    if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
-        current_ == Mesh::kNone)
-        return ResultNotFound;
-    float scratch[64];
+// A caller that wants only to know whether there is a value passes no buffer; the value is
+// read into one here.
+hqresult PolygonAccessorFacade::MapValueInto(std::size_t mapIndex, std::size_t pointIndex) {
     const VertexMap& m = mesh_.Map(mapIndex);
-    std::vector<float> large;
-    float* out = value;
-    if (!out) {
-        if (m.Dimension() > 64)
-            large.resize(m.Dimension());
-        out = large.empty() ? scratch : large.data();
-    }
-    switch (mesh_.PolygonValue(mapIndex, current_, pointIndex, out)) {
-    case CornerValueSource::Polygon:
-    case CornerValueSource::Point:
-        return ResultOk;
-    case CornerValueSource::None:
-        return ResultNoValue;
-    case CornerValueSource::NotACorner:
-        break;
-    }
-    return ResultNotFound;
+    std::vector<float> scratch(std::max<std::size_t>(m.Dimension(), 1));
+    return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, scratch.data()));
 }
 
 hqresult PolygonAccessorFacade::SetMapValue(HqMapId map, HqPointId point, const float* value) {

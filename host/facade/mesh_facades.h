@@ -177,7 +177,15 @@ public:
     }
     hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
                  std::int32_t flag, HqPolygonId* polygon);
-    hqresult MapValue(HqMapId map, HqPointId point, float* value);
+    hqresult MapValue(HqMapId map, HqPointId point, float* value) {
+        std::size_t mapIndex, pointIndex;
+        if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
+            current_ == Mesh::kNone)
+            return ResultNotFound;
+        if (!value)
+            return MapValueInto(mapIndex, pointIndex);
+        return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, value));
+    }
     hqresult SetMapValue(HqMapId map, HqPointId point, const float* value);
     hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
@@ -187,6 +195,20 @@ public:
     hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text);
 
 private:
+    static hqresult Answer(CornerValueSource source) {
+        switch (source) {
+        case CornerValueSource::Polygon:
+        case CornerValueSource::Point:
+            return ResultOk;
+        case CornerValueSource::None:
+            return ResultNoValue;
+        case CornerValueSource::NotACorner:
+            break;
+        }
+        return ResultNotFound;
+    }
+    hqresult MapValueInto(std::size_t mapIndex, std::size_t pointIndex);
+
     FaceRecord face_;
     FaceRecord tagFace_;
     std::vector<std::uint32_t> scratch_;

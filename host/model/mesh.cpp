@@ -44,13 +44,6 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
     return types_.size() - 1;
 }
 
-std::size_t Mesh::CornerOf(std::size_t polygon, std::size_t point) const {
-    for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c)
-        if (corners_[c] == point)
-            return c;
-    return kNone;
-}
-
 Mesh::TagColumn& Mesh::TagColumnOf(std::uint32_t code) {
     for (TagColumn& column : tagColumns_)
         if (column.code == code)
@@ -200,24 +193,6 @@ std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
 
 std::uintptr_t Mesh::MapId(std::size_t map) const {
     return MakeElementId(serial_, ElementKind::Map, map);
-}
-
-CornerValueSource Mesh::PolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
-                                     float* out) const {
-    std::size_t corner = CornerOf(polygon, point);
-    if (corner == kNone)
-        return CornerValueSource::NotACorner;
-    const VertexMap& m = *maps_[map];
-    const float* values = m.CornerValue(corner);
-    CornerValueSource source = CornerValueSource::Polygon;
-    if (!values) {
-        values = m.PointValue(point);
-        source = CornerValueSource::Point;
-    }
-    if (!values)
-        return CornerValueSource::None;
-    std::copy(values, values + m.Dimension(), out);
-    return source;
 }
 
 bool Mesh::SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,

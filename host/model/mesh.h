@@ -69,7 +69,12 @@ public:
     }
 
     // The corner number of point in polygon (its first occurrence), kNone when it is not one.
-    std::size_t CornerOf(std::size_t polygon, std::size_t point) const;
+    std::size_t CornerOf(std::size_t polygon, std::size_t point) const {
+        for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c)
+            if (corners_[c] == point)
+                return c;
+        return kNone;
+    }
     std::size_t CornerCount() const { return corners_.size(); }
     // The number of the polygon's first corner; its corners follow in vertex order.
     std::size_t FirstCorner(std::size_t polygon) const { return starts_[polygon]; }
@@ -105,8 +110,24 @@ public:
 
     // The value of polygon at point in map: the polygon's own value, else the point's, else
     // none. out receives the map's dimension floats when there is a value.
+    // Inline: a save reads the value of every corner.
     CornerValueSource PolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
-                                   float* out) const;
+                                   float* out) const {
+        const std::size_t corner = CornerOf(polygon, point);
+        if (corner == kNone)
+            return CornerValueSource::NotACorner;
+        const VertexMap& m = *maps_[map];
+        const float* values = m.CornerValue(corner);
+        CornerValueSource source = CornerValueSource::Polygon;
+        if (!values) {
+            values = m.PointValue(point);
+            source = CornerValueSource::Point;
+        }
+        if (!values)
+            return CornerValueSource::None;
+        CopyValues(out, values, m.Dimension());
+        return source;
+    }
     // Gives polygon its own value at point; false when point is not one of its corners.
     bool SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
                          const float* values);

@@ -64,9 +64,7 @@ void VertexMap::ClearCornerValue(std::size_t corner) {
         cornerHas_[corner / kBitsPerWord] &= ~(std::uint64_t(1) << (corner % kBitsPerWord));
 }
 
-const float* VertexMap::CornerValue(std::size_t corner) const {
-    if (!HasBit(cornerHas_, corner))
-        return nullptr;
+const float* VertexMap::SeamValue(std::size_t corner) const {
     if (dimension_ == 0)
         return kNoComponents;
     return cornerValues_.data() + cornerSlot_.find(corner)->second;

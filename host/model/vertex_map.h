@@ -56,7 +56,13 @@ public:
     // Values of a polygon corner; corners are numbered by the mesh (Mesh::CornerOf).
     void SetCornerValue(std::size_t corner, const float* values);
     void ClearCornerValue(std::size_t corner);
-    const float* CornerValue(std::size_t corner) const;
+    // Inline up to the bit: a save asks for the value of every corner, and few have their own.
+    const float* CornerValue(std::size_t corner) const {
+        const std::size_t word = corner / 64;
+        if (word >= cornerHas_.size() || (cornerHas_[word] >> (corner % 64) & 1) == 0)
+            return nullptr;
+        return SeamValue(corner);
+    }
 
     // Values on an edge, keyed by its two point indices in either order.
     void SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* values);
@@ -65,6 +71,8 @@ public:
 private:
     // An empty map answers through this for dimension 0, so a value can still be "present".
     static constexpr float kNoComponents[1] = {0.0f};
+
+    const float* SeamValue(std::size_t corner) const;
 
     static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b);
 
