@@ -184,7 +184,13 @@ private:
         if (index >= size)
             Fail(ResultOutOfBounds);
     }
-    std::uint32_t MapDimension(std::uint32_t mapIndex);
+    // The map's dimension, asked of the host once per map and kept (inline once known: it is
+    // needed for every corner value).
+    std::uint32_t MapDimension(std::uint32_t mapIndex) {
+        const std::uint32_t known = mapDimensions[mapIndex];
+        return known != 0 ? known : AskMapDimension(mapIndex);
+    }
+    std::uint32_t AskMapDimension(std::uint32_t mapIndex);
     // Appends to a list; memory running out fails the build with ResultOutOfMemory.
     template <class T> std::uint32_t Append(std::vector<T>& list, const T& value) {
         try {

@@ -106,10 +106,8 @@ bool CHqSceneBuilder::SelectVertexMap(std::uint32_t type, const char* name) {
     return maps.CurrentId() != 0;
 }
 
-std::uint32_t CHqSceneBuilder::MapDimension(std::uint32_t mapIndex) {
+std::uint32_t CHqSceneBuilder::AskMapDimension(std::uint32_t mapIndex) {
     std::uint32_t& dimension = mapDimensions[mapIndex];
-    if (dimension != 0)
-        return dimension;
     hqresult result = maps.Select(mapIds[mapIndex]);
     if (HqFailed(result))
         Fail(result);
