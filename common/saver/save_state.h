@@ -21,6 +21,15 @@ struct CHqSaveState {
     CHqSaveState(const CHqSaveState&) = delete;
     CHqSaveState& operator=(const CHqSaveState&) = delete;
 
+    // A query of the element being visited that the host fails (a negative code, not 1 for no
+    // value) leaves the element written without what was asked: the code goes into the status,
+    // so that the save cannot end as a success with a zeroed point or a cut polygon. A query
+    // through an accessor that was never bound records nothing.
+    void NoteFailure(const CHqLocalizedObject& accessor, hqresult code) {
+        if (HqFailed(code) && accessor.Test())
+            status = code;
+    }
+
     // Borrowed from the module's cache, never released here; null when the host offers none.
     vt_IHqSceneService** sceneService = nullptr;
     CHqUser_Scene scene;

@@ -21,14 +21,23 @@ std::uint32_t CountOf(const Wrapper& wrapper, hqresult (Wrapper::*read)(std::uin
     return HqSucceeded((wrapper.*read)(&count)) ? count : 0;
 }
 
-// A query of the element being visited that the host fails (a negative code, not 1 for no
-// value) leaves the element written without what was asked: the code goes into the status, so
-// that the save cannot end as a success with a zeroed point or a cut polygon.
+// The host's code of a query of the element being visited, noted in the status when it failed.
 template <class Accessor>
 hqresult Noted(CHqSaveState& state, const Accessor& accessor, hqresult code) {
-    if (accessor.Test() && HqFailed(code))
-        state.status = code;
+    state.NoteFailure(accessor, code);
     return code;
+}
+
+// Asks the host for the value of the current point, or of the current polygon at point, in the
+// selected map, into value (room for the map's dimension). A point's value is there on any
+// success but 1 (no value); a polygon's only on ResultOk.
+inline bool AskMapValue(CHqSaveState& state, bool polygon, float* value, HqPointId point) {
+    if (polygon)
+        return Noted(state, state.polygons,
+                     state.polygons.MapValue(state.selectedMap, point, value)) == ResultOk;
+    const hqresult code =
+        Noted(state, state.points, state.points.MapValue(state.selectedMap, value));
+    return !HqFailed(code) && code != ResultNoValue;
 }
 
 // The type test of the current item, asked for every element visited: a test the host fails
@@ -157,13 +166,6 @@ void CHqSceneSaver::VisitPolygons() {
     Enumerate(state->polygons, visitor, true);
 }
 
-HqPointId CHqSceneSaver::PointId() {
-    HqPointId point = 0;
-    if (!state || HqFailed(Noted(*state, state->points, state->points.Id(&point))))
-        return 0;
-    return point;
-}
-
 void CHqSceneSaver::PointPosition(float* out) {
     if (!state)
         return;
@@ -197,37 +199,39 @@ void CHqSceneSaver::PointPosition(float* out) {
     out[2] = p[2];
 }
 
+bool CHqSceneSaver::ReadWideMapValue(bool polygon, float* out, std::size_t count, HqPointId point) {
+    const std::size_t dimension = state->selectedDimension;
+    std::vector<float> wide(dimension, 0.0f);
+    if (!AskMapValue(*state, polygon, wide.data(), point))
+        return false;
+    std::copy_n(wide.begin(), std::min(count, dimension), out);
+    return true;
+}
+
 bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point) {
     if (!state || state->selectedMap == 0)
         return false;
     // The host writes as many floats as the map has dimensions; the caller's buffer may hold
-    // fewer. Every corner of a mesh asks once, so a map of the usual few dimensions is read
-    // into a buffer on the stack, and only a wider one into the heap.
-    constexpr std::size_t kOnStack = 16;
-    const std::size_t dimension = std::max<std::uint32_t>(state->selectedDimension, 1);
-    float onStack[kOnStack] = {};
-    std::vector<float> onHeap;
-    float* value = onStack;
-    if (dimension > kOnStack) {
-        onHeap.assign(dimension, 0.0f);
-        value = onHeap.data();
-    }
-    hqresult code =
-        polygon ? Noted(*state, state->polygons,
-                        state->polygons.MapValue(state->selectedMap, point, value))
-                : Noted(*state, state->points, state->points.MapValue(state->selectedMap, value));
-    if (polygon ? code != ResultOk : (HqFailed(code) || code == ResultNoValue))
+    // fewer. Every corner of a mesh asks once, so a map of the usual few dimensions (UVs, morph
+    // offsets) is read into a buffer on the stack, and only a wider one into the heap.
+    constexpr std::size_t kOnStack = 4;
+    const std::size_t dimension = state->selectedDimension;
+    const std::size_t copied = std::min(count, dimension);
+    if (dimension > kOnStack)
+        return ReadWideMapValue(polygon, out, count, point);
+    float value[kOnStack] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!AskMapValue(*state, polygon, value, point))
         return false;
-    std::copy_n(value, std::min<std::size_t>(count, state->selectedDimension), out);
+    // Unrolled: a call of memcpy for two floats would cost more than the copy.
+    if (copied > 0)
+        out[0] = value[0];
+    if (copied > 1)
+        out[1] = value[1];
+    if (copied > 2)
+        out[2] = value[2];
+    if (copied > 3)
+        out[3] = value[3];
     return true;
-}
-
-bool CHqSceneSaver::PointMapValue(float* out, std::size_t count) {
-    return ReadMapValue(false, out, count, 0);
-}
-
-bool CHqSceneSaver::PolygonMapValue(float* out, std::size_t count, HqPointId point) {
-    return ReadMapValue(true, out, count, point);
 }
 
 HqEdgeId CHqSceneSaver::EdgeId() {
@@ -235,31 +239,6 @@ HqEdgeId CHqSceneSaver::EdgeId() {
     if (!state || HqFailed(state->edges.Id(&edge)))
         return 0;
     return edge;
-}
-
-std::uint32_t CHqSceneSaver::PolygonVertexCount() {
-    std::uint32_t count = 0;
-    if (!state || HqFailed(Noted(*state, state->polygons, state->polygons.VertexCount(&count))))
-        return 0;
-    return count;
-}
-
-HqPointId CHqSceneSaver::PolygonVertex(std::uint32_t index) {
-    HqPointId point = 0;
-    if (!state)
-        return 0;
-    const hqresult code = state->polygons.VertexByIndex(index, &point);
-    // An index past the polygon's corners is the caller's question, answered with none.
-    if (code != ResultOutOfBounds)
-        Noted(*state, state->polygons, code);
-    return HqFailed(code) ? 0 : point;
-}
-
-const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
-    const char* text = nullptr;
-    if (!state || HqFailed(state->polygonTags.GetTag(tagCode, &text)))
-        return nullptr;
-    return text;
 }
 
 bool CHqSceneSaver::RememberSelectedMap(std::uint32_t type) {

@@ -102,8 +102,3 @@ bool CHqSceneSaver::IsWritingPass() const {
 hqresult CHqSceneSaver::SaveStatus() const {
     return state ? state->status : ResultNoState;
 }
-
-void CHqSceneSaver::Step() {
-    if (state->monitor.Test() && HqFailed(state->monitor.Step(1)))
-        state->status = ResultStepRefused;
-}

@@ -8,11 +8,10 @@
 #include "common/io/file_format.h"
 #include "common/object/host_wrappers.h"
 #include "common/object/hq_interfaces.h"
+#include "common/saver/save_state.h"
 #include "common/saver/saver_impl.h"
 
 class CHqImpl_AbstractVisitor;
-
-struct CHqSaveState;
 
 // The scene saver framework: turns the host's two saver calls into a fixed sequence of calls on
 // a derived saver, which supplies its file writer and the write pass. During a pass the derived
@@ -101,7 +100,7 @@ protected:
     // The current point's value in the selected map: true with count floats in out (the caller's
     // buffer holds count; a map of fewer dimensions leaves the rest unchanged), false when the
     // point has no value or no map is selected.
-    bool PointMapValue(float* out, std::size_t count);
+    bool PointMapValue(float* out, std::size_t count) { return ReadMapValue(false, out, count, 0); }
     HqEdgeId EdgeId();
     // The current polygon's number of vertices; 0 when the host fails.
     std::uint32_t PolygonVertexCount();
@@ -110,7 +109,9 @@ protected:
     // The current polygon's tag of that code; null when it has none.
     const char* PolygonTag(std::uint32_t tagCode);
     // The value of the current polygon at point in the selected map, as PointMapValue.
-    bool PolygonMapValue(float* out, std::size_t count, HqPointId point);
+    bool PolygonMapValue(float* out, std::size_t count, HqPointId point) {
+        return ReadMapValue(true, out, count, point);
+    }
     // Selects the map of that type and name, or with a null name the first map of the type.
     bool SelectVertexMap(std::uint32_t type, const char* name);
     // Selects the map of that type that the user picked most recently; false, and the selection
@@ -170,6 +171,8 @@ private:
     // goes into the status; "no value" (1) selects nothing.
     bool RememberSelectedMap(std::uint32_t type);
     bool ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
+    // ReadMapValue of a map of more dimensions than its buffer on the stack holds.
+    bool ReadWideMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
 
     bool CollectLayers(const CHqUser_Item& group, const char* ptag, const char* itemIdent);
     bool DescendInto(const CHqUser_Item& group, const std::string& tag, const char* itemIdent,
@@ -177,3 +180,56 @@ private:
 
     std::unique_ptr<CHqSaveState> state;
 };
+
+// The queries of the element being visited and the progress step run for every point, polygon
+// and corner of a mesh, millions of times in one save: they are inline, so that a derived
+// saver's callbacks reach the host without a call of their own in between.
+
+inline void CHqSceneSaver::Step() {
+    if (state->monitor.Test() && HqFailed(state->monitor.Step(1)))
+        state->status = ResultStepRefused;
+}
+
+inline HqPointId CHqSceneSaver::PointId() {
+    HqPointId point = 0;
+    if (!state)
+        return 0;
+    const hqresult code = state->points.Id(&point);
+    if (HqFailed(code)) {
+        state->NoteFailure(state->points, code);
+        return 0;
+    }
+    return point;
+}
+
+inline std::uint32_t CHqSceneSaver::PolygonVertexCount() {
+    std::uint32_t count = 0;
+    if (!state)
+        return 0;
+    const hqresult code = state->polygons.VertexCount(&count);
+    if (HqFailed(code)) {
+        state->NoteFailure(state->polygons, code);
+        return 0;
+    }
+    return count;
+}
+
+inline HqPointId CHqSceneSaver::PolygonVertex(std::uint32_t index) {
+    HqPointId point = 0;
+    if (!state)
+        return 0;
+    const hqresult code = state->polygons.VertexByIndex(index, &point);
+    if (!HqFailed(code))
+        return point;
+    // An index past the polygon's corners is the caller's question, answered with none.
+    if (code != ResultOutOfBounds)
+        state->NoteFailure(state->polygons, code);
+    return 0;
+}
+
+inline const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
+    const char* text = nullptr;
+    if (!state || HqFailed(state->polygonTags.GetTag(tagCode, &text)))
+        return nullptr;
+    return text;
+}

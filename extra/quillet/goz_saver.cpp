@@ -215,7 +215,9 @@ void CGoZSaver::OnPolygon() {
         }
     } else if (visitMode == 2) {
         const char* tag = PolygonTag(kPolygonTagMaterial);
-        if (tag != nullptr && currentMaterial != tag) {
+        // Compared as C texts: the tag of nearly every polygon equals the one before, and this
+        // finds that in one pass over the short text.
+        if (tag != nullptr && std::strcmp(currentMaterial.c_str(), tag) != 0) {
             currentMaterial = tag;
             materialTags.insert(currentMaterial);
         }
