@@ -205,6 +205,69 @@ TEST_F(BinaryFormatTest, ManyValuesArriveInOrder) {
     }
 }
 
+TEST_F(BinaryFormatTest, BytesWrittenBeforeOutputGoesOffStay) {
+    const std::string path = folder.Path("out.bin");
+    ASSERT_TRUE(writer.OpenFile(path.c_str()));
+    writer.WriteUInt32(1);
+    writer.EnableOutput(false);
+    writer.WriteUInt32(2);
+    writer.WriteBytes("dropped", 7);
+    writer.EnableOutput(true);
+    writer.WriteUInt32(3);
+    EXPECT_FALSE(writer.HasFailed());
+    writer.CloseFile();
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 0, 0, 0, 3, 0, 0, 0}));
+}
+
+// Runs of bytes of every size relative to the writer's buffer arrive whole and in order among
+// the values around them.
+struct RunCase {
+    const char* name;
+    std::size_t size;
+};
+
+class BinaryFormatRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(BinaryFormatRunTest, RunArrivesInOrderAmongValues) {
+    TempFolder folder;
+    CHqBinaryFormat writer;
+    const std::string path = folder.Path("run.bin");
+    ASSERT_TRUE(writer.OpenFile(path.c_str()));
+    Bytes run(GetParam().size);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        run[i] = std::uint8_t(i * 7 + i / 251);
+    // An odd number of bytes first, so that the run starts anywhere in the buffer.
+    writer.WriteCString("ab");
+    writer.WriteBytes(run.data(), run.size());
+    writer.WriteUInt32(0x01020304u);
+    writer.WriteBytes(run.data(), run.size());
+    EXPECT_FALSE(writer.HasFailed());
+    writer.CloseFile();
+    Bytes expected = {'a', 'b', 0};
+    expected.insert(expected.end(), run.begin(), run.end());
+    expected.insert(expected.end(), {4, 3, 2, 1});
+    expected.insert(expected.end(), run.begin(), run.end());
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BinaryFormatRunTest,
+    ::testing::Values(RunCase{"Empty", 0}, RunCase{"Small", 5},
+                      RunCase{"JustBelowTheBuffer", CHqBinaryFormat::kBufferSize - 1},
+                      RunCase{"TheBuffer", CHqBinaryFormat::kBufferSize},
+                      RunCase{"SeveralBuffers", 3 * CHqBinaryFormat::kBufferSize + 11}),
+    CaseName<RunCase>);
+
+TEST_F(BinaryFormatTest, RunsAreDroppedLikeValuesWhileNoFileIsOpen) {
+    const char bytes[] = "abc";
+    writer.WriteBytes(bytes, 3);
+    const std::string path = folder.Path("out.bin");
+    ASSERT_TRUE(writer.OpenFile(path.c_str()));
+    writer.CloseFile();
+    writer.WriteBytes(bytes, 3);
+    EXPECT_TRUE(ReadFileBytes(path).empty());
+}
+
 // A writer whose text primitive is replaced: WriteString must reach it.
 class UpperCaseFormat : public CHqBinaryFormat {
 public:
@@ -232,6 +295,8 @@ TEST(BinaryFormatOverrideTest, WriteStringGoesThroughWriteCString) {
 struct FullDiskCase {
     const char* name;
     std::uint32_t values;
+    // A run of bytes written after the values, 0 for none.
+    std::size_t runBytes;
 };
 
 class BinaryFormatFullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
@@ -242,13 +307,19 @@ TEST_P(BinaryFormatFullDiskTest, HasFailedSeesTheWriteError) {
     EXPECT_FALSE(writer.HasFailed());
     for (std::uint32_t i = 0; i < GetParam().values; ++i)
         writer.WriteUInt32(i);
+    if (GetParam().runBytes != 0) {
+        const Bytes run(GetParam().runBytes, 0x5A);
+        writer.WriteBytes(run.data(), run.size());
+    }
     EXPECT_TRUE(writer.HasFailed());
     EXPECT_TRUE(writer.HasFailed());
 }
 
 INSTANTIATE_TEST_SUITE_P(FullDisk, BinaryFormatFullDiskTest,
-                         ::testing::Values(FullDiskCase{"OnlyTheFlushFails", 3},
-                                           FullDiskCase{"TheBufferOverflowFails", 100000}),
+                         ::testing::Values(FullDiskCase{"OnlyTheFlushFails", 3, 0},
+                                           FullDiskCase{"TheBufferOverflowFails", 100000, 0},
+                                           FullDiskCase{"ARunLargerThanTheBufferFails", 1,
+                                                        2 * CHqBinaryFormat::kBufferSize}),
                          CaseName<FullDiskCase>);
 #endif
 

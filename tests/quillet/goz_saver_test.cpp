@@ -428,6 +428,67 @@ TEST_F(GoZSaverTest, MeshCodeTheHostKeepsFailingEndsTheSaveBeforeAnythingIsWritt
     EXPECT_EQ(log.find("Scene saved successfully."), std::string::npos) << log;
 }
 
+// A grid larger than the saver's lists hold in one run (points, polygons and UVs each fill
+// several), so that every block is written from more than one run; in the second case the very
+// last corner has no UV, after several runs of UVs were collected.
+struct LargeGridCase {
+    const char* name;
+    bool lastCornerWithoutUv;
+};
+
+class GoZLargeGridTest : public GoZSaverTest,
+                         public ::testing::WithParamInterface<LargeGridCase> {};
+
+TEST_P(GoZLargeGridTest, EveryBlockHoldsEveryElementInOrder) {
+    constexpr std::uint32_t kSide = 300;
+    constexpr std::uint32_t kRow = kSide + 1;
+    std::vector<std::vector<double>> points;
+    std::vector<std::vector<std::uint32_t>> polygons;
+    for (std::uint32_t y = 0; y <= kSide; ++y)
+        for (std::uint32_t x = 0; x <= kSide; ++x)
+            points.push_back({double(x), double(y), double(x % 7) / 8});
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x)
+            polygons.push_back(
+                {y * kRow + x, y * kRow + x + 1, (y + 1) * kRow + x + 1, (y + 1) * kRow + x});
+    int item = AddMesh(points, polygons);
+    hqhost::Mesh& mesh = *scene.At(item).GetMesh();
+    std::size_t map = mesh.AddMap(HqFourCC("TXUV"), "Texture", 2);
+    auto uvOf = [&](std::uint32_t point) {
+        return std::array<float, 2>{float(point % kRow) / kSide, float(point / kRow) / kSide};
+    };
+    for (std::uint32_t p = 0; p < kRow * kRow; ++p)
+        mesh.Map(map).SetPointValue(p, uvOf(p).data());
+    if (GetParam().lastCornerWithoutUv)
+        mesh.Map(map).ClearPointValue(polygons.back().back());
+    Select({item});
+    ASSERT_EQ(SaveScene("grid.GoZ", host.NewMonitor()), ResultOk);
+
+    GoZBytes b;
+    b.Header().Block(10001, std::uint32_t(16 + 12 * points.size()), std::uint32_t(points.size()),
+                     0);
+    for (const auto& p : points)
+        b.Point(float(p[0]), float(p[1]), float(p[2]));
+    b.Block(20001, std::uint32_t(16 + 16 * polygons.size()), std::uint32_t(polygons.size()), 0);
+    for (const auto& q : polygons)
+        b.Polygon(std::int32_t(q[0]), std::int32_t(q[1]), std::int32_t(q[2]), std::int32_t(q[3]));
+    if (!GetParam().lastCornerWithoutUv) {
+        b.Block(25001, std::uint32_t(16 + 32 * polygons.size()), std::uint32_t(polygons.size()), 0);
+        for (const auto& q : polygons)
+            for (std::uint32_t p : q)
+                b.Uv(uvOf(p)[0], uvOf(p)[1]);
+    }
+    b.End();
+    const std::vector<std::uint8_t> written = Written();
+    ASSERT_EQ(written.size(), b.bytes.size());
+    EXPECT_TRUE(written == b.bytes) << "the bytes differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, GoZLargeGridTest,
+                         ::testing::Values(LargeGridCase{"WithUvs", false},
+                                           LargeGridCase{"LastCornerWithoutUv", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(GoZSaverTest, MissingLogSubsystemChangesNothingButTheLog) {
     host.switches.missingLogSubsystem = "io-status";
     Select({AddUvQuad()});
