@@ -30,6 +30,20 @@ struct CHqSaveState {
             status = code;
     }
 
+    // Asks the host for the value of the current point (polygon false), or of the current
+    // polygon at point, in the selected map, into value (room for the map's dimension). A point
+    // has a value on any success but 1 (no value); a polygon only on ResultOk.
+    bool AskMapValue(bool polygon, float* value, HqPointId point) {
+        if (polygon) {
+            const hqresult code = polygons.MapValue(selectedMap, point, value);
+            NoteFailure(polygons, code);
+            return code == ResultOk;
+        }
+        const hqresult code = points.MapValue(selectedMap, value);
+        NoteFailure(points, code);
+        return !HqFailed(code) && code != ResultNoValue;
+    }
+
     // Borrowed from the module's cache, never released here; null when the host offers none.
     vt_IHqSceneService** sceneService = nullptr;
     CHqUser_Scene scene;

@@ -28,18 +28,6 @@ hqresult Noted(CHqSaveState& state, const Accessor& accessor, hqresult code) {
     return code;
 }
 
-// Asks the host for the value of the current point, or of the current polygon at point, in the
-// selected map, into value (room for the map's dimension). A point's value is there on any
-// success but 1 (no value); a polygon's only on ResultOk.
-inline bool AskMapValue(CHqSaveState& state, bool polygon, float* value, HqPointId point) {
-    if (polygon)
-        return Noted(state, state.polygons,
-                     state.polygons.MapValue(state.selectedMap, point, value)) == ResultOk;
-    const hqresult code =
-        Noted(state, state.points, state.points.MapValue(state.selectedMap, value));
-    return !HqFailed(code) && code != ResultNoValue;
-}
-
 // The type test of the current item, asked for every element visited: a test the host fails
 // (not 1, another type) would make the element's values go unread, so it goes into the status.
 bool ItemIsOfType(CHqSaveState& state, std::uint32_t type) {
@@ -202,35 +190,9 @@ void CHqSceneSaver::PointPosition(float* out) {
 bool CHqSceneSaver::ReadWideMapValue(bool polygon, float* out, std::size_t count, HqPointId point) {
     const std::size_t dimension = state->selectedDimension;
     std::vector<float> wide(dimension, 0.0f);
-    if (!AskMapValue(*state, polygon, wide.data(), point))
+    if (!state->AskMapValue(polygon, wide.data(), point))
         return false;
     std::copy_n(wide.begin(), std::min(count, dimension), out);
-    return true;
-}
-
-bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point) {
-    if (!state || state->selectedMap == 0)
-        return false;
-    // The host writes as many floats as the map has dimensions; the caller's buffer may hold
-    // fewer. Every corner of a mesh asks once, so a map of the usual few dimensions (UVs, morph
-    // offsets) is read into a buffer on the stack, and only a wider one into the heap.
-    constexpr std::size_t kOnStack = 4;
-    const std::size_t dimension = state->selectedDimension;
-    const std::size_t copied = std::min(count, dimension);
-    if (dimension > kOnStack)
-        return ReadWideMapValue(polygon, out, count, point);
-    float value[kOnStack] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (!AskMapValue(*state, polygon, value, point))
-        return false;
-    // Unrolled: a call of memcpy for two floats would cost more than the copy.
-    if (copied > 0)
-        out[0] = value[0];
-    if (copied > 1)
-        out[1] = value[1];
-    if (copied > 2)
-        out[2] = value[2];
-    if (copied > 3)
-        out[3] = value[3];
     return true;
 }
 

@@ -227,6 +227,29 @@ inline HqPointId CHqSceneSaver::PolygonVertex(std::uint32_t index) {
     return 0;
 }
 
+inline bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count,
+                                        HqPointId point) {
+    if (!state || state->selectedMap == 0)
+        return false;
+    // The host writes as many floats as the map has dimensions; the caller's buffer may hold
+    // fewer. Every corner of a mesh asks once, so a map of the usual few dimensions (UVs, morph
+    // offsets) is read into a buffer on the stack, and only a wider one into the heap.
+    constexpr std::size_t kOnStack = 4;
+    const std::size_t dimension = state->selectedDimension;
+    if (dimension > kOnStack)
+        return ReadWideMapValue(polygon, out, count, point);
+    float value[kOnStack] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!state->AskMapValue(polygon, value, point))
+        return false;
+    // Element by element: the caller's count is mostly a constant, and a copy call for two
+    // floats would cost more than the copy.
+    const std::size_t copied = count < dimension ? count : dimension;
+    for (std::size_t i = 0; i < kOnStack; ++i)
+        if (i < copied)
+            out[i] = value[i];
+    return true;
+}
+
 inline const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
     const char* text = nullptr;
     if (!state || HqFailed(state->polygonTags.GetTag(tagCode, &text)))
