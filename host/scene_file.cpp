@@ -2,6 +2,7 @@
 
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
+#include "host/scene_json_reader.h"
 
 #include <cfloat>
 #include <charconv>
@@ -1272,32 +1273,7 @@ void BuildScene(const SceneJson& file, Scene& scene, LogBook* logs) {
 }
 
 SceneJson ParseSceneText(std::string_view text) {
-    // The library keeps the last of two equal keys; a file with both is an error instead, so no
-    // value is dropped unseen.
-    std::vector<std::set<std::string>> open;
-    Json::parser_callback_t callback = [&open](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) {
-            open.emplace_back();
-        } else if (event == Json::parse_event_t::object_end) {
-            if (!open.empty())
-                open.pop_back();
-        } else if (event == Json::parse_event_t::key && !open.empty()) {
-            const std::string& key = parsed.get_ref<const std::string&>();
-            if (!open.back().insert(key).second)
-                throw SceneFileError("the key " + ScalarText(parsed) +
-                                     " appears twice in one object");
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), callback);
-    } catch (const nlohmann::json::exception& error) {
-        std::string what = error.what();
-        std::size_t end = what.find("] ");
-        if (what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
-            what = what.substr(end + 2);
-        throw SceneFileError("not valid JSON: " + what);
-    }
+    return ReadSceneJson(text);
 }
 
 void BuildSceneFromText(std::string_view text, Scene& scene, LogBook* logs) {
