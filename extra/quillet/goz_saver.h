@@ -64,8 +64,9 @@ private:
     std::string currentMaterial;
     vt_IHqSceneService** sceneService = nullptr;
     std::uint32_t meshTypeCode = 0;
-    // The file index of every point visited, by its host identifier: a flat hash table rather
-    // than an ordered map, since every corner looks one up and nothing walks it in order.
+    // The file index of every point visited, by its host identifier: the host's sequence of
+    // identifiers and a flat hash table rather than an ordered map, since every corner looks one
+    // up and nothing walks it in order.
     CGoZPointIndexMap pointIndexMap;
     // World positions in visiting order, kept as the file stores them (y and z negated) rather
     // than in host axes, so that the points block goes out as the list's bytes.
