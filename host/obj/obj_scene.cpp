@@ -2,11 +2,14 @@
 
 #include "host/model/scene.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace hqhost {
@@ -103,6 +106,9 @@ Json MeshJson(const ObjModel& model) {
     // A point's value is the UV of its first corner; corners that differ keep their own.
     std::vector<int> pointUv(model.points.size(), -1);
     Json pointValues = Json::object();
+    // Each point is entered once (its first corner), so it is appended without the search for
+    // an equal key that the insertion-ordered object makes on every insertion.
+    auto& pointMembers = pointValues.get_ref<Json::object_t&>();
     Json cornerValues = Json::array();
     for (std::size_t f = 0; f < model.faces.size(); ++f) {
         const ObjFace& face = model.faces[f];
@@ -115,7 +121,7 @@ Json MeshJson(const ObjModel& model) {
             int& first = pointUv[std::size_t(point)];
             if (first < 0) {
                 first = uv;
-                pointValues[std::to_string(point)] = {value[0], value[1]};
+                pointMembers.emplace_back(std::to_string(point), Json{value[0], value[1]});
             } else if (model.uvs[std::size_t(first)] != value) {
                 cornerValues.push_back(
                     {{"polygon", f}, {"point", point}, {"value", {value[0], value[1]}}});
@@ -303,6 +309,19 @@ ObjModel ObjFromScene(const Scene& scene) {
                 std::make_pair(value["polygon"].get<std::size_t>(), value["point"].get<int>()),
                 std::array<double, 2>{NumberOf(value["value"][0]), NumberOf(value["value"][1])});
 
+    // The map's point values by point number, found once: searching the dump's object of them
+    // (ordered by insertion, searched key by key) for every corner made a large mesh take hours.
+    std::vector<std::optional<std::array<double, 2>>> pointUvs;
+    if (uvMap != nullptr) {
+        pointUvs.resize(model.points.size());
+        for (const auto& [key, value] : (*uvMap)["points"].items()) {
+            std::size_t point = 0;
+            const char* end = key.data() + key.size();
+            if (std::from_chars(key.data(), end, point).ptr == end && point < pointUvs.size())
+                pointUvs[point] = std::array<double, 2>{NumberOf(value[0]), NumberOf(value[1])};
+        }
+    }
+
     std::map<std::string, int> materialIndex;
     UvTable uvTable(model);
     const Json& polygons = mesh["polygons"];
@@ -330,12 +349,12 @@ ObjModel ObjFromScene(const Scene& scene) {
                 if (corner != cornerValues.end()) {
                     uv = corner->second;
                 } else {
-                    auto value = (*uvMap)["points"].find(std::to_string(point));
-                    if (value == (*uvMap)["points"].end()) {
+                    if (point < 0 || std::size_t(point) >= pointUvs.size() ||
+                        !pointUvs[std::size_t(point)]) {
                         face.uvs.clear();
                         break;
                     }
-                    uv = {NumberOf((*value)[0]), NumberOf((*value)[1])};
+                    uv = *pointUvs[std::size_t(point)];
                 }
                 face.uvs.push_back(uvTable.IndexOf(uv));
             }
