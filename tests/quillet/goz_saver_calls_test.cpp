@@ -48,19 +48,6 @@ protected:
         scene.GetSelection().vmaps = {{HqFourCC("MORF"), "Smile"}};
         return item;
     }
-    int AddMaterial(const char* tag) {
-        int mask = scene.CreateItem("mask");
-        scene.SetParent(mask, 0, 0);
-        scene.WriteSetup(mask, "ptag", std::string(tag));
-        scene.SetParent(scene.CreateItem("advancedMaterial"), mask);
-        return mask;
-    }
-    void AddImageMap(int group, const char* effect, const char* file) {
-        int layer = scene.CreateItem("imageMap");
-        scene.SetParent(layer, group);
-        scene.SetEffect(layer, effect);
-        scene.SetImage(layer, scene.CreateImageClip(file));
-    }
 
     static std::string Joined(const std::vector<std::string>& lines) {
         std::string text;

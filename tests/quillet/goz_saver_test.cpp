@@ -82,21 +82,6 @@ protected:
         mesh.SetPolygonTag(0, HqFourCC("MATR"), tag);
         return item;
     }
-    // A material group for tag under the render item, holding an "advancedMaterial".
-    int AddMaterial(const char* tag) {
-        int mask = scene.CreateItem("mask");
-        scene.SetParent(mask, 0, 0);
-        scene.WriteSetup(mask, "ptag", std::string(tag));
-        scene.SetParent(scene.CreateItem("advancedMaterial"), mask);
-        return mask;
-    }
-    int AddImageMap(int group, const char* effect, const char* file) {
-        int layer = scene.CreateItem("imageMap");
-        scene.SetParent(layer, group);
-        scene.SetEffect(layer, effect);
-        scene.SetImage(layer, scene.CreateImageClip(file));
-        return layer;
-    }
 
     static GoZBytes UvQuadMeshBlocks() {
         GoZBytes b;

@@ -35,6 +35,22 @@ int SaverTest::AddQuad() {
     return AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
 }
 
+int SaverTest::AddMaterial(const char* tag) {
+    int mask = scene.CreateItem("mask");
+    scene.SetParent(mask, 0, 0);
+    scene.WriteSetup(mask, "ptag", std::string(tag));
+    scene.SetParent(scene.CreateItem("advancedMaterial"), mask);
+    return mask;
+}
+
+int SaverTest::AddImageMap(int group, const char* effect, const char* file) {
+    int layer = scene.CreateItem("imageMap");
+    scene.SetParent(layer, group);
+    scene.SetEffect(layer, effect);
+    scene.SetImage(layer, scene.CreateImageClip(file));
+    return layer;
+}
+
 int SaverTest::CurrentItem(CProbeSaver& saver) {
     CHqUser_Item item;
     if (!saver.GetItem(item))

@@ -109,6 +109,10 @@ protected:
                 const std::vector<std::vector<std::uint32_t>>& polygons);
     // A mesh item with one quad over the unit square.
     int AddQuad();
+    // A material group for tag under the render item, holding an "advancedMaterial".
+    int AddMaterial(const char* tag);
+    // An image map layer of the effect in group, with a clip of file.
+    int AddImageMap(int group, const char* effect, const char* file);
     void Select(std::vector<int> items) { scene.GetSelection().items = std::move(items); }
 
     // The item index behind the probe's current item, Scene::kNone without one.
