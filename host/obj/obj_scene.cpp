@@ -310,7 +310,8 @@ ObjModel ObjFromScene(const Scene& scene) {
                 std::array<double, 2>{NumberOf(value["value"][0]), NumberOf(value["value"][1])});
 
     // The map's point values by point number, found once: searching the dump's object of them
-    // (ordered by insertion, searched key by key) for every corner made a large mesh take hours.
+    // (ordered by insertion, searched key by key) for every corner made a million-point mesh take
+    // many minutes.
     std::vector<std::optional<std::array<double, 2>>> pointUvs;
     if (uvMap != nullptr) {
         pointUvs.resize(model.points.size());
