@@ -519,17 +519,8 @@ bool Int32(const Json& value, std::int32_t& out) {
 }
 
 double Number(const Json& value, const std::string& place) {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (text == "NaN")
-            return std::numeric_limits<double>::quiet_NaN();
-        if (text == "Infinity")
-            return std::numeric_limits<double>::infinity();
-        if (text == "-Infinity")
-            return -std::numeric_limits<double>::infinity();
-    }
+    if (const std::optional<double> number = SceneNumber(value))
+        return *number;
     Fail(place,
          "expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", got " + Describe(value));
 }
@@ -1270,6 +1261,21 @@ void BuildScene(const SceneJson& file, Scene& scene, LogBook* logs) {
         Builder(file, scratch, &scratchLogs).Run();
     }
     Builder(file, scene, logs).Run();
+}
+
+std::optional<double> SceneNumber(const SceneJson& value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        if (text == "Infinity")
+            return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity")
+            return -std::numeric_limits<double>::infinity();
+    }
+    return std::nullopt;
 }
 
 SceneJson ParseSceneText(std::string_view text) {

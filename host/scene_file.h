@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ std::string DumpSceneText(const Scene& scene, const LogBook* logs = nullptr);
 // SceneFileError is thrown before scene or logs are touched: a build happens entirely or not at
 // all.
 void BuildScene(const SceneJson& file, Scene& scene, LogBook* logs = nullptr);
+
+// A number as a scene file holds it: a JSON number, or one of the texts "NaN", "Infinity" and
+// "-Infinity" that stand for the values JSON has no number for; nothing for any other value.
+std::optional<double> SceneNumber(const SceneJson& value);
 
 // Parses scene file text. Throws SceneFileError for text that is not JSON (with its line and
 // column), and for an object that has the same key twice.

@@ -6,17 +6,6 @@
 
 namespace hqhost {
 
-namespace {
-
-constexpr std::size_t kBitsPerWord = 64;
-
-bool HasBit(const FlatArray<std::uint64_t>& bits, std::size_t index) {
-    const std::size_t word = index / kBitsPerWord;
-    return word < bits.size() && (bits[word] >> (index % kBitsPerWord) & 1) != 0;
-}
-
-} // namespace
-
 std::uint32_t DefaultMapDimension(std::uint32_t type) {
     switch (type) {
     case Code4("TXUV"):
@@ -60,7 +49,7 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
 
 void VertexMap::ClearCornerValue(std::size_t corner) {
     // The corner keeps its place among the values for a later value.
-    if (HasBit(cornerHas_, corner))
+    if (HasCornerValue(corner))
         cornerHas_[corner / kBitsPerWord] &= ~(std::uint64_t(1) << (corner % kBitsPerWord));
 }
 

@@ -58,10 +58,7 @@ public:
     void ClearCornerValue(std::size_t corner);
     // Inline up to the bit: a save asks for the value of every corner, and few have their own.
     const float* CornerValue(std::size_t corner) const {
-        const std::size_t word = corner / 64;
-        if (word >= cornerHas_.size() || (cornerHas_[word] >> (corner % 64) & 1) == 0)
-            return nullptr;
-        return SeamValue(corner);
+        return HasCornerValue(corner) ? SeamValue(corner) : nullptr;
     }
 
     // Values on an edge, keyed by its two point indices in either order.
@@ -72,6 +69,11 @@ private:
     // An empty map answers through this for dimension 0, so a value can still be "present".
     static constexpr float kNoComponents[1] = {0.0f};
 
+    static constexpr std::size_t kBitsPerWord = 64;
+    bool HasCornerValue(std::size_t corner) const {
+        const std::size_t word = corner / kBitsPerWord;
+        return word < cornerHas_.size() && (cornerHas_[word] >> (corner % kBitsPerWord) & 1) != 0;
+    }
     const float* SeamValue(std::size_t corner) const;
 
     static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b);

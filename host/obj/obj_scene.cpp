@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -156,20 +155,9 @@ std::string TextChannel(const Json& item, const char* name) {
     return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-// A dumped number: a JSON number, or one of the texts that stand for NaN and the infinities.
+// A dumped number, or fallback for a value that is none.
 double NumberOf(const Json& value, double fallback = 0.0) {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (text == "NaN")
-            return std::numeric_limits<double>::quiet_NaN();
-        if (text == "Infinity")
-            return std::numeric_limits<double>::infinity();
-        if (text == "-Infinity")
-            return -std::numeric_limits<double>::infinity();
-    }
-    return fallback;
+    return SceneNumber(value).value_or(fallback);
 }
 
 double FloatChannel(const Json& item, const char* name, double fallback) {

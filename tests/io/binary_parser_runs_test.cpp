@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/io/temp_files.h"
+#include "tests/io/reader_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class BinaryParserRunsTest : public ::testing::Test {
-protected:
-    void Open(const Bytes& bytes) {
-        path = folder.Write("in.bin", bytes);
-        ASSERT_TRUE(reader.OpenFile(path.c_str()));
-    }
-
-    TempFolder folder;
-    std::string path;
-    CHqBinaryParser reader;
-};
+using BinaryParserRunsTest = ReaderFixture;
 
 Bytes Counting(std::size_t size) {
     Bytes bytes(size);

@@ -12,24 +12,14 @@
 
 #include "tests/io/case_name.h"
 #include "tests/io/fake_monitor.h"
+#include "tests/io/reader_fixture.h"
 #include "tests/io/temp_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class BinaryParserTest : public ::testing::Test {
-protected:
-    // Opens a file holding exactly bytes.
-    void Open(const Bytes& bytes) {
-        path = folder.Write("in.bin", bytes);
-        ASSERT_TRUE(reader.OpenFile(path.c_str()));
-    }
-
-    TempFolder folder;
-    std::string path;
-    CHqBinaryParser reader;
-};
+using BinaryParserTest = ReaderFixture;
 
 TEST_F(BinaryParserTest, StatusFollowsOpenAndClose) {
     EXPECT_EQ(reader.GetStatus(), 1);

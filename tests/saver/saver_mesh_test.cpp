@@ -7,7 +7,22 @@
 namespace savertest {
 namespace {
 
-using MeshTraversalTest = SaverTest;
+class MeshTraversalTest : public SaverTest {
+protected:
+    // Saves the selected mesh with a monitor, visiting its points and polygons; answers the
+    // monitor's record.
+    hqhost::MonitorState* SaveVisitingPointsAndPolygons(CProbeSaver& saver) {
+        hqhost::MonitorState* monitor = nullptr;
+        void* monitorObject = host.NewMonitor(&monitor);
+        saver.script = [](CProbeSaver& s) {
+            s.NextSelectedMesh();
+            s.VisitPoints();
+            s.VisitPolygons();
+        };
+        EXPECT_EQ(Save(saver, monitorObject), ResultOk);
+        return monitor;
+    }
+};
 
 constexpr std::uint32_t kMorph = HqFourCC("MORF");
 constexpr std::uint32_t kUv = HqFourCC("TXUV");
@@ -37,15 +52,8 @@ TEST_F(MeshTraversalTest, CountingPassCountsElementsWithoutVisitingThem) {
 
 TEST_F(MeshTraversalTest, MeshWithoutPolygonsAddsNoPolygonSteps) {
     Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {})});
-    hqhost::MonitorState* monitor = nullptr;
-    void* monitorObject = host.NewMonitor(&monitor);
     CProbeSaver saver;
-    saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
-        s.VisitPoints();
-        s.VisitPolygons();
-    };
-    EXPECT_EQ(Save(saver, monitorObject), ResultOk);
+    const hqhost::MonitorState* monitor = SaveVisitingPointsAndPolygons(saver);
     EXPECT_EQ(monitor->starts, (std::vector<std::uint32_t>{3}));
     EXPECT_EQ(saver.passes[1].polygons, 0);
 }
@@ -53,15 +61,8 @@ TEST_F(MeshTraversalTest, MeshWithoutPolygonsAddsNoPolygonSteps) {
 TEST_F(MeshTraversalTest, CountTheHostCannotGiveAddsNoSteps) {
     Select({AddQuad()});
     host.faults.Fail("Mesh.PolygonCount", std::uint32_t(ResultFailed));
-    hqhost::MonitorState* monitor = nullptr;
-    void* monitorObject = host.NewMonitor(&monitor);
     CProbeSaver saver;
-    saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
-        s.VisitPoints();
-        s.VisitPolygons();
-    };
-    EXPECT_EQ(Save(saver, monitorObject), ResultOk);
+    const hqhost::MonitorState* monitor = SaveVisitingPointsAndPolygons(saver);
     EXPECT_EQ(monitor->starts, (std::vector<std::uint32_t>{4}));
     EXPECT_EQ(saver.passes[1].polygons, 1);
 }
