@@ -300,6 +300,16 @@ bool CHqReplacingFile::Write(const void* bytes, std::size_t size) {
     return !writeFailed_;
 }
 
+bool CHqReplacingFile::Flush() {
+    if (file_ == nullptr || writeFailed_)
+        return false;
+    if (std::fflush(file_) != 0) {
+        writeFailed_ = true;
+        writeError_ = errno;
+    }
+    return !writeFailed_;
+}
+
 bool CHqReplacingFile::Commit() {
     const std::string quoted = Quoted(target_);
     if (file_ == nullptr) {

@@ -43,7 +43,10 @@ public:
     // Writes size bytes to File(); false when nothing is open or the write failed, whose cause
     // Commit then reports. A write after a failed one writes nothing.
     [[nodiscard]] bool Write(const void* bytes, std::size_t size);
-    // A Write has failed since Open.
+    // Hands what the C library buffers to the system, so that a full disk shows now rather than
+    // at Commit; false as Write.
+    [[nodiscard]] bool Flush();
+    // A Write or a Flush has failed since Open.
     bool WriteFailed() const { return writeFailed_; }
     // Flushes and closes the file and puts it in place of the target. False, with Error(), when
     // a write, the flush, the close or the rename failed, or when a write on File() had already

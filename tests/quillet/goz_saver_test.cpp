@@ -183,12 +183,12 @@ TEST_F(GoZSaverTest, TransformThatCannotBeReadFailsTheSaveAndIsNotGuessed) {
     void* saver = factory.Spawn(&IID_IHqSaver);
     ASSERT_EQ(SaveWith(saver, "moved.GoZ"), ResultOk);
     host.faults.Fail("Locator.WorldTransform", std::uint32_t(ResultOutOfMemory));
+    WriteEarlierFile("unmoved.GoZ");
     EXPECT_EQ(SaveWith(saver, "unmoved.GoZ"), ResultOutOfMemory);
     HqRelease(saver);
-    GoZBytes b;
-    b.Header().Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
-    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3).End();
-    EXPECT_EQ(Written(), b.bytes);
+    // The failed save leaves the earlier file; the first save's file is its own.
+    EXPECT_EQ(TempFiles(), (std::vector<std::string>{"moved.GoZ", "unmoved.GoZ"}));
+    EXPECT_EQ(Written(), EarlierBytes());
 }
 
 TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
@@ -209,15 +209,13 @@ TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
 }
 
 // A GoZ polygon holds four corners: a pentagon cut to four would be another surface saved as a
-// success, so the save stops before the polygons block and names the polygon.
+// success, so the save stops, names the polygon and leaves the earlier file.
 TEST_F(GoZSaverTest, PolygonOfMoreThanFourCornersFailsTheSave) {
     Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
                     {{0, 1, 4}, {4, 3, 2, 1, 0}})});
+    WriteEarlierFile("pentagon.GoZ");
     ASSERT_EQ(SaveScene("pentagon.GoZ"), ResultOutOfBounds);
-    GoZBytes b;
-    b.Header().Block(10001, 76, 5, 0);
-    b.Point(0, 0, 0).Point(1, 0, 0).Point(2, 1, 0).Point(1, 2, 0).Point(0, 1, 0);
-    EXPECT_EQ(Written(), b.bytes);
+    ExpectOnlyTheEarlierFile("pentagon.GoZ");
     EXPECT_NE(host.LogText().find("pentagon.GoZ\": polygon 1 has 5 vertices, but a GoZ polygon "
                                   "holds at most four."),
               std::string::npos)
@@ -364,11 +362,12 @@ TEST_F(GoZSaverTest, FullDeviceFailsTheSaveAndLogsNoSuccess) {
 }
 #endif
 
-TEST_F(GoZSaverTest, RefusedStepsGiveACompleteFileAndAFailure) {
+TEST_F(GoZSaverTest, RefusedStepsFailTheSaveAndKeepTheEarlierFile) {
     Select({AddUvQuad()});
     host.switches.monitorRefusesSteps = true;
+    WriteEarlierFile("refused.GoZ");
     EXPECT_EQ(SaveScene("refused.GoZ", host.NewMonitor()), ResultStepRefused);
-    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+    ExpectOnlyTheEarlierFile("refused.GoZ");
     EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
 }
 

@@ -52,8 +52,11 @@ TEST_F(FrameworkTest, MonitorGetsTheCountedTotalBeforeTheWritingPass) {
     EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
 }
 
-TEST_F(FrameworkTest, RefusedStepsStillGiveACompleteFile) {
+// The writing pass runs to its end, so that the steps refused are all counted; the save has
+// failed, so the earlier file stays.
+TEST_F(FrameworkTest, RefusedStepsRunTheWholePassAndKeepTheEarlierFile) {
     Select({AddQuad()});
+    WriteEarlierFile("probe.bin");
     host.switches.monitorRefusesSteps = true;
     hqhost::MonitorState* monitor = nullptr;
     void* monitorObject = host.NewMonitor(&monitor);
@@ -65,7 +68,7 @@ TEST_F(FrameworkTest, RefusedStepsStillGiveACompleteFile) {
     EXPECT_EQ(saver.passes[1].points, 4);
     EXPECT_EQ(saver.passes[1].polygons, 1);
     EXPECT_EQ(monitor->stepsRefused, 5u);
-    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
 
 TEST_F(FrameworkTest, FileThatCannotBeCreatedRunsNoPass) {
@@ -91,9 +94,10 @@ TEST_P(NoSceneTest, SourceThatIsNoSceneEndsWithNoState) {
     else if (GetParam() == NoScene::SubsetNotAccepted)
         source = host.NewSubset(scene, {item});
     CProbeSaver saver;
+    WriteEarlierFile("probe.bin");
     EXPECT_EQ(saver.WriteScene(source, TempPath("probe.bin").c_str(), nullptr), ResultNoState);
     ASSERT_EQ(saver.passes.size(), 1u);
-    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, NoSceneTest,
@@ -128,16 +132,54 @@ TEST_F(FrameworkTest, TypeNamesTheHostDoesNotKnowAreNoFailure) {
 TEST_F(FrameworkTest, FailingCountingPassEndsTheSaveWithItsCode) {
     CProbeSaver saver;
     saver.passResult = ResultOutOfMemory;
+    WriteEarlierFile("probe.bin");
     EXPECT_EQ(Save(saver, host.NewMonitor()), ResultOutOfMemory);
     EXPECT_EQ(saver.passes.size(), 1u);
-    EXPECT_TRUE(ReadFile(TempPath("probe.bin")).empty());
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
 
-TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsWhatItWrote) {
+TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsTheEarlierFile) {
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "where there was none");
+        RemoveTempFiles();
+        if (earlier)
+            WriteEarlierFile("probe.bin");
+        CProbeSaver saver;
+        saver.passResult = ResultNotFound;
+        EXPECT_EQ(Save(saver), ResultNotFound);
+        if (earlier)
+            ExpectOnlyTheEarlierFile("probe.bin");
+        else
+            EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+    }
+}
+
+// A pass that raises a result code leaves the framework by an exception: the file it wrote
+// goes all the same.
+TEST_F(FrameworkTest, PassThatRaisesKeepsTheEarlierFile) {
     CProbeSaver saver;
+    saver.script = [](CProbeSaver& s) {
+        if (s.IsWritingPass())
+            HqRaise(ResultOutOfMemory);
+    };
+    WriteEarlierFile("probe.bin");
+    EXPECT_THROW((void)Save(saver), CHqResultException);
+    ExpectOnlyTheEarlierFile("probe.bin");
+}
+
+// Only a save that succeeded replaces the earlier file, and a writer that serves several saves
+// starts each one anew.
+TEST_F(FrameworkTest, ASuccessAfterAFailureReplacesTheEarlierFile) {
+    Select({AddQuad()});
+    CProbeSaver saver;
+    WriteEarlierFile("probe.bin");
     saver.passResult = ResultNotFound;
     EXPECT_EQ(Save(saver), ResultNotFound);
+    ExpectOnlyTheEarlierFile("probe.bin");
+    saver.passResult = ResultOk;
+    EXPECT_EQ(Save(saver), ResultOk);
     EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{"probe.bin"});
 }
 
 TEST_F(FrameworkTest, StatusRecordedInTheCountingPassEndsTheSave) {
