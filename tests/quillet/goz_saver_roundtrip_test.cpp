@@ -1,4 +1,4 @@
-// The round trip: a scene saved as GoZ and loaded into a fresh scene has the same points,
+// The round trip: a scene saved as GoZ and loaded into a fresh scene has the same name, points,
 // polygons, UVs and texture file names; the displacement range doubles, as the format's rules
 // say, and saving the loaded scene again writes the same blocks but for that one value.
 #include <cstring>
@@ -70,6 +70,13 @@ std::vector<Block> Blocks(const std::vector<std::uint8_t>& file) {
         at += length;
     }
     return blocks;
+}
+
+// A text payload as written: the text and its NUL.
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
 }
 
 class GoZRoundTripTest : public SaverTest {
@@ -187,6 +194,8 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     const hqhost::Mesh& want = *source.At(OnlyItemOfType(source, "mesh")).GetMesh();
     int loadedMesh = OnlyItemOfType(loaded, "mesh");
     ASSERT_NE(loadedMesh, hqhost::Scene::kNone);
+    // The item "Bust" went out as "GoZMesh_Bust", the name the sculpting side gives it.
+    EXPECT_EQ(loaded.At(loadedMesh).Name(), "GoZMesh_Bust");
     const hqhost::Mesh& got = *loaded.At(loadedMesh).GetMesh();
 
     ASSERT_EQ(got.PointCount(), want.PointCount());
@@ -223,7 +232,8 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     EXPECT_EQ(textures["displace"].min, -0.5);
     EXPECT_EQ(textures["displace"].max, 0.5);
 
-    // Saving the loaded scene writes the same blocks; only the displacement width doubles again.
+    // Saving the loaded scene writes the same blocks, its name without a second prefix; only the
+    // displacement width doubles again.
     loaded.GetSelection().items = {loadedMesh};
     const std::string second = TempPath("bust-again.GoZ");
     ASSERT_EQ(Save(loaded, second), ResultOk);
@@ -232,7 +242,8 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
         if (std::get<0>(block) == 55001)
             std::get<2>(block) = 1.0f;
     EXPECT_EQ(Blocks(ReadFile(second)), expected);
-    EXPECT_EQ(expected.size(), 7u);
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(expected.front(), Block(1, 1, 0.0f, Bytes("GoZMesh_Bust")));
 }
 
 } // namespace

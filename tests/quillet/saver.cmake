@@ -6,6 +6,10 @@ if(TARGET hq_saver_testing AND TARGET quillet_saver)
               LIBS quillet_saver hq_saver_testing)
   target_compile_definitions(goz_saver_test PRIVATE HQ_SAVER_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
 endif()
+if(TARGET quillet_saver)
+  hq_add_test(goz_polygroups_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_polygroups_test.cpp
+              LIBS quillet_saver)
+endif()
 if(TARGET hq_saver_testing AND TARGET quillet_saver AND TARGET quillet_loader)
   hq_add_test(goz_saver_roundtrip_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_roundtrip_test.cpp
