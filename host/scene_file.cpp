@@ -1,6 +1,8 @@
 #include "host/scene_file.h"
 
+#include "common/io/replacing_file.h"
 #include "host/scene_file_builder.h"
+#include "host/scene_file_events.h"
 #include "host/scene_json_reader.h"
 
 #include <cstdio>
@@ -33,17 +35,22 @@ void BuildSceneFromText(std::string_view text, Scene& scene, LogBook* logs) {
 }
 
 void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* logs) {
-    std::string text = DumpSceneText(scene, logs);
-    std::string quoted = "\"" + path + "\": ";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw SceneFileError(quoted + "cannot be opened for writing");
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    if (out.fail()) {
-        std::remove(path.c_str());
-        throw SceneFileError(quoted + "could not be written completely");
-    }
+    // The text goes to the file as it is made, and the file takes the place of an earlier one
+    // only when it is whole.
+    const std::string error = HqWriteReplacing(path, [&](std::ostream& out) {
+        scene_file::SceneTextWriter writer(
+            [](void* context, const char* data, std::size_t size) {
+                auto& stream = *static_cast<std::ostream*>(context);
+                stream.write(data, std::streamsize(size));
+                return bool(stream);
+            },
+            &out);
+        scene_file::DumpSceneEvents(scene, logs, writer);
+        // A piece the stream did not take leaves it failed, which the write reports.
+        static_cast<void>(writer.Finish());
+    });
+    if (!error.empty())
+        throw SceneFileError(error);
 }
 
 void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs) {

@@ -1,9 +1,9 @@
 #include "host/scene_file.h"
 
-#include "host/scene_file_values.h"
-
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
+#include "host/scene_file_events.h"
+#include "host/scene_file_values.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,310 +12,508 @@
 
 namespace hqhost {
 
+namespace scene_file {
+
 namespace {
-
-using scene_file::ChannelValueJson;
-using scene_file::Json;
-
-// Numbers. JSON has no NaN or infinities; they travel as strings. Doubles are written in the
-// shortest form that reads back as the same double (the library's own), which keeps -0.0.
-
-Json DoubleValue(double value) {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
-    return value;
-}
-
-// A float as the double of its shortest decimal form: 0.1f is written 0.1, not
-// 0.10000000149011612, and reading that back as a float gives 0.1f again.
-Json FloatValue(float value) {
-    if (std::isnan(value) || std::isinf(value))
-        return DoubleValue(double(value));
-    char text[32];
-    std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    double shortest = double(value);
-    std::from_chars(text, end.ptr, shortest);
-    return shortest;
-}
-
-Json IndexOrNull(int index) {
-    return index < 0 ? Json(nullptr) : Json(index);
-}
 
 const char* kSetup = "setup";
 const char* kEdit = "edit";
 
-bool HasValueChannels(const ItemType& type) {
-    for (const ChannelDecl& decl : type.channels)
-        if (decl.kind != ChannelKind::Object)
-            return true;
-    return false;
-}
+// Writes the dump of one scene. Numbers: JSON has no NaN or infinities; they travel as strings.
+// Doubles are written in the shortest form that reads back as the same double, which keeps -0.0.
+class Dumper {
+public:
+    Dumper(const Scene& scene, SceneEventSink& sink) : scene_(scene), sink_(sink) {}
 
-Json DumpChannels(const Scene& scene, const Item& item) {
-    const ItemType& type = scene.Types().Type(item.Type());
-    Json channels = Json::object();
-    // "setup" and "edit" always appear, so a reader sees at once that nothing was written.
-    channels[kSetup] = Json::object();
-    channels[kEdit] = Json::object();
-    for (const ActionValues& action : item.Written()) {
-        Json& values = channels[scene.ActionName(action.action)];
-        if (values.is_null())
-            values = Json::object();
-        for (std::size_t c = 0; c < action.values.size(); ++c)
-            if (!std::holds_alternative<std::monostate>(action.values[c]))
-                values[type.channels[c].name] = ChannelValueJson(action.values[c]);
-    }
-    return channels;
-}
-
-Json DumpTags(const std::vector<std::pair<std::uint32_t, std::string>>& tags) {
-    Json out = Json::object();
-    for (const auto& tag : tags)
-        out[Code4Text(tag.first)] = tag.second;
-    return out;
-}
-
-Json DumpLinks(const Scene& scene, const Item& item) {
-    Json links = Json::object();
-    for (const auto& graph : item.AllLinks())
-        if (!graph.second.empty())
-            links[scene.GraphName(graph.first)] = graph.second;
-    return links;
-}
-
-Json DumpTransform(const Transform& transform) {
-    Json matrix = Json::array();
-    for (int row = 0; row < 3; ++row) {
-        Json line = Json::array();
-        for (int column = 0; column < 3; ++column)
-            line.push_back(DoubleValue(transform.matrix[std::size_t(row * 3 + column)]));
-        matrix.push_back(std::move(line));
-    }
-    Json position = Json::array();
-    for (double p : transform.position)
-        position.push_back(DoubleValue(p));
-    return {{"matrix", std::move(matrix)}, {"position", std::move(position)}};
-}
-
-Json FloatArray(const float* values, std::size_t count) {
-    Json out = Json::array();
-    for (std::size_t i = 0; i < count; ++i)
-        out.push_back(FloatValue(values[i]));
-    return out;
-}
-
-Json DumpMap(const Mesh& mesh, std::size_t index) {
-    const VertexMap& map = mesh.Map(index);
-    Json points = Json::object();
-    // The keys come in increasing order and never twice, so they are appended: the ordered
-    // object's operator[] searches every key before it, which made a million-point map take
-    // minutes.
-    auto& pointValues = points.get_ref<Json::object_t&>();
-    for (std::size_t p = 0; p < mesh.PointCount(); ++p)
-        if (const float* value = map.PointValue(p))
-            pointValues.emplace_back(std::to_string(p), FloatArray(value, map.Dimension()));
-    Json polygons = Json::array();
-    for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
-        const std::uint32_t* corners = mesh.PolygonPoints(polygon);
-        std::size_t size = mesh.PolygonSize(polygon);
-        for (std::size_t k = 0; k < size; ++k) {
-            // A polygon's value at a point lives on the point's first corner; later corners of
-            // the same point are not reachable and are not written twice.
-            bool repeated = false;
-            for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier)
-                repeated = corners[earlier] == corners[k];
-            if (repeated)
-                continue;
-            const float* value = map.CornerValue(mesh.CornerOf(polygon, corners[k]));
-            if (value)
-                polygons.push_back({{"polygon", polygon},
-                                    {"point", corners[k]},
-                                    {"value", FloatArray(value, map.Dimension())}});
+    void Scene(const LogBook* logs) {
+        sink_.BeginObject();
+        sink_.Key("items");
+        sink_.BeginArray();
+        for (std::size_t i = 0; i < scene_.ItemCount(); ++i)
+            Item(int(i));
+        sink_.End();
+        sink_.Key("selection");
+        sink_.BeginObject();
+        sink_.Key("items");
+        Integers(scene_.GetSelection().items);
+        sink_.Key("vmaps");
+        sink_.BeginArray();
+        for (const PickedMap& map : scene_.GetSelection().vmaps) {
+            sink_.BeginObject();
+            Member("type", Code4Text(map.type));
+            Member("name", map.name);
+            sink_.End();
         }
-    }
-    return {{"type", Code4Text(map.Type())},
-            {"name", map.Name()},
-            {"dimension", map.Dimension()},
-            {"points", std::move(points)},
-            {"polygons", std::move(polygons)}};
-}
-
-Json DumpMesh(const Mesh& mesh) {
-    Json points = Json::array();
-    for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
-        const double* position = mesh.Position(p);
-        points.push_back(
-            {DoubleValue(position[0]), DoubleValue(position[1]), DoubleValue(position[2])});
-    }
-    Json polygons = Json::array();
-    for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-        const std::uint32_t* corners = mesh.PolygonPoints(p);
-        Json polygon = {
-            {"type", Code4Text(mesh.PolygonType(p))},
-            {"vertices", std::vector<std::uint32_t>(corners, corners + mesh.PolygonSize(p))}};
-        std::vector<std::uint32_t> codes = mesh.PolygonTagCodes(p);
-        if (!codes.empty()) {
-            Json tags = Json::object();
-            for (std::uint32_t code : codes)
-                tags[Code4Text(code)] = *mesh.PolygonTag(p, code);
-            polygon["tags"] = std::move(tags);
+        sink_.End();
+        sink_.End();
+        if (!scene_.ChannelLinks().empty()) {
+            sink_.Key("channelLinks");
+            ChannelLinks();
         }
-        if (mesh.PolygonFlag(p))
-            polygon["flag"] = true;
-        polygons.push_back(std::move(polygon));
+        if (logs) {
+            sink_.Key("log");
+            Log(*logs);
+        }
+        sink_.End();
     }
-    Json maps = Json::array();
-    for (std::size_t m = 0; m < mesh.MapCount(); ++m)
-        maps.push_back(DumpMap(mesh, m));
-    return {{"points", std::move(points)},
-            {"polygons", std::move(polygons)},
-            {"maps", std::move(maps)}};
-}
 
-Json DumpSurfaces(const TriangleGroup& group) {
-    Json surfaces = Json::array();
-    for (const TriangleSurface& surface : group.surfaces) {
-        Json triangles = Json::array();
-        for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3)
-            triangles.push_back(
-                {surface.triangles[t], surface.triangles[t + 1], surface.triangles[t + 2]});
-        Json features = Json::array();
-        for (const TriangleFeature& feature : surface.features) {
-            Json values = Json::array();
-            for (std::size_t p = 0; p < surface.pointCount; ++p) {
-                std::size_t first = p * feature.dimension;
-                // A feature shorter than its surface is written as far as it goes.
-                if (first + feature.dimension > feature.values.size())
-                    break;
-                values.push_back(FloatArray(feature.values.data() + first, feature.dimension));
+private:
+    void Double(double value) {
+        if (std::isnan(value))
+            sink_.String("NaN");
+        else if (std::isinf(value))
+            sink_.String(value > 0 ? "Infinity" : "-Infinity");
+        else
+            sink_.Double(value);
+    }
+
+    // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
+    // 0.10000000149011612, and reading that back as a float gives 0.1f again.
+    void Float(float value) {
+        if (std::isnan(value) || std::isinf(value)) {
+            Double(double(value));
+            return;
+        }
+        char text[32];
+        std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+        double shortest = double(value);
+        std::from_chars(text, end.ptr, shortest);
+        sink_.Double(shortest);
+    }
+
+    void Floats(const float* values, std::size_t count) {
+        sink_.BeginArray();
+        for (std::size_t i = 0; i < count; ++i)
+            Float(values[i]);
+        sink_.End();
+    }
+
+    void IndexOrNull(int index) {
+        if (index < 0)
+            sink_.Null();
+        else
+            sink_.Integer(index);
+    }
+
+    void Integers(const std::vector<int>& values) {
+        sink_.BeginArray();
+        for (int value : values)
+            sink_.Integer(value);
+        sink_.End();
+    }
+
+    void Member(const char* key, std::string_view text) {
+        sink_.Key(key);
+        sink_.String(text);
+    }
+
+    void ChannelValue(const hqhost::ChannelValue& value) {
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            sink_.Integer(*i);
+        else if (const auto* d = std::get_if<double>(&value))
+            Double(*d);
+        else if (const auto* s = std::get_if<std::string>(&value))
+            sink_.String(*s);
+        else
+            sink_.Null();
+    }
+
+    static bool HasValueChannels(const ItemType& type) {
+        for (const ChannelDecl& decl : type.channels)
+            if (decl.kind != ChannelKind::Object)
+                return true;
+        return false;
+    }
+
+    void ActionValues(const ItemType& type, const hqhost::ActionValues* action) {
+        sink_.BeginObject();
+        if (action)
+            for (std::size_t c = 0; c < action->values.size(); ++c)
+                if (!std::holds_alternative<std::monostate>(action->values[c])) {
+                    sink_.Key(type.channels[c].name);
+                    ChannelValue(action->values[c]);
+                }
+        sink_.End();
+    }
+
+    // "setup" and "edit" always appear, so a reader sees at once that nothing was written; other
+    // actions follow in the order first written.
+    void Channels(const hqhost::Item& item, const ItemType& type) {
+        const hqhost::ActionValues* setup = nullptr;
+        const hqhost::ActionValues* edit = nullptr;
+        for (const hqhost::ActionValues& action : item.Written()) {
+            const std::string& name = scene_.ActionName(action.action);
+            if (name == kSetup)
+                setup = &action;
+            else if (name == kEdit)
+                edit = &action;
+        }
+        sink_.BeginObject();
+        sink_.Key(kSetup);
+        ActionValues(type, setup);
+        sink_.Key(kEdit);
+        ActionValues(type, edit);
+        for (const hqhost::ActionValues& action : item.Written())
+            if (&action != setup && &action != edit) {
+                sink_.Key(scene_.ActionName(action.action));
+                ActionValues(type, &action);
             }
-            features.push_back({{"type", Code4Text(feature.type)},
-                                {"name", feature.name},
-                                {"dimension", feature.dimension},
-                                {"values", std::move(values)}});
+        sink_.End();
+    }
+
+    void Tags(const std::vector<std::pair<std::uint32_t, std::string>>& tags) {
+        sink_.BeginObject();
+        for (const auto& tag : tags)
+            Member(Code4Text(tag.first).c_str(), tag.second);
+        sink_.End();
+    }
+
+    void Transform(const hqhost::Transform& transform) {
+        sink_.BeginObject();
+        sink_.Key("matrix");
+        sink_.BeginArray();
+        for (int row = 0; row < 3; ++row) {
+            sink_.BeginArray();
+            for (int column = 0; column < 3; ++column)
+                Double(transform.matrix[std::size_t(row * 3 + column)]);
+            sink_.End();
         }
-        surfaces.push_back({{"points", surface.pointCount},
-                            {"triangles", std::move(triangles)},
-                            {"features", std::move(features)}});
+        sink_.End();
+        sink_.Key("position");
+        sink_.BeginArray();
+        for (double p : transform.position)
+            Double(p);
+        sink_.End();
+        sink_.End();
     }
-    return surfaces;
-}
 
-Json DumpItem(const Scene& scene, int index) {
-    const Item& item = scene.At(index);
-    const ItemTypes& types = scene.Types();
-    const ItemType& type = types.Type(item.Type());
-    Json out = {{"index", index},
-                {"type", type.name},
-                {"ident", item.Ident()},
-                {"name", item.Name()},
-                {"parent", IndexOrNull(item.Parent())},
-                {"children", item.Children()}};
-    if (HasValueChannels(type))
-        out["channels"] = DumpChannels(scene, item);
-    if (!item.Tags().empty())
-        out["tags"] = DumpTags(item.Tags());
-    Json links = DumpLinks(scene, item);
-    if (!links.empty())
-        out["links"] = std::move(links);
-    if (scene.IsA(index, types.Find("textureLayer"))) {
-        ChannelValue effect = scene.Evaluate(index, type.FindChannel("effect"));
-        const std::string* text = std::get_if<std::string>(&effect);
-        out["texture"] = {{"effect", text ? *text : std::string()},
-                          {"image", IndexOrNull(scene.Image(index))}};
+    void Map(const Mesh& mesh, std::size_t index) {
+        const VertexMap& map = mesh.Map(index);
+        sink_.BeginObject();
+        Member("type", Code4Text(map.Type()));
+        Member("name", map.Name());
+        sink_.Key("dimension");
+        sink_.Unsigned(map.Dimension());
+        sink_.Key("points");
+        sink_.BeginObject();
+        char key[24];
+        for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+            if (const float* value = map.PointValue(p)) {
+                sink_.Key(std::string_view(
+                    key, std::size_t(std::to_chars(key, key + sizeof key, p).ptr - key)));
+                Floats(value, map.Dimension());
+            }
+        sink_.End();
+        sink_.Key("polygons");
+        sink_.BeginArray();
+        for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+            const std::uint32_t* corners = mesh.PolygonPoints(polygon);
+            std::size_t size = mesh.PolygonSize(polygon);
+            for (std::size_t k = 0; k < size; ++k) {
+                // A polygon's value at a point lives on the point's first corner; later corners of
+                // the same point are not reachable and are not written twice.
+                bool repeated = false;
+                for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier)
+                    repeated = corners[earlier] == corners[k];
+                if (repeated)
+                    continue;
+                const float* value = map.CornerValue(mesh.CornerOf(polygon, corners[k]));
+                if (!value)
+                    continue;
+                sink_.BeginObject();
+                sink_.Key("polygon");
+                sink_.Unsigned(polygon);
+                sink_.Key("point");
+                sink_.Unsigned(corners[k]);
+                sink_.Key("value");
+                Floats(value, map.Dimension());
+                sink_.End();
+            }
+        }
+        sink_.End();
+        sink_.End();
     }
-    if (item.IsLocator())
-        out["transform"] = DumpTransform(item.WorldTransform());
-    if (scene.IsA(index, types.Find("meshInst")))
-        out["source"] = IndexOrNull(item.Source());
-    if (const Mesh* mesh = item.GetMesh())
-        out["mesh"] = DumpMesh(*mesh);
-    if (const TriangleGroup* group = item.Surface())
-        out["surfaces"] = DumpSurfaces(*group);
-    return out;
-}
 
-Json DumpChannelLinks(const Scene& scene) {
-    Json links = Json::array();
-    for (const ChannelLink& link : scene.ChannelLinks()) {
-        auto channelName = [&scene](int item, int channel) {
-            return scene.Types().Type(scene.At(item).Type()).channels[std::size_t(channel)].name;
-        };
-        links.push_back({{"graph", scene.GraphName(link.graph)},
-                         {"from", link.fromItem},
-                         {"fromChannel", channelName(link.fromItem, link.fromChannel)},
-                         {"to", link.toItem},
-                         {"toChannel", channelName(link.toItem, link.toChannel)}});
+    void Mesh(const hqhost::Mesh& mesh) {
+        sink_.BeginObject();
+        sink_.Key("points");
+        sink_.BeginArray();
+        for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+            const double* position = mesh.Position(p);
+            sink_.BeginArray();
+            Double(position[0]);
+            Double(position[1]);
+            Double(position[2]);
+            sink_.End();
+        }
+        sink_.End();
+        sink_.Key("polygons");
+        sink_.BeginArray();
+        std::vector<std::uint32_t> codes;
+        for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
+            const std::uint32_t* corners = mesh.PolygonPoints(p);
+            sink_.BeginObject();
+            Member("type", Code4Text(mesh.PolygonType(p)));
+            sink_.Key("vertices");
+            sink_.BeginArray();
+            for (std::size_t k = 0; k < mesh.PolygonSize(p); ++k)
+                sink_.Unsigned(corners[k]);
+            sink_.End();
+            codes = mesh.PolygonTagCodes(p);
+            if (!codes.empty()) {
+                sink_.Key("tags");
+                sink_.BeginObject();
+                for (std::uint32_t code : codes)
+                    Member(Code4Text(code).c_str(), *mesh.PolygonTag(p, code));
+                sink_.End();
+            }
+            if (mesh.PolygonFlag(p)) {
+                sink_.Key("flag");
+                sink_.Bool(true);
+            }
+            sink_.End();
+        }
+        sink_.End();
+        sink_.Key("maps");
+        sink_.BeginArray();
+        for (std::size_t m = 0; m < mesh.MapCount(); ++m)
+            Map(mesh, m);
+        sink_.End();
+        sink_.End();
     }
-    return links;
-}
 
-Json EntryType(int type) {
-    if (type == 1)
-        return "info";
-    if (type == 2)
-        return "error";
-    return type;
-}
-
-Json DumpEntry(const LogBook& book, std::size_t index, const std::string* subsystem) {
-    const LogBook::Entry& entry = book.EntryAt(index);
-    Json out = Json::object();
-    if (subsystem)
-        out["subsystem"] = *subsystem;
-    out["type"] = EntryType(entry.type);
-    out["text"] = entry.text;
-    if (!entry.children.empty()) {
-        Json children = Json::array();
-        for (std::size_t child : entry.children)
-            children.push_back(DumpEntry(book, child, nullptr));
-        out["children"] = std::move(children);
+    void Surfaces(const TriangleGroup& group) {
+        sink_.BeginArray();
+        for (const TriangleSurface& surface : group.surfaces) {
+            sink_.BeginObject();
+            sink_.Key("points");
+            sink_.Unsigned(surface.pointCount);
+            sink_.Key("triangles");
+            sink_.BeginArray();
+            for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
+                sink_.BeginArray();
+                for (std::size_t k = 0; k < 3; ++k)
+                    sink_.Unsigned(surface.triangles[t + k]);
+                sink_.End();
+            }
+            sink_.End();
+            sink_.Key("features");
+            sink_.BeginArray();
+            for (const TriangleFeature& feature : surface.features) {
+                sink_.BeginObject();
+                Member("type", Code4Text(feature.type));
+                Member("name", feature.name);
+                sink_.Key("dimension");
+                sink_.Unsigned(feature.dimension);
+                sink_.Key("values");
+                sink_.BeginArray();
+                for (std::size_t p = 0; p < surface.pointCount; ++p) {
+                    std::size_t first = p * feature.dimension;
+                    // A feature shorter than its surface is written as far as it goes.
+                    if (first + feature.dimension > feature.values.size())
+                        break;
+                    Floats(feature.values.data() + first, feature.dimension);
+                }
+                sink_.End();
+                sink_.End();
+            }
+            sink_.End();
+            sink_.End();
+        }
+        sink_.End();
     }
-    return out;
-}
 
-Json DumpLog(const LogBook& book) {
-    Json log = Json::array();
-    for (std::size_t l = 0; l < book.LogCount(); ++l) {
-        const LogBook::Log& one = book.LogAt(l);
-        for (std::size_t entry : one.entries)
-            log.push_back(DumpEntry(book, entry, &one.subsystem));
+    void Item(int index) {
+        const hqhost::Item& item = scene_.At(index);
+        const ItemTypes& types = scene_.Types();
+        const ItemType& type = types.Type(item.Type());
+        sink_.BeginObject();
+        sink_.Key("index");
+        sink_.Integer(index);
+        Member("type", type.name);
+        Member("ident", item.Ident());
+        Member("name", item.Name());
+        sink_.Key("parent");
+        IndexOrNull(item.Parent());
+        sink_.Key("children");
+        Integers(item.Children());
+        if (HasValueChannels(type)) {
+            sink_.Key("channels");
+            Channels(item, type);
+        }
+        if (!item.Tags().empty()) {
+            sink_.Key("tags");
+            Tags(item.Tags());
+        }
+        bool anyLinks = false;
+        for (const auto& graph : item.AllLinks())
+            anyLinks = anyLinks || !graph.second.empty();
+        if (anyLinks) {
+            sink_.Key("links");
+            sink_.BeginObject();
+            for (const auto& graph : item.AllLinks())
+                if (!graph.second.empty()) {
+                    sink_.Key(scene_.GraphName(graph.first));
+                    Integers(graph.second);
+                }
+            sink_.End();
+        }
+        if (scene_.IsA(index, types.Find("textureLayer"))) {
+            hqhost::ChannelValue effect = scene_.Evaluate(index, type.FindChannel("effect"));
+            const std::string* text = std::get_if<std::string>(&effect);
+            sink_.Key("texture");
+            sink_.BeginObject();
+            Member("effect", text ? std::string_view(*text) : std::string_view());
+            sink_.Key("image");
+            IndexOrNull(scene_.Image(index));
+            sink_.End();
+        }
+        if (item.IsLocator()) {
+            sink_.Key("transform");
+            Transform(item.WorldTransform());
+        }
+        if (scene_.IsA(index, types.Find("meshInst"))) {
+            sink_.Key("source");
+            IndexOrNull(item.Source());
+        }
+        if (const hqhost::Mesh* mesh = item.GetMesh()) {
+            sink_.Key("mesh");
+            Mesh(*mesh);
+        }
+        if (const TriangleGroup* group = item.Surface()) {
+            sink_.Key("surfaces");
+            Surfaces(*group);
+        }
+        sink_.End();
     }
-    return log;
-}
+
+    void ChannelLinks() {
+        sink_.BeginArray();
+        for (const ChannelLink& link : scene_.ChannelLinks()) {
+            auto channelName = [this](int item, int channel) -> const std::string& {
+                return scene_.Types()
+                    .Type(scene_.At(item).Type())
+                    .channels[std::size_t(channel)]
+                    .name;
+            };
+            sink_.BeginObject();
+            Member("graph", scene_.GraphName(link.graph));
+            sink_.Key("from");
+            sink_.Integer(link.fromItem);
+            Member("fromChannel", channelName(link.fromItem, link.fromChannel));
+            sink_.Key("to");
+            sink_.Integer(link.toItem);
+            Member("toChannel", channelName(link.toItem, link.toChannel));
+            sink_.End();
+        }
+        sink_.End();
+    }
+
+    void Entry(const LogBook& book, std::size_t index, const std::string* subsystem) {
+        const LogBook::Entry& entry = book.EntryAt(index);
+        sink_.BeginObject();
+        if (subsystem)
+            Member("subsystem", *subsystem);
+        sink_.Key("type");
+        if (entry.type == 1)
+            sink_.String("info");
+        else if (entry.type == 2)
+            sink_.String("error");
+        else
+            sink_.Integer(entry.type);
+        Member("text", entry.text);
+        if (!entry.children.empty()) {
+            sink_.Key("children");
+            sink_.BeginArray();
+            for (std::size_t child : entry.children)
+                Entry(book, child, nullptr);
+            sink_.End();
+        }
+        sink_.End();
+    }
+
+    void Log(const LogBook& book) {
+        sink_.BeginArray();
+        for (std::size_t l = 0; l < book.LogCount(); ++l) {
+            const LogBook::Log& one = book.LogAt(l);
+            for (std::size_t entry : one.entries)
+                Entry(book, entry, &one.subsystem);
+        }
+        sink_.End();
+    }
+
+    const hqhost::Scene& scene_;
+    SceneEventSink& sink_;
+};
+
+// Builds the JSON value from events. Members are appended as they come: the dump never gives a
+// key twice, and the ordered object's own insertion searches every key before it.
+class ValueBuilder : public SceneEventSink {
+public:
+    explicit ValueBuilder(Json& root) : root_(root) {}
+
+    void BeginObject() override { open_.push_back(Add(Json::object())); }
+    void BeginArray() override { open_.push_back(Add(Json::array())); }
+    void End() override { open_.pop_back(); }
+    void Key(std::string_view key) override { key_.assign(key); }
+    void Null() override { Add(nullptr); }
+    void Bool(bool value) override { Add(value); }
+    void Integer(std::int64_t value) override { Add(value); }
+    void Unsigned(std::uint64_t value) override { Add(value); }
+    void Double(double value) override { Add(value); }
+    void String(std::string_view text) override { Add(std::string(text)); }
+
+private:
+    // Only the innermost open container grows, so the pointers to the open ones stay valid.
+    Json* Add(Json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        auto& members = parent.get_ref<Json::object_t&>();
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+
+    Json& root_;
+    std::vector<Json*> open_;
+    std::string key_;
+};
 
 } // namespace
 
-namespace scene_file {
+void DumpSceneEvents(const Scene& scene, const LogBook* logs, SceneEventSink& sink) {
+    Dumper(scene, sink).Scene(logs);
+}
 
 Json ChannelValueJson(const ChannelValue& value) {
+    Json out;
+    ValueBuilder builder(out);
     if (const auto* i = std::get_if<std::int32_t>(&value))
-        return *i;
-    if (const auto* d = std::get_if<double>(&value))
-        return DoubleValue(*d);
-    if (const auto* s = std::get_if<std::string>(&value))
-        return *s;
-    return nullptr;
+        builder.Integer(*i);
+    else if (const auto* d = std::get_if<double>(&value))
+        out = std::isnan(*d)   ? Json("NaN")
+              : std::isinf(*d) ? Json(*d > 0 ? "Infinity" : "-Infinity")
+                               : Json(*d);
+    else if (const auto* s = std::get_if<std::string>(&value))
+        builder.String(*s);
+    else
+        builder.Null();
+    return out;
 }
 
 } // namespace scene_file
 
 SceneJson DumpScene(const Scene& scene, const LogBook* logs) {
-    Json items = Json::array();
-    for (std::size_t i = 0; i < scene.ItemCount(); ++i)
-        items.push_back(DumpItem(scene, int(i)));
-    Json vmaps = Json::array();
-    for (const PickedMap& map : scene.GetSelection().vmaps)
-        vmaps.push_back({{"type", Code4Text(map.type)}, {"name", map.name}});
-    Json file = {{"items", std::move(items)},
-                 {"selection", {{"items", scene.GetSelection().items}, {"vmaps", vmaps}}}};
-    if (!scene.ChannelLinks().empty())
-        file["channelLinks"] = DumpChannelLinks(scene);
-    if (logs)
-        file["log"] = DumpLog(*logs);
+    SceneJson file;
+    scene_file::ValueBuilder builder(file);
+    scene_file::DumpSceneEvents(scene, logs, builder);
     return file;
 }
 

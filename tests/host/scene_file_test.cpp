@@ -1,12 +1,14 @@
 #include "host/scene_file.h"
 
 #include "tests/host/scene_file_fixture.h"
+#include "tests/io/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace hqhost {
@@ -40,6 +42,34 @@ TEST_F(SceneFileOnDisk, WrittenFileReadsBackAsTheSameScene) {
     EXPECT_EQ(DumpScene(back, &backLogs), DumpScene(scene, &logs));
 }
 
+// A file is written beside its target and takes its place only when whole: a disk that fills up
+// half-way leaves the earlier file as it was, and nothing else.
+TEST_F(SceneFileOnDisk, AWriteThatFailsHalfWayKeepsTheEarlierFile) {
+    const std::string path = PathOf("scene.json");
+    std::ofstream(path, std::ios::binary) << "earlier";
+    Scene scene;
+    Mesh& mesh = *scene.At(scene.CreateItem("mesh")).GetMesh();
+    // About 40 bytes of text a point: well past the limit.
+    for (int p = 0; p < 2 * int(FileSizeLimit::kBytes / 40); ++p) {
+        const double point[3] = {p * 0.1, p * 0.2, p * 0.3};
+        mesh.AddPoint(point);
+    }
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        try {
+            WriteSceneFile(path, scene);
+            ADD_FAILURE() << "a write past the limit succeeded";
+        } catch (const SceneFileError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("\"" + path + "\": ", 0), 0u) << error.what();
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
 TEST_F(SceneFileOnDisk, ErrorsNameTheFile) {
     std::string bad = PathOf("bad.json");
     std::ofstream(bad) << R"({"items": [{"type": "mseh"}]})";
@@ -63,14 +93,14 @@ TEST_F(SceneFileOnDisk, ErrorsNameTheFile) {
              Scene scene;
              WriteSceneFile(unwritable, scene);
          },
-         "\"" + unwritable + "\": cannot be opened for writing"},
+         "\"" + unwritable + "\": cannot be written: no new file can be made in the folder"},
     };
     for (const auto& c : cases) {
         try {
             c.run();
             ADD_FAILURE() << "no error, expected " << c.message;
         } catch (const SceneFileError& error) {
-            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
         }
     }
 }

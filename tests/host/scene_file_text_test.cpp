@@ -43,5 +43,30 @@ TEST(SceneFileText, KeepsShortContainersOnOneLine) {
     EXPECT_EQ(ParseSceneText(text), DumpScene(scene));
 }
 
+// A container stays on one line when its one-line form fits in what is left of the 100 columns
+// after the indentation and the key; the writer decides this before it has seen the whole
+// container, so the cases sit on either side of the limit, at the top and one level in.
+TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
+    const auto x = [](std::size_t count) { return std::string(count, 'x'); };
+    const struct {
+        const char* what;
+        std::string json;
+        std::string text;
+    } cases[] = {
+        {"fills the line", "[\"" + x(96) + "\"]", "[\"" + x(96) + "\"]\n"},
+        {"one column too many", "[\"" + x(97) + "\"]", "[\n  \"" + x(97) + "\"\n]\n"},
+        {"inner fits at its indentation", "[[\"" + x(94) + "\"], 1]",
+         "[\n  [\"" + x(94) + "\"],\n  1\n]\n"},
+        {"inner one column too many", "[[\"" + x(95) + "\"], 1]",
+         "[\n  [\n    \"" + x(95) + "\"\n  ],\n  1\n]\n"},
+        {"members after a broken one", "{\"a\": [1, 2], \"b\": \"" + x(95) + "\"}",
+         "{\n  \"a\": [1, 2],\n  \"b\": \"" + x(95) + "\"\n}\n"},
+        {"no room left after the key", "{\"" + x(96) + "\": {}}",
+         "{\n  \"" + x(96) + "\": {\n\n  }\n}\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneFileText(ParseSceneText(c.json)), c.text) << c.what;
+}
+
 } // namespace
 } // namespace hqhost

@@ -185,7 +185,7 @@ TEST(HqhostLoad, AnUnwritableSceneFileFails) {
     TempFolder folder;
     CliRun run = RunCli({"load", Example("triangle.GoZ"), "--json", folder.Path("no/such.json")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("cannot be opened for writing")) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("cannot be written")) << run.err;
 }
 
 TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {
