@@ -1,6 +1,11 @@
 #include "host/preview/preview_geometry.h"
 
+#include "host/model/four_cc.h"
 #include "host/model/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace hqhost {
 
@@ -29,9 +34,116 @@ void TransformPoint(const Transform& transform, const double* p, double* out) {
     }
 }
 
+bool HasPointValue(const Mesh& mesh, const VertexMap& map) {
+    for (std::size_t point = 0; point < mesh.PointCount(); ++point)
+        if (map.PointValue(point) != nullptr)
+            return true;
+    return false;
+}
+
+// The polypaint map of a mesh, Mesh::kNone when it has none or the map holds no value.
+std::size_t PolypaintMap(const Mesh& mesh) {
+    constexpr std::uint32_t kRgba = Code4("RGBA");
+    std::size_t found = mesh.FindMap(kRgba, "Polypaint");
+    for (std::size_t m = 0; found == Mesh::kNone && m < mesh.MapCount(); ++m)
+        if (mesh.Map(m).Type() == kRgba)
+            found = m;
+    if (found == Mesh::kNone || mesh.Map(found).Dimension() < 3 ||
+        !HasPointValue(mesh, mesh.Map(found)))
+        return Mesh::kNone;
+    return found;
+}
+
+std::uint8_t Channel(double value) {
+    if (!(value > 0))
+        return 0;
+    return std::uint8_t(std::lround(std::min(value, 1.0) * 255.0));
+}
+
+// The mean colour of a polygon's points; a point without a value counts as white.
+Rgb PolygonPaint(const Mesh& mesh, const VertexMap& map, std::size_t polygon) {
+    const std::uint32_t* points = mesh.PolygonPoints(polygon);
+    const std::size_t count = mesh.PolygonSize(polygon);
+    double sum[3] = {0, 0, 0};
+    for (std::size_t c = 0; c < count; ++c) {
+        const float* value = map.PointValue(points[c]);
+        for (int i = 0; i < 3; ++i)
+            sum[i] += value != nullptr && std::isfinite(value[i]) ? value[i] : 1.0;
+    }
+    const double n = count == 0 ? 1.0 : double(count);
+    return Rgb{Channel(sum[0] / n), Channel(sum[1] / n), Channel(sum[2] / n)};
+}
+
+// Group texts in their order: numbers by value, then other texts as bytes, so the colours
+// depend only on which groups the scene holds.
+struct GroupOrder {
+    static bool Number(const std::string& text, unsigned long& value) {
+        if (text.empty() || text.size() > 9 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        value = std::stoul(text);
+        return true;
+    }
+    bool operator()(const std::string& a, const std::string& b) const {
+        unsigned long x = 0, y = 0;
+        const bool numberA = Number(a, x), numberB = Number(b, y);
+        if (numberA != numberB)
+            return numberA;
+        if (numberA && x != y)
+            return x < y;
+        return a < b;
+    }
+};
+
+// The colour of group number i of the scene: hues a golden angle apart never repeat, and
+// neighbouring numbers get far-apart hues.
+Rgb GroupColour(std::size_t i) {
+    const double hue = std::fmod(double(i) * 0.6180339887498949, 1.0) * 6.0;
+    const double saturation = 0.55, value = 0.9;
+    const int sector = int(hue) % 6;
+    const double f = hue - std::floor(hue);
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f),
+                 t = value * (1 - saturation * (1 - f));
+    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                              {p, q, value}, {t, p, value}, {value, p, q}};
+    return Rgb{Channel(rgb[sector][0]), Channel(rgb[sector][1]), Channel(rgb[sector][2])};
+}
+
+// Colours every polygon gathered by its "PART" tag.
+void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
+    constexpr std::uint32_t kPart = Code4("PART");
+    const int meshType = scene.Types().Find("mesh");
+    std::map<std::string, std::size_t, GroupOrder> groups;
+    auto eachPolygon = [&](auto visit) {
+        for (int index = 0; meshType >= 0 && std::size_t(index) < scene.ItemCount(); ++index) {
+            const Mesh* mesh = scene.IsA(index, meshType) ? scene.At(index).GetMesh() : nullptr;
+            if (mesh == nullptr)
+                continue;
+            for (std::size_t polygon = 0; polygon < mesh->PolygonCount(); ++polygon)
+                visit(mesh->PolygonTag(polygon, kPart));
+        }
+    };
+    eachPolygon([&](const std::string* group) {
+        if (group != nullptr)
+            groups.emplace(*group, 0);
+    });
+    if (groups.empty())
+        return;
+    std::size_t number = 0;
+    for (auto& group : groups)
+        group.second = number++;
+    geometry.colours.reserve(geometry.PolygonCount());
+    eachPolygon([&](const std::string* group) {
+        geometry.colours.push_back(group != nullptr ? GroupColour(groups.at(*group))
+                                                    : kPreviewSurface);
+    });
+    geometry.colouredBy = "polygroups";
+}
+
 } // namespace
 
-std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry) {
+std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry,
+                                PreviewColouring colouring) {
     geometry = PreviewGeometry();
     const int meshType = scene.Types().Find("mesh");
     std::size_t meshes = 0;
@@ -47,6 +159,13 @@ std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry) {
             firstLabel = MeshLabel(item);
         if (mesh->PolygonCount() == 0)
             continue;
+        const std::size_t paint =
+            colouring == PreviewColouring::Polypaint ? PolypaintMap(*mesh) : Mesh::kNone;
+        if (paint != Mesh::kNone && geometry.colours.empty()) {
+            // Polygons of meshes gathered before have the surface colour.
+            geometry.colours.assign(geometry.PolygonCount(), kPreviewSurface);
+            geometry.colouredBy = "polypaint";
+        }
         const std::uint32_t base = std::uint32_t(geometry.PointCount());
         for (std::size_t point = 0; point < mesh->PointCount(); ++point) {
             double moved[3];
@@ -59,8 +178,14 @@ std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry) {
             for (std::size_t corner = 0; corner < count; ++corner)
                 geometry.corners.push_back(base + points[corner]);
             geometry.polygonStarts.push_back(geometry.corners.size());
+            if (paint != Mesh::kNone)
+                geometry.colours.push_back(PolygonPaint(*mesh, mesh->Map(paint), polygon));
+            else if (!geometry.colours.empty())
+                geometry.colours.push_back(kPreviewSurface);
         }
     }
+    if (colouring == PreviewColouring::Groups)
+        ColourByGroups(scene, geometry);
     if (meshes == 0)
         return "the scene holds no mesh item";
     if (geometry.PolygonCount() == 0)
@@ -91,6 +216,9 @@ std::string CheckGeometry(const PreviewGeometry& geometry) {
     }
     if (geometry.PolygonCount() == 0)
         return "it has no polygons";
+    if (!geometry.colours.empty() && geometry.colours.size() != geometry.PolygonCount())
+        return "it has " + std::to_string(geometry.colours.size()) + " polygon colours for " +
+               std::to_string(geometry.PolygonCount()) + " polygons";
     return "";
 }
 
