@@ -142,7 +142,7 @@ TEST_F(FailingSaveTest, MeshWithoutPointsSavesEmptyBlocks) {
 
     const LoadOutcome back = LoadPath(path);
     EXPECT_EQ(ResultName(back.result), ResultName(ResultOk));
-    EXPECT_EQ(Summarize(*back.scene), (SceneSummary{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Summarize(*back.scene), SceneSummary().Masks(1).Meshes(1));
 }
 
 // Nothing selected: a file with the header and the end block alone, as the format's rules say.
