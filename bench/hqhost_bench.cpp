@@ -345,15 +345,21 @@ int main(int argc, char** argv) {
         const Result* big = find(command.name, "4M");
         if (small != nullptr && big != nullptr)
             linear = (big->seconds / double(big->quads)) / (small->seconds / double(small->quads));
+        auto shown = [](std::optional<double> value) {
+            char text[16] = "    -";
+            if (value)
+                std::snprintf(text, sizeof text, "%5.2f", *value);
+            return std::string(text);
+        };
         char line[160];
         if (command.target > 0)
-            std::snprintf(line, sizeof line, "time %6.2f <= %.1f %-12s", ratio.value_or(0),
+            std::snprintf(line, sizeof line, "time %s <= %.1f %-12s", shown(ratio).c_str(),
                           command.target, Verdict(ratio, command.target));
         else
-            std::snprintf(line, sizeof line, "%-31s", "time (the baseline)");
-        std::printf("  %-18s %s memory %5.2f <= %.1f %-12s per quad 4M/250k %5.2f <= %.1f %s\n",
-                    command.name, line, memory.value_or(0), kMemoryTarget,
-                    Verdict(memory, kMemoryTarget), linear.value_or(0), kLinearTarget,
+            std::snprintf(line, sizeof line, "%-30s", "time (the baseline)");
+        std::printf("  %-18s %s memory %s <= %.1f %-12s per quad 4M/250k %s <= %.1f %s\n",
+                    command.name, line, shown(memory).c_str(), kMemoryTarget,
+                    Verdict(memory, kMemoryTarget), shown(linear).c_str(), kLinearTarget,
                     Verdict(linear, kLinearTarget));
     }
     return 0;
