@@ -379,8 +379,10 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
                                           ", which takes " + std::to_string(expected) +
                                           " bytes, but its length is " +
                                           std::to_string(block.length));
+            // Values are taken from the block's own bytes only: past its length they belong to
+            // the next block.
             const std::uint64_t complete =
-                std::min<std::uint64_t>(block.count, (size - payloadStart) / element);
+                std::min<std::uint64_t>(block.count, payloadInFile / element);
             if (block.identifier == kGoZPointsBlock)
                 result.points += complete;
             if (block.identifier == kGoZUvsBlock)
@@ -415,9 +417,9 @@ bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& wal
         const std::uint32_t count = UInt32At(header + 8);
         const std::uint32_t element = ElementSize(id);
         if (element != 0) {
-            const std::uint64_t payloadStart = at + kGoZBlockHeaderSize;
-            const std::uint64_t complete =
-                std::min<std::uint64_t>(count, (result.size - payloadStart) / element);
+            const std::uint64_t inFile =
+                std::min<std::uint64_t>(length, result.size - at) - kGoZBlockHeaderSize;
+            const std::uint64_t complete = std::min<std::uint64_t>(count, inFile / element);
             // Block i of the walk is row i of the listing: the listing starts at the first block.
             GoZBlockInfo* listed = i < result.blocks.size() ? &result.blocks[i] : nullptr;
             checker.Check(at, id, count, complete, listed);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace hqhost {
 
@@ -95,11 +96,14 @@ struct GroupOrder {
     }
 };
 
-// The colour of group number i of the scene: hues a golden angle apart never repeat, and
-// neighbouring numbers get far-apart hues.
+// Colour number i of the groups' sequence: hue, saturation and brightness each step by an
+// irrational fraction (the R3 low-discrepancy sequence), so the colours never repeat in a cycle
+// and neighbouring numbers lie far apart.
 Rgb GroupColour(std::size_t i) {
-    const double hue = std::fmod(double(i) * 0.6180339887498949, 1.0) * 6.0;
-    const double saturation = 0.55, value = 0.9;
+    const double n = double(i);
+    const double hue = std::fmod(0.5 + n * 0.8191725133961645, 1.0) * 6.0;
+    const double saturation = 0.35 + 0.45 * std::fmod(0.5 + n * 0.6710436067037893, 1.0);
+    const double value = 0.65 + 0.3 * std::fmod(0.5 + n * 0.5497004779019703, 1.0);
     const int sector = int(hue) % 6;
     const double f = hue - std::floor(hue);
     const double p = value * (1 - saturation), q = value * (1 - saturation * f),
@@ -107,6 +111,10 @@ Rgb GroupColour(std::size_t i) {
     const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
                               {p, q, value}, {t, p, value}, {value, p, q}};
     return Rgb{Channel(rgb[sector][0]), Channel(rgb[sector][1]), Channel(rgb[sector][2])};
+}
+
+std::uint32_t Packed(Rgb colour) {
+    return std::uint32_t(colour.r) << 16 | std::uint32_t(colour.g) << 8 | colour.b;
 }
 
 // Colours every polygon gathered by its "PART" tag.
@@ -129,13 +137,22 @@ void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
     });
     if (groups.empty())
         return;
-    std::size_t number = 0;
-    for (auto& group : groups)
-        group.second = number++;
+    // Groups take the colours of the sequence in their order; a colour that an earlier group or
+    // the surface has already is passed over, so every group's colour is its own (up to tens of
+    // thousands of groups, when the 8-bit colours run short and a few tries end the search).
+    std::vector<Rgb> colours;
+    std::set<std::uint32_t> used = {Packed(kPreviewSurface)};
+    std::size_t next = 0;
+    for (auto& group : groups) {
+        Rgb colour = GroupColour(next++);
+        for (int tries = 0; tries < 64 && !used.insert(Packed(colour)).second; ++tries)
+            colour = GroupColour(next++);
+        group.second = colours.size();
+        colours.push_back(colour);
+    }
     geometry.colours.reserve(geometry.PolygonCount());
     eachPolygon([&](const std::string* group) {
-        geometry.colours.push_back(group != nullptr ? GroupColour(groups.at(*group))
-                                                    : kPreviewSurface);
+        geometry.colours.push_back(group != nullptr ? colours[groups.at(*group)] : kPreviewSurface);
     });
     geometry.colouredBy = "polygroups";
 }
