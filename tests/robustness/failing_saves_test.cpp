@@ -56,7 +56,10 @@ TEST_F(FailingSaveTest, PathInAMissingFolderFailsAndMakesNoFolder) {
     const std::string path = folder.Path("no/such/folder/out.GoZ");
     std::string error;
     EXPECT_EQ(ResultName(Save(scene, path, &error)), ResultName(ResultFailed));
-    EXPECT_NE(error.find("out.GoZ"), std::string::npos) << error;
+    EXPECT_EQ(
+        error.find("\"" + path + "\": cannot be written: no new file can be made in the folder"),
+        0u)
+        << error;
     EXPECT_FALSE(fs::exists(folder.Path("no")));
     EXPECT_FALSE(LogSaysSaved()) << host.LogText();
 }
@@ -64,7 +67,10 @@ TEST_F(FailingSaveTest, PathInAMissingFolderFailsAndMakesNoFolder) {
 TEST_F(FailingSaveTest, PathOfAFolderFails) {
     hqhost::Scene& scene = QuadScene();
     fs::create_directories(folder.Path("taken.GoZ"));
-    EXPECT_EQ(ResultName(Save(scene, folder.Path("taken.GoZ"))), ResultName(ResultFailed));
+    std::string error;
+    EXPECT_EQ(ResultName(Save(scene, folder.Path("taken.GoZ"), &error)), ResultName(ResultFailed));
+    EXPECT_NE(error.find("taken.GoZ\": cannot be written: it is a folder"), std::string::npos)
+        << error;
     EXPECT_TRUE(fs::is_directory(folder.Path("taken.GoZ")));
     EXPECT_FALSE(LogSaysSaved()) << host.LogText();
 }
@@ -107,9 +113,12 @@ TEST_F(FailingSaveTest, ReadOnlyFolderFailsAndTheEarlierFileStays) {
     const std::string failure = RunWithoutWriteAccess(
         fs::path(path).parent_path().string(),
         [&]() -> std::string {
-            const hqresult result = Save(scene, path);
+            std::string error;
+            const hqresult result = Save(scene, path, &error);
             if (result != ResultFailed)
                 return "the save ended with " + ResultName(result);
+            if (error.find("no new file can be made in the folder") == std::string::npos)
+                return "the message does not name the folder: " + error;
             if (LogSaysSaved())
                 return "the log says saved: " + host.LogText();
             return "";
