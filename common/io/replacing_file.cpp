@@ -341,6 +341,7 @@ bool CHqReplacingFile::Commit() {
 #endif
     }
     if (failedStep != nullptr) {
+        writeFailed_ = true;
         Discard();
         error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" +
                  (inPlace ? "" : "; the earlier file is kept");
@@ -350,6 +351,7 @@ bool CHqReplacingFile::Commit() {
     code = errno;
     file_ = nullptr;
     if (closed != 0) {
+        writeFailed_ = true;
         Discard();
         error_ = quoted + ": writing the file failed (" + ErrnoText(code) + ")" +
                  (inPlace ? "" : "; the earlier file is kept");

@@ -46,7 +46,8 @@ public:
     // Hands what the C library buffers to the system, so that a full disk shows now rather than
     // at Commit; false as Write.
     [[nodiscard]] bool Flush();
-    // A Write or a Flush has failed since Open.
+    // A write has failed since Open: a Write, a Flush, or the flush and close of Commit; a
+    // failed rename is no write failure.
     bool WriteFailed() const { return writeFailed_; }
     // Flushes and closes the file and puts it in place of the target. False, with Error(), when
     // a write, the flush, the close or the rename failed, or when a write on File() had already

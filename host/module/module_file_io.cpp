@@ -3,6 +3,7 @@
 #include "host/host_session.h"
 #include "host/module/loaded_module.h"
 
+#include "common/io/replacing_file.h"
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
@@ -148,6 +149,11 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
                                     monitor != nullptr ? monitor : session.NewMonitor());
         if (HqFailed(code))
             error = "\"" + file + "\": the save failed with " + ResultName(code);
+        // The module cannot say why a file it could not open was refused; asking the platform
+        // the same question names the cause (the folder, a read-only file).
+        CHqReplacingFile probe;
+        if (code == ResultFailed && !probe.Open(file))
+            error = probe.Error() + "; the save failed with " + ResultName(code);
     }
     HqRelease(object);
     return HqFailed(code) ? code : ResultOk;

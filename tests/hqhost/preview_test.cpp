@@ -13,6 +13,7 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include "stb/stb_image.h"
+#include "tests/io/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -330,15 +331,39 @@ TEST_F(PreviewFileTest, EarlierPictureSurvivesAPreviewThatCannotDraw) {
     EXPECT_EQ(ReadBytes(path).size(), 7u);
 }
 
-#ifdef __linux__
-TEST(PreviewWriteTest, AFullDiskIsAFailureAndTheDeviceStays) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    const PreviewResult result = WritePreview(Cube(), "/dev/full");
-    EXPECT_EQ(result.error, "\"/dev/full\": writing the picture failed; the disk may be full");
-    EXPECT_TRUE(fs::exists("/dev/full"));
+// A disk that fills up while the picture is written: the earlier picture stays, and nothing else
+// is left.
+TEST_F(PreviewFileTest, AFullDiskIsAFailureAndTheEarlierPictureStays) {
+    const std::string path = PathOf("bust.png");
+    { std::ofstream(path) << "keep me"; }
+    PreviewOptions options;
+    // Large enough that its PNG passes the limit.
+    options.size = 1024;
+    PreviewResult result;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = WritePreview(Cube(), path, options);
+    }
+    EXPECT_EQ(result.error, "\"" + path + "\": writing the picture failed; the disk may be full");
+    EXPECT_EQ(ReadBytes(path).size(), 7u);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "a failed preview left a file behind";
 }
-#endif
+
+TEST_F(PreviewFileTest, APictureReplacesTheEarlierOne) {
+    const std::string path = PathOf("bust.png");
+    { std::ofstream(path) << "keep me"; }
+    ASSERT_TRUE(WritePreview(Cube(), path).Ok());
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[1], 'P');
+}
 
 TEST_F(PreviewFileTest, GeometryWithAPointOutOfRangeIsRefused) {
     PreviewGeometry g = Cube();

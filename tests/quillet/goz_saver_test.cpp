@@ -11,6 +11,7 @@
 #include "common/object/polymorph.h"
 #include "common/saver/saver_impl.h"
 #include "extra/quillet/goz_saver.h"
+#include "tests/io/file_size_limit.h"
 #include "tests/saver/saver_test_support.h"
 
 namespace {
@@ -418,22 +419,25 @@ TEST_F(GoZSaverTest, CheckSceneAnswersThroughTheSaverInterface) {
     HqRelease(saver);
 }
 
-#ifndef _WIN32
-TEST_F(GoZSaverTest, FullDeviceFailsTheSaveAndLogsNoSuccess) {
-    if (!std::ifstream("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    Select({AddUvQuad()});
-    void* saver = factory.Spawn(&IID_IHqSaver);
-    auto** table = static_cast<vt_IHqSaver**>(saver);
-    EXPECT_EQ((*table)->WriteScene(saver, host.SceneObject(scene), "/dev/full", nullptr),
-              ResultFailed);
-    HqRelease(saver);
-    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
-    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n"
-                              "  info: \"/dev/full\": writing the file failed; the disk may be "
-                              "full.\n");
+// A disk that fills up during the save: the log names the file and the disk, never a success,
+// and the earlier file stays.
+TEST_F(GoZSaverTest, FullDiskFailsTheSaveLogsNoSuccessAndKeepsTheEarlierFile) {
+    // More points than the disk takes: 12 bytes each.
+    std::vector<std::vector<double>> points(FileSizeLimit::kBytes / 12 + 1, {0.5, 0.5, 0.5});
+    Select({AddMesh(points, {})});
+    WriteEarlierFile("full.GoZ");
+    hqresult result = ResultOk;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = SaveScene("full.GoZ");
+    }
+    EXPECT_EQ(result, ResultFailed);
+    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n  info: \"" + path +
+                                  "\": writing the file failed; the disk may be full.\n");
+    ExpectOnlyTheEarlierFile("full.GoZ");
 }
-#endif
 
 TEST_F(GoZSaverTest, RefusedStepsFailTheSaveAndKeepTheEarlierFile) {
     Select({AddUvQuad()});

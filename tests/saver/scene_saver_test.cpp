@@ -1,6 +1,7 @@
 // The two-pass save of the framework: passes, output, progress and the result rules.
 #include <fstream>
 
+#include "tests/io/file_size_limit.h"
 #include "tests/saver/saver_test_support.h"
 
 namespace savertest {
@@ -196,15 +197,26 @@ TEST_F(FrameworkTest, StatusRecordedInTheCountingPassEndsTheSave) {
     EXPECT_EQ(saver.passes.size(), 2u);
 }
 
-#ifndef _WIN32
-TEST_F(FrameworkTest, WritesThatTheDeviceRefusesEndInFailure) {
-    if (!std::ifstream("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+// A disk that fills up during the pass: the pass itself sees nothing go wrong, the save must
+// still fail and leave the earlier file.
+TEST_F(FrameworkTest, AFullDiskEndsInFailureAndKeepsTheEarlierFile) {
     CProbeSaver saver;
-    EXPECT_EQ(saver.WriteScene(host.SceneObject(scene), "/dev/full", nullptr), ResultFailed);
+    saver.script = [](CProbeSaver& s) {
+        const std::vector<char> bytes(2 * FileSizeLimit::kBytes, 'x');
+        s.writer.WriteBytes(bytes.data(), bytes.size());
+    };
+    WriteEarlierFile("probe.bin");
+    hqresult result = ResultOk;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = Save(saver);
+    }
+    EXPECT_EQ(result, ResultFailed);
     EXPECT_EQ(saver.passes.size(), 1u);
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
-#endif
 
 TEST_F(FrameworkTest, OperationsOutsideAHostCallAnswerNothing) {
     CProbeSaver saver;
