@@ -23,8 +23,9 @@ if(TARGET hqhost_cli_test AND TARGET hq_stb)
 endif()
 foreach(test hqhost_obj_test hqhost_inspect_test hqhost_cli_test)
   if(TARGET ${test})
-    target_compile_definitions(${test} PRIVATE HQ_EXAMPLES_DIR="${examples}"
-                                               HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>")
+    target_compile_definitions(
+      ${test} PRIVATE HQ_EXAMPLES_DIR="${examples}" HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
+                      HQ_FOREIGN_GOZ="${CMAKE_SOURCE_DIR}/tests/quillet/data/loader/wedge_from_another_exporter.GoZ")
     add_dependencies(${test} quillet)
   endif()
 endforeach()
