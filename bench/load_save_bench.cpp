@@ -69,7 +69,8 @@ double Seconds(Clock::time_point start) {
 }
 
 std::string GoZPath(const fs::path& data, const Size& size) {
-    return (data / ("grid-" + std::string(size.name) + ".GoZ")).string();
+    // The grid carries an object name, as every file the module writes does.
+    return (data / ("named-grid-" + std::string(size.name) + ".GoZ")).string();
 }
 
 std::string ObjPath(const fs::path& data, const Size& size) {

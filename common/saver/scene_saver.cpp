@@ -48,6 +48,8 @@ private:
 } // namespace
 
 bool CHqSceneSaver::MakeState(void* source) {
+    // A state that cannot be made is ResultFailed for the host, also when memory ran out: the
+    // forwarder would answer ResultOutOfMemory.
     try {
         state = std::make_unique<CHqSaveState>(source, AcceptsSubset());
     } catch (const std::bad_alloc&) {

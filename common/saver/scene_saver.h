@@ -76,6 +76,11 @@ protected:
     bool GetItem(CHqUser_Item& wrapper);
     // The current item's own type code; 0 when there is none.
     std::uint32_t ItemType();
+    // The current item's user name (may be empty) and its identity text, unique in the scene.
+    // Null without a current item; a read the host fails records its code and answers null. The
+    // text belongs to the host and stays valid while the item is current.
+    const char* ItemName();
+    const char* ItemIdent();
     // The host's type test of the current item against the type of that name.
     bool ItemIsA(const char* typeName);
     // The current item's channel of that name in the action "edit" at time 0.0. A channel the

@@ -85,7 +85,8 @@ bool MatchesDosPattern(const std::string& name, const std::string& pattern) {
 }
 
 hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene& scene,
-                        const std::string& file, ModuleLoad& outcome, std::string& error) {
+                        const std::string& file, ModuleLoad& outcome, std::string& error,
+                        void* monitor) {
     outcome = ModuleLoad{};
     const ModuleServer* server = FindLoader(module, file);
     if (server == nullptr) {
@@ -109,7 +110,8 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
                 ResultName(outcome.test) + ")";
         code = outcome.test;
     } else {
-        void* monitor = session.NewMonitor(&outcome.monitor);
+        if (monitor == nullptr)
+            monitor = session.NewMonitor(&outcome.monitor);
         outcome.load = (*loader)->LoadScene(loader, monitor, session.SceneObject(scene));
         if (HqFailed(outcome.load)) {
             error = "\"" + file + "\": the load failed with " + ResultName(outcome.load);

@@ -90,12 +90,14 @@ PreviewResult WritePreview(const Scene& scene, const std::string& pngPath,
         return result;
     try {
         PreviewGeometry geometry;
-        std::string problem = GatherSceneGeometry(scene, geometry);
+        std::string problem = GatherSceneGeometry(scene, geometry, options.colouring);
         if (!problem.empty()) {
             result.error = AboutSource(options, "there is nothing to draw: " + problem);
             return result;
         }
-        return Draw(geometry, pngPath, options);
+        result = Draw(geometry, pngPath, options);
+        result.colouredBy = geometry.colouredBy;
+        return result;
     } catch (const std::bad_alloc&) {
         result.error = AboutSource(options, "the mesh needs more memory than is available");
         return result;

@@ -11,7 +11,8 @@ struct CliRun {
 };
 
 // Runs hqhost in this process with the arguments (the program name is added); commands that load
-// the module get --module with the module under test. errIsTerminal as the program would see it.
+// the module get --module with the module under test. errIsTerminal as the program would see it;
+// a terminal then shows the progress of every command, however short.
 CliRun RunCli(std::vector<std::string> arguments, bool errIsTerminal = false);
 
 // A file of the bundled examples.

@@ -61,12 +61,32 @@ TEST(HqhostPreview, FilesThatGiveNoPictureFailWithTheProblem) {
         {{"preview", folder.Write("truncated.GoZ", truncated), folder.Path("a.png")}, 1, ""},
         {{"preview", Example("cube.GoZ"), folder.Path("no/a.png")}, 1, "does not exist"},
         {{"preview", Example("cube.GoZ"), folder.Path("a.png"), "--size", "3"}, 2, "size"},
+        {{"preview", Example("cube.GoZ"), folder.Path("a.png"), "--color", "rainbow"}, 2, "color"},
+        {{"preview", Example("cube.GoZ"), folder.Path("a.jpg")}, 2, "PNG picture"},
     };
     for (const auto& c : cases) {
         CliRun run = RunCli(c.arguments);
         EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.arguments);
         EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
         EXPECT_TRUE(ReadFileBytes(folder.Path("a.png")).empty());
+    }
+}
+
+// The cube has no polypaint and no polygroups: every colouring gives its shaded picture, and
+// asking for groups says that there are none.
+TEST(HqhostPreview, TheColouringsOfAMeshWithoutColoursGiveItsShadedPicture) {
+    TempFolder folder;
+    const std::string shaded = folder.Path("shade.png");
+    ASSERT_EQ(RunCli({"preview", Example("cube.GoZ"), shaded, "--color", "shade"}).status, 0);
+    for (const char* colouring : {"auto", "groups"}) {
+        const std::string png = folder.Path(std::string(colouring) + ".png");
+        CliRun run = RunCli({"preview", Example("cube.GoZ"), png, "--color", colouring});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out, ::testing::Not(HasSubstr("coloured by")));
+        EXPECT_EQ(ReadFileBytes(png), ReadFileBytes(shaded)) << colouring;
+        if (std::string(colouring) == "groups") {
+            EXPECT_THAT(run.err, HasSubstr("the mesh has no polygroups"));
+        }
     }
 }
 

@@ -139,15 +139,18 @@ TEST_F(FailingSaveTest, MeshWithoutPointsSavesEmptyBlocks) {
     ASSERT_EQ(ResultName(Save(scene, path)), ResultName(ResultOk));
     EXPECT_TRUE(LogSaysSaved());
     const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), 32u + 16u + 16u + 16u + 16u);
-    EXPECT_EQ(Word(bytes, 32), 10001u);
-    EXPECT_EQ(Word(bytes, 40), 0u) << "no points";
-    EXPECT_EQ(Word(bytes, 48), 20001u);
-    EXPECT_EQ(Word(bytes, 56), 0u) << "no polygons";
+    // The name block of "GoZMesh_mesh000" comes first.
+    const std::size_t name = 16 + sizeof "GoZMesh_mesh000";
+    ASSERT_EQ(bytes.size(), 32u + name + 16u + 16u + 16u + 16u);
+    EXPECT_EQ(Word(bytes, 32), 1u);
+    EXPECT_EQ(Word(bytes, 32 + name), 10001u);
+    EXPECT_EQ(Word(bytes, 40 + name), 0u) << "no points";
+    EXPECT_EQ(Word(bytes, 48 + name), 20001u);
+    EXPECT_EQ(Word(bytes, 56 + name), 0u) << "no polygons";
 
     const LoadOutcome back = LoadPath(path);
     EXPECT_EQ(ResultName(back.result), ResultName(ResultOk));
-    EXPECT_EQ(Summarize(*back.scene), (SceneSummary{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Summarize(*back.scene), SceneSummary().Masks(1).Meshes(1));
 }
 
 // Nothing selected: a file with the header and the end block alone, as the format's rules say.
