@@ -208,10 +208,13 @@ TEST(ReplacingFileTest, AFolderThatMayNotBeWrittenKeepsTheEarlierFile) {
 
 #ifndef _WIN32
 
-TEST(ReplacingFileTest, TheReplacedFileKeepsItsModeAndTheLinksToIt) {
+TEST(ReplacingFileTest, TheReplacedFileKeepsItsOwnerItsModeAndTheLinksToIt) {
     TempFolder folder;
     const std::string real = folder.Write("real.GoZ", kEarlier);
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    // Root may give a file away; another user keeps files of their own.
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    ASSERT_EQ(::chown(real.c_str(), owner, gid_t(-1)), 0);
     const std::string link = folder.Path("link.GoZ");
     fs::create_symlink("real.GoZ", link);
     CHqReplacingFile file;
@@ -223,6 +226,7 @@ TEST(ReplacingFileTest, TheReplacedFileKeepsItsModeAndTheLinksToIt) {
     struct stat status {};
     ASSERT_EQ(::stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, owner);
     EXPECT_EQ(folder.Names(), (Names{"link.GoZ", "real.GoZ"}));
 }
 
