@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "common/object/host_wrappers.h"
@@ -196,13 +195,10 @@ private:
         return known != 0 ? known : AskMapDimension(mapIndex);
     }
     std::uint32_t AskMapDimension(std::uint32_t mapIndex);
-    // Appends to a list; memory running out fails the build with ResultOutOfMemory.
+    // Appends to a list; memory running out unwinds to the load's handler, which ends the load
+    // with ResultOutOfMemory.
     template <class T> std::uint32_t Append(std::vector<T>& list, const T& value) {
-        try {
-            list.push_back(value);
-        } catch (const std::bad_alloc&) {
-            Fail(ResultOutOfMemory);
-        }
+        list.push_back(value);
         return std::uint32_t(list.size() - 1);
     }
 

@@ -59,6 +59,7 @@ hqresult CHqSceneSaver::Enumerate(const Accessor& accessor, CHqImpl_AbstractVisi
         return ResultFailed;
     }
     hqresult code = accessor.Enumerate(adapter.HostVisitor(), 0, nullptr);
+    adapter.RaiseKept();
     // The host stops an enumeration that a visitor stops with success; a failure here is the
     // host's own and means elements went unvisited.
     if (recordFailure && HqFailed(code))

@@ -34,7 +34,9 @@ public:
     // monitor with the counted steps, then runs the writing pass and closes the file. The result
     // is the first failure of: the file cannot be opened (ResultFailed, no pass runs), a pass's
     // own failure, the state's status, the writer having failed (ResultFailed); else the writing
-    // pass's result. The file stays on disk with what was written, also on failure.
+    // pass's result, or ResultFailed when the written file cannot take the place of the earlier
+    // one. Only a save that succeeds replaces the file of that name; a failed one leaves it as
+    // it was and removes what it wrote.
     hqresult WriteScene(void* source, const char* fileName, void* monitor) override;
 
     // The saver's writer; the same object on every call.

@@ -50,7 +50,9 @@ public:
     // Empties the kept mesh and logs "GoZ loading completed."; always true.
     bool EndParse() override;
     // Reads one block; true asks for the next one. At the end block it builds the scene and
-    // answers false. The status is never written.
+    // answers false. The status is never written: a short read ends the reading without an
+    // error, and a failure of the build is raised by the builder; the argument is the framework
+    // hook's slot for a loader that reports a failure without raising.
     bool ParseStep(hqresult& status) override;
 
 private:

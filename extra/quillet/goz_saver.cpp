@@ -50,6 +50,8 @@ CHqFileFormat& CGoZSaver::FileFormat() {
 void CGoZSaver::CheckHook() {}
 
 hqresult CGoZSaver::WritePass() {
+    // The pass's own handler: whatever it raises (a block too long for its length field, memory
+    // running out in a list or a visit) ends it with a message in the log and ResultFailed.
     try {
         log.BindLog();
         if (meshTypeCode == 0) {

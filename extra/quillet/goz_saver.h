@@ -28,9 +28,9 @@ public:
     void CheckHook() override;
     // Writes the header, the name and mesh blocks of the first selected mesh, the texture blocks
     // of its materials in byte order of their tags, and the end block. An exception ends the pass
-    // with ResultFailed and an error entry; what was written stays. While the "mesh" code is 0 it
-    // is looked up first, and a lookup the host fails ends the pass with its code before anything
-    // is written.
+    // with ResultFailed and an error entry; the failed save leaves the earlier file. While the
+    // "mesh" code is 0 it is looked up first, and a lookup the host fails ends the pass with its
+    // code before anything is written.
     hqresult WritePass() override;
     // Appends the current point in world space, morphed by the picked morph map (visitMode 0),
     // or its colour (visitMode 3) or mask (visitMode 4).

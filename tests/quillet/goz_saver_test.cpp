@@ -11,6 +11,7 @@
 #include "common/object/polymorph.h"
 #include "common/saver/saver_impl.h"
 #include "extra/quillet/goz_saver.h"
+#include "tests/io/file_size_limit.h"
 #include "tests/saver/saver_test_support.h"
 
 namespace {
@@ -256,17 +257,12 @@ TEST_F(GoZSaverTest, TransformThatCannotBeReadFailsTheSaveAndIsNotGuessed) {
     void* saver = factory.Spawn(&IID_IHqSaver);
     ASSERT_EQ(SaveWith(saver, "moved.GoZ"), ResultOk);
     host.faults.Fail("Locator.WorldTransform", std::uint32_t(ResultOutOfMemory));
+    WriteEarlierFile("unmoved.GoZ");
     EXPECT_EQ(SaveWith(saver, "unmoved.GoZ"), ResultOutOfMemory);
     HqRelease(saver);
-    GoZBytes b;
-    b.MeshStart()
-        .Block(10001, 64, 4, 0)
-        .Point(0, 0, 0)
-        .Point(1, 0, 0)
-        .Point(1, 1, 0)
-        .Point(0, 1, 0);
-    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3).End();
-    EXPECT_EQ(Written(), b.bytes);
+    // The failed save leaves the earlier file; the first save's file is its own.
+    EXPECT_EQ(TempFiles(), (std::vector<std::string>{"moved.GoZ", "unmoved.GoZ"}));
+    EXPECT_EQ(Written(), EarlierBytes());
 }
 
 TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
@@ -287,15 +283,13 @@ TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
 }
 
 // A GoZ polygon holds four corners: a pentagon cut to four would be another surface saved as a
-// success, so the save stops before the polygons block and names the polygon.
+// success, so the save stops, names the polygon and leaves the earlier file.
 TEST_F(GoZSaverTest, PolygonOfMoreThanFourCornersFailsTheSave) {
     Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
                     {{0, 1, 4}, {4, 3, 2, 1, 0}})});
+    WriteEarlierFile("pentagon.GoZ");
     ASSERT_EQ(SaveScene("pentagon.GoZ"), ResultOutOfBounds);
-    GoZBytes b;
-    b.MeshStart().Block(10001, 76, 5, 0);
-    b.Point(0, 0, 0).Point(1, 0, 0).Point(2, 1, 0).Point(1, 2, 0).Point(0, 1, 0);
-    EXPECT_EQ(Written(), b.bytes);
+    ExpectOnlyTheEarlierFile("pentagon.GoZ");
     EXPECT_NE(host.LogText().find("pentagon.GoZ\": polygon 1 has 5 vertices, but a GoZ polygon "
                                   "holds at most four."),
               std::string::npos)
@@ -425,28 +419,32 @@ TEST_F(GoZSaverTest, CheckSceneAnswersThroughTheSaverInterface) {
     HqRelease(saver);
 }
 
-#ifndef _WIN32
-TEST_F(GoZSaverTest, FullDeviceFailsTheSaveAndLogsNoSuccess) {
-    if (!std::ifstream("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    Select({AddUvQuad()});
-    void* saver = factory.Spawn(&IID_IHqSaver);
-    auto** table = static_cast<vt_IHqSaver**>(saver);
-    EXPECT_EQ((*table)->WriteScene(saver, host.SceneObject(scene), "/dev/full", nullptr),
-              ResultFailed);
-    HqRelease(saver);
-    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
-    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n"
-                              "  info: \"/dev/full\": writing the file failed; the disk may be "
-                              "full.\n");
+// A disk that fills up during the save: the log names the file and the disk, never a success,
+// and the earlier file stays.
+TEST_F(GoZSaverTest, FullDiskFailsTheSaveLogsNoSuccessAndKeepsTheEarlierFile) {
+    // More points than the disk takes: 12 bytes each.
+    std::vector<std::vector<double>> points(FileSizeLimit::kBytes / 12 + 1, {0.5, 0.5, 0.5});
+    Select({AddMesh(points, {})});
+    WriteEarlierFile("full.GoZ");
+    hqresult result = ResultOk;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = SaveScene("full.GoZ");
+    }
+    EXPECT_EQ(result, ResultFailed);
+    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n  info: \"" + path +
+                                  "\": writing the file failed; the disk may be full.\n");
+    ExpectOnlyTheEarlierFile("full.GoZ");
 }
-#endif
 
-TEST_F(GoZSaverTest, RefusedStepsGiveACompleteFileAndAFailure) {
+TEST_F(GoZSaverTest, RefusedStepsFailTheSaveAndKeepTheEarlierFile) {
     Select({AddUvQuad()});
     host.switches.monitorRefusesSteps = true;
+    WriteEarlierFile("refused.GoZ");
     EXPECT_EQ(SaveScene("refused.GoZ", host.NewMonitor()), ResultStepRefused);
-    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+    ExpectOnlyTheEarlierFile("refused.GoZ");
     EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
 }
 

@@ -5,6 +5,7 @@ if(TARGET hq_saver_testing AND TARGET quillet_saver)
               ${CMAKE_CURRENT_LIST_DIR}/goz_saver_calls_test.cpp
               LIBS quillet_saver hq_saver_testing)
   target_compile_definitions(goz_saver_test PRIVATE HQ_SAVER_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
+  hq_add_full_disk_test(goz_saver_test)
 endif()
 if(TARGET quillet_saver)
   hq_add_test(goz_polygroups_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_polygroups_test.cpp

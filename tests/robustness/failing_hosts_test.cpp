@@ -150,6 +150,9 @@ protected:
         const std::vector<std::uint8_t> whole = ReadFileBytes(reference);
         ASSERT_GT(whole.size(), 48u);
         const std::string path = folder.Path("saved.GoZ");
+        // Each save goes over an earlier file: a failed one must leave it byte for byte.
+        const std::vector<std::uint8_t> earlier = TextBytes("the earlier file");
+        const std::vector<std::string> names = folder.Names();
 
         const auto check = [&](hqresult result) {
             if (HqSucceeded(result)) {
@@ -157,11 +160,14 @@ protected:
             } else {
                 EXPECT_EQ(host.LogText().rfind("Scene saved successfully."), savedMessagesBefore)
                     << "a failed save is logged as a success";
+                EXPECT_EQ(ReadFileBytes(path), earlier) << "a failed save destroyed the file";
             }
+            EXPECT_EQ(folder.Names().size(), names.size() + 1) << "a save left a file behind";
         };
         const std::size_t cases = FailEachCall(
             [&] {
                 savedMessagesBefore = host.LogText().rfind("Scene saved successfully.");
+                folder.Write("saved.GoZ", earlier);
                 return Save(*scene, path);
             },
             check);

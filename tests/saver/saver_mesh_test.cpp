@@ -1,6 +1,7 @@
 // Mesh traversal of the saver: counting and visiting, triangle surfaces, element queries and the
 // vertex map selection.
 #include <array>
+#include <new>
 
 #include "tests/saver/saver_test_support.h"
 
@@ -318,6 +319,24 @@ TEST_F(MeshTraversalTest, HostFailingAnEnumerationFailsTheSave) {
         s.VisitPoints();
     };
     EXPECT_EQ(Save(saver), ResultOutOfMemory);
+}
+
+TEST_F(MeshTraversalTest, MemoryRunningOutInAVisitStopsTheHostAndEndsThePass) {
+    Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {2, 1, 0}})});
+    CProbeSaver saver;
+    saver.onPolygon = [](CProbeSaver&) { throw std::bad_alloc(); };
+    bool passWentOn = false;
+    saver.script = [&](CProbeSaver& s) {
+        s.NextSelectedMesh();
+        s.VisitPolygons();
+        passWentOn = true;
+    };
+    // The exception crosses the host's enumeration as a stop, and goes on from the visit's
+    // caller: a pass that went on would write a file without the polygons and call it done.
+    EXPECT_THROW((void)Save(saver), std::bad_alloc);
+    ASSERT_EQ(saver.passes.size(), 1u);
+    EXPECT_EQ(saver.passes[0].polygons, 1);
+    EXPECT_FALSE(passWentOn);
 }
 
 // The map selection's own host queries answering something else than the map: a failure code is
