@@ -64,19 +64,19 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
                            ": unknown kind of scene file: expected a scene file (.json) or a "
                            "Wavefront OBJ (.obj)");
     std::vector<std::string> warnings;
-    SceneJson description;
+    ObjModel model;
     try {
-        description = SceneJsonFromObj(ReadObjFile(path, &warnings));
+        model = ReadObjFile(path, &warnings);
     } catch (const ObjError& error) {
         throw CommandError(error.what());
     }
     for (const std::string& warning : warnings)
         err << "hqhost: warning: " << warning << "\n";
-    try {
-        BuildScene(description, scene, nullptr);
-    } catch (const SceneFileError& error) {
-        throw CommandError(Quoted(path) + ": " + error.what());
-    }
+    if (model.splitFaces != 0)
+        err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
+            << (model.splitFaces == 1 ? " face" : " faces")
+            << " of more than four corners split into " << model.splitTriangles << " triangles\n";
+    BuildSceneFromObj(model, scene);
 }
 
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
