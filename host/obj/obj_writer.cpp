@@ -159,6 +159,9 @@ void WriteObjFile(const std::string& path, const ObjModel& model) {
     WriteObj(obj, model,
              mtlPath.empty() ? std::string()
                              : std::filesystem::path(mtlPath).filename().generic_string());
+    // A failed write of the OBJ (its last bytes included) ends it before the MTL takes its place.
+    if ((obj.WriteFailed() || std::fflush(obj.File()) != 0) && !obj.Commit())
+        throw ObjError(obj.Error());
     if (!mtlPath.empty()) {
         WriteMtl(mtl, model, std::filesystem::path(mtlPath).parent_path());
         if (!mtl.Commit())
