@@ -110,9 +110,13 @@ std::string MapName(const std::string& image, const std::filesystem::path& mtlFo
         return image;
     const std::filesystem::path relative =
         absolute.lexically_normal().lexically_relative(folder.lexically_normal());
-    if (relative.empty() || *relative.begin() == "..")
-        return absolute.lexically_normal().generic_string();
-    return relative.generic_string();
+    if (!relative.empty() && *relative.begin() != "..")
+        return relative.generic_string();
+    // A name that is absolute already is kept as it is given (on Windows "/maps/a.png" stays
+    // without a drive).
+    const std::filesystem::path given(image);
+    return given.has_root_directory() ? given.generic_string()
+                                      : absolute.lexically_normal().generic_string();
 }
 
 void WriteMtl(CHqReplacingFile& out, const ObjModel& model,
