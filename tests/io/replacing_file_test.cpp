@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -206,7 +208,26 @@ TEST(ReplacingFileTest, AFolderThatMayNotBeWrittenKeepsTheEarlierFile) {
     EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// A program that holds the file open and lets others write but not delete it would refuse the
+// rename at the end of a whole save: the file is refused at Open instead.
+TEST(ReplacingFileTest, AFileHeldOpenWithoutLeaveToDeleteIsRefusedAtOpen) {
+    TempFolder folder;
+    const std::string target = folder.Write("mesh.GoZ", kEarlier);
+    HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CHqReplacingFile file;
+    const bool opened = file.Open(target);
+    CloseHandle(held);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(file.Error().find("\"" + target + "\": cannot be replaced ("), 0u) << file.Error();
+    EXPECT_EQ(ReadFileBytes(target), kEarlier);
+    EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+}
+
+#else
 
 TEST(ReplacingFileTest, TheReplacedFileKeepsItsOwnerItsModeAndTheLinksToIt) {
     TempFolder folder;
