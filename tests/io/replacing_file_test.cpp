@@ -183,6 +183,43 @@ TEST(ReplacingFileTest, AFullDiskKeepsTheEarlierFile) {
     EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
 }
 
+// A read-only file could not be written before and cannot be replaced now: it is refused at
+// Open, before anything is written.
+TEST(ReplacingFileTest, AReadOnlyFileIsRefusedAtOpen) {
+    TempFolder folder;
+    const std::string target = folder.Write("mesh.GoZ", kEarlier);
+    const auto refused = [&]() -> std::string {
+        CHqReplacingFile file;
+        if (file.Open(target))
+            return "a read-only file was opened to be replaced";
+        if (file.Error().find("\"" + target + "\": cannot be opened for writing (") != 0)
+            return "unexpected error: " + file.Error();
+        return "";
+    };
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE writable = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string failure;
+    if (writable != INVALID_HANDLE_VALUE)
+        CloseHandle(writable);
+    else
+        failure = refused();
+    (void)SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (writable != INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "the read-only attribute does not stop writing here (Wine run as root)";
+#else
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string skipped;
+    const std::string failure = RunWithoutWriteAccess(folder.Folder().string(), refused, skipped);
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+#endif
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadFileBytes(target), kEarlier);
+    EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+}
+
 TEST(ReplacingFileTest, AFolderThatMayNotBeWrittenKeepsTheEarlierFile) {
     TempFolder folder;
     const std::string target = folder.Write("mesh.GoZ", kEarlier);
