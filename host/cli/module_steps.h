@@ -10,7 +10,6 @@
 
 namespace hqhost {
 
-class LogBook;
 class ProgressDisplay;
 class Scene;
 

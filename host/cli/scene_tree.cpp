@@ -35,9 +35,9 @@ std::string ShownValue(const ChannelValue& value) {
     if (const auto* i = std::get_if<std::int32_t>(&value))
         return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&value)) {
-        if (*d != *d)
+        if (std::isnan(*d))
             return "\"NaN\"";
-        if (*d == HUGE_VAL || *d == -HUGE_VAL)
+        if (std::isinf(*d))
             return *d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
         return Shown(SceneJson(*d));
     }

@@ -131,8 +131,10 @@ void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
                 visit(mesh->PolygonTag(polygon, kPart));
         }
     };
+    // Files from ZBrush put a polygon in no group as group 65504.
+    auto inGroup = [](const std::string* group) { return group != nullptr && *group != "65504"; };
     eachPolygon([&](const std::string* group) {
-        if (group != nullptr)
+        if (inGroup(group))
             groups.emplace(*group, 0);
     });
     if (groups.empty())
@@ -152,7 +154,7 @@ void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
     }
     geometry.colours.reserve(geometry.PolygonCount());
     eachPolygon([&](const std::string* group) {
-        geometry.colours.push_back(group != nullptr ? colours[groups.at(*group)] : kPreviewSurface);
+        geometry.colours.push_back(inGroup(group) ? colours[groups.at(*group)] : kPreviewSurface);
     });
     geometry.colouredBy = "polygroups";
 }

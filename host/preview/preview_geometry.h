@@ -40,7 +40,8 @@ enum class PreviewColouring {
     // The surface colour everywhere: the shaded picture of a mesh without polypaint.
     Shade,
     // A colour per polygroup (the polygons' "PART" tag text), the same from run to run and
-    // distinct for every group of the scene; polygons in no group have the surface colour.
+    // distinct for every group of the scene; polygons in no group (no tag, or the group 65504
+    // that files from ZBrush give them) have the surface colour.
     Groups,
 };
 

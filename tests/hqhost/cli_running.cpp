@@ -41,3 +41,7 @@ std::string Example(const std::string& name) {
 std::string ModulePath() {
     return HQ_QUILLET_MODULE;
 }
+
+std::string ForeignGoZ() {
+    return HQ_FOREIGN_GOZ;
+}

@@ -19,3 +19,5 @@ CliRun RunCli(std::vector<std::string> arguments, bool errIsTerminal = false);
 std::string Example(const std::string& name);
 // The module under test.
 std::string ModulePath();
+// A GoZ file that another exporter wrote: a wedge with polypaint, a mask and polygroups.
+std::string ForeignGoZ();

@@ -188,6 +188,28 @@ TEST(HqhostLoad, CountsOfOneAreSingular) {
     EXPECT_THAT(run.out, HasSubstr("polygon tag MATR: 1 polygon, 1 text"));
 }
 
+// Another exporter's file with polypaint, a mask and polygroups: the tree lists the map, the
+// map and the tag the loader makes of them, and inspect what the blocks hold.
+TEST(HqhostLoad, TheTreeListsPolypaintMaskAndPolygroups) {
+    CliRun run = RunCli({"load", ForeignGoZ()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("mesh \"GoZMesh_Wedge\" (mesh000)\n"
+                                   "      mesh: 8 points, 7 polygons\n"));
+    EXPECT_THAT(
+        run.out,
+        HasSubstr("vertex map RGBA \"Polypaint\": 8 point values, 0 polygon-corner values"));
+    EXPECT_THAT(run.out,
+                HasSubstr("vertex map WGHT \"Mask\": 8 point values, 0 polygon-corner values"));
+    EXPECT_THAT(run.out, HasSubstr("polygon tag PART: 7 polygons, 1 text"));
+
+    CliRun inspect = RunCli({"inspect", ForeignGoZ()});
+    EXPECT_EQ(inspect.status, 0) << inspect.out;
+    EXPECT_THAT(inspect.out, HasSubstr("35001 polypaint"));
+    EXPECT_THAT(inspect.out, HasSubstr("values 0 to 65535, 3 points masked"));
+    EXPECT_THAT(inspect.out, HasSubstr("0 groups, 7 polygons in none"));
+    EXPECT_THAT(inspect.out, HasSubstr("object \"GoZMesh_Wedge\": 8 points, 7 polygons"));
+}
+
 TEST(HqhostLoad, QuietPrintsNothingOnSuccess) {
     CliRun run = RunCli({"load", Example("triangle.GoZ"), "--quiet"});
     EXPECT_EQ(run.status, 0) << run.err;

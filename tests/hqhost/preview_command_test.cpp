@@ -90,6 +90,28 @@ TEST(HqhostPreview, TheColouringsOfAMeshWithoutColoursGiveItsShadedPicture) {
     }
 }
 
+// The wedge of another exporter has polypaint, and its polygons are all in no group (65504):
+// the default picture shows the paint, shade and groups the one colour.
+TEST(HqhostPreview, AMeshWithPolypaintIsDrawnInItsColours) {
+    TempFolder folder;
+    const struct {
+        const char* colouring;
+        const char* coloured; // in the report; empty: not coloured
+    } cases[] = {{"auto", "coloured by polypaint"}, {"shade", ""}, {"groups", ""}};
+    for (const auto& c : cases) {
+        const std::string png = folder.Path(std::string(c.colouring) + ".png");
+        CliRun run = RunCli({"preview", ForeignGoZ(), png, "--color", c.colouring});
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (*c.coloured != '\0') {
+            EXPECT_THAT(run.out, HasSubstr(c.coloured)) << c.colouring;
+        } else {
+            EXPECT_THAT(run.out, ::testing::Not(HasSubstr("coloured by"))) << c.colouring;
+        }
+    }
+    EXPECT_NE(ReadFileBytes(folder.Path("auto.png")), ReadFileBytes(folder.Path("shade.png")));
+    EXPECT_EQ(ReadFileBytes(folder.Path("groups.png")), ReadFileBytes(folder.Path("shade.png")));
+}
+
 } // namespace
 
 #endif

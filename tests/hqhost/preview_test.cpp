@@ -743,11 +743,12 @@ TEST(PreviewColours, EveryPolygroupHasAColourOfItsOwnTheSameOnEveryRun) {
     EXPECT_EQ(geometry.colouredBy, "polygroups");
     ASSERT_EQ(geometry.colours.size(), 6u);
     EXPECT_EQ(geometry.colours[0], geometry.colours[2]);
-    EXPECT_EQ(geometry.colours[4], kPreviewSurface) << "a polygon in no group";
-    const std::set<std::uint32_t> distinct = {
-        Packed(geometry.colours[0]), Packed(geometry.colours[1]), Packed(geometry.colours[3]),
-        Packed(geometry.colours[5]), Packed(kPreviewSurface)};
-    EXPECT_EQ(distinct.size(), 5u);
+    EXPECT_EQ(geometry.colours[4], kPreviewSurface) << "a polygon without the tag";
+    EXPECT_EQ(geometry.colours[5], kPreviewSurface) << "group 65504 is no group";
+    const std::set<std::uint32_t> distinct = {Packed(geometry.colours[0]),
+                                              Packed(geometry.colours[1]),
+                                              Packed(geometry.colours[3]), Packed(kPreviewSurface)};
+    EXPECT_EQ(distinct.size(), 4u);
 
     // The colours follow the set of groups, not the order the polygons name them in.
     Scene reordered;
@@ -758,7 +759,7 @@ TEST(PreviewColours, EveryPolygroupHasAColourOfItsOwnTheSameOnEveryRun) {
     EXPECT_EQ(again.colours[3], geometry.colours[0]);
     EXPECT_EQ(again.colours[2], geometry.colours[1]);
     EXPECT_EQ(again.colours[1], geometry.colours[3]);
-    EXPECT_EQ(again.colours[0], geometry.colours[5]);
+    EXPECT_EQ(again.colours[0], kPreviewSurface);
 }
 
 TEST(PreviewColours, ThousandsOfGroupsGetThousandsOfColours) {

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -71,6 +72,27 @@ TEST(SceneTree, ATagOfOnePolygonAmongManyIsCounted) {
     hqhost::PrintSceneTree(scene, out);
     EXPECT_THAT(out.str(), HasSubstr("polygon tag MATR: 5 polygons, 1 text\n"));
     EXPECT_THAT(out.str(), HasSubstr("polygon tag PART: 1 polygon, 1 text\n"));
+}
+
+// Values in "setup" come first, then "edit", then the other actions in the order they were
+// written; numbers JSON lacks are shown as the scene file writes them.
+TEST(SceneTree, ChannelValuesComeInTheOrderOfTheSceneFile) {
+    hqhost::Scene scene;
+    const int material = scene.CreateItem("advancedMaterial");
+    const int channel = scene.Types().Type(scene.At(material).Type()).FindChannel("displace");
+    ASSERT_GE(channel, 0);
+    const int anim = scene.Action("anim");
+    ASSERT_TRUE(scene.Write(material, anim, channel, 0.25));
+    ASSERT_TRUE(scene.Write(material, scene.Action("edit"), channel,
+                            std::numeric_limits<double>::quiet_NaN()));
+    ASSERT_TRUE(scene.WriteSetup(material, "displace", 0.5));
+    scene.SetTag(material, hqhost::Code4("PTAG"), "Skin \"A\"");
+    std::ostringstream out;
+    hqhost::PrintSceneTree(scene, out);
+    EXPECT_EQ(out.str(), "scene: 1 item\n"
+                         "  [0] advancedMaterial \"\" (advancedMaterial000)  displace=0.5  "
+                         "displace=\"NaN\" (edit)  displace=0.25 (anim)  tag \"PTAG\"=\"Skin "
+                         "\\\"A\\\"\"\n");
 }
 
 } // namespace
