@@ -166,6 +166,18 @@ bool CHqReplacingFile::Open(const std::string& target) {
     if (probe != INVALID_HANDLE_VALUE) {
         inPlace = GetFileType(probe) != FILE_TYPE_DISK;
         CloseHandle(probe);
+        if (!inPlace) {
+            // The rename needs the right to delete the file: a program that holds it open
+            // without sharing that would let the whole save run and then refuse its end.
+            probe = CreateFileA(target.c_str(), GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE) {
+                error_ = quoted + ": cannot be replaced (" + SystemText(GetLastError()) + ")";
+                return false;
+            }
+            CloseHandle(probe);
+        }
     } else {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
