@@ -1,17 +1,20 @@
 #include "host/scene_file.h"
 
 #include "common/io/replacing_file.h"
+#include "host/scene_document.h"
 #include "host/scene_file_builder.h"
 #include "host/scene_file_events.h"
 #include "host/scene_json_reader.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <system_error>
 
 namespace hqhost {
 
-void BuildScene(const SceneJson& file, Scene& scene, LogBook* logs) {
+namespace {
+
+void Build(const scene_file::SceneDocument& document, Scene& scene, LogBook* logs) {
     if (scene.ItemCount() != 0)
         throw SceneFileError("the scene to build into already holds " +
                              scene_file::Count(scene.ItemCount(), "item") +
@@ -21,9 +24,15 @@ void BuildScene(const SceneJson& file, Scene& scene, LogBook* logs) {
     {
         Scene scratch(scene.Types(), scene.FindGraph("shadeLoc") != Scene::kNone);
         LogBook scratchLogs;
-        scene_file::Builder(file, scratch, &scratchLogs).Run();
+        scene_file::Builder(document.Root(), scratch, &scratchLogs).Run();
     }
-    scene_file::Builder(file, scene, logs).Run();
+    scene_file::Builder(document.Root(), scene, logs).Run();
+}
+
+} // namespace
+
+void BuildScene(const SceneJson& file, Scene& scene, LogBook* logs) {
+    Build(scene_file::SceneDocument::FromJson(file), scene, logs);
 }
 
 SceneJson ParseSceneText(std::string_view text) {
@@ -31,7 +40,7 @@ SceneJson ParseSceneText(std::string_view text) {
 }
 
 void BuildSceneFromText(std::string_view text, Scene& scene, LogBook* logs) {
-    BuildScene(ParseSceneText(text), scene, logs);
+    Build(scene_file::SceneDocument::Parse(text), scene, logs);
 }
 
 void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* logs) {
@@ -54,16 +63,34 @@ void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* 
 }
 
 void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs) {
-    std::string quoted = "\"" + path + "\": ";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw SceneFileError(quoted + "cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw SceneFileError(quoted + "could not be read");
+    const std::string quoted = "\"" + path + "\": ";
+    scene_file::SceneDocument document;
+    {
+        // The text is needed only until it is parsed; the document is a fraction of its size.
+        std::string text;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            throw SceneFileError(quoted + "cannot be opened");
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+        if (!unknown)
+            text.reserve(std::size_t(size));
+        char piece[1 << 16];
+        std::size_t got = 0;
+        while ((got = std::fread(piece, 1, sizeof piece, file)) != 0)
+            text.append(piece, got);
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed)
+            throw SceneFileError(quoted + "could not be read");
+        try {
+            document = scene_file::SceneDocument::Parse(text);
+        } catch (const SceneFileError& error) {
+            throw SceneFileError(quoted + error.what());
+        }
+    }
     try {
-        BuildSceneFromText(text.str(), scene, logs);
+        Build(document, scene, logs);
     } catch (const SceneFileError& error) {
         throw SceneFileError(quoted + error.what());
     }

@@ -10,7 +10,7 @@ namespace {
 
 const char* kEdit = "edit";
 
-ChannelValue ChannelValueOf(const ChannelDecl& decl, const Json& value, const std::string& place) {
+ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Place& place) {
     switch (decl.kind) {
     case ChannelKind::Integer:
         if (std::int32_t number = 0; Int32(value, number))
@@ -20,10 +20,10 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, const Json& value, const st
     case ChannelKind::Float:
         return Number(value, place);
     case ChannelKind::String:
-        if (!value.is_string())
+        if (!value.IsString())
             Fail(place,
                  "the text channel \"" + decl.name + "\" takes a text, got " + Describe(value));
-        return value.get<std::string>();
+        return std::string(value.Text());
     case ChannelKind::Object:
         break;
     }
@@ -35,55 +35,55 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, const Json& value, const st
 } // namespace
 
 void Builder::Run() {
-    RequireObject(file_, "", {"items", "selection", "channelLinks", "log"});
-    const Json* items = Find(file_, "items");
+    RequireObject(file_, Place::Top(), {"items", "selection", "channelLinks", "log"});
+    const SceneValue items = Find(file_, "items");
     if (!items)
-        Fail("", "a scene file needs \"items\", the list of its items");
+        Fail(Place::Top(), "a scene file needs \"items\", the list of its items");
     items_ = items;
-    RequireArray(*items, "items");
-    count_ = items->size();
+    RequireArray(items, itemsPlace_);
+    count_ = items.Size();
     for (std::size_t i = 0; i < count_; ++i)
         CreateItem(i);
     Parents();
     for (std::size_t i = 0; i < count_; ++i)
         Details(i);
-    if (const Json* selection = Find(file_, "selection"))
-        Selection(*selection);
-    if (const Json* links = Find(file_, "channelLinks"))
-        ChannelLinks(*links);
-    if (const Json* log = Find(file_, "log"))
-        Log(*log);
+    if (const SceneValue selection = Find(file_, "selection"))
+        Selection(selection);
+    if (const SceneValue links = Find(file_, "channelLinks"))
+        ChannelLinks(links);
+    if (const SceneValue log = Find(file_, "log"))
+        Log(log);
 }
 
 void Builder::CreateItem(std::size_t i) {
-    std::string place = ItemPlace(i);
-    const Json& item = ItemJson(i);
+    const Place place = ItemPlace(i);
+    SceneValue item = ItemJson(i);
     RequireObject(item, place,
                   {"index", "type", "ident", "name", "parent", "children", "channels", "tags",
                    "links", "texture", "transform", "source", "mesh", "surfaces"});
-    if (const Json* index = Find(item, "index")) {
-        std::uint64_t given = Whole(*index, Key(place, "index"), "an item index");
+    if (const SceneValue index = Find(item, "index")) {
+        std::uint64_t given = Whole(index, Key(place, "index"), "an item index");
         if (given != i)
             Fail(Key(place, "index"),
                  "index " + std::to_string(given) + " at position " + std::to_string(i) +
                      "; items are listed in creation order, so it must be " + std::to_string(i));
     }
-    const Json* typeName = Find(item, "type");
+    const SceneValue typeName = Find(item, "type");
     if (!typeName)
         Fail(place, "an item needs a \"type\"");
-    int type = types_.Find(String(*typeName, Key(place, "type")));
+    int type = types_.Find(String(typeName, Key(place, "type")));
     if (type < 0)
-        Fail(Key(place, "type"), "unknown item type " + Describe(*typeName));
+        Fail(Key(place, "type"), "unknown item type " + Describe(typeName));
     int made = scene_.CreateItem(type);
     explicitIdent_.push_back(false);
-    if (const Json* ident = Find(item, "ident")) {
-        const std::string& text = String(*ident, Key(place, "ident"));
+    if (const SceneValue ident = Find(item, "ident")) {
+        const std::string text(String(ident, Key(place, "ident")));
         if (text.empty())
             Fail(Key(place, "ident"), "an ident cannot be empty");
         int holder = scene_.FindIdent(text);
         if (holder != Scene::kNone && holder != made)
             Fail(Key(place, "ident"),
-                 "ident " + Describe(*ident) + " is already the ident of item " +
+                 "ident " + Describe(ident) + " is already the ident of item " +
                      std::to_string(holder) +
                      (explicitIdent_[std::size_t(holder)]
                           ? ""
@@ -91,8 +91,8 @@ void Builder::CreateItem(std::size_t i) {
         scene_.SetIdent(made, text);
         explicitIdent_.back() = true;
     }
-    if (const Json* name = Find(item, "name"))
-        scene_.SetName(made, String(*name, Key(place, "name")));
+    if (const SceneValue name = Find(item, "name"))
+        scene_.SetName(made, String(name, Key(place, "name")));
 }
 
 // "parent" and "children" say the same thing from both ends; either may be given, and when
@@ -101,25 +101,26 @@ void Builder::Parents() {
     std::vector<int> parentOf(count_, Scene::kNone);
     std::vector<bool> parentGiven(count_, false);
     for (std::size_t i = 0; i < count_; ++i) {
-        const Json* parent = Find(ItemJson(i), "parent");
+        const SceneValue parent = Find(ItemJson(i), "parent");
         if (!parent)
             continue;
         parentGiven[i] = true;
-        if (!parent->is_null())
-            parentOf[i] = int(ItemIndex(*parent, Key(ItemPlace(i), "parent")));
+        if (!parent.IsNull())
+            parentOf[i] = int(ItemIndex(parent, Key(ItemPlace(i), "parent")));
     }
     std::vector<int> listedBy(count_, Scene::kNone);
     std::vector<bool> hasList(count_, false);
     for (std::size_t p = 0; p < count_; ++p) {
-        const Json* children = Find(ItemJson(p), "children");
+        const SceneValue children = Find(ItemJson(p), "children");
         if (!children)
             continue;
         hasList[p] = true;
-        std::string place = Key(ItemPlace(p), "children");
-        RequireArray(*children, place);
-        for (std::size_t k = 0; k < children->size(); ++k) {
-            std::string entry = At(place, k);
-            std::size_t c = ItemIndex((*children)[k], entry);
+        const Place item = ItemPlace(p);
+        const Place place = Key(item, "children");
+        RequireArray(children, place);
+        for (std::size_t k = 0; k < children.Size(); ++k) {
+            const Place entry = At(place, k);
+            std::size_t c = ItemIndex(children[k], entry);
             if (listedBy[c] != Scene::kNone)
                 Fail(entry, listedBy[c] == int(p) ? "item " + std::to_string(c) + " is listed twice"
                                                   : "item " + std::to_string(c) +
@@ -138,7 +139,8 @@ void Builder::Parents() {
         int p = parentOf[i];
         if (p == Scene::kNone)
             continue;
-        std::string place = Key(ItemPlace(i), "parent");
+        const Place item = ItemPlace(i);
+        const Place place = Key(item, "parent");
         if (hasList[std::size_t(p)]) {
             if (listedBy[i] != p)
                 Fail(place, "the parent is item " + std::to_string(p) +
@@ -149,7 +151,7 @@ void Builder::Parents() {
     }
 }
 
-void Builder::Attach(std::size_t child, int parent, const std::string& place) {
+void Builder::Attach(std::size_t child, int parent, const Place& place) {
     if (int(child) == parent)
         Fail(place, "item " + std::to_string(child) + " cannot be its own parent");
     if (!scene_.SetParent(int(child), parent))
@@ -158,8 +160,8 @@ void Builder::Attach(std::size_t child, int parent, const std::string& place) {
 }
 
 void Builder::Details(std::size_t i) {
-    const Json& item = ItemJson(i);
-    std::string place = ItemPlace(i);
+    SceneValue item = ItemJson(i);
+    const Place place = ItemPlace(i);
     int index = int(i);
     const Item& made = scene_.At(index);
     const std::string& typeName = types_.Type(made.Type()).name;
@@ -167,92 +169,91 @@ void Builder::Details(std::size_t i) {
         Fail(Key(place, key), "item " + std::to_string(i) + " is a \"" + typeName + "\"; \"" + key +
                                   "\" applies to " + applies + " only");
     };
-    if (const Json* channels = Find(item, "channels"))
-        Channels(index, *channels, Key(place, "channels"));
-    if (const Json* tags = Find(item, "tags")) {
-        std::string at = Key(place, "tags");
-        RequireObject(*tags, at);
-        for (const auto& tag : tags->items()) {
-            std::string tagPlace = Key(at, tag.key());
-            std::uint32_t code = Code(tag.key(), tagPlace);
-            scene_.SetTag(index, code, String(tag.value(), tagPlace));
+    if (const SceneValue channels = Find(item, "channels"))
+        Channels(index, channels, Key(place, "channels"));
+    if (const SceneValue tags = Find(item, "tags")) {
+        const Place at = Key(place, "tags");
+        RequireObject(tags, at);
+        for (const auto& tag : Members(tags)) {
+            const Place tagPlace = Key(at, tag.Key());
+            std::uint32_t code = Code(tag.Key(), tagPlace);
+            scene_.SetTag(index, code, String(tag.Value(), tagPlace));
         }
     }
-    if (const Json* links = Find(item, "links"))
-        Links(index, *links, Key(place, "links"));
-    if (const Json* texture = Find(item, "texture")) {
+    if (const SceneValue links = Find(item, "links"))
+        Links(index, links, Key(place, "links"));
+    if (const SceneValue texture = Find(item, "texture")) {
         if (!scene_.IsA(index, types_.Find("textureLayer")))
             notFor("texture", "texture layers");
-        Texture(index, *texture, Key(place, "texture"));
+        Texture(index, texture, Key(place, "texture"));
     }
-    if (const Json* transform = Find(item, "transform")) {
+    if (const SceneValue transform = Find(item, "transform")) {
         if (!made.IsLocator())
             notFor("transform", "locators");
-        TransformOf(index, *transform, Key(place, "transform"));
+        TransformOf(index, transform, Key(place, "transform"));
     }
-    if (const Json* source = Find(item, "source")) {
+    if (const SceneValue source = Find(item, "source")) {
         if (!scene_.IsA(index, types_.Find("meshInst")))
             notFor("source", "mesh instances (\"meshInst\")");
         int from = Scene::kNone;
-        if (!source->is_null())
-            from = int(ItemIndex(*source, Key(place, "source")));
+        if (!source.IsNull())
+            from = int(ItemIndex(source, Key(place, "source")));
         if (from == index)
             Fail(Key(place, "source"), "a mesh instance cannot be its own source");
         scene_.SetSource(index, from);
     }
-    if (const Json* mesh = Find(item, "mesh")) {
+    if (const SceneValue mesh = Find(item, "mesh")) {
         if (!scene_.At(index).GetMesh())
             notFor("mesh", "mesh items (\"mesh\")");
-        BuildMesh(*scene_.At(index).GetMesh(), *mesh, Key(place, "mesh"));
+        BuildMesh(*scene_.At(index).GetMesh(), mesh, Key(place, "mesh"));
     }
-    if (const Json* surfaces = Find(item, "surfaces")) {
+    if (const SceneValue surfaces = Find(item, "surfaces")) {
         if (!scene_.At(index).Surface())
             notFor("surfaces", "triangle surface items (\"triSurf\")");
-        BuildSurfaces(*scene_.At(index).Surface(), *surfaces, Key(place, "surfaces"));
+        BuildSurfaces(*scene_.At(index).Surface(), surfaces, Key(place, "surfaces"));
     }
 }
 
-void Builder::Channels(int item, const Json& channels, const std::string& place) {
+void Builder::Channels(int item, SceneValue channels, const Place& place) {
     RequireObject(channels, place);
     const ItemType& type = types_.Type(scene_.At(item).Type());
-    for (const auto& action : channels.items()) {
-        std::string actionPlace = Key(place, action.key());
-        if (action.key().empty())
+    for (const auto& action : Members(channels)) {
+        const Place actionPlace = Key(place, action.Key());
+        if (action.Key().empty())
             Fail(actionPlace, "an action needs a name, such as \"setup\"");
-        RequireObject(action.value(), actionPlace);
-        int a = scene_.Action(action.key());
-        for (const auto& channel : action.value().items()) {
-            std::string at = Key(actionPlace, channel.key());
-            int c = type.FindChannel(channel.key());
+        RequireObject(action.Value(), actionPlace);
+        int a = scene_.Action(action.Key());
+        for (const auto& channel : Members(action.Value())) {
+            const Place at = Key(actionPlace, channel.Key());
+            int c = type.FindChannel(std::string(channel.Key()));
             if (c < 0)
-                Fail(at, "type \"" + type.name + "\" has no channel " +
-                             ScalarText(Json(channel.key())));
+                Fail(at, "type \"" + type.name + "\" has no channel " + QuotedText(channel.Key()));
             scene_.Write(item, a, c,
-                         ChannelValueOf(type.channels[std::size_t(c)], channel.value(), at));
+                         ChannelValueOf(type.channels[std::size_t(c)], channel.Value(), at));
         }
     }
 }
 
-void Builder::Links(int item, const Json& links, const std::string& place) {
+void Builder::Links(int item, SceneValue links, const Place& place) {
     RequireObject(links, place);
-    for (const auto& graph : links.items()) {
-        std::string at = Key(place, graph.key());
-        if (graph.key().empty())
+    for (const auto& graph : Members(links)) {
+        const Place at = Key(place, graph.Key());
+        if (graph.Key().empty())
             Fail(at, "a graph needs a name, such as \"shadeLoc\"");
-        RequireArray(graph.value(), at);
-        int g = scene_.AddGraph(graph.key());
-        for (std::size_t k = 0; k < graph.value().size(); ++k)
-            scene_.AddLink(g, item, int(ItemIndex(graph.value()[k], At(at, k))));
+        RequireArray(graph.Value(), at);
+        int g = scene_.AddGraph(graph.Key());
+        for (std::size_t k = 0; k < graph.Value().Size(); ++k)
+            scene_.AddLink(g, item, int(ItemIndex(graph.Value()[k], At(at, k))));
     }
 }
 
 // "texture" is a view of the "effect" channel and the image clip linked in "shadeLoc"; when
 // "channels" or "links" say the same, they must agree.
-void Builder::Texture(int item, const Json& texture, const std::string& place) {
+void Builder::Texture(int item, SceneValue texture, const Place& place) {
     RequireObject(texture, place, {"effect", "image"});
-    if (const Json* effect = Find(texture, "effect")) {
-        std::string at = Key(place, "effect");
-        const std::string& text = String(*effect, at);
+    if (const SceneValue effect = Find(texture, "effect")) {
+        const Place at = Key(place, "effect");
+        const std::string_view text = String(effect, at);
         int channel = types_.Type(scene_.At(item).Type()).FindChannel("effect");
         if (channel < 0)
             Fail(at, "this layer's type has no \"effect\" channel");
@@ -270,22 +271,22 @@ void Builder::Texture(int item, const Json& texture, const std::string& place) {
         // left as it is, so the shorthand never adds a value of its own to a dump.
         if (!reads || *reads != text) {
             if (written)
-                Fail(at, "effect " + Describe(*effect) +
+                Fail(at, "effect " + Describe(effect) +
                              " differs from the \"effect\" channel, which reads " +
                              ScalarText(ChannelValueJson(now)));
             scene_.SetEffect(item, text);
         }
     }
-    if (const Json* image = Find(texture, "image")) {
-        std::string at = Key(place, "image");
+    if (const SceneValue image = Find(texture, "image")) {
+        const Place at = Key(place, "image");
         int linked = scene_.Image(item);
-        if (image->is_null()) {
+        if (image.IsNull()) {
             if (linked != Scene::kNone)
                 Fail(at, "image null, but the layer links to image clip " + std::to_string(linked) +
                              " in \"shadeLoc\"");
             return;
         }
-        int clip = int(ItemIndex(*image, at));
+        int clip = int(ItemIndex(image, at));
         if (!scene_.IsA(clip, types_.Find("videoStill")))
             Fail(at, "item " + std::to_string(clip) + " is a \"" +
                          types_.Type(scene_.At(clip).Type()).name +
@@ -300,104 +301,107 @@ void Builder::Texture(int item, const Json& texture, const std::string& place) {
     }
 }
 
-void Builder::TransformOf(int item, const Json& value, const std::string& place) {
+void Builder::TransformOf(int item, SceneValue value, const Place& place) {
     RequireObject(value, place, {"matrix", "position"});
     Transform transform = scene_.At(item).WorldTransform();
-    if (const Json* matrix = Find(value, "matrix")) {
-        std::string at = Key(place, "matrix");
-        RequireArray(*matrix, at);
-        if (matrix->size() != 3)
-            Fail(at, "expected 3 rows, got " + std::to_string(matrix->size()));
+    if (const SceneValue matrix = Find(value, "matrix")) {
+        const Place at = Key(place, "matrix");
+        RequireArray(matrix, at);
+        if (matrix.Size() != 3)
+            Fail(at, "expected 3 rows, got " + std::to_string(matrix.Size()));
         for (std::size_t row = 0; row < 3; ++row) {
-            std::string rowPlace = At(at, row);
-            RequireArray((*matrix)[row], rowPlace);
-            if ((*matrix)[row].size() != 3)
-                Fail(rowPlace, "expected 3 numbers, got " + std::to_string((*matrix)[row].size()));
+            const Place rowPlace = At(at, row);
+            RequireArray(matrix[row], rowPlace);
+            if (matrix[row].Size() != 3)
+                Fail(rowPlace, "expected 3 numbers, got " + std::to_string(matrix[row].Size()));
             for (std::size_t column = 0; column < 3; ++column)
                 transform.matrix[row * 3 + column] =
-                    Number((*matrix)[row][column], At(rowPlace, column));
+                    Number(matrix[row][column], At(rowPlace, column));
         }
     }
-    if (const Json* position = Find(value, "position")) {
-        std::string at = Key(place, "position");
-        RequireArray(*position, at);
-        if (position->size() != 3)
-            Fail(at, "expected 3 numbers, got " + std::to_string(position->size()));
+    if (const SceneValue position = Find(value, "position")) {
+        const Place at = Key(place, "position");
+        RequireArray(position, at);
+        if (position.Size() != 3)
+            Fail(at, "expected 3 numbers, got " + std::to_string(position.Size()));
         for (std::size_t k = 0; k < 3; ++k)
-            transform.position[k] = Number((*position)[k], At(at, k));
+            transform.position[k] = Number(position[k], At(at, k));
     }
     scene_.SetTransform(item, transform);
 }
 
-void Builder::Selection(const Json& value) {
-    const std::string place = "selection";
+void Builder::Selection(SceneValue value) {
+    const Place place = Key(Place::Top(), "selection");
     RequireObject(value, place, {"items", "vmaps"});
     hqhost::Selection selection;
-    if (const Json* items = Find(value, "items")) {
-        std::string at = Key(place, "items");
-        RequireArray(*items, at);
-        for (std::size_t k = 0; k < items->size(); ++k)
-            selection.items.push_back(int(ItemIndex((*items)[k], At(at, k))));
+    if (const SceneValue items = Find(value, "items")) {
+        const Place at = Key(place, "items");
+        RequireArray(items, at);
+        for (std::size_t k = 0; k < items.Size(); ++k)
+            selection.items.push_back(int(ItemIndex(items[k], At(at, k))));
     }
-    if (const Json* vmaps = Find(value, "vmaps")) {
-        std::string at = Key(place, "vmaps");
-        RequireArray(*vmaps, at);
-        for (std::size_t k = 0; k < vmaps->size(); ++k) {
-            std::string entry = At(at, k);
-            const Json& map = (*vmaps)[k];
+    if (const SceneValue vmaps = Find(value, "vmaps")) {
+        const Place at = Key(place, "vmaps");
+        RequireArray(vmaps, at);
+        for (std::size_t k = 0; k < vmaps.Size(); ++k) {
+            const Place entry = At(at, k);
+            SceneValue map = vmaps[k];
             RequireObject(map, entry, {"type", "name"});
-            const Json* type = Find(map, "type");
-            const Json* name = Find(map, "name");
+            const SceneValue type = Find(map, "type");
+            const SceneValue name = Find(map, "name");
             if (!type || !name)
                 Fail(entry, "a picked map needs a \"type\" and a \"name\"");
             selection.vmaps.push_back(
-                {Code(*type, Key(entry, "type")), String(*name, Key(entry, "name"))});
+                {Code(type, Key(entry, "type")), std::string(String(name, Key(entry, "name")))});
         }
     }
     scene_.GetSelection() = std::move(selection);
 }
 
-void Builder::ChannelLinks(const Json& value) {
-    RequireArray(value, "channelLinks");
-    for (std::size_t k = 0; k < value.size(); ++k) {
-        std::string place = At("channelLinks", k);
-        const Json& one = value[k];
+void Builder::ChannelLinks(SceneValue value) {
+    const Place links = Key(Place::Top(), "channelLinks");
+    RequireArray(value, links);
+    for (std::size_t k = 0; k < value.Size(); ++k) {
+        const Place place = At(links, k);
+        SceneValue one = value[k];
         RequireObject(one, place, {"graph", "from", "fromChannel", "to", "toChannel"});
         for (const char* key : {"graph", "from", "fromChannel", "to", "toChannel"})
             if (!Find(one, key))
                 Fail(place, "a channel link needs \"graph\", \"from\", \"fromChannel\", "
                             "\"to\" and \"toChannel\"");
         ChannelLink link;
-        const std::string& graph = String(one["graph"], Key(place, "graph"));
+        const std::string graph(String(one.Find("graph"), Key(place, "graph")));
         if (graph.empty())
             Fail(Key(place, "graph"), "a graph needs a name");
         link.graph = scene_.AddGraph(graph);
-        link.fromItem = int(ItemIndex(one["from"], Key(place, "from")));
-        link.fromChannel = ChannelOf(link.fromItem, one["fromChannel"], Key(place, "fromChannel"));
-        link.toItem = int(ItemIndex(one["to"], Key(place, "to")));
-        link.toChannel = ChannelOf(link.toItem, one["toChannel"], Key(place, "toChannel"));
+        link.fromItem = int(ItemIndex(one.Find("from"), Key(place, "from")));
+        link.fromChannel =
+            ChannelOf(link.fromItem, one.Find("fromChannel"), Key(place, "fromChannel"));
+        link.toItem = int(ItemIndex(one.Find("to"), Key(place, "to")));
+        link.toChannel = ChannelOf(link.toItem, one.Find("toChannel"), Key(place, "toChannel"));
         scene_.AddChannelLink(link);
     }
 }
 
-int Builder::ChannelOf(int item, const Json& name, const std::string& place) const {
+int Builder::ChannelOf(int item, SceneValue name, const Place& place) const {
     const ItemType& type = types_.Type(scene_.At(item).Type());
-    int channel = type.FindChannel(String(name, place));
+    int channel = type.FindChannel(std::string(String(name, place)));
     if (channel < 0)
         Fail(place, "item " + std::to_string(item) + " (\"" + type.name + "\") has no channel " +
                         Describe(name));
     return channel;
 }
 
-void Builder::Log(const Json& value) {
-    RequireArray(value, "log");
-    for (std::size_t k = 0; k < value.size(); ++k) {
-        std::string place = At("log", k);
-        const Json& entry = value[k];
+void Builder::Log(SceneValue value) {
+    const Place log = Key(Place::Top(), "log");
+    RequireArray(value, log);
+    for (std::size_t k = 0; k < value.Size(); ++k) {
+        const Place place = At(log, k);
+        SceneValue entry = value[k];
         RequireObject(entry, place, {"subsystem", "type", "text", "children"});
         std::string subsystem = "io-status";
-        if (const Json* given = Find(entry, "subsystem"))
-            subsystem = String(*given, Key(place, "subsystem"));
+        if (const SceneValue given = Find(entry, "subsystem"))
+            subsystem = String(given, Key(place, "subsystem"));
         std::size_t made = Entry(entry, place);
         if (logs_)
             logs_->AddToLog(logs_->AddLog(subsystem), made);
@@ -405,33 +409,33 @@ void Builder::Log(const Json& value) {
 }
 
 // Makes the entry with its children; LogBook::kNone when there is no log book to fill.
-std::size_t Builder::Entry(const Json& entry, const std::string& place) {
+std::size_t Builder::Entry(SceneValue entry, const Place& place) {
     int type = 1;
-    if (const Json* given = Find(entry, "type")) {
-        std::string at = Key(place, "type");
-        if (given->is_string() && given->get_ref<const std::string&>() == "info")
+    if (const SceneValue given = Find(entry, "type")) {
+        const Place at = Key(place, "type");
+        if (given.IsString() && given.Text() == "info")
             type = 1;
-        else if (given->is_string() && given->get_ref<const std::string&>() == "error")
+        else if (given.IsString() && given.Text() == "error")
             type = 2;
-        else if (std::int32_t number = 0; Int32(*given, number))
+        else if (std::int32_t number = 0; Int32(given, number))
             type = number;
         else
-            Fail(at, "expected \"info\", \"error\" or a whole number, got " + Describe(*given));
+            Fail(at, "expected \"info\", \"error\" or a whole number, got " + Describe(given));
     }
-    const Json* text = Find(entry, "text");
+    const SceneValue text = Find(entry, "text");
     if (!text)
         Fail(place, "a log entry needs a \"text\"");
     std::size_t made = LogBook::kNone;
     if (logs_)
-        made = logs_->NewEntry(type, String(*text, Key(place, "text")));
+        made = logs_->NewEntry(type, String(text, Key(place, "text")));
     else
-        String(*text, Key(place, "text"));
-    if (const Json* children = Find(entry, "children")) {
-        std::string at = Key(place, "children");
-        RequireArray(*children, at);
-        for (std::size_t k = 0; k < children->size(); ++k) {
-            std::string childPlace = At(at, k);
-            const Json& child = (*children)[k];
+        String(text, Key(place, "text"));
+    if (const SceneValue children = Find(entry, "children")) {
+        const Place at = Key(place, "children");
+        RequireArray(children, at);
+        for (std::size_t k = 0; k < children.Size(); ++k) {
+            const Place childPlace = At(at, k);
+            SceneValue child = children[k];
             RequireObject(child, childPlace, {"subsystem", "type", "text", "children"});
             if (Find(child, "subsystem"))
                 Fail(Key(childPlace, "subsystem"),

@@ -39,6 +39,7 @@ bool CHqBinaryFormat::OpenFile(const char* name) {
         state_->buffer.reset(new char[kBufferSize]);
     next_ = state_->buffer.get();
     dropOnClose = false;
+    keptOnClose = false;
     state_->started = true;
     state_->outputEnabled = true;
     state_->open = state_->file.Open(state_->name);

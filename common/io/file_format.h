@@ -29,7 +29,7 @@ public:
     // Makes the next CloseFile remove the file being written and leave the file of its name as
     // it was: a save that failed must not destroy the earlier file. The next OpenFile clears it.
     void DropOnClose() { dropOnClose = true; }
-    // Whether the last CloseFile that closed a file put it in place; false before any did.
+    // Whether a CloseFile since the last OpenFile put the file in place; false before that.
     bool LastCloseKept() const { return keptOnClose; }
 
     // Null before the first OpenFile; then the name given to the last OpenFile, empty after

@@ -113,13 +113,15 @@ protected:
     std::uint32_t PolygonVertexCount();
     // The point at vertex index of the current polygon; 0 past the last vertex or on failure.
     HqPointId PolygonVertex(std::uint32_t index);
-    // The current polygon's tag of that code; null when it has none.
+    // The current polygon's tag of that code; null when it has none, or when the host fails
+    // (which records its code).
     const char* PolygonTag(std::uint32_t tagCode);
     // The value of the current polygon at point in the selected map, as PointMapValue.
     bool PolygonMapValue(float* out, std::size_t count, HqPointId point) {
         return ReadMapValue(true, out, count, point);
     }
     // Selects the map of that type and name, or with a null name the first map of the type.
+    // False when there is none; a host failure other than "not found" also records its code.
     bool SelectVertexMap(std::uint32_t type, const char* name);
     // Selects the map of that type that the user picked most recently; false, and the selection
     // unchanged, when none is picked.
@@ -259,7 +261,15 @@ inline bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t co
 
 inline const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
     const char* text = nullptr;
-    if (!state || HqFailed(state->polygonTags.GetTag(tagCode, &text)))
+    if (!state)
         return nullptr;
+    const hqresult code = state->polygonTags.GetTag(tagCode, &text);
+    if (HqFailed(code)) {
+        // ResultNotFound is the host's answer for a polygon without the tag; any other failure
+        // would save the polygon without a tag it has.
+        if (code != ResultNotFound)
+            state->NoteFailure(state->polygonTags, code);
+        return nullptr;
+    }
     return text;
 }

@@ -45,13 +45,13 @@ private:
     void WriteObjectName();
     // False, before the polygons block, when a polygon has more corners than a GoZ polygon holds;
     // false after the UVs block when the polygon groups need more ids than the file holds.
-    bool WriteMesh();
+    [[nodiscard]] bool WriteMesh();
     // The polypaint block from the colour map, and the mask block from the mask map, each when
     // the mesh has the map and a point has a value in it; both visit the points again.
     void WriteColours();
     void WriteMask();
     // The polygroups block when a polygon has a group tag; false when there are too many groups.
-    bool WritePolygroups();
+    [[nodiscard]] bool WritePolygroups();
     // The failure message of a save, for the file being written.
     void LogFileError(const std::string& problem);
     // The elements of list as one block payload, run by run.

@@ -34,6 +34,9 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     }
     progress.End();
     host.Close();
+    for (const std::string& dropped : model.dropped)
+        streams.err << "hqhost: note: " << Quoted(options.output) << ": " << dropped
+                    << " was left out\n";
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output);
         if (!model.materials.empty())

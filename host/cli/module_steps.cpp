@@ -111,22 +111,22 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
                            ": unknown kind of scene file: expected a scene file (.json) or a "
                            "Wavefront OBJ (.obj)");
     std::vector<std::string> warnings;
-    SceneJson description;
+    ObjModel model;
     progress.Begin("reading " + Quoted(path));
     try {
-        description = SceneJsonFromObj(ReadObjFile(path, &warnings));
+        model = ReadObjFile(path, &warnings);
     } catch (const ObjError& error) {
         throw CommandError(error.what());
     }
     progress.End();
     for (const std::string& warning : warnings)
         err << "hqhost: warning: " << warning << "\n";
+    if (model.splitFaces != 0)
+        err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
+            << (model.splitFaces == 1 ? " face" : " faces")
+            << " of more than four corners split into " << model.splitTriangles << " triangles\n";
     progress.Begin("building the scene");
-    try {
-        BuildScene(description, scene, nullptr);
-    } catch (const SceneFileError& error) {
-        throw CommandError(Quoted(path) + ": " + error.what());
-    }
+    BuildSceneFromObj(model, scene);
     progress.End();
 }
 

@@ -1,6 +1,7 @@
 #include "host/scene_file.h"
 
 #include "host/model/four_cc.h"
+#include "host/model/vertex_map.h"
 #include "tests/host/scene_file_fixture.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,47 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"SmallestSubnormal", 5e-324, FLT_TRUE_MIN}, NumberCase{"Whole", 3.0, 3.0f},
         NumberCase{"Negative", -123456.789, -123456.789f}),
     [](const ::testing::TestParamInfo<NumberCase>& param) { return param.param.name; });
+
+// Polypaint, the mask and polygroups live in a scene as an "RGBA" map of four values, a "WGHT" map
+// and "PART" polygon tags; a scene file carries all three through its text unchanged.
+TEST(SceneFilePaint, ColoursMaskAndGroupsSurviveTheTextForm) {
+    Scene scene;
+    Mesh& mesh = *scene.At(scene.CreateItem("mesh")).GetMesh();
+    for (int p = 0; p < 4; ++p) {
+        const double point[3] = {double(p & 1), double(p >> 1), 0};
+        mesh.AddPoint(point);
+    }
+    const std::uint32_t quad[4] = {0, 1, 3, 2};
+    const std::uint32_t tri[3] = {0, 1, 3};
+    mesh.SetPolygonTag(mesh.AddPolygon(Code4("FACE"), quad, 4), Code4("PART"), "12");
+    mesh.SetPolygonTag(mesh.AddPolygon(Code4("FACE"), tri, 3), Code4("PART"), "Ear");
+    const std::size_t paint = mesh.AddMap(Code4("RGBA"), "Polypaint", 4);
+    const float red[4] = {1, 0, 0, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    mesh.Map(paint).SetPointValue(0, red);
+    mesh.Map(paint).SetPointValue(3, grey);
+    const std::size_t mask = mesh.AddMap(Code4("WGHT"), "Mask", 1);
+    const float full = 1, some = 1.0f / 3;
+    mesh.Map(mask).SetPointValue(1, &full);
+    mesh.Map(mask).SetPointValue(2, &some);
+
+    const std::string text = DumpSceneText(scene);
+    Scene rebuilt;
+    BuildSceneFromText(text, rebuilt);
+    const Mesh& back = *rebuilt.At(0).GetMesh();
+    EXPECT_EQ(*back.PolygonTag(0, Code4("PART")), "12");
+    EXPECT_EQ(*back.PolygonTag(1, Code4("PART")), "Ear");
+    const std::size_t backPaint = back.FindMap(Code4("RGBA"), "Polypaint");
+    ASSERT_NE(backPaint, Mesh::kNone);
+    ASSERT_EQ(back.Map(backPaint).Dimension(), 4u);
+    EXPECT_EQ(std::vector<float>(back.Map(backPaint).PointValue(3),
+                                 back.Map(backPaint).PointValue(3) + 4),
+              std::vector<float>(grey, grey + 4));
+    EXPECT_EQ(back.Map(backPaint).PointValue(1), nullptr);
+    const std::size_t backMask = back.FindMap(Code4("WGHT"), "Mask");
+    ASSERT_NE(backMask, Mesh::kNone);
+    EXPECT_EQ(back.Map(backMask).PointValue(2)[0], some);
+    EXPECT_EQ(DumpSceneText(rebuilt), text);
+}
 
 } // namespace
 } // namespace hqhost

@@ -10,6 +10,7 @@ set(examples ${CMAKE_SOURCE_DIR}/examples)
 
 hq_add_test(hqhost_obj_test
             SOURCES ${dir}/obj_reader_test.cpp ${dir}/obj_writer_test.cpp ${dir}/obj_scene_test.cpp
+                    ${dir}/obj_polygon_split_test.cpp
             LIBS hq_host_obj hq_io_testing)
 hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
             LIBS hq_host_cli hq_io_testing)
