@@ -260,8 +260,12 @@ TEST(HqhostLoad, AFailedLoadStillWritesWhatItMadeAndNamesTheFailure) {
 TEST(HqhostFailures, AFailedLoadOrSaveShowsTheModulesLogAndTheResult) {
     TempFolder folder;
     const std::string badIndex = folder.Write("bad_index.GoZ", TriangleWithBadIndex());
+    // A scene file keeps a face of five corners as it is (an OBJ's would be split).
     const std::string penta = folder.Write(
-        "penta.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\nf 1 2 3 4 5\n"));
+        "penta.json",
+        TextBytes("{\"items\": [{\"type\": \"mesh\", \"mesh\": {\"points\": [[0, 0, 0], [1, 0, 0], "
+                  "[1, 1, 0], [0, 1, 0], [-1, 0.5, 0]], \"polygons\": [{\"type\": \"FACE\", "
+                  "\"vertices\": [0, 1, 2, 3, 4]}]}}]}"));
     const std::string out = folder.Path("penta.GoZ");
     const struct {
         std::vector<std::string> arguments;
@@ -276,7 +280,6 @@ TEST(HqhostFailures, AFailedLoadOrSaveShowsTheModulesLogAndTheResult) {
          {"hqhost save: \"" + out + "\": the save failed with ResultOutOfBounds\n", "log:\n",
           "info: \"" + out + "\": polygon 0 has 5 vertices, but a GoZ polygon holds at most four.",
           "result: 0x80000015 ResultOutOfBounds\n"}},
-        {{"convert", penta, out}, {"polygon 0 has 5 vertices", "result: 0x80000015"}},
         {{"convert", badIndex, folder.Path("back.obj")},
          {"the load failed with ResultOutOfBounds", "result: 0x80000015", "hqhost inspect"}},
     };
@@ -494,6 +497,33 @@ TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
             EXPECT_EQ(is.normalMap, was.normalMap) << name << " face " << f;
             EXPECT_EQ(is.displacementMap, was.displacementMap) << name << " face " << f;
         }
+    }
+}
+
+// The wedge's polypaint and polygroups go to OBJ as vertex colours and groups and come back as
+// their blocks; its mask has no OBJ form, and the command says that it left it out.
+TEST(HqhostConvert, PolypaintAndGroupsGoThroughObjAndTheMaskIsNamedWhenDropped) {
+    TempFolder folder;
+    const std::string obj = folder.Path("wedge.obj");
+    const std::string back = folder.Path("back.GoZ");
+    CliRun there = RunCli({"convert", ForeignGoZ(), obj});
+    ASSERT_EQ(there.status, 0) << there.err;
+    EXPECT_THAT(there.err, HasSubstr("\"" + obj + "\": left out the mask"));
+    CliRun again = RunCli({"convert", obj, back, "-q"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_THAT(again.err, Not(HasSubstr("mask"))) << "nothing is dropped on the way back";
+
+    const hqhost::GoZInspection original = hqhost::InspectGoZ(ReadFileBytes(ForeignGoZ()));
+    const hqhost::GoZInspection result = hqhost::InspectGoZ(ReadFileBytes(back));
+    EXPECT_TRUE(result.problems.empty());
+    for (std::uint32_t id : {35001u, 40001u}) {
+        auto count = [id](const hqhost::GoZInspection& inspection) {
+            for (const hqhost::GoZBlockInfo& block : inspection.blocks)
+                if (block.identifier == id)
+                    return std::int64_t(block.count);
+            return std::int64_t(-1);
+        };
+        EXPECT_EQ(count(result), count(original)) << id;
     }
 }
 
