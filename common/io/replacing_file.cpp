@@ -166,6 +166,18 @@ bool CHqReplacingFile::Open(const std::string& target) {
     if (probe != INVALID_HANDLE_VALUE) {
         inPlace = GetFileType(probe) != FILE_TYPE_DISK;
         CloseHandle(probe);
+        if (!inPlace) {
+            // The rename needs the right to delete the file: a program that holds it open
+            // without sharing that would let the whole save run and then refuse its end.
+            probe = CreateFileA(target.c_str(), GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE) {
+                error_ = quoted + ": cannot be replaced (" + SystemText(GetLastError()) + ")";
+                return false;
+            }
+            CloseHandle(probe);
+        }
     } else {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
@@ -218,8 +230,10 @@ bool CHqReplacingFile::Open(const std::string& target) {
     return false;
 #else
     struct stat status {};
-    mode_t mode = 0;
     bool existing = false;
+    // The earlier file's owner and mode, which the new file takes over.
+    bool keepOwner = false;
+    struct stat earlier {};
     if (::lstat(target.c_str(), &status) == 0) {
         existing = true;
         if (S_ISLNK(status.st_mode)) {
@@ -248,7 +262,8 @@ bool CHqReplacingFile::Open(const std::string& target) {
                 return false;
             }
             ::close(probe);
-            mode = status.st_mode & 07777;
+            keepOwner = true;
+            earlier = status;
         }
     }
     if (inPlace) {
@@ -262,7 +277,9 @@ bool CHqReplacingFile::Open(const std::string& target) {
     int lastCode = 0;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = TemporaryNameFor(destination_);
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A file that replaces another is private until it has the earlier one's mode.
+        const int descriptor =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepOwner ? 0600 : 0666);
         if (descriptor < 0) {
             lastCode = errno;
             if (lastCode == EEXIST)
@@ -270,10 +287,12 @@ bool CHqReplacingFile::Open(const std::string& target) {
             break;
         }
         temporary_ = name;
-        // The replaced file keeps who may read it; when this fails the file has the mode a new
-        // file gets, as it would have had the target been absent.
-        if (mode != 0)
-            (void)::fchmod(descriptor, mode);
+        // The replaced file keeps its owner, where the user may give it (root may), and its
+        // mode; where the mode cannot be set, the file stays private rather than open to all.
+        if (keepOwner) {
+            (void)::fchown(descriptor, earlier.st_uid, earlier.st_gid);
+            (void)::fchmod(descriptor, earlier.st_mode & 07777);
+        }
         file_ = ::fdopen(descriptor, "wb");
         if (file_ == nullptr) {
             lastCode = errno;
@@ -294,6 +313,16 @@ bool CHqReplacingFile::Write(const void* bytes, std::size_t size) {
     if (file_ == nullptr || writeFailed_)
         return false;
     if (std::fwrite(bytes, 1, size, file_) != size) {
+        writeFailed_ = true;
+        writeError_ = errno;
+    }
+    return !writeFailed_;
+}
+
+bool CHqReplacingFile::Flush() {
+    if (file_ == nullptr || writeFailed_)
+        return false;
+    if (std::fflush(file_) != 0) {
         writeFailed_ = true;
         writeError_ = errno;
     }
@@ -331,6 +360,7 @@ bool CHqReplacingFile::Commit() {
 #endif
     }
     if (failedStep != nullptr) {
+        writeFailed_ = true;
         Discard();
         error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" +
                  (inPlace ? "" : "; the earlier file is kept");
@@ -340,6 +370,7 @@ bool CHqReplacingFile::Commit() {
     code = errno;
     file_ = nullptr;
     if (closed != 0) {
+        writeFailed_ = true;
         Discard();
         error_ = quoted + ": writing the file failed (" + ErrnoText(code) + ")" +
                  (inPlace ? "" : "; the earlier file is kept");

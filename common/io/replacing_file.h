@@ -20,8 +20,9 @@
 // Names are passed to the platform unchanged, as every other open of the program does (the ANSI
 // code page on Windows). The target is checked when the file is opened, so that a target that
 // could not be written before (a read-only file, a folder) still fails at Open, before anything
-// is written. An existing target's permission bits carry over to the new file; a symbolic link
-// is followed, so that the file it points to is replaced and the link stays. A target that
+// is written. An existing target's mode and, where the user may give it, its owner carry over
+// to the new file; a symbolic link is followed, so that the file it points to is replaced and
+// the link stays; another hard link to the target keeps the earlier content. A target that
 // exists and is no regular file (a device such as /dev/null, a pipe) is written in place: there
 // is no earlier content to keep and no rename could put a file there.
 class CHqReplacingFile {
@@ -43,7 +44,11 @@ public:
     // Writes size bytes to File(); false when nothing is open or the write failed, whose cause
     // Commit then reports. A write after a failed one writes nothing.
     [[nodiscard]] bool Write(const void* bytes, std::size_t size);
-    // A Write has failed since Open.
+    // Hands what the C library buffers to the system, so that a full disk shows now rather than
+    // at Commit; false as Write.
+    [[nodiscard]] bool Flush();
+    // A write has failed since Open: a Write, a Flush, or the flush and close of Commit; a
+    // failed rename is no write failure.
     bool WriteFailed() const { return writeFailed_; }
     // Flushes and closes the file and puts it in place of the target. False, with Error(), when
     // a write, the flush, the close or the rename failed, or when a write on File() had already

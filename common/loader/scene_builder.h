@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "common/object/host_wrappers.h"
@@ -125,6 +124,11 @@ public:
     // ResultNotImplemented.
     void SetPolygonVertexValue(std::uint32_t mapIndex, const float* value, std::uint32_t pointIndex,
                                std::uint32_t polygonIndex);
+    // Gives the point the value in the map; value holds count floats. A map of more dimensions
+    // than count is refused with ResultNotImplemented, since the host reads as many floats as the
+    // map has.
+    void SetPointValue(std::uint32_t mapIndex, const float* value, std::uint32_t count,
+                       std::uint32_t pointIndex);
     // Sets the value of the edge between two points in the map currently selected; the host's
     // answers are not examined.
     void SetEdgeValue(const float* value, std::uint32_t pointIndex0, std::uint32_t pointIndex1);
@@ -191,13 +195,10 @@ private:
         return known != 0 ? known : AskMapDimension(mapIndex);
     }
     std::uint32_t AskMapDimension(std::uint32_t mapIndex);
-    // Appends to a list; memory running out fails the build with ResultOutOfMemory.
+    // Appends to a list; memory running out unwinds to the load's handler, which ends the load
+    // with ResultOutOfMemory.
     template <class T> std::uint32_t Append(std::vector<T>& list, const T& value) {
-        try {
-            list.push_back(value);
-        } catch (const std::bad_alloc&) {
-            Fail(ResultOutOfMemory);
-        }
+        list.push_back(value);
         return std::uint32_t(list.size() - 1);
     }
 

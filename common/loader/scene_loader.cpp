@@ -1,7 +1,5 @@
 #include "common/loader/scene_loader.h"
 
-#include <new>
-
 #include "common/object/hq_interface_ids.h"
 
 namespace {
@@ -19,36 +17,32 @@ CHqSceneLoader::~CHqSceneLoader() {
 }
 
 hqresult CHqSceneLoader::TestFile(const char* fileName, void* loaderInfo) {
-    try {
-        CHqFileParser* parser = FileParser();
-        hasTestedFile = fileName != nullptr;
-        testedFile = hasTestedFile ? fileName : "";
-        if (!hasTestedFile || !parser->OpenFile(fileName))
-            return ResultFailed;
-        if (parser->HasFailed())
-            return parser->GetStatus();
-        if (!Recognize())
-            return ResultFailed;
-        if (parser->HasFailed())
-            return parser->GetStatus();
+    CHqFileParser* parser = FileParser();
+    hasTestedFile = fileName != nullptr;
+    testedFile = hasTestedFile ? fileName : "";
+    if (!hasTestedFile || !parser->OpenFile(fileName))
+        return ResultFailed;
+    if (parser->HasFailed())
+        return parser->GetStatus();
+    if (!Recognize())
+        return ResultFailed;
+    if (parser->HasFailed())
+        return parser->GetStatus();
 
-        CHqUser_LoaderInfo info;
-        if (!info.Set(loaderInfo) || !target.Set(loaderInfo))
-            return ResultNoInterface;
-        // A declaration the host refused is no recognition: the host would not know what the
-        // load produces.
-        hqresult result = info.SetClass(&IID_IHqScene);
-        if (HqSucceeded(result) && UseLoaderFlags())
-            result = info.SetFlags(kLoaderFlags);
-        if (HqSucceeded(result))
-            result = target.SetRootType(kRootItemType);
-        if (HqFailed(result))
-            return result;
-        parser->CloseFile();
-        return ResultOk;
-    } catch (const std::bad_alloc&) {
-        return ResultOutOfMemory;
-    }
+    CHqUser_LoaderInfo info;
+    if (!info.Set(loaderInfo) || !target.Set(loaderInfo))
+        return ResultNoInterface;
+    // A declaration the host refused is no recognition: the host would not know what the load
+    // produces.
+    hqresult result = info.SetClass(&IID_IHqScene);
+    if (HqSucceeded(result) && UseLoaderFlags())
+        result = info.SetFlags(kLoaderFlags);
+    if (HqSucceeded(result))
+        result = target.SetRootType(kRootItemType);
+    if (HqFailed(result))
+        return result;
+    parser->CloseFile();
+    return ResultOk;
 }
 
 hqresult CHqSceneLoader::LoadDirect(void*, void*) {
@@ -56,13 +50,13 @@ hqresult CHqSceneLoader::LoadDirect(void*, void*) {
 }
 
 hqresult CHqSceneLoader::LoadScene(void* monitor, void* scene) {
+    // The load's handler: whatever ended the load, its builder goes before the host sees the
+    // result.
     hqresult result = ResultOk;
     try {
         result = RunLoad(monitor, scene);
-    } catch (const CHqResultException& e) {
-        result = e.Result();
-    } catch (const std::bad_alloc&) {
-        result = ResultOutOfMemory;
+    } catch (...) {
+        result = HqCaughtResult();
     }
     builder.reset();
     return result;

@@ -1,6 +1,7 @@
 #include "common/object/hq_result.h"
 
 #include <cstdio>
+#include <new>
 
 std::string ResultName(hqresult code) {
     switch (code) {
@@ -42,4 +43,16 @@ std::string ResultName(hqresult code) {
 
 void HqRaise(hqresult code) {
     throw CHqResultException(code);
+}
+
+hqresult HqCaughtResult() noexcept {
+    try {
+        throw;
+    } catch (const CHqResultException& e) {
+        return e.Result();
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
+    } catch (...) {
+        return ResultFailed;
+    }
 }

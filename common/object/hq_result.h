@@ -62,6 +62,30 @@ public:
 // Raises code as a result-code exception.
 [[noreturn]] void HqRaise(hqresult code);
 
+// The code the host gets for the exception being handled: a result-code exception gives its
+// code, memory running out ResultOutOfMemory, anything else ResultFailed. Call it only inside a
+// catch block.
+hqresult HqCaughtResult() noexcept;
+
+// Runs call at the host boundary and answers its result: nothing raised inside unwinds into the
+// host, whose frames do not expect it.
+template <class Call> hqresult HqBoundary(Call&& call) noexcept {
+    try {
+        return call();
+    } catch (...) {
+        return HqCaughtResult();
+    }
+}
+
+// The same for an operation that answers no code (a count, or nothing): an exception gives R().
+template <class R, class Call> R HqBoundaryValue(Call&& call) noexcept {
+    try {
+        return call();
+    } catch (...) {
+        return R();
+    }
+}
+
 // Raises code when it is a failure; a success (also 1, no value) is handed back.
 inline hqresult HqCheck(hqresult code) {
     if (HqFailed(code))

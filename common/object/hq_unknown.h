@@ -42,6 +42,29 @@ inline std::uint32_t HqRelease(void* object) {
     return HqUnknownTable(object)->Release(object);
 }
 
+// Releases one reference of an interface pointer at the end of a scope, unless Keep handed the
+// reference on: an operation left by an exception still gives back what it had taken.
+class CHqReleaseGuard {
+public:
+    explicit CHqReleaseGuard(void* object) : object_(object) {}
+    ~CHqReleaseGuard() {
+        if (object_ != nullptr)
+            HqRelease(object_);
+    }
+    CHqReleaseGuard(const CHqReleaseGuard&) = delete;
+    CHqReleaseGuard& operator=(const CHqReleaseGuard&) = delete;
+
+    // The reference now belongs elsewhere; answers the pointer.
+    void* Keep() {
+        void* kept = object_;
+        object_ = nullptr;
+        return kept;
+    }
+
+private:
+    void* object_;
+};
+
 // Points, edges, polygons and vertex maps of a host mesh are named by opaque pointer-sized
 // identifiers; 0 means none.
 using HqPointId = std::uintptr_t;

@@ -66,9 +66,11 @@ void CObject::AddObserver(void* observer) {
     if (live == nullptr || observer == nullptr ||
         HqFailed(HqQueryInterface(observer, IID_IHqVisitor, &visitor)) || visitor == nullptr)
         return;
-    // The query's reference becomes the set's; a visitor already held keeps its one reference.
-    if (!live->observers.insert(visitor).second)
-        HqRelease(visitor);
+    // The query's reference becomes the set's; a visitor already held keeps its one reference,
+    // and so does one that memory ran out for.
+    CHqReleaseGuard query(visitor);
+    if (live->observers.insert(visitor).second)
+        query.Keep();
 }
 
 void CObject::RemoveObserver(void* observer) {

@@ -46,57 +46,55 @@ struct HqObjectModel {
         record->next = record->prev = nullptr;
     }
 
+    // A standard operation that the host calls directly: nothing raised inside may reach it.
     static hqresult QueryInterface(void* self, const HqGuid* iid, void** out) {
         if (out == nullptr)
             return ResultFailed;
         *out = nullptr;
         if (iid == nullptr)
             return ResultNoInterface;
-        HqInterfaceSlot* slot = HqSlot(self);
-        HqInstanceRecord* record = slot->record;
-        try {
-            if (record->factory == nullptr) {
-                if (record->owner != nullptr)
-                    return HqQueryInterface(record->owner, *iid, out);
-                return ResultNoInterface;
-            }
-            if (*iid == IID_IHqObject) {
-                void* object = HqObjectFactory().Spawn(&IID_IHqObject);
-                if (object == nullptr)
-                    return ResultNoInterface;
-                static_cast<CObject*>(HqSlot(object)->classObject)->record = record;
-                HqAttach(object, slot, false);
-                *out = object;
-                return ResultOk;
-            }
-            if (record->owner != nullptr)
-                return HqQueryInterface(record->owner, *iid, out);
-            const CHqInterfaceEntry* entry = record->factory->FindEntry(iid);
-            if (entry != nullptr) {
-                if (entry->index < 0 || entry->index >= record->slotCount)
-                    HqRaise(ResultOutOfBounds);
-                HqInterfaceSlot* target = &record->slots[entry->index];
-                HqAtomicIncrement(&target->count);
-                HqAtomicIncrement(&record->count);
-                *out = target;
-                return ResultOk;
-            }
-            void* extra = record->factory->ExtraInterface(slot, iid);
-            if (extra == nullptr)
-                return ResultNoInterface;
-            try {
-                HqAttach(extra, slot, true);
-            } catch (...) {
-                HqRelease(extra);
-                throw;
-            }
-            *out = extra;
-            return ResultOk;
-        } catch (const CHqResultException& e) {
-            // The standard operations are called by the host directly: nothing may escape.
+        const hqresult result = HqBoundary([&] { return Query(HqSlot(self), *iid, out); });
+        if (HqFailed(result))
             *out = nullptr;
-            return e.Result();
+        return result;
+    }
+
+    static hqresult Query(HqInterfaceSlot* slot, const HqGuid& iid, void** out) {
+        HqInstanceRecord* record = slot->record;
+        if (record->factory == nullptr) {
+            if (record->owner != nullptr)
+                return HqQueryInterface(record->owner, iid, out);
+            return ResultNoInterface;
         }
+        if (iid == IID_IHqObject) {
+            void* object = HqObjectFactory().Spawn(&IID_IHqObject);
+            if (object == nullptr)
+                return ResultNoInterface;
+            CHqReleaseGuard made(object);
+            static_cast<CObject*>(HqSlot(object)->classObject)->record = record;
+            HqAttach(object, slot, false);
+            *out = made.Keep();
+            return ResultOk;
+        }
+        if (record->owner != nullptr)
+            return HqQueryInterface(record->owner, iid, out);
+        const CHqInterfaceEntry* entry = record->factory->FindEntry(&iid);
+        if (entry != nullptr) {
+            if (entry->index < 0 || entry->index >= record->slotCount)
+                HqRaise(ResultOutOfBounds);
+            HqInterfaceSlot* target = &record->slots[entry->index];
+            HqAtomicIncrement(&target->count);
+            HqAtomicIncrement(&record->count);
+            *out = target;
+            return ResultOk;
+        }
+        void* extra = record->factory->ExtraInterface(slot, &iid);
+        if (extra == nullptr)
+            return ResultNoInterface;
+        CHqReleaseGuard attached(extra);
+        HqAttach(extra, slot, true);
+        *out = attached.Keep();
+        return ResultOk;
     }
 
     static std::uint32_t AddRef(void* self) {
@@ -115,7 +113,9 @@ struct HqObjectModel {
         std::int32_t objectCount = HqAtomicDecrement(&record->count);
         if (objectCount != 0)
             return slotCount > 0 ? std::uint32_t(slotCount) : 0u;
-        Destroy(record);
+        // The host calls this directly too: memory running out while the observers are copied
+        // leaves the object unfreed rather than unwinding into the host.
+        HqBoundaryValue<void>([record] { Destroy(record); });
         return 0;
     }
 

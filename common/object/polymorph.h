@@ -193,27 +193,26 @@ public:
 
 // Forwarding functions: the host calls fn(slot, args...); the forwarder takes the class object
 // from the slot, casts it to the base that implements the interface and calls the operation with
-// the arguments unchanged. An operation that answers an hqresult has its result-code exceptions
-// turned into the result, and answers ResultFailed for an object whose factory is gone; other
-// operations are called without catching and do nothing for such an object.
+// the arguments unchanged. No exception leaves a forwarder: an operation that answers an hqresult
+// answers the code of what it raised (HqCaughtResult), and ResultFailed for an object whose
+// factory is gone; other operations answer R() for either.
 template <class T, class Sig, Sig Method> struct HqForwarder;
 
 template <class T, class C, class R, class... A, R (C::*Method)(A...)>
 struct HqForwarder<T, R (C::*)(A...), Method> {
     static R Call(void* self, A... args) {
         void* object = HqSlot(self)->classObject;
+        auto call = [&]() -> R {
+            return (static_cast<C*>(static_cast<T*>(object))->*Method)(args...);
+        };
         if constexpr (std::is_same<R, hqresult>::value) {
             if (object == nullptr)
                 return ResultFailed;
-            try {
-                return (static_cast<C*>(static_cast<T*>(object))->*Method)(args...);
-            } catch (const CHqResultException& e) {
-                return e.Result();
-            }
+            return HqBoundary(call);
         } else {
             if (object == nullptr)
                 return R();
-            return (static_cast<C*>(static_cast<T*>(object))->*Method)(args...);
+            return HqBoundaryValue<R>(call);
         }
     }
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <exception>
+#include <utility>
+
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_object.h"
 #include "common/object/hq_plugin_interfaces.h"
@@ -56,10 +59,27 @@ public:
     void* NewObject() override { return static_cast<CHqInst_OneVisitor*>(this); }
     void DeleteObject(void*) override {}
 
-    hqresult Visit() override { return visitor_.Evaluate(); }
+    // A visit that raises stops the host's enumeration with the code of what it raised, and the
+    // exception is kept for RaiseKept: memory running out in a visit must end the caller's
+    // operation, not look to it like an enumeration the host ended early.
+    hqresult Visit() override {
+        try {
+            return visitor_.Evaluate();
+        } catch (...) {
+            kept_ = std::current_exception();
+            return HqCaughtResult();
+        }
+    }
+
+    // Raises again, on the plug-in's side of the host's enumeration, what a visit raised.
+    void RaiseKept() {
+        if (kept_ != nullptr)
+            std::rethrow_exception(std::exchange(kept_, nullptr));
+    }
 
 private:
     void* host_ = nullptr;
+    std::exception_ptr kept_;
     V visitor_;
 };
 

@@ -59,6 +59,7 @@ hqresult CHqSceneSaver::Enumerate(const Accessor& accessor, CHqImpl_AbstractVisi
         return ResultFailed;
     }
     hqresult code = accessor.Enumerate(adapter.HostVisitor(), 0, nullptr);
+    adapter.RaiseKept();
     // The host stops an enumeration that a visitor stops with success; a failure here is the
     // host's own and means elements went unvisited.
     if (recordFailure && HqFailed(code))
@@ -225,7 +226,12 @@ bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
     if (!state || !state->maps.Test())
         return false;
     if (name != nullptr) {
-        if (HqFailed(state->maps.SelectByName(type, name))) {
+        const hqresult code = state->maps.SelectByName(type, name);
+        if (HqFailed(code)) {
+            // The host answers a name it does not have with ResultNotFound; any other failure
+            // is no absence of the map, and its values would go unsaved without a word.
+            if (code != ResultNotFound)
+                state->NoteFailure(state->maps, code);
             state->selectedMap = 0;
             state->selectedDimension = 0;
             return false;

@@ -112,6 +112,8 @@ hqresult CHqThisModule::Generate(const char* name, const HqGuid* iid, void** out
         if (std::strcmp(serverNames[i], name) != 0 || !HqSameGuid(serverClasses[i], iid))
             continue;
         *out = nullptr;
+        // A server object that cannot be made is ResultFailed with out null, also when memory
+        // ran out: the forwarder would answer ResultOutOfMemory.
         try {
             *out = servers[i]->Spawn(iid);
         } catch (const std::bad_alloc&) {
@@ -169,17 +171,14 @@ void CHqThisModule::DeleteObject(void*) {
 }
 
 void* CHqThisModule::Create() {
-    if (firstCall_) {
-        try {
+    // No exception may leave through the export; a failed registration leaves the first-call
+    // flag set, so the next call registers again.
+    try {
+        if (firstCall_) {
             RegisterServers();
             created = 1;
             firstCall_ = false;
-        } catch (...) {
-            return nullptr;
         }
-    }
-    // No exception may leave through the export.
-    try {
         return Spawn(nullptr);
     } catch (...) {
         return nullptr;

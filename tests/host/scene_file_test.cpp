@@ -39,7 +39,7 @@ TEST_F(SceneFileOnDisk, WrittenFileReadsBackAsTheSameScene) {
 
 // A file is written beside its target and takes its place only when whole: a disk that fills up
 // half-way leaves the earlier file as it was, and nothing else.
-TEST_F(SceneFileOnDisk, AWriteThatFailsHalfWayKeepsTheEarlierFile) {
+TEST_F(SceneFileOnDisk, AFullDiskHalfWayKeepsTheEarlierFile) {
     const std::string path = PathOf("scene.json");
     std::ofstream(path, std::ios::binary) << "earlier";
     Scene scene;

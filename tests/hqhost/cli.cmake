@@ -15,7 +15,8 @@ hq_add_test(hqhost_obj_test
 hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
             LIBS hq_host_cli hq_io_testing)
 hq_add_test(hqhost_cli_test
-            SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_bar_test.cpp
+            SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_display_test.cpp
+                    ${dir}/scene_tree_test.cpp
             LIBS hq_host_cli hq_io_testing)
 if(TARGET hqhost_cli_test AND TARGET hq_stb)
   target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
@@ -23,8 +24,9 @@ if(TARGET hqhost_cli_test AND TARGET hq_stb)
 endif()
 foreach(test hqhost_obj_test hqhost_inspect_test hqhost_cli_test)
   if(TARGET ${test})
-    target_compile_definitions(${test} PRIVATE HQ_EXAMPLES_DIR="${examples}"
-                                               HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>")
+    target_compile_definitions(
+      ${test} PRIVATE HQ_EXAMPLES_DIR="${examples}" HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
+                      HQ_FOREIGN_GOZ="${CMAKE_SOURCE_DIR}/tests/quillet/data/loader/wedge_from_another_exporter.GoZ")
     add_dependencies(${test} quillet)
   endif()
 endforeach()

@@ -11,7 +11,7 @@
 // CMakeLists.txt) and names it in HQ_FILE_SIZE_LIMIT, and without that the guard is inactive.
 class FileSizeLimit {
 public:
-    static constexpr std::uint64_t kBytes = 1024 * 1024;
+    static constexpr std::uint64_t kBytes = 16 * 1024;
 
     FileSizeLimit();
     ~FileSizeLimit();

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -181,6 +183,43 @@ TEST(ReplacingFileTest, AFullDiskKeepsTheEarlierFile) {
     EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
 }
 
+// A read-only file could not be written before and cannot be replaced now: it is refused at
+// Open, before anything is written.
+TEST(ReplacingFileTest, AReadOnlyFileIsRefusedAtOpen) {
+    TempFolder folder;
+    const std::string target = folder.Write("mesh.GoZ", kEarlier);
+    const auto refused = [&]() -> std::string {
+        CHqReplacingFile file;
+        if (file.Open(target))
+            return "a read-only file was opened to be replaced";
+        if (file.Error().find("\"" + target + "\": cannot be opened for writing (") != 0)
+            return "unexpected error: " + file.Error();
+        return "";
+    };
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE writable = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string failure;
+    if (writable != INVALID_HANDLE_VALUE)
+        CloseHandle(writable);
+    else
+        failure = refused();
+    (void)SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (writable != INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "the read-only attribute does not stop writing here (Wine run as root)";
+#else
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string skipped;
+    const std::string failure = RunWithoutWriteAccess(folder.Folder().string(), refused, skipped);
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+#endif
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadFileBytes(target), kEarlier);
+    EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+}
+
 TEST(ReplacingFileTest, AFolderThatMayNotBeWrittenKeepsTheEarlierFile) {
     TempFolder folder;
     const std::string target = folder.Write("mesh.GoZ", kEarlier);
@@ -206,12 +245,34 @@ TEST(ReplacingFileTest, AFolderThatMayNotBeWrittenKeepsTheEarlierFile) {
     EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
 
-TEST(ReplacingFileTest, TheReplacedFileKeepsItsModeAndTheLinksToIt) {
+// A program that holds the file open and lets others write but not delete it would refuse the
+// rename at the end of a whole save: the file is refused at Open instead.
+TEST(ReplacingFileTest, AFileHeldOpenWithoutLeaveToDeleteIsRefusedAtOpen) {
+    TempFolder folder;
+    const std::string target = folder.Write("mesh.GoZ", kEarlier);
+    HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CHqReplacingFile file;
+    const bool opened = file.Open(target);
+    CloseHandle(held);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(file.Error().find("\"" + target + "\": cannot be replaced ("), 0u) << file.Error();
+    EXPECT_EQ(ReadFileBytes(target), kEarlier);
+    EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+}
+
+#else
+
+TEST(ReplacingFileTest, TheReplacedFileKeepsItsOwnerItsModeAndTheLinksToIt) {
     TempFolder folder;
     const std::string real = folder.Write("real.GoZ", kEarlier);
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    // Root may give a file away; another user keeps files of their own.
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    ASSERT_EQ(::chown(real.c_str(), owner, gid_t(-1)), 0);
     const std::string link = folder.Path("link.GoZ");
     fs::create_symlink("real.GoZ", link);
     CHqReplacingFile file;
@@ -223,6 +284,7 @@ TEST(ReplacingFileTest, TheReplacedFileKeepsItsModeAndTheLinksToIt) {
     struct stat status {};
     ASSERT_EQ(::stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, owner);
     EXPECT_EQ(folder.Names(), (Names{"link.GoZ", "real.GoZ"}));
 }
 

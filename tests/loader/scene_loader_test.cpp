@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "tests/loader/load_session.h"
 
@@ -201,11 +202,23 @@ TEST_F(SceneLoaderTest, SceneThatCannotBeBoundFailsWithNotBound) {
     loader->ReleaseLoad();
 }
 
-TEST_F(SceneLoaderTest, MemoryRunningOutEndsTheLoadWithOutOfMemory) {
-    Script().build = [](ScriptedLoader&) { throw std::bad_alloc(); };
-    EXPECT_EQ(TestAndLoad(), ResultOutOfMemory);
-    EXPECT_FALSE(Script().HasBuilder());
-    loader->ReleaseLoad();
+TEST_F(SceneLoaderTest, AnExceptionOfTheBuildEndsTheLoadWithItsCodeAndNoBuilder) {
+    struct Case {
+        const char* name;
+        void (*raise)();
+        hqresult result;
+    };
+    for (const Case& c : {
+             Case{"memory running out", [] { throw std::bad_alloc(); }, ResultOutOfMemory},
+             Case{"another exception", [] { throw std::logic_error("not a code"); }, ResultFailed},
+         }) {
+        SCOPED_TRACE(c.name);
+        Script().steps = 0;
+        Script().build = [&c](ScriptedLoader&) { c.raise(); };
+        EXPECT_EQ(TestAndLoad(), c.result);
+        EXPECT_FALSE(Script().HasBuilder());
+        loader->ReleaseLoad();
+    }
 }
 
 TEST_F(SceneLoaderTest, MonitorIsStartedOnceWithTheFileSize) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
+#include <string>
 
 #include "common/object/global_cache.h"
 #include "common/object/hq_interfaces.h"
@@ -27,8 +29,6 @@ public:
         return ResultOk;
     }
     hqresult PointCount(std::uint32_t* count) {
-        if (count == nullptr)
-            throw std::logic_error("not a result code");
         *count = 7;
         return ResultOk;
     }
@@ -151,14 +151,106 @@ TEST_F(PolymorphTest, ForwardersCallTheClassAndTurnRaisedCodesIntoResults) {
     EXPECT_STREQ(name, "widget");
     EXPECT_EQ((*item)->SetName(item, "x"), ResultOk);
     EXPECT_EQ((*item)->SetName(item, nullptr), ResultOutOfBounds);
-    // Only result-code exceptions are turned into results.
-    auto mesh = static_cast<vt_IHqMesh**>(Query(item, IID_IHqMesh));
-    EXPECT_THROW((*mesh)->PointCount(mesh, nullptr), std::logic_error);
-    std::uint32_t points = 0;
-    EXPECT_EQ((*mesh)->PointCount(mesh, &points), ResultOk) << "the object stays usable";
-    HqRelease(mesh);
     HqRelease(item);
 }
+
+// A class whose operations raise what the case says: an operation with a code, one with a count,
+// one without a result, and the query of an interface it answers beyond its entries.
+class Raiser {
+public:
+    hqresult TestFile(const char*, void*) {
+        Raise();
+        return ResultOk;
+    }
+    void ReleaseLoad() {
+        Raise();
+        ++released;
+    }
+    std::uint32_t TagCount() {
+        Raise();
+        return 3;
+    }
+
+    static void Raise() {
+        if (raise != nullptr)
+            raise();
+    }
+    static inline void (*raise)() = nullptr;
+    static inline int released = 0;
+};
+
+class RaiserFactory : public CHqPolymorph<Raiser> {
+public:
+    RaiserFactory() {
+        auto& loader = AddInterface<vt_IHqLoader>(IID_IHqLoader);
+        loader.TestFile = HqForward<Raiser, &Raiser::TestFile>;
+        loader.ReleaseLoad = HqForward<Raiser, &Raiser::ReleaseLoad>;
+        auto& tags = AddInterface<vt_IHqTagDescription>(IID_IHqTagDescription);
+        tags.TagCount = HqForward<Raiser, &Raiser::TagCount>;
+    }
+    void* ExtraInterface(HqInterfaceSlot*, const HqGuid*) override {
+        Raiser::Raise();
+        return nullptr;
+    }
+};
+
+struct RaisedCase {
+    const char* name;
+    void (*raise)();
+    // What the host gets from an operation that answers a code.
+    hqresult result;
+};
+
+const RaisedCase kRaisedCases[] = {
+    {"ResultCode", [] { HqRaise(ResultOutOfBounds); }, ResultOutOfBounds},
+    {"MemoryRunningOut", [] { throw std::bad_alloc(); }, ResultOutOfMemory},
+    {"AnyOtherException", [] { throw std::logic_error("not a result code"); }, ResultFailed},
+};
+
+class RaisedInsideTest : public ObjectModelTest, public ::testing::WithParamInterface<RaisedCase> {
+protected:
+    void TearDown() override {
+        Raiser::raise = nullptr;
+        EXPECT_EQ(factory.LiveObjects(), 0);
+        ObjectModelTest::TearDown();
+    }
+
+    RaiserFactory factory;
+};
+
+// The host's frames do not expect an exception: whatever an operation raises ends at the
+// forwarder or the standard query, and the object stays usable.
+TEST_P(RaisedInsideTest, NeverUnwindsIntoTheHost) {
+    auto loader = static_cast<vt_IHqLoader**>(factory.Spawn());
+    ASSERT_NE(loader, nullptr);
+    void* tags = nullptr;
+    ASSERT_EQ(HqQueryInterface(loader, IID_IHqTagDescription, &tags), ResultOk);
+    auto typedTags = static_cast<vt_IHqTagDescription**>(tags);
+    Raiser::released = 0;
+
+    Raiser::raise = GetParam().raise;
+    EXPECT_EQ((*loader)->TestFile(loader, "x.GoZ", nullptr), GetParam().result);
+    (*loader)->ReleaseLoad(loader);
+    EXPECT_EQ(Raiser::released, 0);
+    EXPECT_EQ((*typedTags)->TagCount(typedTags), 0u);
+    void* out = loader;
+    EXPECT_EQ(HqQueryInterface(loader, IID_IHqMesh, &out), GetParam().result);
+    EXPECT_EQ(out, nullptr);
+
+    Raiser::raise = nullptr;
+    EXPECT_EQ((*loader)->TestFile(loader, "x.GoZ", nullptr), ResultOk);
+    (*loader)->ReleaseLoad(loader);
+    EXPECT_EQ(Raiser::released, 1);
+    EXPECT_EQ((*typedTags)->TagCount(typedTags), 3u);
+    EXPECT_EQ(HqQueryInterface(loader, IID_IHqMesh, &out), ResultNoInterface);
+    HqRelease(tags);
+    EXPECT_EQ(HqRelease(loader), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RaisedInsideTest, ::testing::ValuesIn(kRaisedCases),
+                         [](const ::testing::TestParamInfo<RaisedCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(PolymorphTest, ObjectInterfaceIsNewPerQueryAndDescribesTheFactory) {
     void* object = factory.Spawn();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "common/object/host_wrappers.h"
 #include "tests/object/object_model_fixture.h"
 
@@ -118,6 +120,31 @@ TEST_F(VisitorTest, HostReferenceOutlivingTheAdapterReachesNoVisitor) {
     auto typed = static_cast<vt_IHqVisitor**>(maps->keep);
     EXPECT_EQ((*typed)->Visit(typed), ResultFailed);
     EXPECT_EQ(HqRelease(maps->keep), 0u);
+}
+
+// Runs out of memory on its second element.
+class ExhaustedVisitor : public CHqImpl_AbstractVisitor {
+public:
+    hqresult VisitOne() override {
+        if (++calls == 2)
+            throw std::bad_alloc();
+        return ResultOk;
+    }
+    int calls = 0;
+};
+
+TEST_F(VisitorTest, ExceptionOfAVisitStopsTheHostAndIsRaisedAgainAfterIt) {
+    ExhaustedVisitor exhausted;
+    auto* maps = host.Make<FakeMaps>(4);
+    CHqUser_MeshMap accessor;
+    ASSERT_TRUE(accessor.Take(maps->Face()));
+    CHqInst_OneVisitor<CHqGenericVisitor> adapter(exhausted);
+    // The fake host, like a real one, would not survive an exception through its frames.
+    EXPECT_EQ(accessor.Enumerate(adapter.HostVisitor(), 0, nullptr), ResultOk);
+    EXPECT_EQ(maps->last, ResultOutOfMemory);
+    EXPECT_EQ(maps->visits, 2);
+    EXPECT_THROW(adapter.RaiseKept(), std::bad_alloc);
+    EXPECT_NO_THROW(adapter.RaiseKept()) << "raised once";
 }
 
 TEST(GenericVisitor, WithoutAVisitorAnswersFailure) {

@@ -2,8 +2,9 @@
 // elsewhere; here a scene that reaches every step of the save (a moved mesh with quads and a
 // triangle, two materials, a UV map with a seam, a picked morph map, image maps of every effect)
 // is saved with a progress monitor, and the stand-in's record of every call is compared with
-// the sequence kept in data/goz_saver_calls.txt. Work done inside the plug-in may change; the
-// calls it makes may not.
+// the sequence kept in data/goz_saver_calls.txt. The mesh has no colours, mask or polygon groups:
+// those steps show only as the lookups that find none, and one group tag query per polygon. Work
+// done inside the plug-in may change; the calls it makes may not.
 #include <fstream>
 #include <sstream>
 #include <string>

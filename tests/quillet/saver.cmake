@@ -5,9 +5,17 @@ if(TARGET hq_saver_testing AND TARGET quillet_saver)
               ${CMAKE_CURRENT_LIST_DIR}/goz_saver_calls_test.cpp
               LIBS quillet_saver hq_saver_testing)
   target_compile_definitions(goz_saver_test PRIVATE HQ_SAVER_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
+  hq_add_full_disk_test(goz_saver_test)
 endif()
-if(TARGET hq_saver_testing AND TARGET quillet_saver AND TARGET quillet_loader)
+if(TARGET quillet_saver)
+  hq_add_test(goz_polygroups_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_polygroups_test.cpp
+              LIBS quillet_saver)
+endif()
+if(TARGET hq_saver_testing AND TARGET quillet_saver AND TARGET quillet_loader
+   AND TARGET hq_loader_testing)
   hq_add_test(goz_saver_roundtrip_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_roundtrip_test.cpp
-              LIBS quillet_saver quillet_loader hq_saver_testing)
+              LIBS quillet_saver quillet_loader hq_saver_testing hq_loader_testing)
+  target_compile_definitions(goz_saver_roundtrip_test
+                             PRIVATE HQ_LOADER_DATA="${CMAKE_CURRENT_LIST_DIR}/data/loader")
 endif()

@@ -1,6 +1,7 @@
 // Mesh traversal of the saver: counting and visiting, triangle surfaces, element queries and the
 // vertex map selection.
 #include <array>
+#include <new>
 
 #include "tests/saver/saver_test_support.h"
 
@@ -320,6 +321,24 @@ TEST_F(MeshTraversalTest, HostFailingAnEnumerationFailsTheSave) {
     EXPECT_EQ(Save(saver), ResultOutOfMemory);
 }
 
+TEST_F(MeshTraversalTest, MemoryRunningOutInAVisitStopsTheHostAndEndsThePass) {
+    Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {2, 1, 0}})});
+    CProbeSaver saver;
+    saver.onPolygon = [](CProbeSaver&) { throw std::bad_alloc(); };
+    bool passWentOn = false;
+    saver.script = [&](CProbeSaver& s) {
+        s.NextSelectedMesh();
+        s.VisitPolygons();
+        passWentOn = true;
+    };
+    // The exception crosses the host's enumeration as a stop, and goes on from the visit's
+    // caller: a pass that went on would write a file without the polygons and call it done.
+    EXPECT_THROW((void)Save(saver), std::bad_alloc);
+    ASSERT_EQ(saver.passes.size(), 1u);
+    EXPECT_EQ(saver.passes[0].polygons, 1);
+    EXPECT_FALSE(passWentOn);
+}
+
 // The map selection's own host queries answering something else than the map: a failure code is
 // the host failing and ends the save with it; "no value" is only no map.
 struct MapQueryCase {
@@ -362,6 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    hqresult(0x8000ABCDu)},
                       MapQueryCase{"namedMapIdFails", "MeshMap.Id", 0x8000ABCDu, "Texture",
                                    hqresult(0x8000ABCDu)},
+                      MapQueryCase{"namedSelectionFails", "MeshMap.SelectByName", 0x8000ABCDu,
+                                   "Texture", hqresult(0x8000ABCDu)},
+                      MapQueryCase{"namedMapNotFound", "MeshMap.SelectByName",
+                                   std::uint32_t(ResultNotFound), "Texture", ResultOk},
                       MapQueryCase{"firstMapIdHasNoValue", "MeshMap.Id", 1u, nullptr, ResultOk},
                       MapQueryCase{"namedMapIdHasNoValue", "MeshMap.Id", 1u, "Texture", ResultOk}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -374,6 +397,32 @@ TEST_F(MeshTraversalTest, FirstMapOfATypeTheMeshLacksIsNoFailure) {
         EXPECT_FALSE(s.SelectVertexMap(kUv, nullptr));
     };
     EXPECT_EQ(ResultName(Save(saver)), ResultName(ResultOk));
+}
+
+// A polygon tag the host cannot give would be saved as no tag (a material's textures or a group
+// left out); "not found" is the host's answer for a polygon without one.
+TEST_F(MeshTraversalTest, PolygonTagTheHostFailsFailsTheSaveAndAMissingOneDoesNot) {
+    const struct {
+        std::uint32_t answer;
+        hqresult status;
+    } cases[] = {{0x8000ABCDu, hqresult(0x8000ABCDu)}, {std::uint32_t(ResultNotFound), ResultOk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ResultName(hqresult(c.answer)));
+        Select({AddQuad()});
+        CProbeSaver saver;
+        int tags = 0;
+        saver.onPolygon = [&](CProbeSaver& s) {
+            tags += s.PolygonTag(kPolygonTagMaterial) ? 1 : 0;
+        };
+        saver.script = [&](CProbeSaver& s) {
+            s.NextSelectedMesh();
+            host.faults.Fail("PolygonTag.Get", c.answer);
+            s.VisitPolygons();
+            host.faults.ClearAll();
+        };
+        EXPECT_EQ(ResultName(Save(saver)), ResultName(c.status));
+        EXPECT_EQ(tags, 0);
+    }
 }
 
 } // namespace
