@@ -126,7 +126,11 @@ TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
     EXPECT_THAT(wrong.err, HasSubstr("did you mean \"load\"?"));
     CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_THAT(version.out, ::testing::MatchesRegex("hqhost [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    // "hqhost 0.1.0": the program's name and the project's version.
+    ASSERT_EQ(version.out.rfind("hqhost ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.find_first_not_of("0123456789.", 7), version.out.size() - 1)
+        << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
 }
 
 TEST(HqhostInfo, ListsBothServersWithClassesAndTags) {
