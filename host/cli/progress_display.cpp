@@ -101,6 +101,8 @@ void ProgressDisplay::DrawLocked(bool final) {
     if (!counted_ || done_.load(std::memory_order_relaxed) == 0) {
         out_ << "\r" << label_ << kWorking << (final ? " done\n" : "") << std::flush;
         drawn_ = !final;
+        // What Advance would draw next is this line again: steps without a total, or no step.
+        shown_ = counted_ ? 0 : 100;
         return;
     }
     const std::uint64_t total = total_.load(std::memory_order_relaxed);
