@@ -564,6 +564,38 @@ void SceneDocument::Append(const Node* nodes, std::size_t count) {
     }
 }
 
+namespace {
+
+// Reads text with the library only to find what it refuses and its message, holding nothing:
+// a file of hundreds of megabytes with a fault near its end must not become the library's
+// document on the way to its error.
+class Checker : public nlohmann::json_sax<SceneJson> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        // The library's message without its "[json.exception.parse_error.101] " prefix.
+        std::string what = error.what();
+        const std::size_t end = what.find("] ");
+        if (what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what = what.substr(end + 2);
+        throw SceneFileError("not valid JSON: " + what);
+    }
+};
+
+} // namespace
+
 SceneDocument SceneDocument::Parse(std::string_view text) {
     {
         SceneDocument document;
@@ -571,6 +603,15 @@ SceneDocument SceneDocument::Parse(std::string_view text) {
         if (Parser(text, writer).Run())
             return document;
     }
+    // Keys twice were refused on the way, so what stopped the reader is the library's to say.
+    Checker checker;
+    try {
+        SceneJson::sax_parse(text.begin(), text.end(), &checker);
+    } catch (const nlohmann::json::exception& error) {
+        throw SceneFileError(std::string("not valid JSON: ") + error.what());
+    }
+    // The library reads what this reader does not (a number too small for a double, taken as
+    // zero): its document is made then.
     return FromJson(ReadSceneJson(text));
 }
 

@@ -14,6 +14,16 @@ namespace hqhost {
 
 namespace {
 
+bool CannotBeJson(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return false;
+    const char c = text[first];
+    return std::string_view("{[\"-0123456789tfn").find(c) == std::string_view::npos;
+}
+
 void Build(const scene_file::SceneDocument& document, Scene& scene, LogBook* logs) {
     if (scene.ItemCount() != 0)
         throw SceneFileError("the scene to build into already holds " +
@@ -77,8 +87,13 @@ void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs) {
             text.reserve(std::size_t(size));
         char piece[1 << 16];
         std::size_t got = 0;
-        while ((got = std::fread(piece, 1, sizeof piece, file)) != 0)
+        while ((got = std::fread(piece, 1, sizeof piece, file)) != 0) {
             text.append(piece, got);
+            // Text whose first byte can begin no JSON value is refused from that byte alone;
+            // the rest is not read, so that a device such as /dev/zero ends at once.
+            if (CannotBeJson(text))
+                break;
+        }
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
         if (failed)

@@ -36,7 +36,7 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     host.Close();
     for (const std::string& dropped : model.dropped)
         streams.err << "hqhost: note: " << Quoted(options.output) << ": left out " << dropped
-                    << "\n";
+                    << ": OBJ has no form for it\n";
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output);
         if (!model.materials.empty())

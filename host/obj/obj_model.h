@@ -46,7 +46,7 @@ struct ObjModel {
     // Faces of more than four corners that reading split into triangles, and the triangles made.
     std::size_t splitFaces = 0;
     std::size_t splitTriangles = 0;
-    // What a scene held that the model has no form for, for the command to name.
+    // What a scene held that the model has no form for ("the mask ..."), for the command to name.
     std::vector<std::string> dropped;
 };
 

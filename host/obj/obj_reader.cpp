@@ -106,6 +106,12 @@ public:
                     start = end + 1;
                 }
                 carry.append(text.substr(start));
+                // No OBJ statement comes near this length; a file without line breaks (a
+                // binary file, /dev/zero) must not be gathered whole in memory.
+                if (carry.size() > kLongestLine)
+                    throw ObjError(quoted_ + ": line " + std::to_string(line_ + 1) +
+                                   " is longer than " + std::to_string(kLongestLine >> 20) +
+                                   " MiB: not an OBJ file?");
             }
             if (!carry.empty())
                 Line(carry);
@@ -411,6 +417,8 @@ private:
                      (dropped->count == 1 ? " line" : " lines") + " left out, the first at line " +
                      std::to_string(dropped->firstLine) + ": \"" + dropped->first + "\"");
     }
+
+    static constexpr std::size_t kLongestLine = std::size_t(64) << 20;
 
     static constexpr std::array<double, 3> kNoColor = {std::numeric_limits<double>::quiet_NaN(),
                                                        std::numeric_limits<double>::quiet_NaN(),

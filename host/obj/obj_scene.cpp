@@ -356,7 +356,7 @@ ObjModel ObjFromScene(const Scene& scene) {
         for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p)
             any = mesh.Map(maskMap).PointValue(p) != nullptr;
         if (any)
-            model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\"), which OBJ cannot hold");
+            model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\")");
     }
 
     const SceneMaterials materials(scene);

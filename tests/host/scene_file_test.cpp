@@ -2,6 +2,7 @@
 
 #include "tests/host/scene_file_fixture.h"
 #include "tests/io/file_size_limit.h"
+#include "tests/io/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,14 @@
 namespace hqhost {
 namespace {
 
+// Each test's files go to a folder of its own, unique to the run: suites of other builds may run
+// the same tests at the same time.
 class SceneFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("scene_file_test_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string PathOf(const char* name) const { return temp.Path(name); }
 
-    std::string PathOf(const char* name) const { return (folder / name).string(); }
-
-    std::filesystem::path folder;
+    TempFolder temp;
+    const std::filesystem::path& folder = temp.Folder();
 };
 
 TEST_F(SceneFileOnDisk, WrittenFileReadsBackAsTheSameScene) {

@@ -260,12 +260,13 @@ TEST(HqhostLoad, AFailedLoadStillWritesWhatItMadeAndNamesTheFailure) {
 TEST(HqhostFailures, AFailedLoadOrSaveShowsTheModulesLogAndTheResult) {
     TempFolder folder;
     const std::string badIndex = folder.Write("bad_index.GoZ", TriangleWithBadIndex());
-    // A scene file keeps a face of five corners as it is (an OBJ's would be split).
-    const std::string penta = folder.Write(
-        "penta.json",
-        TextBytes("{\"items\": [{\"type\": \"mesh\", \"mesh\": {\"points\": [[0, 0, 0], [1, 0, 0], "
-                  "[1, 1, 0], [0, 1, 0], [-1, 0.5, 0]], \"polygons\": [{\"type\": \"FACE\", "
-                  "\"vertices\": [0, 1, 2, 3, 4]}]}}]}"));
+    // An OBJ's pentagon is split into triangles on reading; a scene file's reaches the saver.
+    const std::string pentaObj = folder.Write(
+        "penta.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\nf 1 2 3 4 5\n"));
+    const std::string penta =
+        folder.Write("penta.json", TextBytes(R"({"items": [{"type": "mesh", "mesh": {
+            "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [-1, 0.5, 0]],
+            "polygons": [{"vertices": [0, 1, 2, 3, 4]}]}}]})"));
     const std::string out = folder.Path("penta.GoZ");
     const struct {
         std::vector<std::string> arguments;
@@ -295,6 +296,9 @@ TEST(HqhostFailures, AFailedLoadOrSaveShowsTheModulesLogAndTheResult) {
         }
         ExpectModuleLetGo(run);
     }
+    CliRun split = RunCli({"convert", pentaObj, out});
+    EXPECT_EQ(split.status, 0) << split.err;
+    EXPECT_THAT(split.err, HasSubstr("1 face of more than four corners split into 3 triangles"));
     // Without --quiet the report on standard output holds the log and the result already.
     CliRun shown = RunCli({"load", badIndex});
     EXPECT_THAT(shown.out, HasSubstr("result: 0x80000015 ResultOutOfBounds"));
