@@ -161,35 +161,115 @@ double FileBytes(const std::string& path) {
     return error ? 0.0 : double(size);
 }
 
-// Generated files appear under their name only when complete.
-void EnsureFiles(const fs::path& data, const Size& size, const Files& files,
+void Put32(std::ofstream& out, std::uint32_t value) {
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.write(bytes, 4);
+}
+
+void PutBlockHeader(std::ofstream& out, std::uint32_t id, std::uint64_t length,
+                    std::uint32_t count) {
+    Put32(out, id);
+    Put32(out, std::uint32_t(length));
+    Put32(out, count);
+    Put32(out, 0);
+}
+
+// The grid as another exporter lays a sculpt out: an object name without its NUL and a block
+// 5001 first, the grid's points, polygons and UVs, then a colour per point, a mask per point and
+// a polygroup per polygon (islands of 50 × 50 quads), and an end block of length 0.
+void WritePaintedGoZ(const std::string& grid, const std::string& path, const Size& size) {
+    std::ifstream in(grid, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::uint64_t gridBytes = std::uint64_t(FileBytes(grid));
+    std::vector<char> buffer(std::size_t(1) << 20);
+    in.read(buffer.data(), 32);
+    out.write(buffer.data(), 32);
+    const std::string name = "GoZMesh_Grid";
+    PutBlockHeader(out, 1, 16 + name.size(), 1);
+    out.write(name.data(), std::streamsize(name.size()));
+    PutBlockHeader(out, 5001, 20, 1);
+    Put32(out, 0);
+    for (std::uint64_t left = gridBytes - 32 - 16; left != 0;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+        in.read(buffer.data(), std::streamsize(n));
+        out.write(buffer.data(), std::streamsize(n));
+        left -= n;
+    }
+    const std::uint32_t points = std::uint32_t((size.side + 1) * (size.side + 1));
+    const std::uint32_t polygons = std::uint32_t(size.Quads());
+    PutBlockHeader(out, 35001, 16 + 4 * std::uint64_t(points), points);
+    for (std::uint32_t i = 0; i < points; ++i) {
+        const char bgra[4] = {char(i), char(i >> 8), char(i >> 16), 0};
+        out.write(bgra, 4);
+    }
+    PutBlockHeader(out, 30002, 16 + 2 * std::uint64_t(points), points);
+    for (std::uint32_t i = 0; i < points; ++i) {
+        const std::uint16_t m = std::uint16_t(i * 7919u);
+        const char bytes[2] = {char(m), char(m >> 8)};
+        out.write(bytes, 2);
+    }
+    PutBlockHeader(out, 40001, 16 + 2 * std::uint64_t(polygons), polygons);
+    for (std::uint32_t k = 0; k < polygons; ++k) {
+        const std::size_t row = k / size.side, column = k % size.side;
+        const std::uint16_t group = std::uint16_t((row / 50) * 64 + column / 50);
+        const char bytes[2] = {char(group), char(group >> 8)};
+        out.write(bytes, 2);
+    }
+    PutBlockHeader(out, 0, 0, 0);
+    out.close();
+    if (!in || !out)
+        Die("\"" + path + "\": cannot be written");
+}
+
+// Generated files appear under their name only when complete. The grid's OBJ comes from the
+// generator; the painted grid's OBJ and both scene files from hqhost itself.
+void EnsureFiles(const fs::path& data, const Size& size, bool painted, const Files& files,
                  const std::string& hqhost, const std::string& module) {
-    const std::string part = files.goz + ".part";
+    const std::string errFile = (data / "child-stderr.txt").string();
     std::string error;
     if (!fs::exists(files.goz)) {
         std::fprintf(stderr, "generating %s\n", files.goz.c_str());
-        if (!hqbench::BulkWriteGoZ(part, hqbench::MakeGridMesh(size.side), error))
+        const std::string part = files.goz + ".part";
+        if (painted) {
+            const std::string grid = (data / ("grid-" + std::string(size.name) + ".GoZ")).string();
+            if (!fs::exists(grid) &&
+                !hqbench::BulkWriteGoZ(grid, hqbench::MakeGridMesh(size.side), error))
+                Die(error);
+            WritePaintedGoZ(grid, part, size);
+        } else if (!hqbench::BulkWriteGoZ(part, hqbench::MakeGridMesh(size.side), error)) {
             Die(error);
+        }
         fs::rename(part, files.goz);
     }
     if (!fs::exists(files.obj)) {
         std::fprintf(stderr, "generating %s\n", files.obj.c_str());
-        if (!hqbench::WriteGridObj(files.obj + ".part", size.side, error))
+        const std::string part = (data / "made.obj").string();
+        if (painted)
+            Spawn({hqhost, "convert", files.goz, part, "--quiet", "--module", module}, errFile);
+        else if (!hqbench::WriteGridObj(part, size.side, error))
             Die(error);
-        fs::rename(files.obj + ".part", files.obj);
+        fs::rename(part, files.obj);
+        fs::remove(data / "made.mtl");
     }
     if (!fs::exists(files.json)) {
         std::fprintf(stderr, "generating %s\n", files.json.c_str());
         const std::string made = (data / "made.json").string();
-        Spawn({hqhost, "load", files.goz, "--json", made, "--quiet", "--module", module},
-              (data / "child-stderr.txt").string());
+        Spawn({hqhost, "load", files.goz, "--json", made, "--quiet", "--module", module}, errFile);
         fs::rename(made, files.json);
     }
 }
 
+// The meshes: the generator's grid, and the same grid with the blocks of another exporter.
+struct Variant {
+    const char* name;
+    bool painted;
+};
+constexpr Variant kVariants[] = {{"grid", false}, {"painted", true}};
+
 struct Options {
     bool smoke = false;
     std::vector<Size> sizes;
+    std::vector<Variant> variants;
     int repeat = 3;
     fs::path data = HQ_BENCH_DATA_DIR;
     std::string module = HQ_QUILLET_MODULE;
@@ -199,6 +279,7 @@ struct Options {
 Options ParseOptions(int argc, char** argv) {
     Options options;
     std::string sizes = "250k,1M,4M";
+    std::string variants = "grid,painted";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -210,6 +291,8 @@ Options ParseOptions(int argc, char** argv) {
             options.smoke = true;
         else if (arg == "--sizes")
             sizes = value();
+        else if (arg == "--variants")
+            variants = value();
         else if (arg == "--repeat")
             options.repeat = std::max(1, std::atoi(value().c_str()));
         else if (arg == "--data")
@@ -220,8 +303,19 @@ Options ParseOptions(int argc, char** argv) {
             options.hqhost = value();
         else
             Die("unknown option \"" + arg +
-                "\"; options: --smoke, --sizes 250k,1M,4M, --repeat N, --data DIR, --module "
-                "PATH, --hqhost PATH");
+                "\"; options: --smoke, --sizes 250k,1M,4M, --variants grid,painted, --repeat N, "
+                "--data DIR, --module PATH, --hqhost PATH");
+    }
+    std::stringstream variantList(variants);
+    std::string variantName;
+    while (std::getline(variantList, variantName, ',')) {
+        const Variant* found = nullptr;
+        for (const Variant& variant : kVariants)
+            if (variantName == variant.name)
+                found = &variant;
+        if (found == nullptr)
+            Die("unknown variant \"" + variantName + "\" (grid or painted)");
+        options.variants.push_back(*found);
     }
     if (options.smoke) {
         options.sizes = {kSmokeSize};
@@ -243,6 +337,7 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 struct Result {
+    std::string variant;
     std::string command;
     std::string size;
     std::size_t quads = 0;
@@ -265,102 +360,111 @@ int main(int argc, char** argv) {
     fs::create_directories(options.data);
     const std::string errFile = (options.data / "child-stderr.txt").string();
     std::vector<Result> results;
-    std::printf("%-18s %5s %9s %9s %9s %8s %7s %9s %7s %7s\n", "command", "size", "seconds",
-                "first s", "ns/quad", "ratio", "target", "peak MiB", "memory", "target");
-    for (const Size& size : options.sizes) {
-        const std::string stem = "grid-" + std::string(size.name);
-        Files files;
-        files.goz = (options.data / (stem + ".GoZ")).string();
-        files.obj = (options.data / (stem + ".obj")).string();
-        files.json = (options.data / (stem + ".json")).string();
-        files.outGoz = (options.data / ("out-" + stem + ".GoZ")).string();
-        files.outObj = (options.data / ("out-" + stem + ".obj")).string();
-        files.outJson = (options.data / ("out-" + stem + ".json")).string();
-        EnsureFiles(options.data, size, files, options.hqhost, options.module);
-        double baseline = 0;
-        for (const Command& command : Commands()) {
-            std::vector<std::string> args = {options.hqhost};
-            for (const std::string& argument : command.arguments)
-                args.push_back(Expand(argument, files));
-            if (std::string(command.arguments.front()) != "inspect") {
-                args.push_back("--module");
-                args.push_back(options.module);
+    std::printf("%-8s %-18s %5s %9s %9s %9s %8s %7s %9s %7s %7s\n", "mesh", "command", "size",
+                "seconds", "first s", "ns/quad", "ratio", "target", "peak MiB", "memory", "target");
+    for (const Variant& variant : options.variants)
+        for (const Size& size : options.sizes) {
+            const std::string stem = std::string(variant.name) + "-" + std::string(size.name);
+            Files files;
+            files.goz = (options.data / (stem + ".GoZ")).string();
+            files.obj = (options.data / (stem + ".obj")).string();
+            files.json = (options.data / (stem + ".json")).string();
+            files.outGoz = (options.data / ("out-" + stem + ".GoZ")).string();
+            files.outObj = (options.data / ("out-" + stem + ".obj")).string();
+            files.outJson = (options.data / ("out-" + stem + ".json")).string();
+            EnsureFiles(options.data, size, variant.painted, files, options.hqhost, options.module);
+            double baseline = 0;
+            for (const Command& command : Commands()) {
+                std::vector<std::string> args = {options.hqhost};
+                for (const std::string& argument : command.arguments)
+                    args.push_back(Expand(argument, files));
+                if (std::string(command.arguments.front()) != "inspect") {
+                    args.push_back("--module");
+                    args.push_back(options.module);
+                }
+                Result result;
+                result.variant = variant.name;
+                result.command = command.name;
+                result.size = size.name;
+                result.quads = size.Quads();
+                for (int r = 0; r < options.repeat; ++r) {
+                    const Child child = Spawn(args, errFile);
+                    if (r == 0)
+                        result.first = child.seconds;
+                    result.seconds = std::min(result.seconds, child.seconds);
+                    result.peakBytes = std::max(result.peakBytes, child.peakBytes);
+                }
+                result.fileBytes = std::max(
+                    FileBytes(files.Of(command.input, false)),
+                    *command.output != '\0' ? FileBytes(files.Of(command.output, true)) : 0.0);
+                if (baseline == 0)
+                    baseline = result.seconds;
+                const double ratio = result.seconds / baseline;
+                const double memory = result.peakBytes / result.fileBytes;
+                char target[16] = "-";
+                if (command.target > 0)
+                    std::snprintf(target, sizeof target, "%.1f", command.target);
+                std::printf("%-8s %-18s %5s %9.3f %9.3f %9.1f %8.2f %7s %9.1f %7.2f %7.1f%s\n",
+                            variant.name, command.name, size.name, result.seconds, result.first,
+                            result.seconds * 1e9 / double(size.Quads()), ratio, target,
+                            result.peakBytes / (1024.0 * 1024.0), memory, kMemoryTarget,
+                            options.smoke ? ""
+                            : (command.target > 0 && ratio > command.target) ||
+                                    memory > kMemoryTarget
+                                ? "  MISSED"
+                                : "");
+                std::fflush(stdout);
+                results.push_back(result);
             }
-            Result result;
-            result.command = command.name;
-            result.size = size.name;
-            result.quads = size.Quads();
-            for (int r = 0; r < options.repeat; ++r) {
-                const Child child = Spawn(args, errFile);
-                if (r == 0)
-                    result.first = child.seconds;
-                result.seconds = std::min(result.seconds, child.seconds);
-                result.peakBytes = std::max(result.peakBytes, child.peakBytes);
-            }
-            result.fileBytes =
-                std::max(FileBytes(files.Of(command.input, false)),
-                         *command.output != '\0' ? FileBytes(files.Of(command.output, true)) : 0.0);
-            if (baseline == 0)
-                baseline = result.seconds;
-            const double ratio = result.seconds / baseline;
-            const double memory = result.peakBytes / result.fileBytes;
-            char target[16] = "-";
-            if (command.target > 0)
-                std::snprintf(target, sizeof target, "%.1f", command.target);
-            std::printf("%-18s %5s %9.3f %9.3f %9.1f %8.2f %7s %9.1f %7.2f %7.1f%s\n", command.name,
-                        size.name, result.seconds, result.first,
-                        result.seconds * 1e9 / double(size.Quads()), ratio, target,
-                        result.peakBytes / (1024.0 * 1024.0), memory, kMemoryTarget,
-                        options.smoke ? ""
-                        : (command.target > 0 && ratio > command.target) || memory > kMemoryTarget
-                            ? "  MISSED"
-                            : "");
-            std::fflush(stdout);
-            results.push_back(result);
+            for (const std::string& out :
+                 {files.outGoz, files.outObj, files.outJson,
+                  files.outObj.substr(0, files.outObj.size() - 4) + ".mtl"})
+                fs::remove(out);
         }
-        for (const std::string& out : {files.outGoz, files.outObj, files.outJson,
-                                       files.outObj.substr(0, files.outObj.size() - 4) + ".mtl"})
-            fs::remove(out);
-    }
     if (options.smoke)
         return 0;
 
-    auto find = [&](const std::string& command, const std::string& size) -> const Result* {
-        for (const Result& result : results)
-            if (result.command == command && result.size == size)
-                return &result;
-        return nullptr;
-    };
-    std::printf("\ntargets at %s quads (ratios to `load --quiet`; memory to the larger file)\n",
-                kAnchorSize);
-    const Result* baseline = find(Commands().front().name, kAnchorSize);
-    for (const Command& command : Commands()) {
-        const Result* result = find(command.name, kAnchorSize);
-        std::optional<double> ratio, memory, linear;
-        if (result != nullptr && baseline != nullptr) {
-            ratio = result->seconds / baseline->seconds;
-            memory = result->peakBytes / result->fileBytes;
-        }
-        const Result* small = find(command.name, "250k");
-        const Result* big = find(command.name, "4M");
-        if (small != nullptr && big != nullptr)
-            linear = (big->seconds / double(big->quads)) / (small->seconds / double(small->quads));
-        auto shown = [](std::optional<double> value) {
-            char text[16] = "    -";
-            if (value)
-                std::snprintf(text, sizeof text, "%5.2f", *value);
-            return std::string(text);
+    for (const Variant& variant : options.variants) {
+        auto find = [&](const std::string& command, const std::string& size) -> const Result* {
+            for (const Result& result : results)
+                if (result.variant == variant.name && result.command == command &&
+                    result.size == size)
+                    return &result;
+            return nullptr;
         };
-        char line[160];
-        if (command.target > 0)
-            std::snprintf(line, sizeof line, "time %s <= %.1f %-12s", shown(ratio).c_str(),
-                          command.target, Verdict(ratio, command.target));
-        else
-            std::snprintf(line, sizeof line, "%-30s", "time (the baseline)");
-        std::printf("  %-18s %s memory %s <= %.1f %-12s per quad 4M/250k %s <= %.1f %s\n",
-                    command.name, line, shown(memory).c_str(), kMemoryTarget,
-                    Verdict(memory, kMemoryTarget), shown(linear).c_str(), kLinearTarget,
-                    Verdict(linear, kLinearTarget));
+        std::printf(
+            "\n%s: targets at %s quads (ratios to `load --quiet`; memory to the larger file)\n",
+            variant.name, kAnchorSize);
+        const Result* baseline = find(Commands().front().name, kAnchorSize);
+        for (const Command& command : Commands()) {
+            const Result* result = find(command.name, kAnchorSize);
+            std::optional<double> ratio, memory, linear;
+            if (result != nullptr && baseline != nullptr) {
+                ratio = result->seconds / baseline->seconds;
+                memory = result->peakBytes / result->fileBytes;
+            }
+            const Result* small = find(command.name, "250k");
+            const Result* big = find(command.name, "4M");
+            if (small != nullptr && big != nullptr)
+                linear =
+                    (big->seconds / double(big->quads)) / (small->seconds / double(small->quads));
+            auto shown = [](std::optional<double> value) {
+                char text[16] = "    -";
+                if (value)
+                    std::snprintf(text, sizeof text, "%5.2f", *value);
+                return std::string(text);
+            };
+            char line[160];
+            if (command.target > 0)
+                std::snprintf(line, sizeof line, "time %s <= %.1f %-12s", shown(ratio).c_str(),
+                              command.target, Verdict(ratio, command.target));
+            else
+                std::snprintf(line, sizeof line, "%-30s", "time (the baseline)");
+            std::printf("  %-18s %s memory %s <= %.1f %-12s per quad 4M/250k %s <= %.1f %s\n",
+                        command.name, line, shown(memory).c_str(), kMemoryTarget,
+                        Verdict(memory, kMemoryTarget), shown(linear).c_str(), kLinearTarget,
+                        Verdict(linear, kLinearTarget));
+        }
     }
     return 0;
 }

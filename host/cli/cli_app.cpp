@@ -131,7 +131,8 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     PreviewCommandOptions preview;
     CLI::App* previewCommand = app.add_subcommand(
         "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
-                   "makes: flat-shaded from a three-quarter view, with its wireframe when small");
+                   "makes: in its polypaint or its polygroups (--color), flat-shaded from a "
+                   "three-quarter view, with its wireframe when small");
     previewCommand->add_option("FILE", preview.file, "The GoZ file")->required();
     previewCommand->add_option("OUT", preview.output, "The PNG file to write (.png)")->required();
     previewCommand->add_option("--size", preview.size, "The picture's width and height in pixels")

@@ -35,8 +35,8 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     progress.End();
     host.Close();
     for (const std::string& dropped : model.dropped)
-        streams.err << "hqhost: note: " << Quoted(options.output) << ": " << dropped
-                    << " is left out: OBJ has no form for it\n";
+        streams.err << "hqhost: note: " << Quoted(options.output) << ": left out " << dropped
+                    << ": OBJ has no form for it\n";
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output);
         if (!model.materials.empty())

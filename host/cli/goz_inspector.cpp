@@ -154,8 +154,8 @@ struct Walk {
 // of range, and what the colour, mask and group blocks hold.
 class PayloadChecker {
 public:
-    PayloadChecker(GoZByteSource& source, GoZInspection& result, ProgressDisplay* progress)
-        : source_(source), result_(result), progress_(progress), piece_(kPieceBytes) {}
+    PayloadChecker(GoZByteSource& source, GoZInspection& result)
+        : source_(source), result_(result), piece_(kPieceBytes) {}
 
     // The block at offset with its header read; listed is where its row is, or null.
     void Check(std::uint64_t offset, std::uint32_t id, std::uint32_t count, std::uint64_t complete,
@@ -204,8 +204,6 @@ private:
             }
             pieceStart_ = data + done * size;
             visit(piece_.data(), n);
-            if (progress_ != nullptr)
-                progress_->Advance(std::uint64_t(n) * size);
             done += n;
         }
     }
@@ -296,7 +294,6 @@ private:
 
     GoZByteSource& source_;
     GoZInspection& result_;
-    ProgressDisplay* progress_;
     std::vector<std::uint8_t> piece_;
     std::uint64_t pieceStart_ = 0;
     std::uint64_t polygon_ = 0;
@@ -406,7 +403,7 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
 // The second pass, over the same blocks as the walk, now that the totals are known.
 bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& walk,
                    ProgressDisplay* progress) {
-    PayloadChecker checker(source, result, progress);
+    PayloadChecker checker(source, result);
     std::uint64_t at = kGoZFileHeaderSize;
     for (std::uint64_t i = 0; i < walk.blocks; ++i) {
         std::uint8_t header[kGoZBlockHeaderSize];
@@ -426,6 +423,9 @@ bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& wal
             if (checker.ReadFailed())
                 return false;
         }
+        // The progress goes by the file's bytes, read or passed over.
+        if (progress != nullptr)
+            progress->Advance(length);
         at += length;
     }
     checker.Finish();

@@ -61,10 +61,11 @@ public:
 // as far as the bytes hold its elements. The header is read first and nothing more of a file
 // that does not start like a GoZ file; payloads are read in pieces of bounded size, so memory
 // does not grow with the file. progress, when given, is advanced by the bytes read.
-GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress = nullptr);
-GoZInspection InspectGoZ(const std::vector<std::uint8_t>& bytes);
+[[nodiscard]] GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress = nullptr);
+[[nodiscard]] GoZInspection InspectGoZ(const std::vector<std::uint8_t>& bytes);
 // The file at path; a read that fails part way is a problem of the inspection.
-GoZInspection InspectGoZFile(const std::string& path, ProgressDisplay* progress = nullptr);
+[[nodiscard]] GoZInspection InspectGoZFile(const std::string& path,
+                                           ProgressDisplay* progress = nullptr);
 
 // The name of a block identifier: the blocks of the format and those that files from ZBrush carry
 // besides; null for an identifier of neither kind.

@@ -25,7 +25,8 @@ struct GoZLoad {
 };
 // Loads file into scene with the module's loader; a failure is reported in the result, since
 // what the load made before it failed is still worth showing.
-GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file, ProgressDisplay& progress);
+[[nodiscard]] GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
+                              ProgressDisplay& progress);
 
 // The message of a failed load for people: the failure, the module's log entries (where the
 // loader names the polygon or point it stopped at) and the result, unless the report printed

@@ -21,8 +21,7 @@ int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
-    if (HqFailed(load.code))
-        throw CommandError(LoadFailure(*host, load, options.file, false));
+    RequireMesh(*host, scene, load, options.file);
     PreviewOptions preview;
     preview.size = options.size;
     preview.source = options.file;

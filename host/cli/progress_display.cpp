@@ -1,6 +1,7 @@
 #include "host/cli/progress_display.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace hqhost {
 
@@ -16,10 +17,16 @@ ProgressDisplay::ProgressDisplay(std::ostream& out, bool enabled, std::chrono::m
     : out_(out), enabled_(enabled) {
     if (!enabled_)
         return;
-    if (delay.count() <= 0)
+    if (delay.count() <= 0) {
         visible_ = true;
-    else
+        return;
+    }
+    try {
         watcher_ = std::thread([this, delay] { Watch(delay); });
+    } catch (const std::system_error&) {
+        // Without a thread to wait for the delay, the work goes on unshown: progress is no
+        // reason to fail a command.
+    }
 }
 
 ProgressDisplay::~ProgressDisplay() {
@@ -101,6 +108,8 @@ void ProgressDisplay::DrawLocked(bool final) {
     if (!counted_ || done_.load(std::memory_order_relaxed) == 0) {
         out_ << "\r" << label_ << kWorking << (final ? " done\n" : "") << std::flush;
         drawn_ = !final;
+        // What Advance would draw next is this line again: steps without a total, or no step.
+        shown_ = counted_ ? 0 : 100;
         return;
     }
     const std::uint64_t total = total_.load(std::memory_order_relaxed);

@@ -504,6 +504,33 @@ TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
     }
 }
 
+// The wedge's polypaint and polygroups go to OBJ as vertex colours and groups and come back as
+// their blocks; its mask has no OBJ form, and the command says that it left it out.
+TEST(HqhostConvert, PolypaintAndGroupsGoThroughObjAndTheMaskIsNamedWhenDropped) {
+    TempFolder folder;
+    const std::string obj = folder.Path("wedge.obj");
+    const std::string back = folder.Path("back.GoZ");
+    CliRun there = RunCli({"convert", ForeignGoZ(), obj});
+    ASSERT_EQ(there.status, 0) << there.err;
+    EXPECT_THAT(there.err, HasSubstr("\"" + obj + "\": left out the mask"));
+    CliRun again = RunCli({"convert", obj, back, "-q"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_THAT(again.err, Not(HasSubstr("mask"))) << "nothing is dropped on the way back";
+
+    const hqhost::GoZInspection original = hqhost::InspectGoZ(ReadFileBytes(ForeignGoZ()));
+    const hqhost::GoZInspection result = hqhost::InspectGoZ(ReadFileBytes(back));
+    EXPECT_TRUE(result.problems.empty());
+    for (std::uint32_t id : {35001u, 40001u}) {
+        auto count = [id](const hqhost::GoZInspection& inspection) {
+            for (const hqhost::GoZBlockInfo& block : inspection.blocks)
+                if (block.identifier == id)
+                    return std::int64_t(block.count);
+            return std::int64_t(-1);
+        };
+        EXPECT_EQ(count(result), count(original)) << id;
+    }
+}
+
 TEST(HqhostConvert, WrongKindsAndUnloadableFilesFailWithoutOutput) {
     TempFolder folder;
     std::vector<std::uint8_t> truncated = ReadFileBytes(Example("cube.GoZ"));

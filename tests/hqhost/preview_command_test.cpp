@@ -58,7 +58,9 @@ TEST(HqhostPreview, FilesThatGiveNoPictureFailWithTheProblem) {
     } cases[] = {
         {{"preview", folder.Path("missing.GoZ"), folder.Path("a.png")}, 1, "no such file"},
         {{"preview", folder.Write("empty.GoZ", {}), folder.Path("a.png")}, 1, "not a GoZ file"},
-        {{"preview", folder.Write("truncated.GoZ", truncated), folder.Path("a.png")}, 1, ""},
+        {{"preview", folder.Write("truncated.GoZ", truncated), folder.Path("a.png")},
+         1,
+         "the load made no mesh item: offset 165: polygons block 20001 is 112 bytes long"},
         {{"preview", Example("cube.GoZ"), folder.Path("no/a.png")}, 1, "does not exist"},
         {{"preview", Example("cube.GoZ"), folder.Path("a.png"), "--size", "3"}, 2, "size"},
         {{"preview", Example("cube.GoZ"), folder.Path("a.png"), "--color", "rainbow"}, 2, "color"},

@@ -50,6 +50,17 @@ TEST(ProgressDisplay, StepsBeyondTheTotalStayAtAHundredPercent) {
     EXPECT_EQ(out.str().find("250%"), std::string::npos);
 }
 
+// Steps of a run that stated no total draw its line once, not once a step.
+TEST(ProgressDisplay, StepsWithoutATotalDrawTheirLineOnce) {
+    std::ostringstream out;
+    hqhost::ProgressDisplay progress(out, true, milliseconds(0));
+    progress.Begin("loading");
+    for (int i = 0; i < 1000; ++i)
+        progress.Advance(1);
+    progress.End();
+    EXPECT_EQ(out.str(), "\rloading ...\rloading ... done\n");
+}
+
 TEST(ProgressDisplay, EachPhaseHasItsLineAndOneWithoutStepsSaysWhenItIsDone) {
     std::ostringstream out;
     {

@@ -656,6 +656,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](GoZBytes& b) {
                       b.Masks({0, 65535, 65535, 65535});
                   }},
+        PaintCase{"MaskMapWithoutValuesIsLeftOut",
+                  [](hqhost::Mesh& m) { PointValues(m, "WGHT", "Mask", {}); }, [](GoZBytes&) {}},
         PaintCase{"WeightMapOfAnotherNameIsNoMask",
                   [](hqhost::Mesh& m) {
                       PointValues(m, "WGHT", "Weight", {{1}, {1}, {1}, {1}});
