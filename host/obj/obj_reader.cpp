@@ -56,7 +56,7 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
     if (folder.empty())
         return MapPath(name, std::filesystem::path("."));
     std::filesystem::path map(name);
-    if (map.has_root_directory() || map.has_root_name())
+    if (IsAbsoluteName(name))
         return map.generic_string();
     // A GoZ file is read by other programs from other folders: a name relative to the current
     // folder is made absolute.
