@@ -110,8 +110,9 @@ inline SceneMembers Members(SceneValue object) {
 
 // A JSON document in the form the scene builder reads: every value a 16-byte record, the
 // elements of an array and the members of an object side by side, short texts inside their
-// record and longer ones in one buffer. A million-quad mesh takes about a tenth of the memory of
-// the JSON library's document of it, and is read several times faster.
+// record and longer ones in one buffer. The 252 MB file of a million quads with UVs becomes about
+// 0.35 GB here against about 1.5 GB as the library's document, and a save from it takes 2.2 s
+// instead of 12 (measured with hqhost save, which builds the scene from it twice).
 class SceneDocument {
 public:
     // Parses JSON text. Keys equal within one object are refused; so is everything the JSON

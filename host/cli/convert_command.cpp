@@ -9,6 +9,10 @@
 #include "host/obj/obj_scene.h"
 #include "host/obj/obj_writer.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace hqhost {
 
 namespace {
@@ -26,7 +30,11 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     ObjModel model;
     progress.Begin("writing " + Quoted(options.output));
     try {
-        model = ObjFromScene(scene);
+        std::vector<std::string> warnings;
+        model = ObjFromScene(
+            scene, std::filesystem::path(options.input).parent_path().generic_string(), &warnings);
+        for (const std::string& warning : warnings)
+            streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << warning << "\n";
         WriteObjFile(options.output, model);
     } catch (const ObjError& error) {
         throw CommandError(Quoted(options.input) + " to " + Quoted(options.output) + ": " +

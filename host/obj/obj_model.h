@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,17 @@ struct ObjModel {
     // What a scene held that the model has no form for ("the mask ..."), for the command to name.
     std::vector<std::string> dropped;
 };
+
+// Whether an image name is absolute: rooted on this system, or a Windows name with a drive
+// ("C:/maps/a.png") or of a share, which is absolute wherever the file is read.
+inline bool IsAbsoluteName(const std::string& name) {
+    const bool drive = name.size() >= 3 &&
+                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
+                       name[1] == ':' && (name[2] == '/' || name[2] == '\\');
+    const bool share = name.rfind("\\\\", 0) == 0 || name.rfind("//", 0) == 0;
+    const std::filesystem::path path(name);
+    return drive || share || path.has_root_directory() || path.has_root_name();
+}
 
 // An OBJ or MTL file that cannot be read or written; the message names the file and the problem.
 class ObjError : public std::runtime_error {

@@ -36,6 +36,19 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A message of tinyobjloader's MTL reader in the form of the others: the file and the line first
+// ("(line 12 in .mtl.)" at its end becomes "line 12: " after the file's name).
+std::string MtlMessage(const std::string& quotedPath, std::string text) {
+    const std::string marker = " (line ";
+    const std::size_t at = text.rfind(marker);
+    const std::size_t end = at == std::string::npos ? at : text.find(" in .mtl.)", at);
+    if (end == std::string::npos)
+        return quotedPath + ": " + text;
+    const std::string line = text.substr(at + marker.size(), end - at - marker.size());
+    text.erase(at);
+    return quotedPath + ": line " + line + ": " + text;
+}
+
 // A map of the MTL file: a relative name is relative to the folder of the file that named it.
 std::string MapPath(const std::string& name, const std::filesystem::path& folder) {
     if (name.empty())
@@ -43,7 +56,7 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
     if (folder.empty())
         return MapPath(name, std::filesystem::path("."));
     std::filesystem::path map(name);
-    if (map.has_root_directory() || map.has_root_name())
+    if (IsAbsoluteName(name))
         return map.generic_string();
     // A GoZ file is read by other programs from other folders: a name relative to the current
     // folder is made absolute.
@@ -329,9 +342,9 @@ private:
         tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
         if (warnings_ != nullptr) {
             for (const std::string& text : Lines(warning))
-                warnings_->push_back(mtlQuoted + ": " + text);
+                warnings_->push_back(MtlMessage(mtlQuoted, text));
             for (const std::string& text : Lines(error))
-                warnings_->push_back(mtlQuoted + ": " + text);
+                warnings_->push_back(MtlMessage(mtlQuoted, text));
         }
         // Image names in an MTL file are relative to the MTL file's own folder.
         const std::filesystem::path mtlFolder = std::filesystem::path(mtlPath).parent_path();

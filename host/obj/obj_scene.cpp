@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -218,7 +220,9 @@ private:
 
 class SceneMaterials {
 public:
-    explicit SceneMaterials(const Scene& scene) : scene_(scene) {}
+    SceneMaterials(const Scene& scene, const std::string& imageFolder,
+                   std::vector<std::string>* warnings)
+        : scene_(scene), imageFolder_(imageFolder), warnings_(warnings) {}
 
     // The maps of the enabled image layers that apply to the material tag, in tree order; a
     // later layer of one effect replaces an earlier one.
@@ -249,7 +253,7 @@ private:
             const int clip = scene_.Image(child);
             if (clip < 0)
                 continue;
-            const std::string file = TextChannel(scene_, clip, "filename");
+            const std::string file = Resolved(TextChannel(scene_, clip, "filename"));
             const ChannelValue effectValue = scene_.Evaluate(
                 child, scene_.Types().Type(scene_.At(child).Type()).FindChannel("effect"));
             const auto* effect = std::get_if<std::string>(&effectValue);
@@ -267,7 +271,23 @@ private:
         }
     }
 
+    std::string Resolved(const std::string& file) const {
+        if (file.empty())
+            return file;
+        // An absolute name is kept as it is written.
+        const std::string name =
+            imageFolder_.empty() || IsAbsoluteName(file)
+                ? file
+                : (std::filesystem::path(imageFolder_) / file).lexically_normal().generic_string();
+        std::error_code missing;
+        if (warnings_ != nullptr && !std::filesystem::exists(name, missing))
+            warnings_->push_back("the image \"" + name + "\" does not exist");
+        return name;
+    }
+
     const Scene& scene_;
+    const std::string imageFolder_;
+    std::vector<std::string>* warnings_;
 };
 
 int MeshItem(const Scene& scene) {
@@ -312,7 +332,8 @@ void BuildSceneFromObj(const ObjModel& model, Scene& scene) {
     scene.GetSelection().items = {mesh};
 }
 
-ObjModel ObjFromScene(const Scene& scene) {
+ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
+                      std::vector<std::string>* warnings) {
     const int meshIndex = MeshItem(scene);
     if (meshIndex < 0)
         throw ObjError("the scene holds no mesh item to write as OBJ");
@@ -359,7 +380,7 @@ ObjModel ObjFromScene(const Scene& scene) {
             model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\")");
     }
 
-    const SceneMaterials materials(scene);
+    const SceneMaterials materials(scene, imageFolder, warnings);
     std::map<std::string, int> materialIndex;
     std::unordered_map<std::string, int> groupIndex;
     UvTable uvTable(model);

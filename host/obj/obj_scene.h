@@ -2,6 +2,9 @@
 
 #include "host/obj/obj_model.h"
 
+#include <string>
+#include <vector>
+
 namespace hqhost {
 
 class Scene;
@@ -24,6 +27,10 @@ void BuildSceneFromObj(const ObjModel& model, Scene& scene);
 // The "RGBA" map "Polypaint" (else the first "RGBA" map) gives the vertex colours, "PART" tags
 // the groups; a mask, which OBJ has no form for, is named in the model's dropped list. Throws
 // ObjError when the scene holds no mesh item.
-ObjModel ObjFromScene(const Scene& scene);
+// Image names that are relative are taken from imageFolder (the folder of the file the scene was
+// loaded from: a GoZ file's textures lie beside it); an image that is not there is named in
+// warnings when given.
+ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder = std::string(),
+                      std::vector<std::string>* warnings = nullptr);
 
 } // namespace hqhost

@@ -103,6 +103,9 @@ void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& m
 // An image's name as its MTL file gives it: relative to the MTL's folder when the image lies
 // under that folder, so that the two can move together; absolute otherwise.
 std::string MapName(const std::string& image, const std::filesystem::path& mtlFolder) {
+    // A Windows name on another system cannot lie under the folder and is kept as it is.
+    if (IsAbsoluteName(image) && !std::filesystem::path(image).has_root_directory())
+        return image;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(image, error);
     const std::filesystem::path folder = std::filesystem::absolute(mtlFolder, error);
@@ -114,9 +117,8 @@ std::string MapName(const std::string& image, const std::filesystem::path& mtlFo
         return relative.generic_string();
     // A name that is absolute already is kept as it is given (on Windows "/maps/a.png" stays
     // without a drive).
-    const std::filesystem::path given(image);
-    return given.has_root_directory() ? given.generic_string()
-                                      : absolute.lexically_normal().generic_string();
+    return IsAbsoluteName(image) ? std::filesystem::path(image).generic_string()
+                                 : absolute.lexically_normal().generic_string();
 }
 
 void WriteMtl(CHqReplacingFile& out, const ObjModel& model,

@@ -61,6 +61,19 @@ TEST(ObjReader, AFaceWithUvsOnSomeCornersOnlyLosesThemWithAWarning) {
     EXPECT_THAT(::testing::PrintToString(warnings), HasSubstr("some corners only"));
 }
 
+TEST(ObjReader, MtlWarningsNameTheMtlFileAndLine) {
+    TempFolder folder;
+    const std::string mtl = folder.Write("m.mtl", TextBytes("newmtl Glass\nTr 0.5\nd 0.25\n"));
+    const std::string obj = folder.Write(
+        "m.obj", TextBytes("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Glass\nf 1 2 3\n"));
+    std::vector<std::string> warnings;
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj, &warnings);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0].rfind("\"" + mtl + "\": line 3: Both `d` and `Tr`", 0), 0u)
+        << warnings[0];
+    EXPECT_EQ(warnings[0].find("in .mtl"), std::string::npos) << warnings[0];
+}
+
 TEST(ObjReader, AMissingMtlIsAWarningNamingTheFile) {
     TempFolder folder;
     const std::string obj =

@@ -148,6 +148,29 @@ TEST_F(ObjScene, ColoursAndGroupsBecomePolypaintAndPartTagsAndComeBack) {
     EXPECT_NE(back.dropped[0].find("mask"), std::string::npos);
 }
 
+// A relative image name is the GoZ file's neighbour; absolute names, Windows ones with a drive
+// included, stay as they are; an image that is not there is named.
+TEST_F(ObjScene, ImageNamesAreTakenFromTheFolderOfTheLoadedFile) {
+    const struct {
+        const char* clip;
+        std::string expected;
+    } cases[] = {
+        {"skin.png", "/goz/folder/skin.png"},         {"maps/../skin.png", "/goz/folder/skin.png"},
+        {"/abs/skin.png", "/abs/skin.png"},           {"C:/maps/skin.png", "C:/maps/skin.png"},
+        {"C:\\maps\\skin.png", "C:\\maps\\skin.png"},
+    };
+    for (const auto& c : cases) {
+        hqhost::ObjModel model = TwoQuadsWithASeam();
+        model.materials[0].diffuseMap = c.clip;
+        std::vector<std::string> warnings;
+        const hqhost::ObjModel back = hqhost::ObjFromScene(Build(model), "/goz/folder", &warnings);
+        ASSERT_FALSE(back.materials.empty());
+        EXPECT_EQ(back.materials[0].diffuseMap, c.expected) << c.clip;
+        ASSERT_EQ(warnings.size(), 1u) << c.clip;
+        EXPECT_NE(warnings[0].find("does not exist"), std::string::npos) << warnings[0];
+    }
+}
+
 TEST_F(ObjScene, ASceneWithoutAMeshIsAnError) {
     hqhost::Scene& scene = host.NewScene();
     EXPECT_THROW(hqhost::ObjFromScene(scene), hqhost::ObjError);

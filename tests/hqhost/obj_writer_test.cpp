@@ -90,13 +90,17 @@ TEST(ObjWriter, TheMtlNamesImagesUnderItsFolderRelatively) {
         (folder.Folder().parent_path() / "elsewhere" / "n.png").lexically_normal().generic_string();
     model.materials[0].diffuseMap = inside;
     model.materials[0].normalMap = outside;
+    model.materials[0].displacementMap = "C:/maps/skin_d.png";
     const std::string path = folder.Path("sample.obj");
     hqhost::WriteObjFile(path, model);
     const std::vector<std::uint8_t> bytes = ReadFileBytes(hqhost::MtlPathFor(path));
     const std::string mtl(bytes.begin(), bytes.end());
     EXPECT_NE(mtl.find("map_Kd maps/skin.png\n"), std::string::npos) << mtl;
     EXPECT_NE(mtl.find("norm " + outside + "\n"), std::string::npos) << mtl;
-    EXPECT_EQ(hqhost::ReadObjFile(path).materials[0].diffuseMap, inside);
+    EXPECT_NE(mtl.find(" C:/maps/skin_d.png\n"), std::string::npos) << mtl;
+    const hqhost::ObjModel read = hqhost::ReadObjFile(path);
+    EXPECT_EQ(read.materials[0].diffuseMap, inside);
+    EXPECT_EQ(read.materials[0].displacementMap, "C:/maps/skin_d.png");
 }
 
 TEST(ObjWriter, ColoursAndGroupsReadBackTheSame) {
