@@ -9,12 +9,12 @@ public:
 
     // Closes any earlier file, then creates (or truncates) name and switches output on. True when
     // the file is open and the stream is in a good state.
-    virtual bool OpenFile(const char* name) = 0;
+    [[nodiscard]] virtual bool OpenFile(const char* name) = 0;
     // Switches output on or off; while off, every write is dropped and the file stays open.
     virtual void EnableOutput(bool on) = 0;
     // True when there is no stream, or when the stream has failed, including a failure that only
     // pushing the buffered bytes to the file reveals.
-    virtual bool HasFailed() = 0;
+    [[nodiscard]] virtual bool HasFailed() = 0;
     // Writes out what is buffered and closes the file; safe to call when none is open.
     virtual void CloseFile() = 0;
 

@@ -32,7 +32,7 @@ struct vt_IHqUnknown {
 inline const vt_IHqUnknown* HqUnknownTable(void* object) {
     return *static_cast<const vt_IHqUnknown* const*>(object);
 }
-inline hqresult HqQueryInterface(void* object, const HqGuid& iid, void** out) {
+[[nodiscard]] inline hqresult HqQueryInterface(void* object, const HqGuid& iid, void** out) {
     return HqUnknownTable(object)->QueryInterface(object, &iid, out);
 }
 inline std::uint32_t HqAddRef(void* object) {

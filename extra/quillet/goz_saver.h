@@ -29,7 +29,7 @@ public:
     // ResultFailed and an error entry; what was written stays. While the "mesh" code is 0 it is
     // looked up first, and a lookup the host fails ends the pass with its code before anything
     // is written.
-    hqresult WritePass() override;
+    [[nodiscard]] hqresult WritePass() override;
     // Appends the current point in world space, morphed by the picked morph map.
     void OnPoint() override;
     void OnEdge() override;
@@ -39,7 +39,7 @@ public:
 
 private:
     // False, before the polygons block, when a polygon has more corners than a GoZ polygon holds.
-    bool WriteMesh();
+    [[nodiscard]] bool WriteMesh();
     // The elements of list as one block payload, run by run.
     template <class T> void WriteRuns(const CHqRunList<T>& list);
     // Empties what the mesh visits collected.
@@ -50,7 +50,7 @@ private:
     void LogOutcome();
     // Looks up the host's "mesh" code into meshTypeCode; the host's failure code, 0 when it
     // answered, did not know the name, or offers no scene service.
-    hqresult LookUpMeshType();
+    [[nodiscard]] hqresult LookUpMeshType();
 
     GoZLogMessage log;
     // What OnPolygon collects: 0 nothing, 1 UVs, 2 corners and material tags.

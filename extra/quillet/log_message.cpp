@@ -89,7 +89,7 @@ bool CHqLogMessage::BindLog() {
     void* log = nullptr;
     if (HqSucceeded((*s.logService)->SubsystemLog(s.logService, s.subsystem, &log)) &&
         log != nullptr)
-        s.log.Take(log);
+        (void)s.log.Take(log); // answered by Test below
     return s.log.Test();
 }
 
@@ -147,7 +147,7 @@ void CHqLogMessage::AddEntry(int type, const char* heading, const char* text) {
         return;
     if (HqFailed(entry.AddChild(child.Raw())) || HqFailed(s.log.AddEntry(entry.Raw())))
         return;
-    s.currentEntry.Set(entry.Raw());
+    (void)s.currentEntry.Set(entry.Raw()); // kept only for the entry's lifetime
 }
 
 GoZLogMessage::GoZLogMessage(const char* subsystem) : CHqLogMessage(subsystem) {}

@@ -44,7 +44,7 @@ template <const HqTagRecord* Tags> std::uint32_t ServerTagCount(void*) {
 }
 
 template <const HqTagRecord* Tags>
-hqresult ServerDescribeTag(void*, std::uint32_t index, HqTagRecord* record) {
+[[nodiscard]] hqresult ServerDescribeTag(void*, std::uint32_t index, HqTagRecord* record) {
     if (index >= CountTags(Tags))
         return ResultOutOfBounds;
     if (record == nullptr)

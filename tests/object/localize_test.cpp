@@ -88,26 +88,26 @@ const WrapperCase kCases[] = {
      1, 1, false, false},
     {"CopyFromAddsOne",
      [](auto& w, auto& other, void*, void* b, void*) {
-         other.Set(b);
+         EXPECT_TRUE(other.Set(b));
          EXPECT_TRUE(w.CopyFrom(other));
      },
      1, 3, false, true},
     {"CopyFromAnEmptyWrapperEmpties",
      [](auto& w, auto& other, void* a, void*, void*) {
-         w.Set(a);
+         EXPECT_TRUE(w.Set(a));
          EXPECT_FALSE(w.CopyFrom(other));
      },
      1, 1, false, false},
     {"ClearReleasesOnce",
      [](auto& w, auto&, void* a, void*, void*) {
-         w.Set(a);
+         EXPECT_TRUE(w.Set(a));
          w.Clear();
          w.Clear();
      },
      1, 1, false, false},
     {"GetAddsOneForTheCaller",
      [](auto& w, auto&, void* a, void*, void*) {
-         w.Set(a);
+         EXPECT_TRUE(w.Set(a));
          void* out = nullptr;
          EXPECT_EQ(w.Get(&out), ResultOk);
          EXPECT_EQ(out, a);
@@ -172,7 +172,7 @@ TEST(Wrapper, TypedOperationTakesTheNewObjectIntoTheCallersWrapper) {
     child->parent = parent;
     {
         CHqUser_Item item;
-        item.Set(child->Face());
+        ASSERT_TRUE(item.Set(child->Face()));
         CHqUser_Item up;
         EXPECT_EQ(item.Parent(up), ResultOk);
         EXPECT_EQ(up.Raw(), parent->Face(&IID_IHqItem));
