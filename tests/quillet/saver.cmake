@@ -1,13 +1,9 @@
 # Tests of the GoZ saver: byte-exact files from scenes of the stand-in host, the host calls of a
 # save in order, and the round trip through the GoZ loader.
-if(TARGET hq_saver_testing AND TARGET quillet_saver)
-  hq_add_test(goz_saver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_test.cpp
-              ${CMAKE_CURRENT_LIST_DIR}/goz_saver_calls_test.cpp
-              LIBS quillet_saver hq_saver_testing)
-  target_compile_definitions(goz_saver_test PRIVATE HQ_SAVER_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
-endif()
-if(TARGET hq_saver_testing AND TARGET quillet_saver AND TARGET quillet_loader)
-  hq_add_test(goz_saver_roundtrip_test
-              SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_roundtrip_test.cpp
-              LIBS quillet_saver quillet_loader hq_saver_testing)
-endif()
+hq_add_test(goz_saver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/goz_saver_calls_test.cpp
+            LIBS quillet_saver hq_saver_testing)
+target_compile_definitions(goz_saver_test PRIVATE HQ_SAVER_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
+hq_add_test(goz_saver_roundtrip_test
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/goz_saver_roundtrip_test.cpp
+            LIBS quillet_saver quillet_loader hq_saver_testing)
