@@ -27,6 +27,7 @@ struct vt_IHqUnknown {
     // object may be gone then).
     std::uint32_t (*Release)(void* self);
 };
+static_assert(sizeof(vt_IHqUnknown) == 3 * sizeof(void*), "the 3 standard operations");
 
 // The standard operations of any interface pointer, whatever its table.
 inline const vt_IHqUnknown* HqUnknownTable(void* object) {
