@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/object/host_wrappers.h"
+#include "common/object/polymorph.h"
 #include "tests/object/fake_host.h"
 
 namespace {
@@ -197,6 +198,30 @@ TEST(Wrapper, TypedOperationTakesTheNewObjectIntoTheCallersWrapper) {
     HqRelease(child->Face());
     HqRelease(parent->Face());
     EXPECT_NO_LEAKS(host);
+}
+
+// An object of the plug-in's own object model: it dies when its count reaches 0.
+class Mortal {
+public:
+    virtual ~Mortal() { ++deaths; }
+    static inline int deaths = 0;
+};
+
+TEST(Wrapper, SetToTheObjectItAloneHoldsKeepsTheObjectAlive) {
+    CHqPolymorph<Mortal> factory;
+    factory.AddInterface<vt_IHqItem>(IID_IHqItem);
+    Mortal::deaths = 0;
+    {
+        CHqUser_Item wrapper;
+        ASSERT_TRUE(wrapper.Take(factory.Spawn()));
+        // The wrapper's reference is the only one: releasing it before the new query succeeded
+        // would destroy the object being queried.
+        EXPECT_TRUE(wrapper.Set(wrapper.Raw()));
+        EXPECT_EQ(Mortal::deaths, 0);
+        EXPECT_EQ(factory.LiveObjects(), 1);
+    }
+    EXPECT_EQ(Mortal::deaths, 1);
+    EXPECT_EQ(factory.LiveObjects(), 0);
 }
 
 TEST(Wrapper, OperationsOfAnEmptyWrapperAnswerNotFoundWithoutCalling) {
