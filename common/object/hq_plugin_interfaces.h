@@ -37,7 +37,6 @@ static_assert(offsetof(vt_IHqModule, Reserved) == 4 * sizeof(void*), "Generate, 
 // Tags of a module or a server.
 struct vt_IHqTagDescription {
     vt_IHqUnknown unknown;
-    // Number of tag rows.
     std::uint32_t (*TagCount)(void* self);
     // Copies row index into *record; ResultOutOfBounds (record untouched) past the last row.
     hqresult (*DescribeTag)(void* self, std::uint32_t index, HqTagRecord* record);

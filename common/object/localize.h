@@ -111,9 +111,6 @@ public:
 
     void* Raw() const override { return held_; }
 
-    // The held pointer, typed.
-    Pointer Typed() const { return held_; }
-
     // Calls an operation of the held interface with the caller's arguments and answers its
     // result; an empty wrapper answers ResultNotFound (or a zero value for an operation that
     // answers no code) without calling.

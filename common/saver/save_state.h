@@ -11,7 +11,7 @@
 // the start of CheckScene or WriteScene and deleted before the call returns; every binding is a
 // wrapper holding one reference, released in the reverse order of the fields.
 struct CHqSaveState {
-    // Makes the state for source (algorithm A): the scene service from the module's cache, the
+    // Makes the state for source: the scene service from the module's cache, the
     // type codes, the scene (or, when acceptsSubset, the subset's scene and items), the "edit"
     // and evaluating channel readers and the "shadeLoc" graph. status is ResultNoState when not
     // all of it was bound, else the code of a type lookup the host failed (a name it does not

@@ -28,25 +28,17 @@ template <class Accessor>
     return code;
 }
 
-// The type test of the current item, asked for every element visited: a test the host fails
-// (not 1, another type) would make the element's values go unread, so it goes into the status.
-[[nodiscard]] bool ItemIsOfType(CHqSaveState& state, std::uint32_t type) {
-    if (type == 0 || !state.item.Test())
-        return false;
-    const hqresult answer = state.item.Call(&vt_IHqItem::TestType, type);
-    if (HqFailed(answer))
-        state.status = answer;
-    return answer == ResultOk;
-}
-
 } // namespace
 
 bool CHqSceneSaver::IsMeshLike() {
-    return ItemIsOfType(*state, state->meshType) || ItemIsOfType(*state, state->meshInstType);
+    // The type test is asked for every element visited: a test the host fails (not 1, another
+    // type) would make the element's values go unread, so it goes into the status.
+    return HqItemIsA(state->item, state->meshType, &state->status) ||
+           HqItemIsA(state->item, state->meshInstType, &state->status);
 }
 
 bool CHqSceneSaver::IsTriangleSurface() {
-    return ItemIsOfType(*state, state->triSurfType);
+    return HqItemIsA(state->item, state->triSurfType, &state->status);
 }
 
 template <class Accessor>
@@ -101,6 +93,8 @@ std::uint32_t CHqSceneSaver::WalkSurfaces(bool visit) {
             break;
         std::uint32_t pointCount =
             CountOf(state->triangleSurface, &CHqUser_TriangleSurface::PointCount);
+        // Nothing uses the triangle count, but a save asks the host the same questions it always
+        // has: the count stays in its sequence of calls.
         std::uint32_t triangleCount = 0;
         (void)state->triangleSurface.TriangleCount(&triangleCount);
         total += pointCount;

@@ -47,6 +47,8 @@ CHqFileFormat& CGoZSaver::FileFormat() {
     return static_cast<CGoZFormat&>(*this);
 }
 
+// The framework's check does nothing, and so does the saver's; it keeps a version of its own so
+// that the check is the saver's to extend.
 void CGoZSaver::CheckHook() {}
 
 hqresult CGoZSaver::WritePass() {
@@ -194,6 +196,8 @@ void CGoZSaver::OnPoint() {
     points.Append(GoZConvertPoint({world[0], world[1], world[2]}));
 }
 
+// A GoZ file has no edges; the saver keeps its own slot for them, which does nothing, as the
+// framework's does.
 void CGoZSaver::OnEdge() {}
 
 void CGoZSaver::OnPolygon() {

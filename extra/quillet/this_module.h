@@ -24,7 +24,6 @@ public:
 class CHqImpl_TagDescription {
 public:
     virtual ~CHqImpl_TagDescription() = default;
-    // The number of tag rows.
     virtual std::uint32_t TagCount() = 0;
     // Copies row index into *record; ResultOutOfBounds, record untouched, past the last row.
     // Base: ResultNotImplemented.
@@ -101,7 +100,7 @@ public:
     // 0 after load, 1 once the servers are registered, 2 once the module let go of the host.
     std::int32_t Created() const { return created; }
 
-    void SetReallocator(Reallocator reallocate) { reallocate_ = reallocate; }
+    void SetReallocator(Reallocator given) { reallocate = given; }
 
 private:
     template <class T> bool Grow(T*& array, std::int32_t capacity);
@@ -114,8 +113,8 @@ private:
     std::int32_t serverCapacity = 0;
     std::int32_t created = 0;
     // Set at load, cleared by the first successful registration.
-    bool firstCall_ = true;
-    Reallocator reallocate_;
+    bool firstCall = true;
+    Reallocator reallocate;
 };
 
 // The module object of this library.
