@@ -15,6 +15,10 @@ constexpr std::uint32_t kEnd = 0;
 constexpr std::uint32_t kPoints = 10001;
 constexpr std::uint32_t kPolygons = 20001;
 constexpr std::uint32_t kUvs = 25001;
+constexpr std::uint32_t kName = 1;
+constexpr std::uint32_t kColours = 35001;
+constexpr std::uint32_t kMasks = 30002;
+constexpr std::uint32_t kGroups = 40001;
 constexpr std::uint32_t kBlockHeaderSize = 16;
 
 struct BlockHeader {
@@ -103,6 +107,26 @@ bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
         case kPolygons:
             read = ReadRun(file.get(), mesh.polygons, block.count, 4, left);
             break;
+        case kColours:
+            mesh.colours.clear();
+            read = ReadRun(file.get(), mesh.colours, block.count, 4, left);
+            break;
+        case kMasks:
+            mesh.masks.clear();
+            read = ReadRun(file.get(), mesh.masks, block.count, 1, left);
+            break;
+        case kGroups:
+            mesh.groups.clear();
+            read = ReadRun(file.get(), mesh.groups, block.count, 1, left);
+            break;
+        case kName: {
+            std::vector<char> text;
+            read = block.length >= kBlockHeaderSize &&
+                   ReadRun(file.get(), text, block.length - kBlockHeaderSize, 1, left);
+            if (read)
+                mesh.name.assign(text.data(), strnlen(text.data(), text.size()));
+            break;
+        }
         case kUvs: {
             const std::size_t first = mesh.uvs.size();
             read = ReadRun(file.get(), mesh.uvs, std::uint64_t(block.count) * 4, 2, left);
@@ -146,14 +170,27 @@ bool BulkWriteGoZ(const std::string& path, const GoZMesh& mesh, std::string& err
     // The conversions to file orientation go into one staging copy per block.
     std::vector<float> points(mesh.points);
     FlipYZ(points.data(), mesh.PointCount());
-    bool written = std::fwrite(kHeaderText, 1, kHeaderSize, file.get()) == kHeaderSize &&
-                   WriteBlock(file.get(), kPoints, mesh.PointCount(), 12, points.data()) &&
-                   WriteBlock(file.get(), kPolygons, mesh.PolygonCount(), 16, mesh.polygons.data());
+    bool written = std::fwrite(kHeaderText, 1, kHeaderSize, file.get()) == kHeaderSize;
+    if (written && !mesh.name.empty()) {
+        const BlockHeader name{kName, std::uint32_t(kBlockHeaderSize + mesh.name.size() + 1), 1,
+                               0.0f};
+        written = std::fwrite(&name, 1, sizeof name, file.get()) == sizeof name &&
+                  std::fwrite(mesh.name.c_str(), 1, mesh.name.size() + 1, file.get()) ==
+                      mesh.name.size() + 1;
+    }
+    written = written && WriteBlock(file.get(), kPoints, mesh.PointCount(), 12, points.data()) &&
+              WriteBlock(file.get(), kPolygons, mesh.PolygonCount(), 16, mesh.polygons.data());
     if (written && !mesh.uvs.empty() && mesh.uvs.size() == mesh.PolygonCount() * 8) {
         std::vector<float> uvs(mesh.uvs);
         MirrorV(uvs.data(), uvs.size());
         written = WriteBlock(file.get(), kUvs, mesh.PolygonCount(), 32, uvs.data());
     }
+    if (written && !mesh.colours.empty())
+        written = WriteBlock(file.get(), kColours, mesh.colours.size() / 4, 4, mesh.colours.data());
+    if (written && !mesh.masks.empty())
+        written = WriteBlock(file.get(), kMasks, mesh.masks.size(), 2, mesh.masks.data());
+    if (written && !mesh.groups.empty())
+        written = WriteBlock(file.get(), kGroups, mesh.groups.size(), 2, mesh.groups.data());
     const BlockHeader end{kEnd, kBlockHeaderSize, 1, 0.0f};
     written = written && std::fwrite(&end, 1, sizeof end, file.get()) == sizeof end;
     written = std::fclose(file.release()) == 0 && written;

@@ -66,6 +66,7 @@ struct FileCloser {
 GoZMesh MakeGridMesh(std::size_t side) {
     const Grid grid = MakeGrid(side);
     GoZMesh mesh;
+    mesh.name = "GoZMesh_Grid";
     mesh.points.reserve((side + 1) * (side + 1) * 3);
     for (std::size_t j = 0; j <= side; ++j)
         for (std::size_t i = 0; i <= side; ++i) {
@@ -87,6 +88,26 @@ GoZMesh MakeGridMesh(std::size_t side) {
             }
         }
     return mesh;
+}
+
+void PaintGridMesh(GoZMesh& mesh, std::size_t side) {
+    const std::size_t row = side + 1;
+    mesh.colours.clear();
+    mesh.masks.clear();
+    mesh.groups.clear();
+    mesh.colours.reserve(row * row * 4);
+    mesh.masks.reserve(row * row);
+    for (std::size_t j = 0; j <= side; ++j)
+        for (std::size_t i = 0; i <= side; ++i) {
+            mesh.colours.insert(mesh.colours.end(),
+                                {std::uint8_t(i), std::uint8_t(j), std::uint8_t(i ^ j), 0});
+            mesh.masks.push_back(std::uint16_t(i * 131 + j * 977));
+        }
+    const std::size_t islands = (side + kIslandQuads - 1) / kIslandQuads;
+    mesh.groups.reserve(side * side);
+    for (std::size_t qj = 0; qj < side; ++qj)
+        for (std::size_t qi = 0; qi < side; ++qi)
+            mesh.groups.push_back(std::uint16_t((qj / kIslandQuads) * islands + qi / kIslandQuads));
 }
 
 bool WriteGridObj(const std::string& path, std::size_t side, std::string& error) {

@@ -16,6 +16,9 @@ namespace hqbench {
 constexpr std::size_t kIslandQuads = 100;
 
 GoZMesh MakeGridMesh(std::size_t side);
+// Gives a grid mesh of MakeGridMesh every colour, mask and group block: a colour and a mask per
+// point that vary along both axes, and one polygon group per UV island.
+void PaintGridMesh(GoZMesh& mesh, std::size_t side);
 
 // The same mesh as a Wavefront OBJ: "v", "vt" (one per island point) and "f v/vt" lines.
 [[nodiscard]] bool WriteGridObj(const std::string& path, std::size_t side, std::string& error);

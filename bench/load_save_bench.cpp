@@ -1,10 +1,11 @@
 // Loading and saving at the scale of sculpts: the module's load and save of quad grids of 250k,
 // 1M and 4M quads with UVs and seams, side by side with a bulk GoZ parser and writer and with
-// tinyobjloader reading the same mesh as OBJ. Every line runs in a child process of its own, so
-// that its peak memory comes from getrusage of that child alone; the table gives the best time of
-// the repetitions, the time per quad, the time of the first repetition (with memory the process
-// has not used before) and the peak memory, then the ratios the module is held to, which compare
-// the best times.
+// tinyobjloader reading the same mesh as OBJ, and the same grids painted (point colours, a mask
+// and polygon groups: the paint-load and paint-save lines). Every line runs in a child process of
+// its own, so that its peak memory comes from getrusage of that child alone; the table gives the
+// best time of the repetitions, the time per quad, the time of the first repetition (with memory
+// the process has not used before) and the peak memory, then the ratios the module is held to,
+// which compare the best times.
 //
 // Run: load_save_bench [--smoke] [--sizes 250k,1M,4M] [--repeat N] [--data DIR]
 // The meshes are generated into DIR (the build folder's bench-data) on first run.
@@ -69,7 +70,12 @@ double Seconds(Clock::time_point start) {
 }
 
 std::string GoZPath(const fs::path& data, const Size& size) {
-    return (data / ("grid-" + std::string(size.name) + ".GoZ")).string();
+    // The grid carries an object name, as every file the module writes does.
+    return (data / ("named-grid-" + std::string(size.name) + ".GoZ")).string();
+}
+
+std::string PaintedPath(const fs::path& data, const Size& size) {
+    return (data / ("painted-grid-" + std::string(size.name) + ".GoZ")).string();
 }
 
 std::string ObjPath(const fs::path& data, const Size& size) {
@@ -77,14 +83,17 @@ std::string ObjPath(const fs::path& data, const Size& size) {
 }
 
 // Generated files appear under their name only when complete.
-void EnsureGoZ(const fs::path& data, const Size& size) {
-    const std::string path = GoZPath(data, size);
+void EnsureGoZ(const fs::path& data, const Size& size, bool painted) {
+    const std::string path = painted ? PaintedPath(data, size) : GoZPath(data, size);
     if (fs::exists(path))
         return;
     std::fprintf(stderr, "generating %s\n", path.c_str());
     const std::string part = path + ".part";
     std::string error;
-    if (!hqbench::BulkWriteGoZ(part, hqbench::MakeGridMesh(size.side), error))
+    hqbench::GoZMesh mesh = hqbench::MakeGridMesh(size.side);
+    if (painted)
+        hqbench::PaintGridMesh(mesh, size.side);
+    if (!hqbench::BulkWriteGoZ(part, mesh, error))
         Die(error);
     fs::rename(part, path);
 }
@@ -169,7 +178,7 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
                 Die(error);
             keep(Seconds(start), mesh.PointCount(), mesh.PolygonCount());
         }
-    } else if (line == "module-load") {
+    } else if (line == "module-load" || line == "paint-load") {
         for (int r = 0; r < repeat; ++r) {
             // A fresh session, module and scene each time; only the test and load are timed.
             ModuleSession host(module);
@@ -182,7 +191,7 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
                 Die("\"" + file + "\": the load made no mesh item");
             keep(seconds, mesh->PointCount(), mesh->PolygonCount());
         }
-    } else if (line == "module-save") {
+    } else if (line == "module-save" || line == "paint-save") {
         ModuleSession host(module);
         hqhost::Scene& scene = host.session.NewScene();
         LoadThroughModule(host, scene, file);
@@ -406,7 +415,8 @@ int ParentMain(const Options& options) {
         runs.push_back(run);
     };
     for (const Size* size : options.sizes) {
-        EnsureGoZ(options.data, *size);
+        EnsureGoZ(options.data, *size, false);
+        EnsureGoZ(options.data, *size, true);
         const bool atAnchor = size == anchor;
         if (atAnchor)
             EnsureObj(options.data, *size);
@@ -415,12 +425,18 @@ int ParentMain(const Options& options) {
             (options.data / ("bulk-" + std::string(size->name) + ".GoZ")).string();
         const std::string moduleOut =
             (options.data / ("saved-" + std::string(size->name) + ".GoZ")).string();
+        const std::string painted = PaintedPath(options.data, *size);
+        const std::string paintedOut =
+            (options.data / ("saved-painted-" + std::string(size->name) + ".GoZ")).string();
         std::vector<std::pair<std::string, std::string>> lines = {
-            {"bulk-read", goz}, {"module-load", goz}, {"bulk-write", goz}, {"module-save", goz}};
+            {"bulk-read", goz},   {"module-load", goz},    {"bulk-write", goz},
+            {"module-save", goz}, {"paint-load", painted}, {"paint-save", painted}};
         if (atAnchor)
             lines.push_back({"tinyobj", ObjPath(options.data, *size)});
         for (const auto& [line, file] : lines) {
-            const std::string out = line == "bulk-write" ? bulkOut : moduleOut;
+            const std::string out = line == "bulk-write"   ? bulkOut
+                                    : line == "paint-save" ? paintedOut
+                                                           : moduleOut;
             const Child child = Spawn(
                 {self, "--child", line, options.module, file, out, std::to_string(options.repeat)},
                 true);
@@ -430,14 +446,20 @@ int ParentMain(const Options& options) {
                 Die(line + " gave no result");
             report(run);
         }
-        // The module writes the very bytes the bulk writer writes, and those of the file read.
+        // The module writes the very bytes the bulk writer writes, and those of the file read;
+        // the painted grid too, its colours, mask and groups included.
         const bool same = SameBytes(bulkOut, moduleOut) && SameBytes(goz, moduleOut);
-        sameBytes = sameBytes && same;
+        const bool samePainted = SameBytes(painted, paintedOut);
+        sameBytes = sameBytes && same && samePainted;
         if (!same)
             std::printf("%-14s %5s the module's save differs from the bulk writer's bytes\n", "",
                         size->name);
+        if (!samePainted)
+            std::printf("%-14s %5s the module's save of the painted grid differs from it\n", "",
+                        size->name);
         fs::remove(bulkOut);
         fs::remove(moduleOut);
+        fs::remove(paintedOut);
         if (atAnchor) {
             Result result;
             double peak = 0;
@@ -487,6 +509,10 @@ int ParentMain(const Options& options) {
     PrintRatio("module load, time per quad 4M / 250k", perQuad("module-load", big, small),
                "<=", 1.2, true);
     PrintRatio("module save, time per quad 4M / 250k", perQuad("module-save", big, small),
+               "<=", 1.2, true);
+    PrintRatio("painted load, time per quad 4M / 250k", perQuad("paint-load", big, small),
+               "<=", 1.2, true);
+    PrintRatio("painted save, time per quad 4M / 250k", perQuad("paint-save", big, small),
                "<=", 1.2, true);
     std::optional<double> memory;
     if (const Run* run = find("hqhost-load", anchor))

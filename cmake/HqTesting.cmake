@@ -33,3 +33,17 @@ function(hq_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${arg_LABELS}")
   endif()
 endfunction()
+
+# hq_add_full_disk_test(NAME): the program's full-disk cases (their names hold "FullDisk") run
+# against a file-size limit of 16 KiB. Natively each case sets the limit itself; a Windows program
+# cannot, so in the Windows build one more CTest test runs those cases under Wine with the limit
+# set from outside (scripts/file-size-limit.sh).
+function(hq_add_full_disk_test name)
+  if(NOT CMAKE_CROSSCOMPILING OR NOT TEST ${name})
+    return()
+  endif()
+  add_test(NAME ${name}_full_disk
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/file-size-limit.sh 16384
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_brief=1
+                   --gtest_filter=*FullDisk*)
+endfunction()

@@ -1,21 +1,22 @@
 #include "common/io/binary_format.h"
 
-#include "common/io/file_stream.h"
+#include "common/io/replacing_file.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "the file holds IEEE 754 values");
 
 struct CHqBinaryFormat::State {
     std::string name;
-    // Created by OpenFile, destroyed (flushed and closed) by CloseFile.
-    std::unique_ptr<CHqFileStream> stream;
+    // Opened by OpenFile, put in place or removed by CloseFile.
+    CHqReplacingFile file;
+    // OpenFile has run since the last CloseFile: HasFailed answers for that file, even when it
+    // could not be opened.
+    bool started = false;
     // The writer's buffer, made by the first OpenFile and kept for later files.
     std::unique_ptr<char[]> buffer;
     bool outputEnabled = false;
-    // The stream opened its file; kept here so that a write of each value does not ask the file
-    // buffer again (the stream stays open until CloseFile destroys it).
+    // The file is open; kept here so that a write of each value does not ask the file again.
     bool open = false;
-    // A write or a flush failed since the file was opened; the file buffer itself keeps no such
-    // condition, so it is kept here.
+    // A write or a flush failed since the file was opened.
     bool failed = false;
 };
 
@@ -37,9 +38,11 @@ bool CHqBinaryFormat::OpenFile(const char* name) {
     if (!state_->buffer)
         state_->buffer.reset(new char[kBufferSize]);
     next_ = state_->buffer.get();
-    state_->stream.reset(new CHqFileStream);
+    dropOnClose = false;
+    keptOnClose = false;
+    state_->started = true;
     state_->outputEnabled = true;
-    state_->open = state_->stream->Open(fileName, std::ios::out | std::ios::trunc);
+    state_->open = state_->file.Open(state_->name);
     state_->failed = !state_->open;
     UpdateLimit();
     return !state_->failed;
@@ -55,19 +58,18 @@ bool CHqBinaryFormat::FlushBuffer() {
     char* const start = state_->buffer.get();
     const std::size_t size = std::size_t(next_ - start);
     next_ = start;
-    if (size != 0 && state_->open && !state_->failed &&
-        state_->stream->Buffer().Write(start, std::streamsize(size)) != std::streamsize(size))
+    if (size != 0 && state_->open && !state_->failed && !state_->file.Write(start, size))
         state_->failed = true;
     UpdateLimit();
     return !state_->failed;
 }
 
 bool CHqBinaryFormat::HasFailed() {
-    if (!state_->stream)
+    if (!state_->started)
         return true;
     if (!FlushBuffer())
         return true;
-    if (!state_->stream->Buffer().Flush()) {
+    if (!state_->file.Flush()) {
         state_->failed = true;
         UpdateLimit();
     }
@@ -75,12 +77,18 @@ bool CHqBinaryFormat::HasFailed() {
 }
 
 void CHqBinaryFormat::CloseFile() {
-    if (state_->stream)
-        (void)FlushBuffer();
+    if (state_->open) {
+        // A failed write has already made the save fail; the file goes with it.
+        if (FlushBuffer() && !dropOnClose)
+            keptOnClose = state_->file.Commit();
+        else
+            keptOnClose = false;
+        state_->file.Discard();
+    }
     state_->name.clear();
     if (fileName != nullptr)
         fileName = state_->name.c_str();
-    state_->stream.reset();
+    state_->started = false;
     state_->open = false;
     state_->failed = false;
     next_ = state_->buffer.get();
@@ -97,9 +105,8 @@ void CHqBinaryFormat::PutSlowly(const void* bytes, std::size_t size) {
         next_ += size;
         return;
     }
-    // A run larger than the buffer goes to the file stream as it is, without a copy here.
-    if (state_->stream->Buffer().Write(static_cast<const char*>(bytes), std::streamsize(size)) !=
-        std::streamsize(size)) {
+    // A run larger than the buffer goes to the file as it is, without a copy here.
+    if (!state_->file.Write(bytes, size)) {
         state_->failed = true;
         UpdateLimit();
     }

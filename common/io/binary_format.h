@@ -12,6 +12,9 @@
 // little-endian on every supported machine, with no alignment and no length prefix. A write
 // reports nothing; a failure shows through HasFailed.
 //
+// The file is written beside its target and takes the target's place when it is closed whole
+// (common/io/replacing_file.h), so that a save that fails half-way leaves the earlier file.
+//
 // Values are gathered in the writer's own buffer and handed to the file in runs of
 // kBufferSize bytes: a mesh of millions of polygons is tens of millions of values, and each
 // costs a bounds check and a copy here instead of a call into the file stream.
@@ -32,7 +35,8 @@ public:
     // Pushes the buffered bytes to the file before answering, so that an error the stream would
     // only meet when writing out its buffer (a full disk) is reported here, not lost at close.
     [[nodiscard]] bool HasFailed() override;
-    // Writes out the buffered bytes and closes the file.
+    // Writes out the buffered bytes, closes the file and puts it in place, unless a write failed
+    // or the file was dropped.
     void CloseFile() override;
 
     // Each writes one value while output is on and a file is open, and does nothing otherwise.
@@ -70,8 +74,8 @@ private:
         PutSlowly(bytes, size);
     }
     void PutSlowly(const void* bytes, std::size_t size);
-    // Hands the buffered bytes to the file stream; false, with the writer failed, when the
-    // stream took fewer.
+    // Hands the buffered bytes to the file; false, with the writer failed, when the file took
+    // fewer.
     [[nodiscard]] bool FlushBuffer();
     // Sets limit_ from the output switch, the open file and the failure.
     void UpdateLimit();

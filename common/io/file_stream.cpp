@@ -10,14 +10,6 @@ std::streamsize CHqFileBuffer::ReadFromFile(char* bytes, std::streamsize count) 
     }
 }
 
-std::streamsize CHqFileBuffer::WriteToFile(const char* bytes, std::streamsize count) noexcept {
-    try {
-        return sputn(bytes, count);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 int CHqFileBuffer::Next() noexcept {
     try {
         return sbumpc();
@@ -31,14 +23,6 @@ int CHqFileBuffer::Peek() noexcept {
         return sgetc();
     } catch (const std::exception&) {
         return traits_type::eof();
-    }
-}
-
-bool CHqFileBuffer::Flush() noexcept {
-    try {
-        return pubsync() == 0;
-    } catch (const std::exception&) {
-        return false;
     }
 }
 

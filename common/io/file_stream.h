@@ -5,11 +5,12 @@
 #include <fstream>
 #include <memory>
 
-// The file buffer under the binary reader and writer: a std::filebuf whose reads and writes of a
-// few bytes copy straight from and to its own buffer while it holds them, and go through the
-// file buffer's ordinary calls otherwise. The file buffer throws when the system reports a read
-// error (a folder opened as a file, a failing disk); these calls answer a short count or the end
-// of the file instead, so that a read error is a short read like any other.
+// The file buffer under the binary reader: a std::filebuf whose reads of a few bytes copy
+// straight from its own buffer while it holds them, and go through the file buffer's ordinary
+// calls otherwise. (The writer writes through a replacing file, common/io/replacing_file.h.) The
+// file buffer throws when the system reports a read error (a folder opened as a file, a failing
+// disk); these calls answer a short count or the end of the file instead, so that a read error is a
+// short read like any other.
 class CHqFileBuffer : public std::filebuf {
 public:
     std::streamsize Read(char* bytes, std::streamsize count) {
@@ -20,30 +21,19 @@ public:
         }
         return ReadFromFile(bytes, count);
     }
-    std::streamsize Write(const char* bytes, std::streamsize count) {
-        if (epptr() - pptr() >= count) {
-            std::memcpy(pptr(), bytes, std::size_t(count));
-            pbump(int(count));
-            return count;
-        }
-        return WriteToFile(bytes, count);
-    }
     // The next byte, taken (Next) or left in place (Peek); traits_type::eof() at the end of the
     // file or on a read error.
     int Next() noexcept;
     int Peek() noexcept;
-    // Writes out the buffered bytes; false when that failed.
-    [[nodiscard]] bool Flush() noexcept;
 
 private:
     std::streamsize ReadFromFile(char* bytes, std::streamsize count) noexcept;
-    std::streamsize WriteToFile(const char* bytes, std::streamsize count) noexcept;
 };
 
-// The buffered file stream under the binary reader and writer: a file buffer with 64 KiB of
-// buffer. Per-value reads and writes of a few bytes are the hot path of files with millions of
-// polygons; the file buffer copies them from and to its buffer without taking a lock, where a
-// locked fread or fwrite per value costs about twice as much (see bench/stream_bench.cpp). It
+// The buffered file stream under the binary reader: a file buffer with 64 KiB of buffer.
+// Per-value reads of a few bytes are the hot path of files with millions of polygons; the file
+// buffer copies them from its buffer without taking a lock, where a locked fread per value costs
+// about twice as much (see bench/stream_bench.cpp). It
 // behaves the same on Linux and on Windows, whose C runtime has no unlocked fread.
 class CHqFileStream {
 public:
@@ -54,15 +44,15 @@ public:
     CHqFileStream(const CHqFileStream&) = delete;
     CHqFileStream& operator=(const CHqFileStream&) = delete;
 
-    // Opens the file in binary mode with mode (std::ios::in, or std::ios::out | std::ios::trunc);
-    // the name goes to the platform's file open unchanged. False when it cannot be opened.
+    // Opens the file in binary mode with mode (std::ios::in); the name goes to the platform's file
+    // open unchanged. False when it cannot be opened.
     [[nodiscard]] bool Open(const char* name, std::ios::openmode mode);
     [[nodiscard]] bool IsOpen() const { return file_.is_open(); }
     // Flushes and closes; false when the flush or the close failed. Nothing happens when no file
     // is open.
     [[nodiscard]] bool Close();
 
-    // The stream's buffer: reads and writes go straight to it.
+    // The stream's buffer: reads go straight to it.
     CHqFileBuffer& Buffer() { return file_; }
 
 private:

@@ -124,6 +124,11 @@ public:
     // ResultNotImplemented.
     void SetPolygonVertexValue(std::uint32_t mapIndex, const float* value, std::uint32_t pointIndex,
                                std::uint32_t polygonIndex);
+    // Gives the point the value in the map; value holds count floats. A map of more dimensions
+    // than count is refused with ResultNotImplemented, since the host reads as many floats as the
+    // map has.
+    void SetPointValue(std::uint32_t mapIndex, const float* value, std::uint32_t count,
+                       std::uint32_t pointIndex);
     // Sets the value of the edge between two points in the map currently selected; the host's
     // answers are not examined.
     void SetEdgeValue(const float* value, std::uint32_t pointIndex0, std::uint32_t pointIndex1);

@@ -159,6 +159,22 @@ void CHqSceneBuilder::SetPolygonVertexValue(std::uint32_t mapIndex, const float*
         Fail(result);
 }
 
+void CHqSceneBuilder::SetPointValue(std::uint32_t mapIndex, const float* value, std::uint32_t count,
+                                    std::uint32_t pointIndex) {
+    if (!HasMesh())
+        return;
+    CheckIndex(mapIndex, mapIds.size());
+    CheckIndex(pointIndex, pointIds.size());
+    if (MapDimension(mapIndex) > count)
+        Fail(ResultNotImplemented);
+    hqresult result = points.Select(pointIds[pointIndex]);
+    if (HqFailed(result))
+        Fail(result);
+    result = points.SetMapValue(mapIds[mapIndex], value);
+    if (HqFailed(result))
+        Fail(result);
+}
+
 void CHqSceneBuilder::SetEdgeValue(const float* value, std::uint32_t pointIndex0,
                                    std::uint32_t pointIndex1) {
     if (!HasMesh())

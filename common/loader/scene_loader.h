@@ -115,6 +115,11 @@ protected:
         if (CHqSceneBuilder* b = ActiveBuilder())
             b->SetPolygonVertexValue(mapIndex, value, pointIndex, polygonIndex);
     }
+    void SetPointValue(std::uint32_t mapIndex, const float* value, std::uint32_t count,
+                       std::uint32_t pointIndex) {
+        if (CHqSceneBuilder* b = ActiveBuilder())
+            b->SetPointValue(mapIndex, value, count, pointIndex);
+    }
     void SetEdgeValue(const float* value, std::uint32_t pointIndex0, std::uint32_t pointIndex1);
 
     std::uint32_t AddMaterial(const char* ptagText, int placement, const char* materialType);

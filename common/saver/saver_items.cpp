@@ -168,6 +168,31 @@ std::uint32_t CHqSceneSaver::ItemType() {
     return type;
 }
 
+const char* CHqSceneSaver::ItemName() {
+    const char* name = nullptr;
+    if (!state || !state->item.Test())
+        return nullptr;
+    const hqresult code = state->item.Name(&name);
+    // A name the host cannot give would be saved as another one.
+    if (HqFailed(code)) {
+        state->status = code;
+        return nullptr;
+    }
+    return name;
+}
+
+const char* CHqSceneSaver::ItemIdent() {
+    const char* ident = nullptr;
+    if (!state || !state->item.Test())
+        return nullptr;
+    const hqresult code = state->item.Ident(&ident);
+    if (HqFailed(code)) {
+        state->status = code;
+        return nullptr;
+    }
+    return ident;
+}
+
 bool CHqSceneSaver::ItemIsA(const char* typeName) {
     if (!state || !state->item.Test())
         return false;

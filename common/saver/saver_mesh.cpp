@@ -220,7 +220,12 @@ bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
     if (!state || !state->maps.Test())
         return false;
     if (name != nullptr) {
-        if (HqFailed(state->maps.SelectByName(type, name))) {
+        const hqresult code = state->maps.SelectByName(type, name);
+        if (HqFailed(code)) {
+            // The host answers a name it does not have with ResultNotFound; any other failure
+            // is no absence of the map, and its values would go unsaved without a word.
+            if (code != ResultNotFound)
+                state->NoteFailure(state->maps, code);
             state->selectedMap = 0;
             state->selectedDimension = 0;
             return false;

@@ -24,14 +24,17 @@ void CHqSceneSaver::OnPolygon() {}
 namespace {
 
 // Deletes the call's state, and closes the file once it was opened, however the call ends (a
-// pass may raise a result code for the forwarding layer to return).
+// pass may raise a result code for the forwarding layer to return). A file still open here
+// belongs to a save that failed: it is dropped, and the earlier file of its name stays.
 class CCallEnd {
 public:
     CCallEnd(std::unique_ptr<CHqSaveState>& state, CHqFileFormat* writer)
         : state_(state), writer_(writer) {}
     ~CCallEnd() {
-        if (writer_ != nullptr)
+        if (writer_ != nullptr) {
+            writer_->DropOnClose();
             writer_->CloseFile();
+        }
         state_.reset();
     }
     CCallEnd(const CCallEnd&) = delete;
@@ -93,6 +96,10 @@ hqresult CHqSceneSaver::WriteScene(void* source, const char* fileName, void* mon
     // A write that failed (a full disk, a failing device) shows only here: the pass itself
     // cannot see it, and a save whose bytes did not all reach the file must not report success.
     if (writer.HasFailed())
+        return ResultFailed;
+    // Only a save that succeeded this far replaces the earlier file; the rename can still fail.
+    writer.CloseFile();
+    if (!writer.LastCloseKept())
         return ResultFailed;
     return result;
 }

@@ -34,7 +34,9 @@ public:
     // monitor with the counted steps, then runs the writing pass and closes the file. The result
     // is the first failure of: the file cannot be opened (ResultFailed, no pass runs), a pass's
     // own failure, the state's status, the writer having failed (ResultFailed); else the writing
-    // pass's result. The file stays on disk with what was written, also on failure.
+    // pass's result, or ResultFailed when the written file cannot take the place of the earlier
+    // one. Only a save that succeeds replaces the file of that name; a failed one leaves it as
+    // it was and removes what it wrote.
     [[nodiscard]] hqresult WriteScene(void* source, const char* fileName, void* monitor) override;
 
     // The saver's writer; the same object on every call.
@@ -74,6 +76,11 @@ protected:
     [[nodiscard]] bool GetItem(CHqUser_Item& wrapper);
     // The current item's own type code; 0 when there is none.
     std::uint32_t ItemType();
+    // The current item's user name (may be empty) and its identity text, unique in the scene.
+    // Null without a current item; a read the host fails records its code and answers null. The
+    // text belongs to the host and stays valid while the item is current.
+    const char* ItemName();
+    const char* ItemIdent();
     // The host's type test of the current item against the type of that name.
     [[nodiscard]] bool ItemIsA(const char* typeName);
     // The current item's channel of that name in the action "edit" at time 0.0. A channel the
@@ -108,13 +115,15 @@ protected:
     std::uint32_t PolygonVertexCount();
     // The point at vertex index of the current polygon; 0 past the last vertex or on failure.
     HqPointId PolygonVertex(std::uint32_t index);
-    // The current polygon's tag of that code; null when it has none.
+    // The current polygon's tag of that code; null when it has none, or when the host fails
+    // (which records its code).
     const char* PolygonTag(std::uint32_t tagCode);
     // The value of the current polygon at point in the selected map, as PointMapValue.
     [[nodiscard]] bool PolygonMapValue(float* out, std::size_t count, HqPointId point) {
         return ReadMapValue(true, out, count, point);
     }
     // Selects the map of that type and name, or with a null name the first map of the type.
+    // False when there is none; a host failure other than "not found" also records its code.
     [[nodiscard]] bool SelectVertexMap(std::uint32_t type, const char* name);
     // Selects the map of that type that the user picked most recently; false, and the selection
     // unchanged, when none is picked.
@@ -256,7 +265,15 @@ inline bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t co
 
 inline const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
     const char* text = nullptr;
-    if (!state || HqFailed(state->polygonTags.GetTag(tagCode, &text)))
+    if (!state)
         return nullptr;
+    const hqresult code = state->polygonTags.GetTag(tagCode, &text);
+    if (HqFailed(code)) {
+        // ResultNotFound is the host's answer for a polygon without the tag; any other failure
+        // would save the polygon without a tag it has.
+        if (code != ResultNotFound)
+            state->NoteFailure(state->polygonTags, code);
+        return nullptr;
+    }
     return text;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/object/hq_four_cc.h"
+
 // The GoZ binary file, in one place for the reader and the writer: a 32-byte file header, then
 // blocks, each a 16-byte block header and its payload, with no padding anywhere. Every value is
 // little-endian; integers are 32 bits, floating-point values 32-bit IEEE floats.
@@ -29,6 +31,22 @@ constexpr std::uint32_t kGoZUvsBlock = 25001;
 constexpr std::uint32_t kGoZDiffuseMapBlock = 45001;
 constexpr std::uint32_t kGoZNormalMapBlock = 50001;
 constexpr std::uint32_t kGoZDisplacementMapBlock = 55001;
+constexpr std::uint32_t kGoZPolypaintBlock = 35001;
+constexpr std::uint32_t kGoZMaskBlock = 30002;
+constexpr std::uint32_t kGoZPolygroupsBlock = 40001;
+
+// Where the colour, mask and group blocks live in a host mesh: a colour map "Polypaint" of four
+// values (red, green, blue, alpha), a weight map "Mask", and a polygon tag holding the group.
+constexpr std::uint32_t kGoZColourMapType = HqFourCC("RGBA");
+constexpr char kGoZColourMapName[] = "Polypaint";
+constexpr std::uint32_t kGoZMaskMapType = kMapTypeWeight;
+constexpr char kGoZMaskMapName[] = "Mask";
+constexpr std::uint32_t kGoZGroupTag = HqFourCC("PART");
+
+// The object name block comes first after the header: readers of other applications take the
+// first block as the name and refuse a file that starts otherwise. Its text is the item's name
+// behind this prefix, which names that arrive from the sculpting side already carry.
+constexpr char kGoZObjectNamePrefix[] = "GoZMesh_";
 
 // Element sizes of the array blocks: a point is x, y, z; a polygon four point indices; a polygon's
 // UVs four u, v pairs.
@@ -36,6 +54,15 @@ constexpr std::uint32_t kGoZPointSize = 12;
 constexpr std::uint32_t kGoZPolygonSize = 16;
 constexpr std::uint32_t kGoZPolygonUvsSize = 32;
 constexpr std::uint32_t kGoZCorners = 4;
+// A point's colour: blue, green, red and a byte written as 0 and ignored on reading.
+constexpr std::uint32_t kGoZColourSize = 4;
+// A point's mask and a polygon's group: one unsigned 16-bit value each.
+constexpr std::uint32_t kGoZMaskSize = 2;
+constexpr std::uint32_t kGoZGroupSize = 2;
+// The mask of a point without one: unmasked.
+constexpr std::uint16_t kGoZUnmasked = 65535;
+// The group of a polygon in no group.
+constexpr std::uint16_t kGoZNoGroup = 65504;
 // A polygon index that marks an unused corner, as the writer stores it (any negative index is
 // read as unused).
 constexpr std::int32_t kGoZUnusedCorner = -1;
@@ -67,6 +94,15 @@ constexpr std::uint64_t GoZPolygonsBlockLength(std::uint64_t polygons) {
 }
 constexpr std::uint64_t GoZUvsBlockLength(std::uint64_t polygons) {
     return kGoZBlockHeaderSize + kGoZPolygonUvsSize * polygons;
+}
+constexpr std::uint64_t GoZPolypaintBlockLength(std::uint64_t points) {
+    return kGoZBlockHeaderSize + kGoZColourSize * points;
+}
+constexpr std::uint64_t GoZMaskBlockLength(std::uint64_t points) {
+    return kGoZBlockHeaderSize + kGoZMaskSize * points;
+}
+constexpr std::uint64_t GoZPolygroupsBlockLength(std::uint64_t polygons) {
+    return kGoZBlockHeaderSize + kGoZGroupSize * polygons;
 }
 // A text block: the header, the text and its NUL.
 constexpr std::uint64_t GoZTextBlockLength(std::uint64_t textLength) {
@@ -131,3 +167,25 @@ inline double GoZDisplacementMax(double strength) {
 inline float GoZDisplacementStrength(double min, double max) {
     return float(max - min);
 }
+
+// The text of the object name block for an item name: the name behind kGoZObjectNamePrefix,
+// unless it already begins with the prefix (a name that came from a GoZ file stays as it was).
+std::string GoZObjectNameText(const std::string& itemName);
+
+// Colours, masks and groups between host values and file values. A colour channel of the file is
+// a level 0..255 and reads as level / 255; a host channel is clamped to 0..1 (NaN as 0) and
+// rounded to the nearest level. A mask m of the file reads as the weight 1 - m / 65535 (1 fully
+// masked); a weight is clamped to 0..1 (NaN as 0, unmasked) and stored as round((1 - w) * 65535).
+// Both directions are exact inverses on every file value.
+inline float GoZColourChannel(std::uint8_t level) {
+    return float(level) / 255.0f;
+}
+std::uint8_t GoZColourLevel(float channel);
+inline float GoZMaskWeight(std::uint16_t mask) {
+    return float(1.0 - double(mask) / 65535.0);
+}
+std::uint16_t GoZMaskValue(float weight);
+
+// A polygon group id read from a polygon tag text: true for the decimal form of 0..65535 as the
+// loader writes it (no sign, no leading zero, no blank), with the id in id.
+[[nodiscard]] bool GoZGroupId(const char* text, std::uint16_t& id);

@@ -1,6 +1,7 @@
 #include "extra/quillet/goz_loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "common/object/hq_four_cc.h"
@@ -30,6 +31,9 @@ static_assert(sizeof(std::array<std::int32_t, 4>) == kGoZPolygonSize,
               "polygons are read as stored");
 static_assert(sizeof(std::array<float, 2>) * kGoZCorners == kGoZPolygonUvsSize,
               "UV pairs are read as stored");
+static_assert(sizeof(std::array<std::uint8_t, 4>) == kGoZColourSize, "colours are read as stored");
+static_assert(sizeof(std::uint16_t) == kGoZMaskSize && sizeof(std::uint16_t) == kGoZGroupSize,
+              "masks and groups are read as stored");
 
 } // namespace
 
@@ -58,6 +62,9 @@ void CGoZLoader::ResetKeptMesh() {
     Release(points);
     Release(polygons);
     Release(uvs);
+    Release(colours);
+    Release(masks);
+    Release(groups);
     diffuseMapFile.clear();
     normalMapFile.clear();
     displacementMapFile.clear();
@@ -120,6 +127,16 @@ bool CGoZLoader::ReadElements(std::vector<T>& list, std::uint64_t count, Convert
     return true;
 }
 
+template <class T> bool CGoZLoader::ReadValues(const GoZBlockHeader& header, std::vector<T>& list) {
+    std::uint32_t payload = 0;
+    if (!GoZPayloadSize(header.length, payload))
+        return false;
+    if (payload != std::uint64_t(header.count) * sizeof(T))
+        return ReadBytes(nullptr, payload);
+    Release(list);
+    return ReadElements(list, header.count, [](T&) {});
+}
+
 bool CGoZLoader::ParseStep(hqresult&) {
     GoZBlockHeader header;
     if (!ReadBlockHeader(header))
@@ -146,6 +163,12 @@ bool CGoZLoader::ParseStep(hqresult&) {
         displacementStrength = header.value;
         return read;
     }
+    case kGoZPolypaintBlock:
+        return ReadValues(header, colours);
+    case kGoZMaskBlock:
+        return ReadValues(header, masks);
+    case kGoZPolygroupsBlock:
+        return ReadValues(header, groups);
     case kGoZEndBlock:
         BuildScene();
         return false;
@@ -195,6 +218,7 @@ void CGoZLoader::BuildScene() {
         const float position[3] = {point.x, point.y, point.z};
         AddPoint(position);
     }
+    const std::size_t pointCount = points.size();
     Release(points);
 
     const bool withUvs = !uvs.empty();
@@ -210,6 +234,12 @@ void CGoZLoader::BuildScene() {
                 AddPolygonVertex(std::uint32_t(corner));
         const std::uint32_t polygon = EndPolygon(false);
         SetPolygonTag(polygon, kPolygonTagMaterial, kPolygonMaterial);
+        if (k < groups.size()) {
+            char text[8];
+            const std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, groups[k]);
+            *end.ptr = '\0';
+            SetPolygonTag(polygon, kGoZGroupTag, text);
+        }
         // Polygon k owns pairs 4k to 4k + 3, used or not; a polygon whose pairs were never
         // stored (a short UVs block) gets no UVs rather than someone else's.
         const std::size_t first = kGoZCorners * k;
@@ -219,5 +249,27 @@ void CGoZLoader::BuildScene() {
             if (corners[c] >= 0)
                 SetPolygonVertexValue(uvMapIndex, uvs[first + c].data(), std::uint32_t(corners[c]),
                                       polygon);
+    }
+    BuildPointValues(pointCount);
+}
+
+void CGoZLoader::BuildPointValues(std::size_t pointCount) {
+    const std::size_t coloured = std::min(colours.size(), pointCount);
+    if (coloured > 0) {
+        const std::uint32_t map = AddVertexMap(kGoZColourMapType, kGoZColourMapName);
+        for (std::size_t i = 0; i < coloured; ++i) {
+            const std::array<std::uint8_t, 4>& c = colours[i];
+            const float rgba[4] = {GoZColourChannel(c[2]), GoZColourChannel(c[1]),
+                                   GoZColourChannel(c[0]), 1.0f};
+            SetPointValue(map, rgba, 4, std::uint32_t(i));
+        }
+    }
+    const std::size_t masked = std::min(masks.size(), pointCount);
+    if (masked > 0) {
+        const std::uint32_t map = AddVertexMap(kGoZMaskMapType, kGoZMaskMapName);
+        for (std::size_t i = 0; i < masked; ++i) {
+            const float weight = GoZMaskWeight(masks[i]);
+            SetPointValue(map, &weight, 1, std::uint32_t(i));
+        }
     }
 }

@@ -13,7 +13,8 @@
 // The GoZ loader server. It recognises a GoZ file by its magic, reads it block by block into the
 // GoZ mesh it keeps (nothing reaches the scene before the end block), and at the end block builds
 // one material group under the render item with up to three image maps, and one mesh item with
-// its points, its polygons tagged "Default" and a UV map "Texture".
+// its points, its polygons tagged "Default" and a UV map "Texture", and, when the file has them,
+// a colour map "Polypaint", a weight map "Mask" and a group tag on each polygon.
 //
 // Reading rules beyond the block layout:
 // - A short read anywhere ends the reading without an error; a mesh is built only when the end
@@ -25,6 +26,12 @@
 //   the UV pair count (four per polygon) is taken in 64 bits so that a lying count ends in a short
 //   read instead of wrapping around.
 // - Polygon k takes UV pairs 4k to 4k + 3; a polygon beyond the stored pairs gets no UVs.
+// - The colour, mask and group blocks hold one value per point or polygon, by index, applied at
+//   the end block: values beyond the points or polygons built are ignored, and points or
+//   polygons beyond the values get none. A later block of a kind replaces an earlier one. One
+//   whose length is not exactly its header and count values says two different things about its
+//   size: it is skipped by its length, and the values kept before it stay. A block of none of
+//   them makes no map and no tag.
 // - Every load starts from an empty kept mesh, also after a failed load on the same object.
 class CGoZLoader : public CHqSceneLoader, public CGoZParser {
 public:
@@ -56,8 +63,14 @@ private:
     // convert; false on a short read, with the elements read completely before it kept.
     template <class T, class Convert>
     [[nodiscard]] bool ReadElements(std::vector<T>& list, std::uint64_t count, Convert convert);
+    // Replaces list by the values of a colour, mask or group block of elements of size bytes;
+    // false ends the reading (a short read, or a length below the header size).
+    template <class T>
+    [[nodiscard]] bool ReadValues(const GoZBlockHeader& header, std::vector<T>& list);
     // Turns the kept mesh into host items (at the end block).
     void BuildScene();
+    // The colour and mask maps of the first pointCount points (at the end block).
+    void BuildPointValues(std::size_t pointCount);
     void ResetKeptMesh();
 
     GoZLogMessage log;
@@ -77,5 +90,10 @@ private:
     // In host orientation (v mirrored), four per polygon.
     std::vector<std::array<float, 2>> uvs;
     std::uint32_t materialIndex = 0;
+    // Point colours and masks and polygon groups as stored (a colour is blue, green, red and an
+    // ignored byte).
+    std::vector<std::array<std::uint8_t, 4>> colours;
+    std::vector<std::uint16_t> masks;
+    std::vector<std::uint16_t> groups;
     char textBuffer[kGoZMaxTextPayload];
 };

@@ -75,14 +75,10 @@ hqresult CGoZSaver::WritePass() {
         materialTags.clear();
 
         ResetItemScan();
-        if (NextSelectedMesh() && !WriteMesh()) {
-            // Saving the first four corners would save another surface than the user's and
-            // call it done.
-            log.LogError(std::string("\"") + (FileName() != nullptr ? FileName() : "") +
-                         "\": polygon " + std::to_string(widePolygon) + " has " +
-                         std::to_string(widePolygonCorners) +
-                         " vertices, but a GoZ polygon holds at most four.");
-            return ResultOutOfBounds;
+        if (NextSelectedMesh()) {
+            WriteObjectName();
+            if (!WriteMesh())
+                return ResultOutOfBounds;
         }
         for (const std::string& tag : materialTags)
             WriteTextures(tag);
@@ -94,6 +90,19 @@ hqresult CGoZSaver::WritePass() {
         log.LogError("Saver failed with unknown error.");
         return ResultFailed;
     }
+}
+
+void CGoZSaver::LogFileError(const std::string& problem) {
+    log.LogError(std::string("\"") + (FileName() != nullptr ? FileName() : "") + "\": " + problem);
+}
+
+void CGoZSaver::WriteObjectName() {
+    const char* name = ItemName();
+    if (name == nullptr || *name == '\0')
+        name = ItemIdent();
+    const std::string text = GoZObjectNameText(name != nullptr ? name : "");
+    if (!WriteTextBlock(kGoZObjectNameBlock, text.c_str(), 0.0f))
+        HqRaise(ResultOutOfBounds);
 }
 
 void CGoZSaver::LogOutcome() {
@@ -140,6 +149,11 @@ bool CGoZSaver::WriteMesh() {
     VisitPolygons();
     if (widePolygonCorners != 0) {
         ForgetMesh();
+        // Saving the first four corners would save another surface than the user's and call it
+        // done.
+        LogFileError("polygon " + std::to_string(widePolygon) + " has " +
+                     std::to_string(widePolygonCorners) +
+                     " vertices, but a GoZ polygon holds at most four.");
         return false;
     }
     const std::size_t polygonCount = polygons.Size();
@@ -158,7 +172,58 @@ bool CGoZSaver::WriteMesh() {
                          std::uint32_t(uvs.Size() / kGoZCorners), 0.0f);
         WriteRuns(uvs);
     }
+    uvs.Clear();
+    WriteColours();
+    WriteMask();
+    const bool written = WritePolygroups();
     ForgetMesh();
+    return written;
+}
+
+void CGoZSaver::WriteColours() {
+    if (!SelectVertexMap(kGoZColourMapType, kGoZColourMapName) &&
+        !SelectVertexMap(kGoZColourMapType, nullptr))
+        return;
+    pointValueSeen = false;
+    visitMode = 3;
+    VisitPoints();
+    visitMode = 0;
+    if (pointValueSeen) {
+        WriteBlockHeader(kGoZPolypaintBlock, BlockLength(GoZPolypaintBlockLength(colours.Size())),
+                         std::uint32_t(colours.Size()), 0.0f);
+        WriteRuns(colours);
+    }
+    colours.Clear();
+}
+
+void CGoZSaver::WriteMask() {
+    if (!SelectVertexMap(kGoZMaskMapType, kGoZMaskMapName))
+        return;
+    pointValueSeen = false;
+    visitMode = 4;
+    VisitPoints();
+    visitMode = 0;
+    if (pointValueSeen) {
+        WriteBlockHeader(kGoZMaskBlock, BlockLength(GoZMaskBlockLength(masks.Size())),
+                         std::uint32_t(masks.Size()), 0.0f);
+        WriteRuns(masks);
+    }
+    masks.Clear();
+}
+
+bool CGoZSaver::WritePolygroups() {
+    if (!polygroups.Any())
+        return true;
+    if (!polygroups.AssignIds()) {
+        LogFileError("the polygons have more groups than the 65536 a GoZ file can tell apart.");
+        return false;
+    }
+    const std::size_t count = polygroups.Size();
+    WriteBlockHeader(kGoZPolygroupsBlock, BlockLength(GoZPolygroupsBlockLength(count)),
+                     std::uint32_t(count), 0.0f);
+    polygroups.ForEachRun([this](const std::uint16_t* first, std::size_t n) {
+        WriteBytes(first, n * sizeof(std::uint16_t));
+    });
     return true;
 }
 
@@ -176,9 +241,16 @@ void CGoZSaver::ForgetMesh() {
     points.Clear();
     uvs.Clear();
     polygons.Clear();
+    colours.Clear();
+    masks.Clear();
+    polygroups.Clear();
 }
 
 void CGoZSaver::OnPoint() {
+    if (visitMode != 0) {
+        OnPointValue();
+        return;
+    }
     if (ItemType() == meshTypeCode)
         pointIndexMap.Set(PointId(), nextPointIndex++);
 
@@ -194,6 +266,25 @@ void CGoZSaver::OnPoint() {
         world[i] = float(transform[i][0] * double(p[0]) + transform[i][1] * double(p[1]) +
                          transform[i][2] * double(p[2]) + translation[i]);
     points.Append(GoZConvertPoint({world[0], world[1], world[2]}));
+}
+
+void CGoZSaver::OnPointValue() {
+    if (visitMode == 3) {
+        // A map of fewer than four values leaves the rest as a point without one has them.
+        float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (PointMapValue(rgba, 4))
+            pointValueSeen = true;
+        colours.Append(
+            {GoZColourLevel(rgba[2]), GoZColourLevel(rgba[1]), GoZColourLevel(rgba[0]), 0});
+    } else if (visitMode == 4) {
+        float weight = 0.0f;
+        if (PointMapValue(&weight, 1)) {
+            pointValueSeen = true;
+            masks.Append(GoZMaskValue(weight));
+        } else {
+            masks.Append(kGoZUnmasked);
+        }
+    }
 }
 
 // A GoZ file has no edges; the saver keeps its own slot for them, which does nothing, as the
@@ -228,6 +319,7 @@ void CGoZSaver::OnPolygon() {
             currentMaterial = tag;
             materialTags.insert(currentMaterial);
         }
+        polygroups.Add(PolygonTag(kGoZGroupTag));
         std::uint32_t count = PolygonVertexCount();
         if (count > kGoZCorners && widePolygonCorners == 0) {
             widePolygon = polygons.Size();

@@ -1,6 +1,7 @@
 #include "host/cli/cli_app.h"
 
 #include "host/cli/commands.h"
+#include "host/cli/nearest_word.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,6 +12,11 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
+
+#ifndef HQ_VERSION
+#define HQ_VERSION "unknown"
+#endif
 
 namespace hqhost {
 
@@ -18,15 +24,54 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+constexpr const char* kExitStatus =
+    "Exit status: 0 when the command did what it was asked; 1 when it did not (the message on "
+    "standard error names the file and the problem; inspect also when the file has problems); 2 "
+    "when the command line is wrong.";
+
 void AddModuleOption(CLI::App& command, std::string& module) {
     command.add_option("--module", module,
                        "The plug-in module to load (default: quillet.hq beside hqhost)");
 }
 
+void AddQuietFlag(CLI::App& command, bool& quiet) {
+    command.add_flag("--quiet,-q", quiet,
+                     "Print nothing but warnings and errors, and show no progress");
+}
+
+// The names the program knows as commands.
+std::vector<std::string> CommandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({}))
+        names.push_back(command->get_name());
+    return names;
+}
+
+// A first argument that is neither an option nor a command: the message suggests the command it
+// comes closest to, as a mistyped one usually is.
+bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    if (argc < 2 || argv[1][0] == '-')
+        return false;
+    const std::string word = argv[1];
+    const std::vector<std::string> names = CommandNames(app);
+    for (const std::string& name : names)
+        if (name == word)
+            return false;
+    err << "hqhost: \"" << word << "\" is not a command";
+    const std::string nearest = NearestWord(word, names);
+    if (!nearest.empty())
+        err << "; did you mean \"" << nearest << "\"?";
+    err << "\nThe commands:";
+    for (const std::string& name : names)
+        err << " " << name;
+    err << ". Run with --help for more information.\n";
+    return true;
+}
+
 } // namespace
 
 int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-              bool errIsTerminal) {
+              bool errIsTerminal, std::chrono::milliseconds progressDelay) {
     CLI::App app{"hqhost: the stand-in Tesk host on the command line. It loads the plug-in module "
                  "quillet.hq as Tesk does and runs its GoZ loader and saver.",
                  "hqhost"};
@@ -35,6 +80,8 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.fallthrough(false);
+    app.footer(kExitStatus);
+    app.set_version_flag("--version", "hqhost " HQ_VERSION);
 
     InfoOptions info;
     CLI::App* infoCommand =
@@ -46,9 +93,11 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         "load", "Test and load a GoZ file through the module into a new scene, and show the scene");
     loadCommand->add_option("FILE", load.file, "The GoZ file")->required();
     loadCommand->add_option("--json", load.json,
-                            "Write the scene file (JSON) to OUT, or to standard output with -; "
-                            "written also when the load fails");
-    loadCommand->add_flag("--quiet,-q", load.quiet, "Print nothing but warnings and errors");
+                            "Write the scene file (OUT.json) to OUT, or to standard output with "
+                            "-; written also when the load fails");
+    AddQuietFlag(*loadCommand, load.quiet);
+    loadCommand->add_flag("--verbose,-v", load.verbose,
+                          "Also show what the module wrote to standard output");
     AddModuleOption(*loadCommand, load.module);
 
     SaveOptions save;
@@ -56,8 +105,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         "save", "Build a scene from a scene file (.json) or a Wavefront OBJ (.obj with its MTL) "
                 "and save it through the module as a GoZ file");
     saveCommand->add_option("SCENE", save.scene, "The scene file or OBJ file")->required();
-    saveCommand->add_option("OUT", save.output, "The GoZ file to write")->required();
-    saveCommand->add_flag("--quiet,-q", save.quiet, "Print nothing but warnings and errors");
+    saveCommand->add_option("OUT", save.output, "The GoZ file to write (.GoZ)")->required();
+    AddQuietFlag(*saveCommand, save.quiet);
+    saveCommand->add_flag("--verbose,-v", save.verbose,
+                          "Also show what the module wrote to standard output");
     AddModuleOption(*saveCommand, save.module);
 
     ConvertOptions convert;
@@ -66,7 +117,7 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
                    "file extensions");
     convertCommand->add_option("IN", convert.input, "A .GoZ or .obj file")->required();
     convertCommand->add_option("OUT", convert.output, "A .obj or .GoZ file")->required();
-    convertCommand->add_flag("--quiet,-q", convert.quiet, "Print nothing but warnings and errors");
+    AddQuietFlag(*convertCommand, convert.quiet);
     AddModuleOption(*convertCommand, convert.module);
 
     InspectOptions inspect;
@@ -74,6 +125,7 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         "inspect", "List every block of a GoZ file and the problems found; exit status 1 when "
                    "there is any. Reads the file itself, without the module");
     inspectCommand->add_option("FILE", inspect.file, "The GoZ file")->required();
+    AddQuietFlag(*inspectCommand, inspect.quiet);
 
 #ifdef HQ_HAVE_PREVIEW
     PreviewCommandOptions preview;
@@ -81,14 +133,26 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
                    "makes: flat-shaded from a three-quarter view, with its wireframe when small");
     previewCommand->add_option("FILE", preview.file, "The GoZ file")->required();
-    previewCommand->add_option("OUT", preview.output, "The PNG file to write")->required();
+    previewCommand->add_option("OUT", preview.output, "The PNG file to write (.png)")->required();
     previewCommand->add_option("--size", preview.size, "The picture's width and height in pixels")
         ->check(CLI::Range(kPreviewMinSize, kPreviewMaxSize))
         ->capture_default_str();
-    previewCommand->add_flag("--quiet,-q", preview.quiet, "Print nothing but warnings and errors");
+    previewCommand
+        ->add_option("--color", preview.color,
+                     "auto: the polypaint when the mesh has one, else one colour; shade: one "
+                     "colour; groups: a colour per polygroup")
+        ->check(CLI::IsMember({"auto", "shade", "groups"}))
+        ->capture_default_str();
+    AddQuietFlag(*previewCommand, preview.quiet);
     AddModuleOption(*previewCommand, preview.module);
 #endif
 
+    std::string helpTopic;
+    CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
+    helpCommand->add_option("COMMAND", helpTopic, "The command");
+
+    if (UnknownCommand(app, argc, argv, err))
+        return kUsageError;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -96,7 +160,26 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         return code == 0 ? 0 : kUsageError;
     }
 
-    CommandStreams streams{out, err, errIsTerminal};
+    if (*helpCommand) {
+        // The program's own help, not that of the help command that was parsed.
+        if (helpTopic.empty() || helpTopic == "help") {
+            out << app.get_formatter()->make_help(&app, "hqhost", CLI::AppFormatMode::Normal);
+            return 0;
+        }
+        for (CLI::App* command : app.get_subcommands({}))
+            if (command->get_name() == helpTopic) {
+                out << command->help("hqhost");
+                return 0;
+            }
+        err << "hqhost help: \"" << helpTopic << "\" is not a command";
+        const std::string nearest = NearestWord(helpTopic, CommandNames(app));
+        if (!nearest.empty())
+            err << "; did you mean \"" << nearest << "\"?";
+        err << "\n";
+        return kUsageError;
+    }
+
+    CommandStreams streams{out, err, errIsTerminal, progressDelay};
     std::string name = "hqhost";
     try {
         if (*infoCommand) {
@@ -123,6 +206,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
 #endif
         name += " inspect";
         return RunInspect(inspect, streams);
+    } catch (const UsageError& error) {
+        err << name << ": " << error.what() << "\nRun with --help for more information.\n";
+        return kUsageError;
     } catch (const CommandError& error) {
         err << name << ": " << error.what() << "\n";
     } catch (const std::bad_alloc&) {

@@ -41,6 +41,12 @@ void CheckOutputFile(const std::string& path) {
                            " does not exist");
 }
 
+void RequireOutputKind(const std::string& path, const char* extension, const char* kind) {
+    if (!HasExtension(path, extension))
+        throw UsageError(Quoted(path) + ": the output is " + kind + " and its name ends in " +
+                         extension);
+}
+
 bool HasExtension(const std::string& path, const std::string& extension) {
     if (path.size() < extension.size())
         return false;

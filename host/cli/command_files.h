@@ -10,6 +10,10 @@ namespace hqhost {
 void CheckInputFile(const std::string& path);
 // The output is not a folder and its folder exists.
 void CheckOutputFile(const std::string& path);
+// Throws UsageError unless path ends with the extension (in any case of letters): an output
+// file of another kind is a mistake on the command line. kind names what is written ("a GoZ
+// file").
+void RequireOutputKind(const std::string& path, const char* extension, const char* kind);
 // True when path ends with the extension, in any case of letters (".GoZ", ".goz").
 bool HasExtension(const std::string& path, const std::string& extension);
 // The size of a file in bytes, or -1 when it cannot be measured.

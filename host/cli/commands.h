@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -7,16 +8,24 @@
 namespace hqhost {
 
 // Where a command writes: its report, its warnings and errors, and whether standard error is a
-// terminal (then a save shows its progress bar there).
+// terminal (then a command that runs longer than progressDelay shows there where it is).
 struct CommandStreams {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
+    std::chrono::milliseconds progressDelay{1000};
 };
 
 // A command that cannot do what it was asked; the message names the file and the problem. The
 // program prints it after its own name and exits with status 1.
 class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command line that names what the command cannot do (an output file of the wrong kind): the
+// program prints the message and exits with status 2, as for options it cannot parse.
+class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -37,6 +46,8 @@ struct LoadOptions {
     // Where the scene file goes: empty for none, "-" for standard output.
     std::string json;
     bool quiet = false;
+    // Also what the module wrote to standard output.
+    bool verbose = false;
 };
 // Tests and loads a GoZ file through the module into a new scene and reports what it made.
 int RunLoad(const LoadOptions& options, CommandStreams& streams);
@@ -46,6 +57,7 @@ struct SaveOptions {
     std::string scene;
     std::string output;
     bool quiet = false;
+    bool verbose = false;
 };
 // Builds a scene from a scene file (.json) or a Wavefront OBJ (.obj) and saves it through the
 // module.
@@ -62,15 +74,19 @@ int RunConvert(const ConvertOptions& options, CommandStreams& streams);
 
 struct InspectOptions {
     std::string file;
+    bool quiet = false;
 };
 // Every block of a GoZ file and the problems found, read from the bytes without the module.
 int RunInspect(const InspectOptions& options, CommandStreams& streams);
 
+// How preview colours the mesh: by its polypaint when it has one, else shaded grey ("auto");
+// always shaded grey ("shade"); a colour per polygroup ("groups").
 struct PreviewCommandOptions {
     std::string module;
     std::string file;
     std::string output;
     int size = 512;
+    std::string color = "auto";
     bool quiet = false;
 };
 // A PNG picture of the mesh that loading a GoZ file through the module made. Present when the

@@ -1,6 +1,9 @@
 #include "host/cli/command_files.h"
 #include "host/cli/commands.h"
+#include "host/cli/counted.h"
+#include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
+#include "host/cli/progress_display.h"
 
 #include "host/model/scene.h"
 #include "host/obj/obj_scene.h"
@@ -14,47 +17,44 @@ std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-int GoZToObj(const ConvertOptions& options, CommandStreams& streams) {
+int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
     CheckOutputFile(options.output);
-    std::unique_ptr<ModuleHost> host = OpenModule(options.module);
+    OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
-    const GoZLoad load = LoadGoZ(*host, scene, options.input);
-    if (HqFailed(load.code)) {
-        CloseModule(*host, streams.err);
-        throw CommandError(load.error + "; nothing written");
-    }
+    const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
+    RequireMesh(*host, scene, load, options.input);
     ObjModel model;
+    progress.Begin("writing " + Quoted(options.output));
     try {
         model = ObjFromScene(scene);
         WriteObjFile(options.output, model);
     } catch (const ObjError& error) {
-        CloseModule(*host, streams.err);
         throw CommandError(Quoted(options.input) + " to " + Quoted(options.output) + ": " +
                            error.what());
     }
-    CloseModule(*host, streams.err);
+    progress.End();
+    host.Close();
+    for (const std::string& dropped : model.dropped)
+        streams.err << "hqhost: note: " << Quoted(options.output) << ": left out " << dropped
+                    << ": OBJ has no form for it\n";
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output);
         if (!model.materials.empty())
             streams.out << " + " << Quoted(MtlPathFor(options.output));
-        streams.out << ": " << model.points.size() << " points, " << model.faces.size()
-                    << " faces, " << model.uvs.size() << " UVs, " << model.materials.size()
-                    << (model.materials.size() == 1 ? " material" : " materials") << "\n";
+        streams.out << ": " << Counted(model.points.size(), "point", "points") << ", "
+                    << Counted(model.faces.size(), "face", "faces") << ", "
+                    << Counted(model.uvs.size(), "UV", "UVs") << ", "
+                    << Counted(model.materials.size(), "material", "materials") << "\n";
     }
     return 0;
 }
 
-int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams) {
-    std::unique_ptr<ModuleHost> host = OpenModule(options.module);
+int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
+    OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
-    try {
-        BuildSceneFromFile(options.input, scene, streams.err);
-        SaveGoZ(*host, scene, options.output, streams, options.quiet);
-    } catch (const CommandError&) {
-        CloseModule(*host, streams.err);
-        throw;
-    }
-    CloseModule(*host, streams.err);
+    BuildSceneFromFile(options.input, scene, streams.err, progress);
+    SaveGoZ(*host, scene, options.output, streams, options.quiet, false, progress);
+    host.Close();
     if (!options.quiet)
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output) << ": "
                     << SelectedMeshSummary(scene) << ", " << FileSize(options.output) << " bytes\n";
@@ -64,13 +64,17 @@ int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams) {
 } // namespace
 
 int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
-    if (HasExtension(options.input, ".goz") && HasExtension(options.output, ".obj"))
-        return GoZToObj(options, streams);
-    if (HasExtension(options.input, ".obj") && HasExtension(options.output, ".goz"))
-        return ObjToGoZ(options, streams);
-    throw CommandError("convert goes from GoZ to OBJ (IN.GoZ OUT.obj) or from OBJ to GoZ (IN.obj "
-                       "OUT.GoZ); got " +
-                       Quoted(options.input) + " and " + Quoted(options.output));
+    const bool gozToObj =
+        HasExtension(options.input, ".goz") && HasExtension(options.output, ".obj");
+    const bool objToGoz =
+        HasExtension(options.input, ".obj") && HasExtension(options.output, ".goz");
+    if (!gozToObj && !objToGoz)
+        throw UsageError("convert goes from GoZ to OBJ (IN.GoZ OUT.obj) or from OBJ to GoZ (IN.obj "
+                         "OUT.GoZ); got " +
+                         Quoted(options.input) + " and " + Quoted(options.output));
+    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
+                             streams.progressDelay);
+    return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);
 }
 
 } // namespace hqhost

@@ -1,5 +1,6 @@
 #include "host/cli/commands.h"
-#include "host/cli/module_steps.h"
+#include "host/cli/counted.h"
+#include "host/cli/module_guard.h"
 
 #include "common/object/hq_guid.h"
 #include "common/object/hq_interface_ids.h"
@@ -19,18 +20,17 @@ std::string ClassName(const HqGuid& id) {
 } // namespace
 
 int RunInfo(const InfoOptions& options, CommandStreams& streams) {
-    std::unique_ptr<ModuleHost> host = OpenModule(options.module);
+    OpenedModule host(options.module, streams.err);
     std::ostream& out = streams.out;
     const LoadedModule& module = host->Module();
-    out << "module \"" << host->Path() << "\": " << module.Servers().size()
-        << (module.Servers().size() == 1 ? " server" : " servers") << "\n";
+    out << "module \"" << host->Path()
+        << "\": " << Counted(module.Servers().size(), "server", "servers") << "\n";
     for (const ModuleServer& server : module.Servers()) {
         out << "  \"" << server.name << "\"  " << ClassName(server.classId) << "  "
             << HqGuidText(server.classId) << "\n";
         for (const ModuleTag& tag : server.tags)
             out << "    " << tag.name << " = \"" << tag.value << "\"\n";
     }
-    CloseModule(*host, streams.err);
     return 0;
 }
 

@@ -1,5 +1,8 @@
+#include "host/cli/command_files.h"
 #include "host/cli/commands.h"
+#include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
+#include "host/cli/progress_display.h"
 #include "host/cli/scene_tree.h"
 
 #include "host/model/scene.h"
@@ -23,51 +26,48 @@ void PrintModuleOutput(const std::string& printed, std::ostream& out) {
         out << "  " << line << "\n";
 }
 
-bool HasMeshItem(const Scene& scene) {
-    return scene.CountOfType(scene.Types().Find("mesh")) != 0;
-}
-
 } // namespace
 
 int RunLoad(const LoadOptions& options, CommandStreams& streams) {
-    std::unique_ptr<ModuleHost> host = OpenModule(options.module);
+    const bool jsonToStdout = options.json == "-";
+    if (!options.json.empty() && !jsonToStdout && !HasExtension(options.json, ".json"))
+        throw UsageError("--json: \"" + options.json +
+                         "\": a scene file is written as .json (or give - for standard output)");
+    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
+                             streams.progressDelay);
+    OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
     Scene& scene = session.NewScene();
-    const GoZLoad load = LoadGoZ(*host, scene, options.file);
+    const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
 
     // The scene file is written also after a failed load: it holds what the load made before.
-    const bool jsonToStdout = options.json == "-";
     if (jsonToStdout) {
         streams.out << DumpSceneText(scene, &session.App().Logs());
     } else if (!options.json.empty()) {
+        progress.Begin("writing \"" + options.json + "\"");
         try {
             WriteSceneFile(options.json, scene, &session.App().Logs());
         } catch (const SceneFileError& error) {
-            CloseModule(*host, streams.err);
             throw CommandError(error.what());
         }
+        progress.End();
     }
 
-    if (!options.quiet && !jsonToStdout) {
-        const SceneJson dump = DumpScene(scene, &session.App().Logs());
+    const bool report = !options.quiet && !jsonToStdout;
+    if (report) {
         std::ostream& out = streams.out;
         out << "\"" << options.file << "\" loaded through \"" << host->Path() << "\"\n";
-        PrintSceneTree(dump, out);
-        PrintLog(dump, out);
-        PrintModuleOutput(load.moduleOutput, out);
+        PrintSceneTree(scene, out);
+        PrintLog(session.App().Logs(), out);
+        if (options.verbose)
+            PrintModuleOutput(load.moduleOutput, out);
         PrintResult(load.code, out);
         if (!options.json.empty())
             out << "scene file: \"" << options.json << "\"\n";
     }
-    CloseModule(*host, streams.err);
-    if (HqFailed(load.code)) {
-        streams.err << "hqhost load: " << load.error << "\n";
-        return 1;
-    }
-    if (!HasMeshItem(scene))
-        streams.err << "hqhost: warning: \"" << options.file
-                    << "\": the load made no mesh item (is the file truncated, or without its "
-                       "end block? see hqhost inspect)\n";
+    if (HqFailed(load.code))
+        throw CommandError(LoadFailure(*host, load, options.file, report));
+    RequireMesh(*host, scene, load, options.file);
     return 0;
 }
 

@@ -1,8 +1,5 @@
 #include "host/cli/module_host.h"
 
-#include "host/cli/progress_monitor.h"
-#include "host/module/module_file_io.h"
-
 #include <filesystem>
 #include <system_error>
 
@@ -69,15 +66,6 @@ std::string ModuleHost::Close() {
     if (!errors.empty())
         report += (report.empty() || report.back() == '\n' ? "" : "\n") + errors;
     return report;
-}
-
-hqresult SaveThroughModule(ModuleHost& host, Scene& scene, const std::string& file,
-                           ProgressBar& bar, std::string& error) {
-    HostSession& session = host.Session();
-    const hqresult code = SaveWithModule(host.Module(), session, scene, file, error,
-                                         NewProgressMonitor(session, bar));
-    bar.Finish();
-    return code;
 }
 
 } // namespace hqhost

@@ -10,8 +10,6 @@
 
 namespace hqhost {
 
-class ProgressBar;
-
 // The plug-in file the program loads when no --module is given: quillet.hq in the program's own
 // folder (where the build and the Windows package put it).
 std::string DefaultModulePath();
@@ -43,11 +41,5 @@ private:
     HostSession session_;
     std::unique_ptr<LoadedModule> module_;
 };
-
-// Saves scene to file through the module's scene saver as Tesk does (CheckScene, then WriteScene
-// with a progress monitor that drives bar). The result is the first failure, error naming the
-// file and the step.
-hqresult SaveThroughModule(ModuleHost& host, Scene& scene, const std::string& file,
-                           ProgressBar& bar, std::string& error);
 
 } // namespace hqhost

@@ -1,7 +1,11 @@
 #include "host/cli/module_steps.h"
 
 #include "host/cli/command_files.h"
-#include "host/cli/progress_bar.h"
+#include "host/cli/counted.h"
+#include "host/cli/goz_inspector.h"
+#include "host/cli/progress_display.h"
+#include "host/cli/progress_monitor.h"
+#include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/model/mesh.h"
 #include "host/model/scene.h"
@@ -21,25 +25,40 @@ std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-} // namespace
-
-std::unique_ptr<ModuleHost> OpenModule(const std::string& path) {
-    std::string error;
-    std::unique_ptr<ModuleHost> host =
-        ModuleHost::Open(path.empty() ? DefaultModulePath() : path, error);
-    if (!host)
-        throw CommandError(error);
-    return host;
+// The module's log and the result, as the report of a successful command shows them.
+std::string LogAndResult(ModuleHost& host, hqresult code) {
+    std::ostringstream text;
+    PrintLog(host.Session().App().Logs(), text);
+    PrintResult(code, text);
+    std::string shown = text.str();
+    if (!shown.empty() && shown.back() == '\n')
+        shown.pop_back();
+    return shown;
 }
 
-GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file) {
+// Why a load that succeeded built nothing, from what the file holds.
+std::string WhyNoMesh(const std::string& file) {
+    const GoZInspection inspection = InspectGoZFile(file);
+    std::string why;
+    for (const std::string& problem : inspection.problems)
+        why += (why.empty() ? "" : "; ") + problem;
+    return why.empty() ? "the file holds no mesh" : why;
+}
+
+} // namespace
+
+GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
+                ProgressDisplay& progress) {
     CheckInputFile(file);
     GoZLoad load;
     ModuleLoad outcome;
     {
+        progress.Begin("loading " + Quoted(file));
         StdoutCapture capture;
-        load.code = LoadWithModule(host.Module(), host.Session(), scene, file, outcome, load.error);
+        load.code = LoadWithModule(host.Module(), host.Session(), scene, file, outcome, load.error,
+                                   NewProgressMonitor(host.Session(), progress));
         load.moduleOutput = capture.Finish();
+        progress.End();
     }
     if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test)
         load.error = Quoted(file) +
@@ -48,15 +67,43 @@ GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file) {
     return load;
 }
 
-void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err) {
+std::string LoadFailure(ModuleHost& host, const GoZLoad& load, const std::string& file,
+                        bool reportShown) {
+    std::string message = load.error;
+    if (!reportShown)
+        message += "\n" + LogAndResult(host, load.code);
+    // The loader's log seldom says where a file goes wrong; the bytes do.
+    const GoZInspection inspection = InspectGoZFile(file);
+    if (!inspection.problems.empty()) {
+        message += "\nwhat the file holds that a reader cannot take:";
+        for (const std::string& problem : inspection.problems)
+            message += "\n  " + problem;
+    }
+    return message + "\nhqhost inspect " + Quoted(file) +
+           " lists the file's blocks and what is wrong with them";
+}
+
+void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
+                 const std::string& file) {
+    if (HqFailed(load.code))
+        throw CommandError(LoadFailure(host, load, file, false));
+    if (HasMeshItem(scene))
+        return;
+    throw CommandError(Quoted(file) + ": the load made no mesh item: " + WhyNoMesh(file));
+}
+
+void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err,
+                        ProgressDisplay& progress) {
     CheckInputFile(path);
     if (HasExtension(path, ".json")) {
+        progress.Begin("reading " + Quoted(path));
         try {
             // The file's log entries are checked but not added: the log shows this run only.
             ReadSceneFile(path, scene, nullptr);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }
+        progress.End();
         return;
     }
     if (!HasExtension(path, ".obj"))
@@ -64,23 +111,27 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
                            ": unknown kind of scene file: expected a scene file (.json) or a "
                            "Wavefront OBJ (.obj)");
     std::vector<std::string> warnings;
-    SceneJson description;
+    ObjModel model;
+    progress.Begin("reading " + Quoted(path));
     try {
-        description = SceneJsonFromObj(ReadObjFile(path, &warnings));
+        model = ReadObjFile(path, &warnings);
     } catch (const ObjError& error) {
         throw CommandError(error.what());
     }
+    progress.End();
     for (const std::string& warning : warnings)
         err << "hqhost: warning: " << warning << "\n";
-    try {
-        BuildScene(description, scene, nullptr);
-    } catch (const SceneFileError& error) {
-        throw CommandError(Quoted(path) + ": " + error.what());
-    }
+    if (model.splitFaces != 0)
+        err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
+            << (model.splitFaces == 1 ? " face" : " faces")
+            << " of more than four corners split into " << model.splitTriangles << " triangles\n";
+    progress.Begin("building the scene");
+    BuildSceneFromObj(model, scene);
+    progress.End();
 }
 
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
-             bool quiet) {
+             bool quiet, bool verbose, ProgressDisplay& progress) {
     CheckOutputFile(file);
     // A scene that selects nothing, such as the dump of a load, is saved as a user would save
     // it: with its first mesh item selected.
@@ -96,29 +147,20 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
         streams.err << "hqhost: warning: no mesh item is selected in the scene; " << Quoted(file)
                     << " will hold no mesh\n";
     host.Session().SetCurrentScene(scene);
-    ProgressBar bar(streams.err, streams.errIsTerminal && !quiet, "saving");
     std::string error;
     hqresult code;
     {
+        progress.Begin("saving");
         StdoutCapture capture;
-        code = SaveThroughModule(host, scene, file, bar, error);
+        code = SaveWithModule(host.Module(), host.Session(), scene, file, error,
+                              NewProgressMonitor(host.Session(), progress));
         const std::string printed = capture.Finish();
-        if (!printed.empty() && !quiet)
+        progress.End();
+        if (!printed.empty() && verbose && !quiet)
             streams.out << "module output:\n" << printed;
     }
     if (HqFailed(code))
-        throw CommandError(error);
-}
-
-void CloseModule(ModuleHost& host, std::ostream& err) {
-    const std::string report = host.Close();
-    if (report.empty())
-        return;
-    std::istringstream lines(report);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty())
-            err << "hqhost: warning: the module did not let go properly: " << line << "\n";
+        throw CommandError(error + "\n" + LogAndResult(host, code));
 }
 
 void PrintResult(hqresult code, std::ostream& out) {
@@ -135,10 +177,14 @@ std::string SelectedMeshSummary(const Scene& scene) {
         const Mesh* mesh = scene.At(item).GetMesh();
         if (mesh == nullptr)
             continue;
-        return std::to_string(mesh->PointCount()) + " points, " +
-               std::to_string(mesh->PolygonCount()) + " polygons";
+        return Counted(mesh->PointCount(), "point", "points") + ", " +
+               Counted(mesh->PolygonCount(), "polygon", "polygons");
     }
     return std::string();
+}
+
+bool HasMeshItem(const Scene& scene) {
+    return scene.CountOfType(scene.Types().Find("mesh")) != 0;
 }
 
 } // namespace hqhost

@@ -5,18 +5,15 @@
 
 #include "common/object/hq_result.h"
 
-#include <memory>
 #include <ostream>
 #include <string>
 
 namespace hqhost {
 
+class ProgressDisplay;
 class Scene;
 
 // The steps that several commands share. Each throws CommandError naming the file on failure.
-
-// Opens the module at path (the default module when path is empty).
-std::unique_ptr<ModuleHost> OpenModule(const std::string& path);
 
 // What loading a GoZ file through the module gave.
 struct GoZLoad {
@@ -28,18 +25,31 @@ struct GoZLoad {
 };
 // Loads file into scene with the module's loader; a failure is reported in the result, since
 // what the load made before it failed is still worth showing.
-GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file);
+[[nodiscard]] GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
+                              ProgressDisplay& progress);
+
+// The message of a failed load for people: the failure, the module's log entries (where the
+// loader names the polygon or point it stopped at) and the result, unless the report printed
+// them already, and where to look next.
+std::string LoadFailure(ModuleHost& host, const GoZLoad& load, const std::string& file,
+                        bool reportShown);
+
+// Throws CommandError when the load failed or built no mesh item: a load of a truncated file,
+// or of one without its end block, succeeds with nothing built, and the message then says what
+// the file lacks.
+void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
+                 const std::string& file);
 
 // Builds the scene that a scene file (.json) or a Wavefront OBJ (.obj, with its MTL) describes
 // into scene, which must be empty; warnings of the OBJ reader go to err.
-void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err);
+void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err,
+                        ProgressDisplay& progress);
 
-// Saves scene through the module to file, with a progress bar on a terminal; throws on failure.
+// Saves scene through the module to file, with its progress shown on a terminal; what the module
+// printed is shown when verbose. On failure it throws CommandError with the failure, the
+// module's log entries and the result.
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
-             bool quiet);
-
-// Releases the module and warns on err about anything it kept or misused.
-void CloseModule(ModuleHost& host, std::ostream& err);
+             bool quiet, bool verbose, ProgressDisplay& progress);
 
 // "result: 0x00000000 ResultOk"
 void PrintResult(hqresult code, std::ostream& out);
@@ -47,5 +57,8 @@ void PrintResult(hqresult code, std::ostream& out);
 // "8 points, 6 polygons" of the mesh item the saver takes (the first selected mesh item), or
 // empty when no mesh item is selected.
 std::string SelectedMeshSummary(const Scene& scene);
+
+// True when the scene holds at least one mesh item.
+bool HasMeshItem(const Scene& scene);
 
 } // namespace hqhost

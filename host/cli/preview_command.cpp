@@ -3,7 +3,10 @@
 #ifdef HQ_HAVE_PREVIEW
 
 #include "host/cli/command_files.h"
+#include "host/cli/counted.h"
+#include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
+#include "host/cli/progress_display.h"
 
 #include "host/model/scene.h"
 #include "host/preview/mesh_preview.h"
@@ -11,25 +14,36 @@
 namespace hqhost {
 
 int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
+    RequireOutputKind(options.output, ".png", "a PNG picture");
     CheckOutputFile(options.output);
-    std::unique_ptr<ModuleHost> host = OpenModule(options.module);
+    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
+                             streams.progressDelay);
+    OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
-    const GoZLoad load = LoadGoZ(*host, scene, options.file);
-    if (HqFailed(load.code)) {
-        CloseModule(*host, streams.err);
-        throw CommandError(load.error + "; no picture written");
-    }
+    const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
+    if (HqFailed(load.code))
+        throw CommandError(LoadFailure(*host, load, options.file, false));
     PreviewOptions preview;
     preview.size = options.size;
     preview.source = options.file;
+    preview.colouring = options.color == "shade"    ? PreviewColouring::Shade
+                        : options.color == "groups" ? PreviewColouring::Groups
+                                                    : PreviewColouring::Polypaint;
+    progress.Begin("drawing \"" + options.output + "\"");
     const PreviewResult result = WritePreview(scene, options.output, preview);
-    CloseModule(*host, streams.err);
+    progress.End();
+    host.Close();
     if (!result.Ok())
         throw CommandError(result.error);
+    if (options.color == "groups" && result.colouredBy.empty())
+        streams.err << "hqhost: warning: \"" << options.file
+                    << "\": the mesh has no polygroups; the picture is shaded in one colour\n";
     if (!options.quiet)
         streams.out << "\"" << options.output << "\": " << options.size << " x " << options.size
-                    << " picture of \"" << options.file << "\" (" << result.stats.polygons
-                    << " polygons, " << result.stats.pixels << " mesh pixels"
+                    << " picture of \"" << options.file << "\" ("
+                    << Counted(result.stats.polygons, "polygon", "polygons") << ", "
+                    << Counted(result.stats.pixels, "mesh pixel", "mesh pixels")
+                    << (result.colouredBy.empty() ? "" : ", coloured by " + result.colouredBy)
                     << (result.stats.wireframe ? ", with wireframe" : "") << ")\n";
     return 0;
 }

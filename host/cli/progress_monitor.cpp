@@ -19,26 +19,26 @@ const vt_IHqMonitor kTable = {
 
 } // namespace
 
-ProgressMonitorFacade::ProgressMonitorFacade(HostCore& core, ProgressBar& bar)
-    : HostObject(core, "Monitor", false), face_{&kTable, this}, bar_(bar) {}
+ProgressMonitorFacade::ProgressMonitorFacade(HostCore& core, ProgressDisplay& progress)
+    : HostObject(core, "Monitor", false), face_{&kTable, this}, progress_(progress) {}
 
 FaceRecord* ProgressMonitorFacade::FindFace(const HqGuid& iid) {
     return iid == IID_IHqUnknown || iid == IID_IHqMonitor ? &face_ : nullptr;
 }
 
 hqresult ProgressMonitorFacade::Initialize(std::uint32_t total) {
-    bar_.Start(total);
+    progress_.Start(total);
     return ResultOk;
 }
 
 hqresult ProgressMonitorFacade::Step(std::uint32_t count) {
-    bar_.Advance(count);
+    progress_.Advance(count);
     return ResultOk;
 }
 
-void* NewProgressMonitor(HostSession& session, ProgressBar& bar) {
+void* NewProgressMonitor(HostSession& session, ProgressDisplay& progress) {
     HostCore& core = session.Core();
-    ProgressMonitorFacade& facade = core.Make<ProgressMonitorFacade>(bar);
+    ProgressMonitorFacade& facade = core.Make<ProgressMonitorFacade>(progress);
     core.HostHold(facade);
     FaceRecord* face = facade.FindFace(IID_IHqMonitor);
     core.Registry().NoteFace(face);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "host/cli/progress_bar.h"
+#include "host/cli/progress_display.h"
 #include "host/facade/host_object.h"
 
 namespace hqhost {
 
 class HostSession;
 
-// An IHqMonitor of the command-line host that shows the plug-in's progress on a ProgressBar. It
+// An IHqMonitor of the command-line host that shows the plug-in's progress on a ProgressDisplay. It
 // lives in the session's registry like every host object, so the leak report covers it too.
 class ProgressMonitorFacade : public HostObject {
 public:
-    ProgressMonitorFacade(HostCore& core, ProgressBar& bar);
+    ProgressMonitorFacade(HostCore& core, ProgressDisplay& progress);
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
@@ -20,11 +20,11 @@ public:
 
 private:
     FaceRecord face_;
-    ProgressBar& bar_;
+    ProgressDisplay& progress_;
 };
 
-// A new monitor over bar, as IHqMonitor; the host holds one reference on it and the bar must
+// A new monitor over progress, as IHqMonitor; the host holds one reference on it and progress must
 // outlive the session's use of it.
-void* NewProgressMonitor(HostSession& session, ProgressBar& bar);
+void* NewProgressMonitor(HostSession& session, ProgressDisplay& progress);
 
 } // namespace hqhost

@@ -1,104 +1,225 @@
 #include "host/cli/scene_tree.h"
 
+#include "host/cli/counted.h"
+#include "host/model/four_cc.h"
+#include "host/model/mesh.h"
+#include "host/model/vertex_map.h"
+#include "host/scene_file.h"
+
+#include <cmath>
 #include <string>
+#include <unordered_set>
+#include <variant>
+#include <vector>
 
 namespace hqhost {
 
 namespace {
 
-using Json = SceneJson;
-
 std::string Indent(int depth) {
     return std::string(std::size_t(depth) * 2, ' ');
 }
 
-// A value as a person reads it: texts quoted, numbers as the dump writes them.
-std::string Shown(const Json& value) {
-    return value.dump();
+// A value as the scene file writes it: texts quoted and escaped, numbers in their shortest form,
+// the numbers JSON lacks as the texts "NaN" and "Infinity". Bytes that are not UTF-8 show as
+// U+FFFD rather than stop the report.
+std::string Shown(const SceneJson& value) {
+    return value.dump(-1, ' ', false, SceneJson::error_handler_t::replace);
 }
 
-void PrintChannels(const Json& item, std::ostream& out) {
-    auto channels = item.find("channels");
-    if (channels == item.end())
+std::string ShownText(const std::string& text) {
+    return Shown(SceneJson(text));
+}
+
+std::string ShownValue(const ChannelValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+        return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&value)) {
+        if (std::isnan(*d))
+            return "\"NaN\"";
+        if (std::isinf(*d))
+            return *d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return Shown(SceneJson(*d));
+    }
+    if (const auto* s = std::get_if<std::string>(&value))
+        return ShownText(*s);
+    return "null";
+}
+
+bool HasValueChannels(const ItemType& type) {
+    for (const ChannelDecl& decl : type.channels)
+        if (decl.kind != ChannelKind::Object)
+            return true;
+    return false;
+}
+
+// Values written in "setup" first, then "edit", then the other actions in the order they were
+// first written; a value outside "setup" names its action.
+void PrintChannels(const Scene& scene, const Item& item, std::ostream& out) {
+    const ItemType& type = scene.Types().Type(item.Type());
+    if (!HasValueChannels(type))
         return;
-    for (auto action = channels->begin(); action != channels->end(); ++action) {
-        for (auto value = action->begin(); value != action->end(); ++value)
-            out << "  " << value.key() << "=" << Shown(*value)
-                << (action.key() == "setup" ? "" : " (" + action.key() + ")");
+    std::vector<const ActionValues*> order;
+    for (const char* first : {"setup", "edit"})
+        for (const ActionValues& action : item.Written())
+            if (scene.ActionName(action.action) == first)
+                order.push_back(&action);
+    for (const ActionValues& action : item.Written()) {
+        const std::string& name = scene.ActionName(action.action);
+        if (name != "setup" && name != "edit")
+            order.push_back(&action);
+    }
+    for (const ActionValues* action : order) {
+        const std::string& name = scene.ActionName(action->action);
+        for (std::size_t c = 0; c < action->values.size(); ++c)
+            if (!std::holds_alternative<std::monostate>(action->values[c]))
+                out << "  " << type.channels[c].name << "=" << ShownValue(action->values[c])
+                    << (name == "setup" ? "" : " (" + name + ")");
     }
 }
 
-void PrintMesh(const Json& mesh, int depth, std::ostream& out) {
-    out << Indent(depth) << "mesh: " << mesh["points"].size() << " points, "
-        << mesh["polygons"].size() << " polygons\n";
-    for (const Json& map : mesh["maps"])
-        out << Indent(depth) << "vertex map " << map["type"].get<std::string>() << " "
-            << Shown(map["name"]) << ": " << map["points"].size() << " point values, "
-            << map["polygons"].size() << " polygon-corner values\n";
+void PrintMap(const Mesh& mesh, std::size_t index, int depth, std::ostream& out) {
+    const VertexMap& map = mesh.Map(index);
+    std::size_t pointValues = 0;
+    for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+        pointValues += map.PointValue(p) != nullptr ? 1 : 0;
+    // A polygon's value at a point lives on the point's first corner; a later corner of the
+    // same point is not counted twice, as the scene file does not write it twice.
+    std::size_t cornerValues = 0;
+    for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+        const std::uint32_t* points = mesh.PolygonPoints(polygon);
+        const std::size_t size = mesh.PolygonSize(polygon);
+        const std::size_t first = mesh.FirstCorner(polygon);
+        for (std::size_t k = 0; k < size; ++k) {
+            if (map.CornerValue(first + k) == nullptr)
+                continue;
+            bool repeated = false;
+            for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier)
+                repeated = points[earlier] == points[k];
+            cornerValues += repeated ? 0 : 1;
+        }
+    }
+    out << Indent(depth) << "vertex map " << Code4Text(map.Type()) << " " << ShownText(map.Name())
+        << ": " << Counted(pointValues, "point value", "point values") << ", "
+        << Counted(cornerValues, "polygon-corner value", "polygon-corner values") << "\n";
 }
 
-void PrintItem(const Json& items, std::size_t index, int depth, std::ostream& out) {
-    const Json& item = items[index];
-    out << Indent(depth) << "[" << index << "] " << item["type"].get<std::string>() << " "
-        << Shown(item["name"]) << " (" << item["ident"].get<std::string>() << ")";
-    PrintChannels(item, out);
-    if (auto tags = item.find("tags"); tags != item.end())
-        for (auto tag = tags->begin(); tag != tags->end(); ++tag)
-            out << "  tag " << Shown(Json(tag.key())) << "=" << Shown(*tag);
-    if (auto links = item.find("links"); links != item.end())
-        for (auto graph = links->begin(); graph != links->end(); ++graph)
-            out << "  " << graph.key() << " -> " << Shown(*graph);
-    if (auto texture = item.find("texture");
-        texture != item.end() && (*texture)["image"].is_number())
-        out << "  image [" << (*texture)["image"].get<std::size_t>() << "]";
-    if (auto source = item.find("source"); source != item.end() && source->is_number())
-        out << "  source [" << source->get<std::size_t>() << "]";
+// Per tag code, in the order the polygons first carry it: how many polygons carry it and how many
+// distinct texts they hold (a mesh keeps each distinct text once, so its address tells them
+// apart).
+void PrintPolygonTags(const Mesh& mesh, int depth, std::ostream& out) {
+    struct Column {
+        std::uint32_t code = 0;
+        std::size_t polygons = 0;
+        std::unordered_set<const std::string*> texts;
+        const std::string* last = nullptr;
+    };
+    std::vector<Column> columns;
+    for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+        for (std::uint32_t code : mesh.PolygonTagCodes(polygon)) {
+            std::size_t c = 0;
+            while (c < columns.size() && columns[c].code != code)
+                ++c;
+            if (c == columns.size()) {
+                columns.emplace_back();
+                columns.back().code = code;
+            }
+            Column& column = columns[c];
+            ++column.polygons;
+            // Neighbouring polygons mostly share their text: the set is asked only on a change.
+            const std::string* text = mesh.PolygonTag(polygon, code);
+            if (text != column.last) {
+                column.texts.insert(text);
+                column.last = text;
+            }
+        }
+    }
+    for (const Column& column : columns)
+        out << Indent(depth) << "polygon tag " << Code4Text(column.code) << ": "
+            << Counted(column.polygons, "polygon", "polygons") << ", "
+            << Counted(column.texts.size(), "text", "distinct texts") << "\n";
+}
+
+void PrintMesh(const Mesh& mesh, int depth, std::ostream& out) {
+    out << Indent(depth) << "mesh: " << Counted(mesh.PointCount(), "point", "points") << ", "
+        << Counted(mesh.PolygonCount(), "polygon", "polygons") << "\n";
+    for (std::size_t m = 0; m < mesh.MapCount(); ++m)
+        PrintMap(mesh, m, depth, out);
+    PrintPolygonTags(mesh, depth, out);
+}
+
+void PrintItem(const Scene& scene, int index, int depth, std::ostream& out) {
+    const Item& item = scene.At(index);
+    const ItemTypes& types = scene.Types();
+    out << Indent(depth) << "[" << index << "] " << types.Type(item.Type()).name << " "
+        << ShownText(item.Name()) << " (" << item.Ident() << ")";
+    PrintChannels(scene, item, out);
+    for (const auto& tag : item.Tags())
+        out << "  tag " << ShownText(Code4Text(tag.first)) << "=" << ShownText(tag.second);
+    for (const auto& graph : item.AllLinks()) {
+        if (graph.second.empty())
+            continue;
+        out << "  " << scene.GraphName(graph.first) << " -> [";
+        for (std::size_t i = 0; i < graph.second.size(); ++i)
+            out << (i == 0 ? "" : ",") << graph.second[i];
+        out << "]";
+    }
+    if (scene.IsA(index, types.Find("textureLayer")) && scene.Image(index) >= 0)
+        out << "  image [" << scene.Image(index) << "]";
+    if (scene.IsA(index, types.Find("meshInst")) && item.Source() >= 0)
+        out << "  source [" << item.Source() << "]";
     out << "\n";
-    if (auto mesh = item.find("mesh"); mesh != item.end())
+    if (const Mesh* mesh = item.GetMesh())
         PrintMesh(*mesh, depth + 2, out);
-    if (auto surfaces = item.find("surfaces"); surfaces != item.end())
-        out << Indent(depth + 2) << "triangle surfaces: " << surfaces->size() << "\n";
-    for (const Json& child : item["children"])
-        PrintItem(items, child.get<std::size_t>(), depth + 1, out);
+    if (const TriangleGroup* group = item.Surface())
+        out << Indent(depth + 2) << "triangle surfaces: " << group->surfaces.size() << "\n";
+    for (int child : item.Children())
+        PrintItem(scene, child, depth + 1, out);
 }
 
-void PrintEntry(const Json& entry, int depth, std::ostream& out) {
-    const Json& type = entry["type"];
-    out << Indent(depth) << (type.is_string() ? type.get<std::string>() : type.dump()) << ": "
-        << entry["text"].get<std::string>() << "\n";
-    if (auto children = entry.find("children"); children != entry.end())
-        for (const Json& child : *children)
-            PrintEntry(child, depth + 1, out);
+void PrintEntry(const LogBook& logs, std::size_t index, int depth, std::ostream& out) {
+    const LogBook::Entry& entry = logs.EntryAt(index);
+    out << (entry.type == 1   ? "info"
+            : entry.type == 2 ? "error"
+                              : std::to_string(entry.type))
+        << ": " << entry.text << "\n";
+    for (std::size_t child : entry.children) {
+        out << Indent(depth + 1);
+        PrintEntry(logs, child, depth + 1, out);
+    }
 }
 
 } // namespace
 
-void PrintSceneTree(const SceneJson& dump, std::ostream& out) {
-    const Json& items = dump["items"];
-    out << "scene: " << items.size() << " items\n";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i]["parent"].is_null())
-            PrintItem(items, i, 1, out);
-    const Json& selection = dump["selection"];
-    if (!selection["items"].empty())
-        out << "  selected: " << Shown(selection["items"]) << "\n";
+void PrintSceneTree(const Scene& scene, std::ostream& out) {
+    out << "scene: " << Counted(scene.ItemCount(), "item", "items") << "\n";
+    for (std::size_t i = 0; i < scene.ItemCount(); ++i)
+        if (scene.At(int(i)).Parent() < 0)
+            PrintItem(scene, int(i), 1, out);
+    const std::vector<int>& selected = scene.GetSelection().items;
+    if (!selected.empty()) {
+        out << "  selected: [";
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            out << (i == 0 ? "" : ",") << selected[i];
+        out << "]\n";
+    }
 }
 
-void PrintLog(const SceneJson& dump, std::ostream& out) {
-    auto log = dump.find("log");
-    if (log == dump.end() || log->empty()) {
+void PrintLog(const LogBook& logs, std::ostream& out) {
+    std::size_t entries = 0;
+    for (std::size_t l = 0; l < logs.LogCount(); ++l)
+        entries += logs.LogAt(l).entries.size();
+    if (entries == 0) {
         out << "log: no entries\n";
         return;
     }
     out << "log:\n";
-    for (const Json& entry : *log) {
-        out << "  " << entry.value("subsystem", "io-status") << " ";
-        const Json& type = entry["type"];
-        out << (type.is_string() ? type.get<std::string>() : type.dump()) << ": "
-            << entry["text"].get<std::string>() << "\n";
-        if (auto children = entry.find("children"); children != entry.end())
-            for (const Json& child : *children)
-                PrintEntry(child, 2, out);
+    for (std::size_t l = 0; l < logs.LogCount(); ++l) {
+        const LogBook::Log& log = logs.LogAt(l);
+        for (std::size_t entry : log.entries) {
+            out << "  " << log.subsystem << " ";
+            PrintEntry(logs, entry, 1, out);
+        }
     }
 }
 

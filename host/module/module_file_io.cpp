@@ -3,6 +3,7 @@
 #include "host/host_session.h"
 #include "host/module/loaded_module.h"
 
+#include "common/io/replacing_file.h"
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
@@ -84,7 +85,8 @@ bool MatchesDosPattern(const std::string& name, const std::string& pattern) {
 }
 
 hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene& scene,
-                        const std::string& file, ModuleLoad& outcome, std::string& error) {
+                        const std::string& file, ModuleLoad& outcome, std::string& error,
+                        void* monitor) {
     outcome = ModuleLoad{};
     const ModuleServer* server = FindLoader(module, file);
     if (server == nullptr) {
@@ -108,7 +110,8 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
                 ResultName(outcome.test) + ")";
         code = outcome.test;
     } else {
-        void* monitor = session.NewMonitor(&outcome.monitor);
+        if (monitor == nullptr)
+            monitor = session.NewMonitor(&outcome.monitor);
         outcome.load = (*loader)->LoadScene(loader, monitor, session.SceneObject(scene));
         if (HqFailed(outcome.load)) {
             error = "\"" + file + "\": the load failed with " + ResultName(outcome.load);
@@ -146,6 +149,11 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
                                     monitor != nullptr ? monitor : session.NewMonitor());
         if (HqFailed(code))
             error = "\"" + file + "\": the save failed with " + ResultName(code);
+        // The module cannot say why a file it could not open was refused; asking the platform
+        // the same question names the cause (the folder, a read-only file).
+        CHqReplacingFile probe;
+        if (code == ResultFailed && !probe.Open(file))
+            error = probe.Error() + "; the save failed with " + ResultName(code);
     }
     HqRelease(object);
     return HqFailed(code) ? code : ResultOk;

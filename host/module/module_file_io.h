@@ -27,12 +27,13 @@ struct ModuleLoad {
 
 // Loads file into scene as Tesk opens a file: the first loader server of the module whose
 // "loader.dosPattern" matches the file name is made with Generate, asked TestFile with a new
-// loader info, then LoadScene with a new monitor and the scene, then ReleaseLoad, and released.
-// The result is the first failure (ResultNotFound when no loader matches), error naming the file
-// and the step.
+// loader info, then LoadScene with the monitor and the scene, then ReleaseLoad, and released.
+// The monitor is a new one of the session when null (outcome.monitor then shows it; the host
+// holds it). The result is the first failure (ResultNotFound when no loader matches), error
+// naming the file and the step.
 [[nodiscard]] hqresult LoadWithModule(const LoadedModule& module, HostSession& session,
                                       Scene& scene, const std::string& file, ModuleLoad& outcome,
-                                      std::string& error);
+                                      std::string& error, void* monitor = nullptr);
 
 // Saves scene to file as Tesk saves one: the first saver server whose "saver.outClass" is
 // "scene2" is made with Generate, asked CheckScene with a new message and WriteScene with the

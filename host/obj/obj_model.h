@@ -21,11 +21,13 @@ struct ObjMaterial {
 };
 
 // One face: its corners as point positions, and as UV positions when it has them (then one per
-// corner), with the material it was given by "usemtl" (-1: none).
+// corner), with the material it was given by "usemtl" and the group of the "g" before it (-1:
+// none).
 struct ObjFace {
     std::vector<int> points;
     std::vector<int> uvs;
     int material = -1;
+    int group = -1;
 };
 
 // A Wavefront OBJ model with its materials: one mesh, as the stand-in converts it.
@@ -34,8 +36,18 @@ struct ObjModel {
     std::string name;
     std::vector<std::array<double, 3>> points;
     std::vector<std::array<double, 2>> uvs;
+    // Vertex colours ("v x y z r g b"), one per point when any point has one; NaN for the points
+    // of lines that give none.
+    std::vector<std::array<double, 3>> colors;
     std::vector<ObjFace> faces;
     std::vector<ObjMaterial> materials;
+    // The names of the "g" groups that faces belong to, in the order first met.
+    std::vector<std::string> groups;
+    // Faces of more than four corners that reading split into triangles, and the triangles made.
+    std::size_t splitFaces = 0;
+    std::size_t splitTriangles = 0;
+    // What a scene held that the model has no form for ("the mask ..."), for the command to name.
+    std::vector<std::string> dropped;
 };
 
 // An OBJ or MTL file that cannot be read or written; the message names the file and the problem.

@@ -1,9 +1,20 @@
 #include "host/obj/obj_reader.h"
 
+#include "host/obj/obj_polygon_split.h"
+
 #include <tiny_obj_loader.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace hqhost {
@@ -46,19 +57,6 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
     return joined.lexically_normal().generic_string();
 }
 
-ObjMaterial MaterialOf(const tinyobj::material_t& source, const std::filesystem::path& folder) {
-    ObjMaterial material;
-    material.name = source.name;
-    material.diffuseMap = MapPath(source.diffuse_texname, folder);
-    material.normalMap = MapPath(
-        source.normal_texname.empty() ? source.bump_texname : source.normal_texname, folder);
-    material.displacementMap = MapPath(source.displacement_texname, folder);
-    material.displacementMin = source.displacement_texopt.brightness;
-    material.displacementMax =
-        source.displacement_texopt.brightness + source.displacement_texopt.contrast;
-    return material;
-}
-
 void CheckInputFile(const std::string& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -68,96 +66,393 @@ void CheckInputFile(const std::string& path) {
         throw ObjError(Quoted(path) + ": is a folder, not an OBJ file");
 }
 
+// Statements that the stand-in reads past, each named in one warning with how often and where
+// first.
+struct Dropped {
+    explicit Dropped(const char* kind) : what(kind) {}
+    const char* what;
+    std::size_t count = 0;
+    std::size_t firstLine = 0;
+    std::string first;
+};
+
+// Reads an OBJ file line by line, a piece of the file at a time, into the model.
+class ObjFileReader {
+public:
+    ObjFileReader(const std::string& path, std::vector<std::string>* warnings)
+        : path_(path), quoted_(Quoted(path)), warnings_(warnings),
+          folder_(std::filesystem::path(path).parent_path()) {}
+
+    ObjModel Read() {
+        std::FILE* file = std::fopen(path_.c_str(), "rb");
+        if (file == nullptr)
+            throw ObjError(quoted_ + ": cannot be opened");
+        std::string carry;
+        std::vector<char> piece(std::size_t(1) << 20);
+        try {
+            std::size_t got = 0;
+            while ((got = std::fread(piece.data(), 1, piece.size(), file)) != 0) {
+                std::string_view text(piece.data(), got);
+                std::size_t start = 0;
+                for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+                     end = text.find('\n', start)) {
+                    if (carry.empty()) {
+                        Line(text.substr(start, end - start));
+                    } else {
+                        carry.append(text.substr(start, end - start));
+                        Line(carry);
+                        carry.clear();
+                    }
+                    start = end + 1;
+                }
+                carry.append(text.substr(start));
+                // No OBJ statement comes near this length; a file without line breaks (a
+                // binary file, /dev/zero) must not be gathered whole in memory.
+                if (carry.size() > kLongestLine)
+                    throw ObjError(quoted_ + ": line " + std::to_string(line_ + 1) +
+                                   " is longer than " + std::to_string(kLongestLine >> 20) +
+                                   " MiB: not an OBJ file?");
+            }
+            if (!carry.empty())
+                Line(carry);
+        } catch (...) {
+            std::fclose(file);
+            throw;
+        }
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed)
+            throw ObjError(quoted_ + ": could not be read");
+        Finish();
+        return std::move(model_);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& problem) const {
+        throw ObjError(quoted_ + ": line " + std::to_string(line_) + ": " + problem);
+    }
+
+    void Warn(const std::string& text) {
+        if (warnings_ != nullptr)
+            warnings_->push_back(quoted_ + ": " + text);
+    }
+
+    // The next word of rest, with rest moved past it; empty at the end of the line.
+    static std::string_view Word(std::string_view& rest) {
+        std::size_t start = 0;
+        while (start < rest.size() && (rest[start] == ' ' || rest[start] == '\t'))
+            ++start;
+        std::size_t end = start;
+        while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t')
+            ++end;
+        const std::string_view word = rest.substr(start, end - start);
+        rest.remove_prefix(end);
+        return word;
+    }
+
+    static std::string_view Trimmed(std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    }
+
+    double Number(std::string_view word, const char* what) const {
+        double value = 0;
+        const char* end = word.data() + word.size();
+        // from_chars takes no leading "+", which OBJ writers sometimes put there.
+        const char* start = word.data();
+        if (start != end && *start == '+')
+            ++start;
+        auto result = std::from_chars(start, end, value);
+        if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+            Fail(std::string(what) + " \"" + std::string(word) + "\" is not a number");
+        return value;
+    }
+
+    void Line(std::string_view text) {
+        ++line_;
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        std::string_view rest = text;
+        const std::string_view keyword = Word(rest);
+        if (keyword.empty() || keyword[0] == '#')
+            return;
+        if (keyword == "v")
+            Point(rest);
+        else if (keyword == "vt")
+            Uv(rest);
+        else if (keyword == "f")
+            Face(rest);
+        else if (keyword == "usemtl")
+            UseMaterial(Trimmed(rest));
+        else if (keyword == "mtllib")
+            MaterialLibraries(rest);
+        else if (keyword == "o")
+            Object(Trimmed(rest));
+        else if (keyword == "g")
+            Group(Trimmed(rest));
+        else if (keyword == "vn")
+            Drop(normals_, text);
+        else if (keyword == "s")
+            Drop(smoothing_, text);
+        else if (keyword == "l")
+            Drop(lines_, text);
+        else
+            Drop(unknown_, text);
+    }
+
+    void Drop(Dropped& dropped, std::string_view text) {
+        if (dropped.count++ == 0) {
+            dropped.firstLine = line_;
+            dropped.first = std::string(text.substr(0, 40));
+        }
+    }
+
+    void Point(std::string_view rest) {
+        double values[7];
+        std::size_t count = 0;
+        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
+            if (count == 7)
+                Fail("a point has at most seven numbers (x y z, a weight, or a colour r g b)");
+            values[count++] = Number(word, "coordinate");
+        }
+        if (count < 3)
+            Fail("a point needs three coordinates, got " + std::to_string(count));
+        model_.points.push_back({values[0], values[1], values[2]});
+        // Six numbers are a position and a colour, the form most writers of vertex colours use;
+        // a fourth number alone is a weight, which the stand-in does not keep.
+        if (count >= 6) {
+            if (model_.colors.empty() && model_.points.size() > 1)
+                model_.colors.resize(model_.points.size() - 1, kNoColor);
+            model_.colors.push_back({values[count - 3], values[count - 2], values[count - 1]});
+        } else if (!model_.colors.empty()) {
+            model_.colors.push_back(kNoColor);
+        }
+    }
+
+    void Uv(std::string_view rest) {
+        double values[3] = {0, 0, 0};
+        std::size_t count = 0;
+        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
+            if (count == 3)
+                Fail("a UV has at most three numbers");
+            values[count++] = Number(word, "UV value");
+        }
+        if (count == 0)
+            Fail("a UV needs at least one number");
+        model_.uvs.push_back({values[0], values[1]});
+    }
+
+    // A corner's index, counted from 1, or from the end of what was read so far when negative.
+    int Index(std::string_view text, std::size_t readSoFar, const char* what) const {
+        long long value = 0;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value == 0)
+            Fail(std::string("a face's ") + what + " index is a whole number other than 0, got \"" +
+                 std::string(text) + "\"");
+        if (value < 0) {
+            if (std::uint64_t(-value) > readSoFar)
+                Fail(std::string("a face refers to ") + what + " " + std::to_string(value) +
+                     " from the end, but only " + std::to_string(readSoFar) + " were read before");
+            return int(std::int64_t(readSoFar) + value);
+        }
+        if (value > std::numeric_limits<int>::max())
+            Fail(std::string("a face refers to ") + what + " " + std::to_string(value) +
+                 ", more than a mesh can hold");
+        return int(value - 1);
+    }
+
+    void Face(std::string_view rest) {
+        ObjFace face;
+        face.material = material_;
+        face.group = group_;
+        bool allUvs = true;
+        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
+            const std::size_t slash = word.find('/');
+            face.points.push_back(Index(word.substr(0, slash), model_.points.size(), "point"));
+            std::string_view uv;
+            if (slash != std::string_view::npos) {
+                uv = word.substr(slash + 1);
+                uv = uv.substr(0, uv.find('/'));
+            }
+            if (uv.empty()) {
+                allUvs = false;
+                continue;
+            }
+            face.uvs.push_back(Index(uv, model_.uvs.size(), "UV"));
+        }
+        if (face.points.empty())
+            Fail("a face needs at least one corner");
+        if (!allUvs) {
+            if (!face.uvs.empty() && !mixedUvsWarned_) {
+                Warn("face " + std::to_string(model_.faces.size() + 1) + " (line " +
+                     std::to_string(line_) +
+                     ") gives UVs to some corners only; its UVs are left out");
+                mixedUvsWarned_ = true;
+            }
+            face.uvs.clear();
+        }
+        faceLines_.push_back(line_);
+        model_.faces.push_back(std::move(face));
+    }
+
+    void UseMaterial(std::string_view name) {
+        auto found = materialIndex_.find(std::string(name));
+        if (found != materialIndex_.end()) {
+            material_ = found->second;
+            return;
+        }
+        material_ = -1;
+        if (unknownMaterials_.insert(std::string(name)).second)
+            Warn("line " + std::to_string(line_) + ": \"usemtl " + std::string(name) +
+                 "\" names a material that no MTL file of it defines; its faces get none");
+    }
+
+    void MaterialLibraries(std::string_view rest) {
+        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest))
+            MaterialLibrary((folder_ / std::filesystem::path(std::string(word))).string());
+    }
+
+    void MaterialLibrary(const std::string& mtlPath) {
+        const std::string mtlQuoted = Quoted(mtlPath);
+        std::ifstream in(mtlPath, std::ios::binary);
+        if (!in) {
+            Warn("line " + std::to_string(line_) + ": the MTL file " + mtlQuoted +
+                 " cannot be opened; faces get no materials from it");
+            return;
+        }
+        std::map<std::string, int> names;
+        std::vector<tinyobj::material_t> materials;
+        std::string warning, error;
+        tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
+        if (warnings_ != nullptr) {
+            for (const std::string& text : Lines(warning))
+                warnings_->push_back(mtlQuoted + ": " + text);
+            for (const std::string& text : Lines(error))
+                warnings_->push_back(mtlQuoted + ": " + text);
+        }
+        // Image names in an MTL file are relative to the MTL file's own folder.
+        const std::filesystem::path mtlFolder = std::filesystem::path(mtlPath).parent_path();
+        for (const tinyobj::material_t& source : materials) {
+            ObjMaterial material;
+            material.name = source.name;
+            material.diffuseMap = MapPath(source.diffuse_texname, mtlFolder);
+            material.normalMap =
+                MapPath(source.normal_texname.empty() ? source.bump_texname : source.normal_texname,
+                        mtlFolder);
+            material.displacementMap = MapPath(source.displacement_texname, mtlFolder);
+            material.displacementMin = source.displacement_texopt.brightness;
+            material.displacementMax =
+                source.displacement_texopt.brightness + source.displacement_texopt.contrast;
+            for (const std::string* image :
+                 {&material.diffuseMap, &material.normalMap, &material.displacementMap}) {
+                std::error_code missing;
+                if (!image->empty() && !std::filesystem::exists(*image, missing) &&
+                    warnings_ != nullptr)
+                    warnings_->push_back(mtlQuoted + ": material \"" + material.name +
+                                         "\": the image " + Quoted(*image) + " does not exist");
+            }
+            materialIndex_.emplace(material.name, int(model_.materials.size()));
+            model_.materials.push_back(std::move(material));
+        }
+    }
+
+    void Object(std::string_view name) {
+        if (objects_++ == 0) {
+            objectName_ = std::string(name);
+            return;
+        }
+        if (objects_ == 2) {
+            extraObjectLine_ = line_;
+            extraObject_ = std::string(name);
+        }
+    }
+
+    void Group(std::string_view name) {
+        if (firstGroup_.empty())
+            firstGroup_ = std::string(name);
+        if (name.empty()) {
+            group_ = -1;
+            return;
+        }
+        auto found = groupIndex_.emplace(std::string(name), int(model_.groups.size()));
+        if (found.second)
+            model_.groups.emplace_back(name);
+        group_ = found.first->second;
+    }
+
+    void Finish() {
+        const std::size_t pointCount = model_.points.size();
+        const std::size_t uvCount = model_.uvs.size();
+        for (std::size_t f = 0; f < model_.faces.size(); ++f) {
+            const ObjFace& face = model_.faces[f];
+            line_ = faceLines_[f];
+            for (int point : face.points)
+                if (std::size_t(point) >= pointCount)
+                    Fail("face " + std::to_string(f + 1) + " refers to point " +
+                         std::to_string(point + 1) + ", but the file holds " +
+                         std::to_string(pointCount) + " points");
+            for (int uv : face.uvs)
+                if (std::size_t(uv) >= uvCount)
+                    Fail("face " + std::to_string(f + 1) + " refers to UV " +
+                         std::to_string(uv + 1) + ", but the file holds " +
+                         std::to_string(uvCount) + " UVs");
+        }
+        if (model_.points.empty() && model_.faces.empty())
+            throw ObjError(
+                quoted_ +
+                ": holds no geometry (no \"v\" and no \"f\" statement): not an OBJ file?");
+        model_.name = objects_ != 0 ? objectName_ : firstGroup_;
+        SplitLargeFaces(model_);
+
+        if (objects_ > 1)
+            Warn(std::to_string(objects_ - 1) + (objects_ == 2 ? " object" : " objects") +
+                 " beyond the first (\"o " + extraObject_ + "\" at line " +
+                 std::to_string(extraObjectLine_) + ") joined the first one's mesh");
+        for (const Dropped* dropped : {&normals_, &smoothing_, &lines_, &unknown_})
+            if (dropped->count != 0)
+                Warn(std::to_string(dropped->count) + " " + dropped->what +
+                     (dropped->count == 1 ? " line" : " lines") + " left out, the first at line " +
+                     std::to_string(dropped->firstLine) + ": \"" + dropped->first + "\"");
+    }
+
+    static constexpr std::size_t kLongestLine = std::size_t(64) << 20;
+
+    static constexpr std::array<double, 3> kNoColor = {std::numeric_limits<double>::quiet_NaN(),
+                                                       std::numeric_limits<double>::quiet_NaN(),
+                                                       std::numeric_limits<double>::quiet_NaN()};
+
+    const std::string path_;
+    const std::string quoted_;
+    std::vector<std::string>* warnings_;
+    const std::filesystem::path folder_;
+    ObjModel model_;
+    std::size_t line_ = 0;
+    std::vector<std::size_t> faceLines_;
+    int material_ = -1;
+    int group_ = -1;
+    std::map<std::string, int> materialIndex_;
+    std::map<std::string, int> groupIndex_;
+    std::set<std::string> unknownMaterials_;
+    bool mixedUvsWarned_ = false;
+    std::size_t objects_ = 0;
+    std::string objectName_;
+    std::string extraObject_;
+    std::size_t extraObjectLine_ = 0;
+    std::string firstGroup_;
+    Dropped normals_{"normal (\"vn\")"};
+    Dropped smoothing_{"smoothing group (\"s\")"};
+    Dropped lines_{"polyline (\"l\")"};
+    Dropped unknown_{"unknown statement"};
+};
+
 } // namespace
 
 ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings) {
     CheckInputFile(path);
-
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = false;
-    config.vertex_color = false;
-    tinyobj::ObjReader reader;
-    bool parsed = reader.ParseFromFile(path, config);
-    if (warnings != nullptr)
-        for (const std::string& line : Lines(reader.Warning()))
-            warnings->push_back(Quoted(path) + ": " + line);
-    if (!parsed) {
-        std::vector<std::string> errors = Lines(reader.Error());
-        throw ObjError(Quoted(path) + ": " +
-                       (errors.empty() ? std::string("cannot be read as OBJ") : errors.front()));
-    }
-
-    const tinyobj::attrib_t& attrib = reader.GetAttrib();
-    ObjModel model;
-    const std::size_t pointCount = attrib.vertices.size() / 3;
-    const std::size_t uvCount = attrib.texcoords.size() / 2;
-    model.points.reserve(pointCount);
-    for (std::size_t i = 0; i < pointCount; ++i)
-        model.points.push_back(
-            {attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]});
-    model.uvs.reserve(uvCount);
-    for (std::size_t i = 0; i < uvCount; ++i)
-        model.uvs.push_back({attrib.texcoords[2 * i], attrib.texcoords[2 * i + 1]});
-
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    for (const tinyobj::material_t& material : reader.GetMaterials())
-        model.materials.push_back(MaterialOf(material, folder));
-
-    std::size_t faceNumber = 0;
-    bool mixedUvsWarned = false;
-    for (const tinyobj::shape_t& shape : reader.GetShapes()) {
-        if (model.name.empty())
-            model.name = shape.name;
-        const tinyobj::mesh_t& mesh = shape.mesh;
-        std::size_t next = 0;
-        for (std::size_t f = 0; f < mesh.num_face_vertices.size(); ++f, ++faceNumber) {
-            const std::size_t corners = mesh.num_face_vertices[f];
-            if (next + corners > mesh.indices.size())
-                throw ObjError(Quoted(path) + ": face " + std::to_string(faceNumber + 1) +
-                               " is incomplete");
-            ObjFace face;
-            bool allUvs = true;
-            bool anyUv = false;
-            for (std::size_t c = 0; c < corners; ++c) {
-                const tinyobj::index_t& index = mesh.indices[next + c];
-                if (index.vertex_index < 0 || std::size_t(index.vertex_index) >= pointCount)
-                    throw ObjError(Quoted(path) + ": face " + std::to_string(faceNumber + 1) +
-                                   " refers to point " + std::to_string(index.vertex_index + 1) +
-                                   ", but the file holds " + std::to_string(pointCount) +
-                                   " points");
-                face.points.push_back(index.vertex_index);
-                if (index.texcoord_index < 0) {
-                    allUvs = false;
-                    continue;
-                }
-                if (std::size_t(index.texcoord_index) >= uvCount)
-                    throw ObjError(Quoted(path) + ": face " + std::to_string(faceNumber + 1) +
-                                   " refers to UV " + std::to_string(index.texcoord_index + 1) +
-                                   ", but the file holds " + std::to_string(uvCount) + " UVs");
-                anyUv = true;
-                face.uvs.push_back(index.texcoord_index);
-            }
-            next += corners;
-            if (!allUvs) {
-                if (anyUv && !mixedUvsWarned && warnings != nullptr) {
-                    warnings->push_back(Quoted(path) + ": face " + std::to_string(faceNumber + 1) +
-                                        " gives UVs to some corners only; its UVs are left out");
-                    mixedUvsWarned = true;
-                }
-                face.uvs.clear();
-            }
-            if (f < mesh.material_ids.size()) {
-                int material = mesh.material_ids[f];
-                face.material =
-                    material >= 0 && std::size_t(material) < model.materials.size() ? material : -1;
-            }
-            model.faces.push_back(std::move(face));
-        }
-    }
-    if (model.points.empty() && model.faces.empty())
-        throw ObjError(Quoted(path) +
-                       ": holds no geometry (no \"v\" and no \"f\" statement): not an OBJ file?");
-    return model;
+    return ObjFileReader(path, warnings).Read();
 }
 
 } // namespace hqhost

@@ -1,6 +1,8 @@
 #include "host/obj/obj_scene.h"
 
+#include "host/model/four_cc.h"
 #include "host/model/scene.h"
+#include "host/model/vertex_map.h"
 
 #include <array>
 #include <charconv>
@@ -9,346 +11,408 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace hqhost {
 
 namespace {
 
 constexpr const char* kUvMapName = "Texture";
+constexpr const char* kPaintMapName = "Polypaint";
+constexpr const char* kMaskMapName = "Mask";
 constexpr const char* kDefaultMaterial = "Default";
 
-using Json = SceneJson;
-
-// Item indices of the scene file being made, in creation order.
-class ItemList {
-public:
-    int Add(Json item) {
-        item["index"] = items_.size();
-        items_.push_back(std::move(item));
-        return int(items_.size() - 1);
-    }
-    Json& operator[](int index) { return items_[std::size_t(index)]; }
-    Json Take() { return std::move(items_); }
-
-private:
-    Json items_ = Json::array();
-};
-
-Json NewItem(const char* type, const std::string& name) {
-    Json item = Json::object();
-    item["type"] = type;
-    item["name"] = name;
-    return item;
-}
-
-// One image map with its texture locator and clip; returns the layer's index.
-int AddImageMap(ItemList& items, int mask, const std::string& file, const char* effect,
-                const ObjMaterial* displacement) {
-    Json locator = NewItem("txtrLocator", "");
-    locator["channels"] = {{"setup", {{"uvMap", kUvMapName}}}};
-    const int locatorIndex = items.Add(std::move(locator));
-
-    Json clip = NewItem("videoStill", "");
-    clip["channels"] = {{"setup", {{"filename", file}}}};
-    const int clipIndex = items.Add(std::move(clip));
-
-    Json layer = NewItem("imageMap", "");
-    layer["parent"] = mask;
-    Json setup = {{"effect", effect}};
+// One image map with its texture locator and clip, in the order a scene file of the model lists
+// them: locator, clip, then the layer under the mask.
+void AddImageMap(Scene& scene, int mask, const std::string& file, const char* effect,
+                 const ObjMaterial* displacement) {
+    const int locator = scene.CreateItem("txtrLocator");
+    scene.WriteSetup(locator, "uvMap", std::string(kUvMapName));
+    const int clip = scene.CreateItem("videoStill");
+    scene.WriteSetup(clip, "filename", file);
+    const int layer = scene.CreateItem("imageMap");
+    scene.SetParent(layer, mask);
+    scene.WriteSetup(layer, "effect", std::string(effect));
     if (displacement != nullptr) {
-        setup["min"] = displacement->displacementMin;
-        setup["max"] = displacement->displacementMax;
+        scene.WriteSetup(layer, "min", displacement->displacementMin);
+        scene.WriteSetup(layer, "max", displacement->displacementMax);
     }
-    layer["channels"] = {{"setup", std::move(setup)}};
-    layer["links"] = {{"shadeLoc", {locatorIndex}}};
-    layer["texture"] = {{"effect", effect}, {"image", clipIndex}};
-    return items.Add(std::move(layer));
+    scene.AddLink(scene.AddGraph("shadeLoc"), layer, locator);
+    scene.SetImage(layer, clip);
 }
 
-void AddMaterial(ItemList& items, int render, const ObjMaterial& material) {
-    Json mask = NewItem("mask", material.name);
-    mask["parent"] = render;
-    mask["channels"] = {{"setup", {{"ptag", material.name}}}};
-    const int maskIndex = items.Add(std::move(mask));
-
-    Json shader = NewItem("advancedMaterial", material.name);
-    shader["parent"] = maskIndex;
-    items.Add(std::move(shader));
+void AddMaterial(Scene& scene, int render, const ObjMaterial& material) {
+    const int mask = scene.CreateItem("mask");
+    scene.SetName(mask, material.name);
+    scene.SetParent(mask, render);
+    scene.WriteSetup(mask, "ptag", material.name);
+    const int shader = scene.CreateItem("advancedMaterial");
+    scene.SetName(shader, material.name);
+    scene.SetParent(shader, mask);
     if (!material.diffuseMap.empty())
-        AddImageMap(items, maskIndex, material.diffuseMap, "diffColor", nullptr);
+        AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
     if (!material.normalMap.empty())
-        AddImageMap(items, maskIndex, material.normalMap, "normal", nullptr);
+        AddImageMap(scene, mask, material.normalMap, "normal", nullptr);
     if (!material.displacementMap.empty())
-        AddImageMap(items, maskIndex, material.displacementMap, "displace", &material);
+        AddImageMap(scene, mask, material.displacementMap, "displace", &material);
 }
 
-Json MeshJson(const ObjModel& model) {
-    Json points = Json::array();
+void BuildMesh(const ObjModel& model, Mesh& mesh) {
     for (const auto& p : model.points)
-        points.push_back({p[0], p[1], p[2]});
-
-    Json polygons = Json::array();
+        mesh.AddPoint(p.data());
     bool anyUvs = false;
+    std::vector<std::uint32_t> corners;
     for (const ObjFace& face : model.faces) {
-        const std::string& material = face.material >= 0
-                                          ? model.materials[std::size_t(face.material)].name
-                                          : std::string(kDefaultMaterial);
-        polygons.push_back(
-            {{"type", "FACE"}, {"vertices", face.points}, {"tags", {{"MATR", material}}}});
+        corners.assign(face.points.begin(), face.points.end());
+        const std::size_t polygon =
+            mesh.AddPolygon(Code4("FACE"), corners.data(), corners.size(), false);
+        mesh.SetPolygonTag(polygon, Code4("MATR"),
+                           face.material >= 0 ? model.materials[std::size_t(face.material)].name
+                                              : std::string(kDefaultMaterial));
+        if (face.group >= 0)
+            mesh.SetPolygonTag(polygon, Code4("PART"), model.groups[std::size_t(face.group)]);
         anyUvs = anyUvs || !face.uvs.empty();
     }
-    Json mesh = {{"points", std::move(points)}, {"polygons", std::move(polygons)}};
-    if (!anyUvs)
-        return mesh;
-
-    // A point's value is the UV of its first corner; corners that differ keep their own.
-    std::vector<int> pointUv(model.points.size(), -1);
-    Json pointValues = Json::object();
-    // Each point is entered once (its first corner), so it is appended without the search for
-    // an equal key that the insertion-ordered object makes on every insertion.
-    auto& pointMembers = pointValues.get_ref<Json::object_t&>();
-    Json cornerValues = Json::array();
-    for (std::size_t f = 0; f < model.faces.size(); ++f) {
-        const ObjFace& face = model.faces[f];
-        if (face.uvs.empty())
-            continue;
-        for (std::size_t c = 0; c < face.points.size(); ++c) {
-            const int point = face.points[c];
-            const int uv = face.uvs[c];
-            const auto& value = model.uvs[std::size_t(uv)];
-            int& first = pointUv[std::size_t(point)];
-            if (first < 0) {
-                first = uv;
-                pointMembers.emplace_back(std::to_string(point), Json{value[0], value[1]});
-            } else if (model.uvs[std::size_t(first)] != value) {
-                cornerValues.push_back(
-                    {{"polygon", f}, {"point", point}, {"value", {value[0], value[1]}}});
+    if (anyUvs) {
+        // A point's value is the UV of its first corner; corners that differ keep their own,
+        // set after all point values.
+        const std::size_t map = mesh.AddMap(Code4("TXUV"), kUvMapName, 2);
+        std::vector<int> pointUv(model.points.size(), -1);
+        std::vector<std::pair<std::size_t, std::size_t>> seams; // face, corner
+        for (std::size_t f = 0; f < model.faces.size(); ++f) {
+            const ObjFace& face = model.faces[f];
+            for (std::size_t c = 0; c < face.uvs.size(); ++c) {
+                const int uv = face.uvs[c];
+                int& first = pointUv[std::size_t(face.points[c])];
+                const auto& value = model.uvs[std::size_t(uv)];
+                if (first < 0) {
+                    first = uv;
+                    const float values[2] = {float(value[0]), float(value[1])};
+                    mesh.Map(map).SetPointValue(std::size_t(face.points[c]), values);
+                } else if (model.uvs[std::size_t(first)] != value) {
+                    seams.emplace_back(f, c);
+                }
             }
         }
+        for (const auto& [f, c] : seams) {
+            const auto& value = model.uvs[std::size_t(model.faces[f].uvs[c])];
+            const float values[2] = {float(value[0]), float(value[1])};
+            mesh.SetPolygonValue(map, f, std::size_t(model.faces[f].points[c]), values);
+        }
     }
-    mesh["maps"] = Json::array({{{"type", "TXUV"},
-                                 {"name", kUvMapName},
-                                 {"points", std::move(pointValues)},
-                                 {"polygons", std::move(cornerValues)}}});
-    return mesh;
-}
-
-// Channel values of a dumped item, evaluated as the scene does: "edit", else "setup", else none.
-const Json* ChannelValue(const Json& item, const char* name) {
-    auto channels = item.find("channels");
-    if (channels == item.end())
-        return nullptr;
-    for (const char* action : {"edit", "setup"}) {
-        auto values = channels->find(action);
-        if (values == channels->end())
-            continue;
-        auto value = values->find(name);
-        if (value != values->end())
-            return &*value;
+    if (!model.colors.empty()) {
+        const std::size_t map = mesh.AddMap(Code4("RGBA"), kPaintMapName, 4);
+        for (std::size_t p = 0; p < model.colors.size() && p < model.points.size(); ++p) {
+            const auto& color = model.colors[p];
+            if (std::isnan(color[0]))
+                continue;
+            const float values[4] = {float(color[0]), float(color[1]), float(color[2]), 1.0f};
+            mesh.Map(map).SetPointValue(p, values);
+        }
     }
-    return nullptr;
 }
 
-std::string TextChannel(const Json& item, const char* name) {
-    const Json* value = ChannelValue(item, name);
-    return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
+// A float as the double of its shortest decimal form (0.1f as 0.1), the value a scene file of
+// the mesh holds, so that an OBJ written from a scene reads as one written from its file.
+double ShortestDouble(float value) {
+    if (!std::isfinite(value))
+        return double(value);
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    double shortest = double(value);
+    std::from_chars(text, end.ptr, shortest);
+    return shortest;
 }
 
-// A dumped number, or fallback for a value that is none.
-double NumberOf(const Json& value, double fallback = 0.0) {
-    return SceneNumber(value).value_or(fallback);
+// A channel's value as written: in "edit", else in "setup"; nothing when neither wrote it.
+ChannelValue Written(const Scene& scene, int item, const char* name) {
+    const int channel = scene.Types().Type(scene.At(item).Type()).FindChannel(name);
+    if (channel < 0)
+        return ChannelValue();
+    const int edit = scene.FindAction("edit");
+    if (edit >= 0) {
+        ChannelValue value = scene.Read(item, edit, channel);
+        if (!std::holds_alternative<std::monostate>(value))
+            return value;
+    }
+    return scene.Read(item, 0, channel);
 }
 
-double FloatChannel(const Json& item, const char* name, double fallback) {
-    const Json* value = ChannelValue(item, name);
-    return value != nullptr ? NumberOf(*value, fallback) : fallback;
+std::string TextChannel(const Scene& scene, int item, const char* name) {
+    const ChannelValue value = Written(scene, item, name);
+    const auto* text = std::get_if<std::string>(&value);
+    return text != nullptr ? *text : std::string();
 }
 
-// UVs written once per distinct value (bit for bit, so -0.0 and 0.0 stay apart).
+double NumberChannel(const Scene& scene, int item, const char* name, double fallback) {
+    const ChannelValue value = Written(scene, item, name);
+    if (const auto* number = std::get_if<double>(&value))
+        return *number;
+    if (const auto* whole = std::get_if<std::int32_t>(&value))
+        return double(*whole);
+    return fallback;
+}
+
+// UVs written once per distinct value (bit for bit, so -0.0 and 0.0 stay apart). The table is
+// open-addressed: a million UVs are a million look-ups, each one cache miss, and no node to make
+// or free.
 class UvTable {
 public:
-    explicit UvTable(ObjModel& model) : model_(model) {}
+    explicit UvTable(ObjModel& model) : model_(model), slots_(1024) {}
 
     int IndexOf(const std::array<double, 2>& uv) {
-        std::pair<std::uint64_t, std::uint64_t> key;
-        std::memcpy(&key.first, &uv[0], sizeof(double));
-        std::memcpy(&key.second, &uv[1], sizeof(double));
-        auto found = index_.emplace(key, int(model_.uvs.size()));
-        if (found.second)
-            model_.uvs.push_back(uv);
-        return found.first->second;
+        Slot key;
+        std::memcpy(&key.u, &uv[0], sizeof(double));
+        std::memcpy(&key.v, &uv[1], sizeof(double));
+        if (2 * (model_.uvs.size() + 1) > slots_.size())
+            Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.index < 0) {
+                slot = {key.u, key.v, int(model_.uvs.size())};
+                model_.uvs.push_back(uv);
+                return slot.index;
+            }
+            if (slot.u == key.u && slot.v == key.v)
+                return slot.index;
+        }
     }
 
 private:
-    ObjModel& model_;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, int> index_;
-};
+    struct Slot {
+        std::uint64_t u = 0, v = 0;
+        int index = -1;
+    };
 
-class SceneReader {
-public:
-    explicit SceneReader(const Json& dump) : items_(dump.at("items")), dump_(dump) {}
+    // UVs of a grid differ in a few high bits only: the bits are mixed (splitmix64's
+    // finaliser) so that they spread over the table.
+    static std::uint64_t Mix(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+    static std::size_t Hash(const Slot& key) { return std::size_t(Mix(key.u ^ Mix(key.v))); }
 
-    int MeshItem() const {
-        for (const Json& selected : dump_["selection"]["items"]) {
-            const int index = selected.get<int>();
-            if (items_[std::size_t(index)]["type"] == "mesh")
-                return index;
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.index < 0)
+                continue;
+            std::size_t at = Hash(slot) & mask;
+            while (slots_[at].index >= 0)
+                at = (at + 1) & mask;
+            slots_[at] = slot;
         }
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            if (items_[i]["type"] == "mesh")
-                return int(i);
-        return -1;
     }
 
-    // The maps of the enabled image layers that apply to the material tag, in tree order; a later
-    // layer of one effect replaces an earlier one.
+    ObjModel& model_;
+    std::vector<Slot> slots_;
+};
+
+class SceneMaterials {
+public:
+    explicit SceneMaterials(const Scene& scene) : scene_(scene) {}
+
+    // The maps of the enabled image layers that apply to the material tag, in tree order; a
+    // later layer of one effect replaces an earlier one.
     ObjMaterial Material(const std::string& tag) const {
         ObjMaterial material;
         material.name = tag;
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            if (items_[i]["type"] == "polyRender")
-                Collect(items_[i], tag, material);
+        const int render = scene_.Types().Find("polyRender");
+        for (std::size_t i = 0; i < scene_.ItemCount(); ++i)
+            if (scene_.At(int(i)).Type() == render)
+                Collect(int(i), tag, material);
         return material;
     }
 
 private:
-    void Collect(const Json& group, const std::string& tag, ObjMaterial& material) const {
-        for (const Json& childIndex : group["children"]) {
-            const Json& child = items_[childIndex.get<std::size_t>()];
-            const std::string type = child["type"].get<std::string>();
-            if (type == "mask") {
-                const std::string ptag = TextChannel(child, "ptag");
+    void Collect(int group, const std::string& tag, ObjMaterial& material) const {
+        const int mask = scene_.Types().Find("mask");
+        const int imageMap = scene_.Types().Find("imageMap");
+        for (int child : scene_.At(group).Children()) {
+            const int type = scene_.At(child).Type();
+            if (type == mask) {
+                const std::string ptag = TextChannel(scene_, child, "ptag");
                 if (ptag.empty() || ptag == tag)
                     Collect(child, tag, material);
                 continue;
             }
-            if (type != "imageMap" || FloatChannel(child, "enable", 1.0) == 0.0)
+            if (type != imageMap || NumberChannel(scene_, child, "enable", 1.0) == 0.0)
                 continue;
-            auto texture = child.find("texture");
-            if (texture == child.end() || !(*texture)["image"].is_number())
+            const int clip = scene_.Image(child);
+            if (clip < 0)
                 continue;
-            const std::string file =
-                TextChannel(items_[(*texture)["image"].get<std::size_t>()], "filename");
-            const std::string effect = (*texture)["effect"].get<std::string>();
-            if (file.empty())
+            const std::string file = TextChannel(scene_, clip, "filename");
+            const ChannelValue effectValue = scene_.Evaluate(
+                child, scene_.Types().Type(scene_.At(child).Type()).FindChannel("effect"));
+            const auto* effect = std::get_if<std::string>(&effectValue);
+            if (file.empty() || effect == nullptr)
                 continue;
-            if (effect == "diffColor") {
+            if (*effect == "diffColor") {
                 material.diffuseMap = file;
-            } else if (effect == "normal") {
+            } else if (*effect == "normal") {
                 material.normalMap = file;
-            } else if (effect == "displace") {
+            } else if (*effect == "displace") {
                 material.displacementMap = file;
-                material.displacementMin = FloatChannel(child, "min", 0.0);
-                material.displacementMax = FloatChannel(child, "max", 1.0);
+                material.displacementMin = NumberChannel(scene_, child, "min", 0.0);
+                material.displacementMax = NumberChannel(scene_, child, "max", 1.0);
             }
         }
     }
 
-    const Json& items_;
-    const Json& dump_;
+    const Scene& scene_;
 };
+
+int MeshItem(const Scene& scene) {
+    const int meshType = scene.Types().Find("mesh");
+    for (int selected : scene.GetSelection().items)
+        if (scene.Valid(selected) && scene.At(selected).Type() == meshType)
+            return selected;
+    for (std::size_t i = 0; i < scene.ItemCount(); ++i)
+        if (scene.At(int(i)).Type() == meshType)
+            return int(i);
+    return -1;
+}
+
+// The mesh's map of a type: the one of the name when there is one, else the first of the type
+// (when anyName); Mesh::kNone for none.
+std::size_t FindMap(const Mesh& mesh, std::uint32_t type, const char* name, bool anyName) {
+    std::size_t first = Mesh::kNone;
+    for (std::size_t m = 0; m < mesh.MapCount(); ++m) {
+        if (mesh.Map(m).Type() != type)
+            continue;
+        if (mesh.Map(m).Name() == name)
+            return m;
+        if (first == Mesh::kNone && anyName)
+            first = m;
+    }
+    return first;
+}
 
 } // namespace
 
-SceneJson SceneJsonFromObj(const ObjModel& model) {
-    ItemList items;
-    const int render = items.Add(NewItem("polyRender", "Render"));
+void BuildSceneFromObj(const ObjModel& model, Scene& scene) {
+    const int render = scene.CreateItem("polyRender");
+    scene.SetName(render, "Render");
     for (const ObjMaterial& material : model.materials)
-        AddMaterial(items, render, material);
-    Json shader = NewItem("defaultShader", "Default Shader");
-    shader["parent"] = render;
-    items.Add(std::move(shader));
-
-    Json mesh = NewItem("mesh", model.name);
-    mesh["mesh"] = MeshJson(model);
-    const int meshIndex = items.Add(std::move(mesh));
-
-    Json file = Json::object();
-    file["items"] = items.Take();
-    file["selection"] = {{"items", {meshIndex}}};
-    return file;
+        AddMaterial(scene, render, material);
+    const int shader = scene.CreateItem("defaultShader");
+    scene.SetName(shader, "Default Shader");
+    scene.SetParent(shader, render);
+    const int mesh = scene.CreateItem("mesh");
+    scene.SetName(mesh, model.name);
+    BuildMesh(model, *scene.At(mesh).GetMesh());
+    scene.GetSelection().items = {mesh};
 }
 
 ObjModel ObjFromScene(const Scene& scene) {
-    const Json dump = DumpScene(scene);
-    SceneReader reader(dump);
-    const int meshIndex = reader.MeshItem();
+    const int meshIndex = MeshItem(scene);
     if (meshIndex < 0)
         throw ObjError("the scene holds no mesh item to write as OBJ");
-    const Json& item = dump["items"][std::size_t(meshIndex)];
-    const Json& mesh = item["mesh"];
+    const Mesh& mesh = *scene.At(meshIndex).GetMesh();
 
     ObjModel model;
-    model.name = item["name"].get<std::string>();
-    for (const Json& p : mesh["points"])
-        model.points.push_back({NumberOf(p[0]), NumberOf(p[1]), NumberOf(p[2])});
-
-    const Json* uvMap = nullptr;
-    for (const Json& map : mesh["maps"])
-        if (map["type"] == "TXUV" && map["dimension"] == 2) {
-            uvMap = &map;
-            break;
-        }
-    std::map<std::pair<std::size_t, int>, std::array<double, 2>> cornerValues;
-    if (uvMap != nullptr)
-        for (const Json& value : (*uvMap)["polygons"])
-            cornerValues.emplace(
-                std::make_pair(value["polygon"].get<std::size_t>(), value["point"].get<int>()),
-                std::array<double, 2>{NumberOf(value["value"][0]), NumberOf(value["value"][1])});
-
-    // The map's point values by point number, found once: searching the dump's object of them
-    // (ordered by insertion, searched key by key) for every corner made a million-point mesh take
-    // many minutes.
-    std::vector<std::optional<std::array<double, 2>>> pointUvs;
-    if (uvMap != nullptr) {
-        pointUvs.resize(model.points.size());
-        for (const auto& [key, value] : (*uvMap)["points"].items()) {
-            std::size_t point = 0;
-            const char* end = key.data() + key.size();
-            if (std::from_chars(key.data(), end, point).ptr == end && point < pointUvs.size())
-                pointUvs[point] = std::array<double, 2>{NumberOf(value[0]), NumberOf(value[1])};
-        }
+    model.name = scene.At(meshIndex).Name();
+    model.points.reserve(mesh.PointCount());
+    for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+        const double* position = mesh.Position(p);
+        model.points.push_back({position[0], position[1], position[2]});
     }
 
-    std::map<std::string, int> materialIndex;
-    UvTable uvTable(model);
-    const Json& polygons = mesh["polygons"];
-    for (std::size_t p = 0; p < polygons.size(); ++p) {
-        const Json& polygon = polygons[p];
-        ObjFace face;
-        for (const Json& vertex : polygon["vertices"])
-            face.points.push_back(vertex.get<int>());
+    std::size_t uvMap = Mesh::kNone;
+    for (std::size_t m = 0; m < mesh.MapCount() && uvMap == Mesh::kNone; ++m)
+        if (mesh.Map(m).Type() == Code4("TXUV") && mesh.Map(m).Dimension() == 2)
+            uvMap = m;
 
-        auto tags = polygon.find("tags");
-        if (tags != polygon.end() && tags->contains("MATR")) {
-            const std::string tag = (*tags)["MATR"].get<std::string>();
-            auto found = materialIndex.find(tag);
-            if (found == materialIndex.end()) {
-                found = materialIndex.emplace(tag, int(model.materials.size())).first;
-                model.materials.push_back(reader.Material(tag));
+    // Polypaint as vertex colours; a point without a value is white, so that every "v" line
+    // has the same form.
+    const std::size_t paint = FindMap(mesh, Code4("RGBA"), kPaintMapName, true);
+    if (paint != Mesh::kNone && mesh.Map(paint).Dimension() >= 3) {
+        bool any = false;
+        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p)
+            any = mesh.Map(paint).PointValue(p) != nullptr;
+        if (any) {
+            model.colors.reserve(mesh.PointCount());
+            for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+                const float* value = mesh.Map(paint).PointValue(p);
+                model.colors.push_back(value != nullptr
+                                           ? std::array<double, 3>{ShortestDouble(value[0]),
+                                                                   ShortestDouble(value[1]),
+                                                                   ShortestDouble(value[2])}
+                                           : std::array<double, 3>{1.0, 1.0, 1.0});
             }
-            face.material = found->second;
         }
+    }
+    const std::size_t maskMap = FindMap(mesh, Code4("WGHT"), kMaskMapName, false);
+    if (maskMap != Mesh::kNone) {
+        bool any = false;
+        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p)
+            any = mesh.Map(maskMap).PointValue(p) != nullptr;
+        if (any)
+            model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\")");
+    }
 
-        if (uvMap != nullptr) {
+    const SceneMaterials materials(scene);
+    std::map<std::string, int> materialIndex;
+    std::unordered_map<std::string, int> groupIndex;
+    UvTable uvTable(model);
+    int lastMaterial = -1;
+    int lastGroup = -1;
+    std::vector<int> pointUvs(uvMap != Mesh::kNone ? mesh.PointCount() : 0, -1);
+    model.faces.reserve(mesh.PolygonCount());
+    for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
+        ObjFace face;
+        const std::uint32_t* corners = mesh.PolygonPoints(p);
+        face.points.assign(corners, corners + mesh.PolygonSize(p));
+        // Neighbouring polygons mostly share their tags: the last one's index is tried first.
+        if (const std::string* tag = mesh.PolygonTag(p, Code4("MATR"))) {
+            if (lastMaterial < 0 || *tag != model.materials[std::size_t(lastMaterial)].name) {
+                auto found = materialIndex.find(*tag);
+                if (found == materialIndex.end()) {
+                    found = materialIndex.emplace(*tag, int(model.materials.size())).first;
+                    model.materials.push_back(materials.Material(*tag));
+                }
+                lastMaterial = found->second;
+            }
+            face.material = lastMaterial;
+        }
+        if (const std::string* part = mesh.PolygonTag(p, Code4("PART"))) {
+            if (lastGroup < 0 || *part != model.groups[std::size_t(lastGroup)]) {
+                auto found = groupIndex.emplace(*part, int(model.groups.size()));
+                if (found.second)
+                    model.groups.push_back(*part);
+                lastGroup = found.first->second;
+            }
+            face.group = lastGroup;
+        }
+        if (uvMap != Mesh::kNone) {
+            const VertexMap& map = mesh.Map(uvMap);
             for (int point : face.points) {
-                std::array<double, 2> uv{};
-                auto corner = cornerValues.find({p, point});
-                if (corner != cornerValues.end()) {
-                    uv = corner->second;
-                } else {
-                    if (point < 0 || std::size_t(point) >= pointUvs.size() ||
-                        !pointUvs[std::size_t(point)]) {
+                const float* value = map.CornerValue(mesh.CornerOf(p, std::size_t(point)));
+                if (value != nullptr) {
+                    face.uvs.push_back(
+                        uvTable.IndexOf({ShortestDouble(value[0]), ShortestDouble(value[1])}));
+                    continue;
+                }
+                // Most corners take their point's value: its index is looked up once a point.
+                int& index = pointUvs[std::size_t(point)];
+                if (index < 0) {
+                    value = map.PointValue(std::size_t(point));
+                    if (value == nullptr) {
                         face.uvs.clear();
                         break;
                     }
-                    uv = *pointUvs[std::size_t(point)];
+                    index = uvTable.IndexOf({ShortestDouble(value[0]), ShortestDouble(value[1])});
                 }
-                face.uvs.push_back(uvTable.IndexOf(uv));
+                face.uvs.push_back(index);
             }
-            if (face.uvs.size() != face.points.size())
-                face.uvs.clear();
         }
         model.faces.push_back(std::move(face));
     }

@@ -1,9 +1,10 @@
 #include "host/obj/obj_writer.h"
 
+#include "common/io/replacing_file.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace hqhost {
@@ -14,72 +15,128 @@ std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-// The shortest text that reads back as the same double.
-std::string Number(double value) {
-    char buffer[64];
-    std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+// Text for an output stream, gathered in pieces: a mesh of a million quads is several million
+// short appends.
+class Lines {
+public:
+    explicit Lines(CHqReplacingFile& out) : out_(out) {}
+    ~Lines() { Flush(); }
 
-std::string ObjText(const ObjModel& model, const std::string& mtlName) {
-    std::string text = "# written by hqhost\n";
+    Lines& operator<<(std::string_view text) {
+        if (text.size() > sizeof buffer_ - used_)
+            Flush();
+        if (text.size() > sizeof buffer_) {
+            static_cast<void>(out_.Write(text.data(), text.size())); // Commit reports a failure
+            return *this;
+        }
+        text.copy(buffer_ + used_, text.size());
+        used_ += text.size();
+        return *this;
+    }
+    Lines& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    // The shortest text that reads back as the same double.
+    Lines& operator<<(double value) {
+        char text[32];
+        return *this << std::string_view(
+                   text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
+    }
+    Lines& operator<<(std::int64_t value) {
+        char text[24];
+        return *this << std::string_view(
+                   text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
+    }
+
+    void Flush() {
+        static_cast<void>(out_.Write(buffer_, used_)); // Commit reports a failure
+        used_ = 0;
+    }
+
+private:
+    CHqReplacingFile& out_;
+    char buffer_[1 << 16];
+    std::size_t used_ = 0;
+};
+
+void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& mtlName) {
+    Lines text(out);
+    text << "# written by hqhost\n";
     if (!mtlName.empty())
-        text += "mtllib " + mtlName + "\n";
+        text << "mtllib " << mtlName << '\n';
     if (!model.name.empty())
-        text += "o " + model.name + "\n";
-    for (const auto& p : model.points)
-        text += "v " + Number(p[0]) + " " + Number(p[1]) + " " + Number(p[2]) + "\n";
+        text << "o " << model.name << '\n';
+    const bool colors = model.colors.size() == model.points.size() && !model.colors.empty();
+    for (std::size_t p = 0; p < model.points.size(); ++p) {
+        const auto& point = model.points[p];
+        text << "v " << point[0] << ' ' << point[1] << ' ' << point[2];
+        if (colors)
+            text << ' ' << model.colors[p][0] << ' ' << model.colors[p][1] << ' '
+                 << model.colors[p][2];
+        text << '\n';
+    }
     for (const auto& uv : model.uvs)
-        text += "vt " + Number(uv[0]) + " " + Number(uv[1]) + "\n";
-    int current = -1;
+        text << "vt " << uv[0] << ' ' << uv[1] << '\n';
+    int material = -1;
+    int group = -1;
     for (const ObjFace& face : model.faces) {
-        if (face.material != current && face.material >= 0 &&
+        if (face.group != group) {
+            text << 'g';
+            if (face.group >= 0 && std::size_t(face.group) < model.groups.size())
+                text << ' ' << model.groups[std::size_t(face.group)];
+            text << '\n';
+            group = face.group;
+        }
+        if (face.material != material && face.material >= 0 &&
             std::size_t(face.material) < model.materials.size()) {
-            text += "usemtl " + model.materials[std::size_t(face.material)].name + "\n";
-            current = face.material;
+            text << "usemtl " << model.materials[std::size_t(face.material)].name << '\n';
+            material = face.material;
         }
-        text += "f";
+        text << 'f';
         for (std::size_t c = 0; c < face.points.size(); ++c) {
-            text += " " + std::to_string(face.points[c] + 1);
+            text << ' ' << std::int64_t(face.points[c] + 1);
             if (face.uvs.size() == face.points.size())
-                text += "/" + std::to_string(face.uvs[c] + 1);
+                text << '/' << std::int64_t(face.uvs[c] + 1);
         }
-        text += "\n";
+        text << '\n';
     }
-    return text;
 }
 
-std::string MtlText(const ObjModel& model) {
-    std::string text = "# written by hqhost\n";
+// An image's name as its MTL file gives it: relative to the MTL's folder when the image lies
+// under that folder, so that the two can move together; absolute otherwise.
+std::string MapName(const std::string& image, const std::filesystem::path& mtlFolder) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(image, error);
+    const std::filesystem::path folder = std::filesystem::absolute(mtlFolder, error);
+    if (error)
+        return image;
+    const std::filesystem::path relative =
+        absolute.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (!relative.empty() && *relative.begin() != "..")
+        return relative.generic_string();
+    // A name that is absolute already is kept as it is given (on Windows "/maps/a.png" stays
+    // without a drive).
+    const std::filesystem::path given(image);
+    return given.has_root_directory() ? given.generic_string()
+                                      : absolute.lexically_normal().generic_string();
+}
+
+void WriteMtl(CHqReplacingFile& out, const ObjModel& model,
+              const std::filesystem::path& mtlFolder) {
+    Lines text(out);
+    text << "# written by hqhost\n";
     for (const ObjMaterial& material : model.materials) {
-        text += "\nnewmtl " + material.name + "\n";
+        text << "\nnewmtl " << material.name << '\n';
         if (!material.diffuseMap.empty())
-            text += "map_Kd " + material.diffuseMap + "\n";
+            text << "map_Kd " << MapName(material.diffuseMap, mtlFolder) << '\n';
         if (!material.normalMap.empty())
-            text += "norm " + material.normalMap + "\n";
+            text << "norm " << MapName(material.normalMap, mtlFolder) << '\n';
         if (!material.displacementMap.empty()) {
-            text += "disp ";
+            text << "disp ";
             if (material.displacementMin != 0.0 || material.displacementMax != 1.0)
-                text += "-mm " + Number(material.displacementMin) + " " +
-                        Number(material.displacementMax - material.displacementMin) + " ";
-            text += material.displacementMap + "\n";
+                text << "-mm " << material.displacementMin << ' '
+                     << material.displacementMax - material.displacementMin << ' ';
+            text << MapName(material.displacementMap, mtlFolder) << '\n';
         }
     }
-    return text;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw ObjError(Quoted(path) + ": cannot be opened for writing");
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out.fail())
-            return;
-    }
-    std::remove(path.c_str());
-    throw ObjError(Quoted(path) + ": cannot be written completely (disk full?); removed");
 }
 
 } // namespace
@@ -95,19 +152,28 @@ void WriteObjFile(const std::string& path, const ObjModel& model) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         throw ObjError(Quoted(path) + ": is a folder");
-    if (!mtlPath.empty())
-        WriteText(mtlPath, MtlText(model));
-    try {
-        WriteText(path,
-                  ObjText(model, mtlPath.empty()
-                                     ? std::string()
-                                     : std::filesystem::path(mtlPath).filename().generic_string()));
-    } catch (const ObjError&) {
-        // An MTL file without its OBJ is half a result; nothing is left behind.
-        if (!mtlPath.empty())
-            std::remove(mtlPath.c_str());
-        throw;
+    // Both files are written beside their targets and put in place only when both are whole, so
+    // that a failure leaves earlier files of these names as they were.
+    CHqReplacingFile obj;
+    CHqReplacingFile mtl;
+    if (!obj.Open(path))
+        throw ObjError(obj.Error());
+    if (!mtlPath.empty() && !mtl.Open(mtlPath))
+        throw ObjError(mtl.Error());
+    WriteObj(obj, model,
+             mtlPath.empty() ? std::string()
+                             : std::filesystem::path(mtlPath).filename().generic_string());
+    // A failed write of the OBJ (its last bytes included) ends it before the MTL takes its place.
+    if ((obj.WriteFailed() || std::fflush(obj.File()) != 0) && !obj.Commit())
+        throw ObjError(obj.Error());
+    if (!mtlPath.empty()) {
+        WriteMtl(mtl, model, std::filesystem::path(mtlPath).parent_path());
+        if (!mtl.Commit())
+            throw ObjError(mtl.Error());
     }
+    if (!obj.Commit())
+        throw ObjError(obj.Error() +
+                       (mtlPath.empty() ? "" : "; " + Quoted(mtlPath) + " was written for it"));
 }
 
 } // namespace hqhost

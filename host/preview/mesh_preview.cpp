@@ -1,12 +1,11 @@
 #include "host/preview/mesh_preview.h"
 
+#include "common/io/replacing_file.h"
 #include "host/preview/png_encoder.h"
 #include "host/preview/preview_image.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -25,7 +24,8 @@ std::string AboutSource(const PreviewOptions& options, const std::string& proble
     return options.source.empty() ? problem : Quoted(options.source) + ": " + problem;
 }
 
-// Writes bytes to path; on failure the answer says why and a partly written file is removed.
+// Writes bytes to path through a new file that takes its place only when whole: on failure the
+// answer says why, and an earlier picture of that name stays as it was.
 std::string WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (path.empty())
         return "no file was named for the picture";
@@ -37,22 +37,14 @@ std::string WriteFile(const std::string& path, const std::vector<std::uint8_t>& 
     if (!folder.empty() && !fs::is_directory(folder, ignored))
         return Quoted(path) + ": cannot be written: the folder " + Quoted(folder.string()) +
                " does not exist";
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        const int reason = errno;
-        return Quoted(path) + ": cannot be opened for writing" +
-               (reason != 0 ? " (" + std::generic_category().message(reason) + ")" : "");
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (out.fail()) {
-        // Only a file of ours goes; a device or pipe named as the output stays where it is.
-        if (fs::is_regular_file(file, ignored))
-            fs::remove(file, ignored);
+    CHqReplacingFile out;
+    if (!out.Open(path))
+        return out.Error();
+    if (out.Write(bytes.data(), bytes.size()) && out.Commit())
+        return "";
+    if (out.WriteFailed())
         return Quoted(path) + ": writing the picture failed; the disk may be full";
-    }
-    return "";
+    return out.Error();
 }
 
 PreviewResult Draw(const PreviewGeometry& geometry, const std::string& pngPath,
@@ -98,12 +90,14 @@ PreviewResult WritePreview(const Scene& scene, const std::string& pngPath,
         return result;
     try {
         PreviewGeometry geometry;
-        std::string problem = GatherSceneGeometry(scene, geometry);
+        std::string problem = GatherSceneGeometry(scene, geometry, options.colouring);
         if (!problem.empty()) {
             result.error = AboutSource(options, "there is nothing to draw: " + problem);
             return result;
         }
-        return Draw(geometry, pngPath, options);
+        result = Draw(geometry, pngPath, options);
+        result.colouredBy = geometry.colouredBy;
+        return result;
     } catch (const std::bad_alloc&) {
         result.error = AboutSource(options, "the mesh needs more memory than is available");
         return result;

@@ -44,7 +44,7 @@ Vec3 PolygonNormal(const std::vector<Vec3>& corners) {
     return n;
 }
 
-Rgb Shade(const Vec3& normal) {
+Rgb Shade(const Vec3& normal, Rgb surface) {
     const double length = std::sqrt(Dot(normal, normal));
     double lambert = 0;
     if (length > 0 && std::isfinite(length)) {
@@ -59,7 +59,7 @@ Rgb Shade(const Vec3& normal) {
     auto channel = [intensity](std::uint8_t value) {
         return std::uint8_t(std::lround(std::min(255.0, value * intensity)));
     };
-    return Rgb{channel(kPreviewSurface.r), channel(kPreviewSurface.g), channel(kPreviewSurface.b)};
+    return Rgb{channel(surface.r), channel(surface.g), channel(surface.b)};
 }
 
 // The corner to fan the triangles from: a reflex corner when there is one, since a fan from it
@@ -142,7 +142,8 @@ std::string RenderPreview(const PreviewGeometry& geometry, PreviewImage& image,
             onPicture.push_back(fitted.ToPicture(p));
         }
         const Vec3 normal = PolygonNormal(corners);
-        const Rgb colour = Shade(normal);
+        const Rgb colour =
+            Shade(normal, geometry.colours.empty() ? kPreviewSurface : geometry.colours[polygon]);
         const std::size_t fan = FanCorner(corners, normal);
         // Triangle (fan, fan + i, fan + i + 1): its middle edge is always an outline edge of the
         // polygon, its first edge only for the first triangle and its last only for the last.

@@ -23,10 +23,10 @@ struct RenderStats {
 };
 
 // Draws geometry into image (which holds the background): flat-shaded by a fixed light from the
-// upper left, seen from the three-quarter view of PreviewCamera fitted to the polygons' points,
-// polygons split into triangles, with the polygon outlines drawn when there are fewer than
-// kWireframePolygonLimit polygons. geometry must pass CheckGeometry. The answer is empty, or why
-// nothing could be drawn.
+// upper left, each polygon in its colour of geometry.colours or else the surface colour, seen from
+// the three-quarter view of PreviewCamera fitted to the polygons' points, polygons split into
+// triangles, with the polygon outlines drawn when there are fewer than kWireframePolygonLimit
+// polygons. geometry must pass CheckGeometry. The answer is empty, or why nothing could be drawn.
 [[nodiscard]] std::string RenderPreview(const PreviewGeometry& geometry, PreviewImage& image,
                                         RenderStats& stats);
 

@@ -76,6 +76,13 @@ std::vector<std::uint8_t> QuadAndTriangleGoZ(const std::vector<GoZTextureBlock>&
     for (char c : header)
         bytes.push_back(std::uint8_t(c));
 
+    // The object name the saver writes first; a loaded name keeps its one prefix.
+    const std::string name = "GoZMesh_QuadAndTriangle";
+    PutBlockHeader(bytes, 1, std::uint32_t(16 + name.size() + 1), 1);
+    for (char c : name)
+        bytes.push_back(std::uint8_t(c));
+    bytes.push_back(0);
+
     // File axes: the loader turns (x, y, z) into the host point (x, -y, -z).
     const float points[5][3] = {
         {0.0f, -0.0f, -0.0f}, {1.0f, -0.0f, -0.0f},  {1.0f, -1.0f, -0.0f},

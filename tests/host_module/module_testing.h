@@ -39,7 +39,8 @@ struct GoZTextureBlock {
     float value = 0.0f;
 };
 
-// A GoZ file of one quad and one triangle over five points, with UVs and the given texture
-// blocks before the end block, in exactly the form the GoZ saver writes (its header text, blocks
-// in its order), so that a load and a save give the same bytes back.
+// A GoZ file of the object "GoZMesh_QuadAndTriangle": one quad and one triangle over five points,
+// with UVs and the given texture blocks before the end block, in exactly the form the GoZ saver
+// writes (its header text, blocks in its order), so that a load and a save give the same bytes
+// back.
 std::vector<std::uint8_t> QuadAndTriangleGoZ(const std::vector<GoZTextureBlock>& textures = {});

@@ -7,17 +7,20 @@ set(examples ${CMAKE_SOURCE_DIR}/examples)
 
 hq_add_test(hqhost_obj_test
             SOURCES ${dir}/obj_reader_test.cpp ${dir}/obj_writer_test.cpp ${dir}/obj_scene_test.cpp
+                    ${dir}/obj_polygon_split_test.cpp
             LIBS hq_host_obj hq_io_testing)
 hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
             LIBS hq_host_cli hq_io_testing)
 hq_add_test(hqhost_cli_test
-            SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_bar_test.cpp
+            SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_display_test.cpp
+                    ${dir}/scene_tree_test.cpp
             LIBS hq_host_cli hq_io_testing)
 target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
 target_link_libraries(hqhost_cli_test PRIVATE hq_stb)
 foreach(test hqhost_obj_test hqhost_inspect_test hqhost_cli_test)
-  target_compile_definitions(${test} PRIVATE HQ_EXAMPLES_DIR="${examples}"
-                                             HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>")
+  target_compile_definitions(
+    ${test} PRIVATE HQ_EXAMPLES_DIR="${examples}" HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
+                    HQ_FOREIGN_GOZ="${CMAKE_SOURCE_DIR}/tests/quillet/data/loader/wedge_from_another_exporter.GoZ")
   add_dependencies(${test} quillet)
 endforeach()
 

@@ -26,7 +26,9 @@ CliRun RunCli(std::vector<std::string> arguments, bool errIsTerminal) {
     std::ostringstream out;
     std::ostringstream err;
     CliRun run;
-    run.status = hqhost::RunHqhost(int(argv.size()), argv.data(), out, err, errIsTerminal);
+    // On a terminal the progress shows from the start, so that the small examples show it too.
+    run.status = hqhost::RunHqhost(int(argv.size()), argv.data(), out, err, errIsTerminal,
+                                   std::chrono::milliseconds(0));
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -38,4 +40,8 @@ std::string Example(const std::string& name) {
 
 std::string ModulePath() {
     return HQ_QUILLET_MODULE;
+}
+
+std::string ForeignGoZ() {
+    return HQ_FOREIGN_GOZ;
 }

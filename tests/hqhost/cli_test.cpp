@@ -37,6 +37,12 @@ std::vector<std::uint8_t> TriangleWithBadIndex() {
     return bytes;
 }
 
+// A folder with a file's name.
+std::string Folder(const TempFolder& folder, const std::string& name) {
+    std::filesystem::create_directory(folder.Path(name));
+    return folder.Path(name);
+}
+
 void ExpectModuleLetGo(const CliRun& run) {
     EXPECT_THAT(run.err, Not(HasSubstr("did not let go"))) << run.err;
 }
@@ -61,6 +67,70 @@ TEST(HqhostUsage, AWrongCommandLineExitsWithTwoAndSaysWhy) {
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_FALSE(run.err.empty()) << ::testing::PrintToString(arguments);
     }
+}
+
+// An output of the wrong kind is a mistake on the command line: status 2, nothing written, and
+// the module is never loaded.
+TEST(HqhostUsage, AnOutputOfTheWrongKindExitsWithTwo) {
+    TempFolder folder;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"save", Example("cube.obj"), folder.Path("cube.obj")}, "the output is a GoZ file"},
+        {{"save", Example("cube.obj"), folder.Path("cube.txt")}, "its name ends in .GoZ"},
+        {{"convert", Example("cube.GoZ"), folder.Path("out.GoZ")}, "convert goes from GoZ to OBJ"},
+        {{"convert", Example("cube.obj"), folder.Path("out.obj")}, "convert goes from GoZ to OBJ"},
+        {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.txt")},
+         "a scene file is written as .json"},
+#ifdef HQ_HAVE_PREVIEW
+        {{"preview", Example("cube.GoZ"), folder.Path("cube.jpg")}, "the output is a PNG picture"},
+#endif
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, 2) << what;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << what << run.err;
+        EXPECT_THAT(run.err, HasSubstr("--help")) << what;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path(""))) << what;
+    }
+}
+
+TEST(HqhostUsage, AnUnknownCommandSuggestsTheNearest) {
+    const struct {
+        const char* typed;
+        const char* suggestion; // empty: nothing is near enough
+    } cases[] = {{"lod", "load"},       {"inspcet", "inspect"}, {"svae", "save"},
+                 {"conver", "convert"}, {"xyzzy", ""},          {"s", ""}};
+    for (const auto& c : cases) {
+        CliRun run = RunCli({c.typed, "a.GoZ"});
+        EXPECT_EQ(run.status, 2) << c.typed;
+        EXPECT_THAT(run.err, HasSubstr("\"" + std::string(c.typed) + "\" is not a command"));
+        if (*c.suggestion != '\0')
+            EXPECT_THAT(run.err, HasSubstr("did you mean \"" + std::string(c.suggestion) + "\"?"));
+        else
+            EXPECT_THAT(run.err, Not(HasSubstr("did you mean"))) << c.typed << run.err;
+    }
+}
+
+TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
+    CliRun help = RunCli({"help", "inspect"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, RunCli({"inspect", "--help"}).out);
+    EXPECT_THAT(help.out, HasSubstr("Exit status: 0 when"));
+    EXPECT_THAT(RunCli({"--help"}).out, HasSubstr("2 when the command line is wrong"));
+    EXPECT_THAT(RunCli({"help"}).out, HasSubstr("Subcommands:"));
+    CliRun wrong = RunCli({"help", "lood"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_THAT(wrong.err, HasSubstr("did you mean \"load\"?"));
+    CliRun version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    // "hqhost 0.1.0": the program's name and the project's version.
+    ASSERT_EQ(version.out.rfind("hqhost ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.find_first_not_of("0123456789.", 7), version.out.size() - 1)
+        << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
 }
 
 TEST(HqhostInfo, ListsBothServersWithClassesAndTags) {
@@ -94,7 +164,7 @@ TEST(HqhostInfo, AModuleThatCannotBeLoadedIsNamed) {
 }
 
 TEST(HqhostLoad, ShowsTheTreeTheLogTheModuleLineAndTheResult) {
-    CliRun run = RunCli({"load", Example("cube.GoZ")});
+    CliRun run = RunCli({"load", Example("cube.GoZ"), "--verbose"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("[0] polyRender \"Render\" (polyRender000)"));
     EXPECT_THAT(run.out, HasSubstr("advancedMaterial \"\" (advancedMaterial000)  displace=0.5"));
@@ -107,6 +177,41 @@ TEST(HqhostLoad, ShowsTheTreeTheLogTheModuleLineAndTheResult) {
     EXPECT_THAT(run.out, HasSubstr("module output:\n  CGoZLoader::Recognize\n"));
     EXPECT_THAT(run.out, HasSubstr("result: 0x00000000 ResultOk"));
     ExpectModuleLetGo(run);
+
+    CliRun plain = RunCli({"load", Example("cube.GoZ")});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_THAT(plain.out, Not(HasSubstr("CGoZLoader::Recognize"))) << "only with --verbose";
+    EXPECT_THAT(plain.out, HasSubstr("polygon tag MATR: 6 polygons, 1 text"));
+}
+
+// Counts of one take the singular: "1 polygon", "1 item".
+TEST(HqhostLoad, CountsOfOneAreSingular) {
+    CliRun run = RunCli({"load", Example("triangle.GoZ")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("mesh: 3 points, 1 polygon\n"));
+    EXPECT_THAT(run.out, HasSubstr("polygon tag MATR: 1 polygon, 1 text"));
+}
+
+// Another exporter's file with polypaint, a mask and polygroups: the tree lists the map, the
+// map and the tag the loader makes of them, and inspect what the blocks hold.
+TEST(HqhostLoad, TheTreeListsPolypaintMaskAndPolygroups) {
+    CliRun run = RunCli({"load", ForeignGoZ()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("mesh \"GoZMesh_Wedge\" (mesh000)\n"
+                                   "      mesh: 8 points, 7 polygons\n"));
+    EXPECT_THAT(
+        run.out,
+        HasSubstr("vertex map RGBA \"Polypaint\": 8 point values, 0 polygon-corner values"));
+    EXPECT_THAT(run.out,
+                HasSubstr("vertex map WGHT \"Mask\": 8 point values, 0 polygon-corner values"));
+    EXPECT_THAT(run.out, HasSubstr("polygon tag PART: 7 polygons, 1 text"));
+
+    CliRun inspect = RunCli({"inspect", ForeignGoZ()});
+    EXPECT_EQ(inspect.status, 0) << inspect.out;
+    EXPECT_THAT(inspect.out, HasSubstr("35001 polypaint"));
+    EXPECT_THAT(inspect.out, HasSubstr("values 0 to 65535, 3 points masked"));
+    EXPECT_THAT(inspect.out, HasSubstr("0 groups, 7 polygons in none"));
+    EXPECT_THAT(inspect.out, HasSubstr("object \"GoZMesh_Wedge\": 8 points, 7 polygons"));
 }
 
 TEST(HqhostLoad, QuietPrintsNothingOnSuccess) {
@@ -150,6 +255,57 @@ TEST(HqhostLoad, AFailedLoadStillWritesWhatItMadeAndNamesTheFailure) {
     ExpectModuleLetGo(run);
 }
 
+// A failed load or save shows what the module logged (the polygon or point it stopped at) and
+// its result; a failed load also names the command that explains the file.
+TEST(HqhostFailures, AFailedLoadOrSaveShowsTheModulesLogAndTheResult) {
+    TempFolder folder;
+    const std::string badIndex = folder.Write("bad_index.GoZ", TriangleWithBadIndex());
+    // An OBJ's pentagon is split into triangles on reading; a scene file's reaches the saver.
+    const std::string pentaObj = folder.Write(
+        "penta.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\nf 1 2 3 4 5\n"));
+    const std::string penta =
+        folder.Write("penta.json", TextBytes(R"({"items": [{"type": "mesh", "mesh": {
+            "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [-1, 0.5, 0]],
+            "polygons": [{"vertices": [0, 1, 2, 3, 4]}]}}]})"));
+    const std::string out = folder.Path("penta.GoZ");
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lines; // on standard error, in this order
+    } cases[] = {
+        {{"load", badIndex, "-q"},
+         {"hqhost load: \"" + badIndex + "\": the load failed with ResultOutOfBounds\n", "log:\n",
+          "info: Loading a scene.", "result: 0x80000015 ResultOutOfBounds\n",
+          "offset 100: polygon 0, corner 2 refers to point 7, but the file holds 3 points\n",
+          "hqhost inspect \"" + badIndex + "\" lists the file's blocks"}},
+        {{"save", penta, out},
+         {"hqhost save: \"" + out + "\": the save failed with ResultOutOfBounds\n", "log:\n",
+          "info: \"" + out + "\": polygon 0 has 5 vertices, but a GoZ polygon holds at most four.",
+          "result: 0x80000015 ResultOutOfBounds\n"}},
+        {{"convert", badIndex, folder.Path("back.obj")},
+         {"the load failed with ResultOutOfBounds", "result: 0x80000015", "hqhost inspect"}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, 1) << what;
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = run.err.find(line, at);
+            EXPECT_NE(found, std::string::npos) << what << ": " << line << " in\n" << run.err;
+            at = found == std::string::npos ? at : found;
+        }
+        ExpectModuleLetGo(run);
+    }
+    CliRun split = RunCli({"convert", pentaObj, out});
+    EXPECT_EQ(split.status, 0) << split.err;
+    EXPECT_THAT(split.err, HasSubstr("1 face of more than four corners split into 3 triangles"));
+    // Without --quiet the report on standard output holds the log and the result already.
+    CliRun shown = RunCli({"load", badIndex});
+    EXPECT_THAT(shown.out, HasSubstr("result: 0x80000015 ResultOutOfBounds"));
+    EXPECT_THAT(shown.err, Not(HasSubstr("result:")));
+    EXPECT_THAT(shown.err, HasSubstr("hqhost inspect"));
+}
+
 TEST(HqhostLoad, BadInputFailsWithTheFileAndTheProblem) {
     TempFolder folder;
     const struct {
@@ -171,21 +327,29 @@ TEST(HqhostLoad, BadInputFailsWithTheFileAndTheProblem) {
     }
 }
 
-TEST(HqhostLoad, ATruncatedFileLoadsNothingAndSaysSo) {
+// The module loads what was complete, here nothing: the command fails and says what the file
+// lacks.
+TEST(HqhostLoad, ALoadThatBuildsNoMeshFailsWithTheReason) {
     TempFolder folder;
     std::vector<std::uint8_t> bytes = ReadFileBytes(Example("cube.GoZ"));
     bytes.resize(200);
     const std::string input = folder.Write("truncated.GoZ", bytes);
-    CliRun run = RunCli({"load", input, "-q"});
-    EXPECT_EQ(run.status, 0) << "the module loads what was complete, here nothing";
-    EXPECT_THAT(run.err, HasSubstr("\"" + input + "\": the load made no mesh item"));
+    const std::string json = folder.Path("truncated.json");
+    CliRun run = RunCli({"load", input, "-q", "--json", json});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("hqhost load: \"" + input + "\": the load made no mesh item: "));
+    EXPECT_THAT(run.err, HasSubstr("offset 165: polygons block 20001 is 112 bytes long, but only "
+                                   "35 are left: the file is truncated"));
+    EXPECT_THAT(run.err, HasSubstr("no end block"));
+    EXPECT_FALSE(ReadFileBytes(json).empty()) << "the scene file is written all the same";
+    ExpectModuleLetGo(run);
 }
 
 TEST(HqhostLoad, AnUnwritableSceneFileFails) {
     TempFolder folder;
     CliRun run = RunCli({"load", Example("triangle.GoZ"), "--json", folder.Path("no/such.json")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("cannot be opened for writing")) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("cannot be written")) << run.err;
 }
 
 TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {
@@ -230,12 +394,38 @@ TEST(HqhostSave, ASceneFileOfALoadSavesTheSameBlocksAgain) {
     EXPECT_EQ(ReadFileBytes(second), expected);
 }
 
-TEST(HqhostSave, OnATerminalTheProgressShowsAsABar) {
+// Every phase of a command shows on a terminal (here from the start; the program waits about a
+// second before it shows anything), and nothing shows off a terminal or with --quiet.
+TEST(HqhostProgress, OnATerminalEveryPhaseShowsAndNothingElsewhere) {
     TempFolder folder;
-    CliRun run = RunCli({"save", Example("cube.obj"), folder.Path("cube.GoZ")}, true);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("\rsaving ["));
-    EXPECT_THAT(run.err, HasSubstr("] 100%\n"));
+    const std::string goz = folder.Path("cube.GoZ");
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> phases;
+    } cases[] = {
+        {{"save", Example("cube.obj"), goz},
+         {"\rreading \"" + Example("cube.obj") + "\" ... done\n", "\rbuilding the scene ... done\n",
+          "\rsaving [", "] 100%\n"}},
+        {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.json")},
+         {"\rloading \"" + Example("cube.GoZ") + "\" ... done\n",
+          "\rwriting \"" + folder.Path("cube.json") + "\" ... done\n"}},
+        {{"convert", Example("cube.GoZ"), folder.Path("cube.obj")},
+         {"\rloading \"", "\rwriting \"" + folder.Path("cube.obj") + "\" ... done\n"}},
+        {{"inspect", Example("cube.GoZ")}, {"\rreading \"" + Example("cube.GoZ") + "\" ["}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        CliRun shown = RunCli(c.arguments, true);
+        ASSERT_EQ(shown.status, 0) << what << shown.err;
+        for (const std::string& phase : c.phases)
+            EXPECT_THAT(shown.err, HasSubstr(phase)) << what;
+        CliRun piped = RunCli(c.arguments, false);
+        EXPECT_EQ(piped.err.find('\r'), std::string::npos) << what << piped.err;
+        std::vector<std::string> quiet = c.arguments;
+        quiet.push_back("--quiet");
+        CliRun silent = RunCli(quiet, true);
+        EXPECT_EQ(silent.err.find('\r'), std::string::npos) << what << silent.err;
+    }
 }
 
 TEST(HqhostSave, BadInputFailsWithTheFileAndTheProblem) {
@@ -257,7 +447,7 @@ TEST(HqhostSave, BadInputFailsWithTheFileAndTheProblem) {
         {folder.Write("scene.txt", TextBytes("x")), folder.Path("a.GoZ"),
          "unknown kind of scene file"},
         {good, folder.Path("no/such/folder/a.GoZ"), "does not exist"},
-        {good, folder.Path(""), "is a folder"},
+        {good, Folder(folder, "made.GoZ"), "is a folder"},
     };
     for (const auto& c : cases) {
         CliRun run = RunCli({"save", c.scene, c.output});
@@ -314,10 +504,31 @@ TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
     }
 }
 
-// A folder with a file's name.
-std::string Folder(const TempFolder& folder, const std::string& name) {
-    std::filesystem::create_directory(folder.Path(name));
-    return folder.Path(name);
+// The wedge's polypaint and polygroups go to OBJ as vertex colours and groups and come back as
+// their blocks; its mask has no OBJ form, and the command says that it left it out.
+TEST(HqhostConvert, PolypaintAndGroupsGoThroughObjAndTheMaskIsNamedWhenDropped) {
+    TempFolder folder;
+    const std::string obj = folder.Path("wedge.obj");
+    const std::string back = folder.Path("back.GoZ");
+    CliRun there = RunCli({"convert", ForeignGoZ(), obj});
+    ASSERT_EQ(there.status, 0) << there.err;
+    EXPECT_THAT(there.err, HasSubstr("\"" + obj + "\": left out the mask"));
+    CliRun again = RunCli({"convert", obj, back, "-q"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_THAT(again.err, Not(HasSubstr("mask"))) << "nothing is dropped on the way back";
+
+    const hqhost::GoZInspection original = hqhost::InspectGoZ(ReadFileBytes(ForeignGoZ()));
+    const hqhost::GoZInspection result = hqhost::InspectGoZ(ReadFileBytes(back));
+    EXPECT_TRUE(result.problems.empty());
+    for (std::uint32_t id : {35001u, 40001u}) {
+        auto count = [id](const hqhost::GoZInspection& inspection) {
+            for (const hqhost::GoZBlockInfo& block : inspection.blocks)
+                if (block.identifier == id)
+                    return std::int64_t(block.count);
+            return std::int64_t(-1);
+        };
+        EXPECT_EQ(count(result), count(original)) << id;
+    }
 }
 
 TEST(HqhostConvert, WrongKindsAndUnloadableFilesFailWithoutOutput) {
@@ -329,8 +540,6 @@ TEST(HqhostConvert, WrongKindsAndUnloadableFilesFailWithoutOutput) {
         std::string output;
         const char* message;
     } cases[] = {
-        {Example("cube.GoZ"), folder.Path("out.GoZ"), "convert goes from GoZ to OBJ"},
-        {Example("cube.obj"), folder.Path("out.obj"), "convert goes from GoZ to OBJ"},
         {folder.Write("truncated.GoZ", truncated), folder.Path("out.obj"), "no mesh item"},
         {folder.Write("empty.GoZ", {}), folder.Path("out.obj"), "not a GoZ file"},
         {Example("cube.GoZ"), folder.Path("no/such/out.obj"), "does not exist"},

@@ -1,5 +1,7 @@
 // The GoZ inspector reads any bytes: it names every block and finds each kind of problem in a
-// table of damaged files, and no prefix of a valid file makes it read out of bounds.
+// table of damaged files, decodes the colour, mask and group blocks against the mesh, reads a
+// file of gigabytes in bounded pieces, and no prefix of a valid file makes it read out of
+// bounds.
 
 #include "host/cli/goz_inspector.h"
 
@@ -8,7 +10,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -53,6 +59,11 @@ Bytes Block(std::uint32_t id, std::uint32_t count, std::size_t payload) {
     AppendUInt32(block, 0);
     block.resize(16 + payload, 0);
     return block;
+}
+
+std::uint32_t UInt32Of(const Bytes& bytes) {
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
 }
 
 std::string Problems(const hqhost::GoZInspection& inspection) {
@@ -219,6 +230,188 @@ TEST(GoZInspector, CountsBeyondTheFileAreNeverTrusted) {
     PutUInt32(b, 92, 0xFFFFFFFFu); // polygons count
     hqhost::GoZInspection inspection = hqhost::InspectGoZ(b);
     EXPECT_THAT(Problems(inspection), ::testing::HasSubstr("counts 4294967295"));
+}
+
+} // namespace
+
+namespace {
+
+void AppendUInt16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(std::uint8_t(value));
+    bytes.push_back(std::uint8_t(value >> 8));
+}
+
+// A block whose payload is the given 16-bit values.
+Bytes Block16(std::uint32_t id, std::uint32_t count, const std::vector<std::uint16_t>& values) {
+    Bytes block = Block(id, count, 0);
+    for (std::uint16_t value : values)
+        AppendUInt16(block, value);
+    PutUInt32(block, 4, std::uint32_t(block.size()));
+    return block;
+}
+
+const hqhost::GoZBlockInfo* FindBlock(const hqhost::GoZInspection& inspection, std::uint32_t id) {
+    for (const hqhost::GoZBlockInfo& block : inspection.blocks)
+        if (block.identifier == id)
+            return &block;
+    return nullptr;
+}
+
+// The triangle has 3 points and 1 polygon: each colour, mask and group block is checked against
+// them and against its own length, and what it holds is summed up.
+TEST(GoZInspector, DecodesPolypaintMaskAndPolygroupsAgainstTheMesh) {
+    const struct {
+        const char* what;
+        Bytes block;
+        const char* detail;  // of the block's row
+        const char* problem; // empty: none
+    } cases[] = {
+        {"polypaint of every point", Block(35001, 3, 12), "colours of 3 points", ""},
+        {"mask of every point", Block16(30002, 3, {0, 65535, 1000}),
+         "values 0 to 65535, 2 points masked", ""},
+        {"groups of every polygon", Block16(40001, 1, {12}), "1 group", ""},
+        {"a polygon in no group", Block16(40001, 1, {65504}), "0 groups, 1 polygon in none", ""},
+        {"polypaint of too few points", Block(35001, 2, 8), "colours of 2 points",
+         "the polypaint block holds values of 2 points, but the file holds 3 points: the points "
+         "beyond the values get none"},
+        {"mask of too many points", Block16(30002, 4, {1, 2, 3, 4}),
+         "values 1 to 4, 4 points masked",
+         "the mask block holds values of 4 points, but the file holds 3 points: the values beyond "
+         "the points are ignored"},
+        {"groups of too many polygons", Block16(40001, 3, {1, 2, 1}), "2 groups",
+         "the polygroups block holds groups of 3 polygons, but the file holds 1 polygon"},
+        {"a mask whose length disagrees", Block16(30002, 3, {7, 7}), "values 7 to 7",
+         "offset 116: mask block 30002 counts 3, which takes 22 bytes, but its length is 20"},
+        {"polypaint whose length disagrees", Block(35001, 3, 10), "",
+         "polypaint block 35001 counts 3, which takes 28 bytes, but its length is 26"},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = TriangleWith(c.block);
+        const hqhost::GoZInspection inspection = hqhost::InspectGoZ(file);
+        const hqhost::GoZBlockInfo* block = FindBlock(inspection, UInt32Of(c.block));
+        ASSERT_NE(block, nullptr) << c.what;
+        EXPECT_THAT(block->detail, ::testing::HasSubstr(c.detail)) << c.what;
+        if (*c.problem == '\0')
+            EXPECT_EQ(Problems(inspection), "") << c.what;
+        else
+            EXPECT_THAT(Problems(inspection), ::testing::HasSubstr(c.problem)) << c.what;
+    }
+}
+
+TEST(GoZInspector, ShowsTheObjectNameAndWhatAReaderBuilds) {
+    Bytes name = Block(1, 1, 13);
+    std::memcpy(name.data() + 16, "GoZMesh_Bust", 13);
+    Bytes file = Triangle();
+    file.insert(file.begin() + 32, name.begin(), name.end());
+    const hqhost::GoZInspection inspection = hqhost::InspectGoZ(file);
+    EXPECT_EQ(Problems(inspection), "");
+    EXPECT_TRUE(inspection.hasName);
+    EXPECT_EQ(inspection.name, "GoZMesh_Bust");
+    std::ostringstream report;
+    hqhost::PrintInspection("bust.GoZ", inspection, report);
+    EXPECT_THAT(report.str(),
+                ::testing::HasSubstr("\nobject \"GoZMesh_Bust\": 3 points, 1 polygon\n"));
+}
+
+// Counts and lengths of ten digits keep to their columns.
+TEST(GoZInspector, TheColumnsHoldTenDigitCounts) {
+    Bytes b = TriangleWith(Block(7, 0, 0));
+    PutUInt32(b, 120, 4294967295u); // length: past the end of the file
+    PutUInt32(b, 124, 4294967295u); // count
+    const hqhost::GoZInspection inspection = hqhost::InspectGoZ(b);
+    std::ostringstream report;
+    hqhost::PrintInspection("t.GoZ", inspection, report);
+    std::istringstream lines(report.str());
+    std::string line, heading;
+    std::getline(lines, line);
+    std::getline(lines, heading);
+    const std::size_t lengthEnd = heading.find("length") + 6;
+    const std::size_t countEnd = heading.find("count") + 5;
+    int rows = 0;
+    while (std::getline(lines, line) && line.rfind("object", 0) != 0 &&
+           line.find(':') == std::string::npos) {
+        ++rows;
+        ASSERT_GE(line.size(), countEnd) << line;
+        EXPECT_NE(line[lengthEnd - 1], ' ') << line;
+        EXPECT_NE(line[countEnd - 1], ' ') << line;
+        EXPECT_EQ(line[lengthEnd], ' ') << "length and count run together: " << line;
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_THAT(report.str(), ::testing::HasSubstr("4294967295  4294967295"));
+}
+
+// A made-up file of 3 GiB: the header, a points block of 250 million points, a polygons block
+// and the end block, zeros elsewhere. The inspector follows the headers and reads only the
+// payloads it checks, in pieces of at most a mebibyte.
+class LargeSource : public hqhost::GoZByteSource {
+public:
+    static constexpr std::uint64_t kPoints = 250000000;
+    static constexpr std::uint64_t kPolygonsAt = 32 + 16 + 12 * kPoints;
+    static constexpr std::uint64_t kEndAt = kPolygonsAt + 16 + 16 * 2;
+
+    LargeSource() {
+        header_ = Triangle();
+        header_.resize(32);
+        header_.insert(header_.end(), 16, 0);
+        PutUInt32(header_, 32, 10001);
+        PutUInt32(header_, 36, std::uint32_t(16 + 12 * kPoints));
+        PutUInt32(header_, 40, std::uint32_t(kPoints));
+        polygons_ = Block(20001, 2, 32);
+        PutUInt32(polygons_, 16 + 4, 249999999);
+        PutUInt32(polygons_, 16 + 16, 250000000); // out of range
+        end_ = Block(0, 0, 0);
+    }
+    std::uint64_t Size() const override { return kEndAt + 16 + (std::uint64_t(3) << 30); }
+    bool Read(std::uint64_t offset, void* to, std::size_t count) override {
+        largest = std::max(largest, count);
+        total += count;
+        auto* out = static_cast<std::uint8_t*>(to);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = At(offset + i);
+        return true;
+    }
+    std::size_t largest = 0;
+    std::uint64_t total = 0;
+
+private:
+    std::uint8_t At(std::uint64_t at) const {
+        if (at < header_.size())
+            return header_[at];
+        if (at >= kPolygonsAt && at < kPolygonsAt + polygons_.size())
+            return polygons_[at - kPolygonsAt];
+        if (at >= kEndAt && at < kEndAt + end_.size())
+            return end_[at - kEndAt];
+        return 0;
+    }
+    Bytes header_, polygons_, end_;
+};
+
+TEST(GoZInspector, AFileOfGigabytesIsReadInBoundedPieces) {
+    LargeSource source;
+    const hqhost::GoZInspection inspection = hqhost::InspectGoZ(source);
+    EXPECT_EQ(inspection.points, LargeSource::kPoints);
+    EXPECT_EQ(inspection.polygons, 2u);
+    EXPECT_THAT(Problems(inspection),
+                ::testing::HasSubstr("polygon 1, corner 0 refers to point 250000000, but the file "
+                                     "holds 250000000 points"));
+    EXPECT_THAT(Problems(inspection), ::testing::HasSubstr("bytes after the end block"));
+    EXPECT_LT(source.total, 1000u) << "headers and the polygons, not the points";
+    EXPECT_LE(source.largest, std::size_t(1) << 20);
+}
+
+// A file of zeros, such as a device or a disk image, is not GoZ from its first bytes on.
+TEST(GoZInspector, AHugeFileOfZerosIsNotGoZAtOnce) {
+    TempFolder folder;
+    const std::string path = folder.Path("x.GoZ");
+    { std::ofstream create(path, std::ios::binary); }
+    std::filesystem::resize_file(path, std::uintmax_t(3) << 30); // sparse where the disk allows
+    const auto start = std::chrono::steady_clock::now();
+    const hqhost::GoZInspection inspection = hqhost::InspectGoZFile(path);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_THAT(Problems(inspection), ::testing::HasSubstr("not a GoZ file"));
+    EXPECT_EQ(inspection.size, std::uint64_t(3) << 30);
+    EXPECT_LT(seconds, 1.0) << "the header alone is read";
 }
 
 } // namespace

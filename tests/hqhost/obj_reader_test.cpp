@@ -1,5 +1,6 @@
-// Reading OBJ with its MTL: faces as written, UVs per corner, the three map kinds with their names
-// taken relative to the MTL's folder, and clear errors for files that are not usable OBJ.
+// Reading OBJ with its MTL: faces as written (those of more than four corners split), UVs per
+// corner, colours and groups, the three map kinds with their names taken relative to the MTL's
+// folder, warnings for what is left out, and errors naming file and line for what is unusable.
 
 #include "host/obj/obj_reader.h"
 
@@ -7,6 +8,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -68,6 +72,89 @@ TEST(ObjReader, AMissingMtlIsAWarningNamingTheFile) {
     EXPECT_THAT(warnings[0], HasSubstr("\"" + obj + "\""));
 }
 
+TEST(ObjReader, FacesOfMoreThanFourCornersBecomeTrianglesWithTheirUvs) {
+    TempFolder folder;
+    const std::string obj =
+        folder.Write("n.obj", TextBytes("v 0 0 0\nv 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\n"
+                                        "vt 0 0\nvt 1 0\nvt 1 .5\nvt .5 .5\nvt .5 1\nvt 0 1\n"
+                                        "g Left\nf 1/1 2/2 3/3 4/4 5/5 6/6\nf 1 2 3 4\n"));
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj);
+    EXPECT_EQ(model.splitFaces, 1u);
+    EXPECT_EQ(model.splitTriangles, 4u);
+    ASSERT_EQ(model.faces.size(), 5u);
+    for (std::size_t f = 0; f < 4; ++f) {
+        const hqhost::ObjFace& triangle = model.faces[f];
+        ASSERT_EQ(triangle.points.size(), 3u);
+        EXPECT_EQ(triangle.uvs, triangle.points) << "each corner keeps its own UV";
+        EXPECT_EQ(triangle.group, 0);
+    }
+    EXPECT_EQ(model.faces[4].points.size(), 4u) << "a quad stays a quad";
+}
+
+// What the stand-in reads past is named once per kind, with how many lines and the first one.
+TEST(ObjReader, DroppedStatementsAreNamedInOneWarningEach) {
+    TempFolder folder;
+    const std::string obj = folder.Write(
+        "w.obj", TextBytes("o Head\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 1\ns 1\n"
+                           "f 1//1 2//1 3//2\nl 1 2\no Hat\no Brim\ncurv 0 1 1 2\n"));
+    std::vector<std::string> warnings;
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj, &warnings);
+    EXPECT_EQ(model.name, "Head");
+    ASSERT_EQ(model.faces.size(), 1u);
+    EXPECT_EQ(model.faces[0].points, (std::vector<int>{0, 1, 2}));
+    std::string all;
+    for (const std::string& warning : warnings)
+        all += warning + "\n";
+    ASSERT_EQ(warnings.size(), 5u) << all;
+    for (const char* expected :
+         {"2 objects beyond the first (\"o Hat\" at line 10)",
+          "2 normal (\"vn\") lines left out, "
+          "the first at line 5",
+          "1 smoothing group (\"s\") line left out, the first at line 7",
+          "1 polyline (\"l\") line left out, the first at line 9",
+          "1 unknown statement line left out, the first at line 12: \"curv 0 1 1 2\""})
+        EXPECT_THAT(all, HasSubstr(expected));
+}
+
+TEST(ObjReader, VertexColoursAndGroupsAreRead) {
+    TempFolder folder;
+    const std::string obj = folder.Write(
+        "c.obj", TextBytes("v 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0 0 0 1\nv 1 1 0 0.5 0.5 0.5\n"
+                           "g 12\nf 1 2 3\ng Ear\nf 2 4 3\ng\nf 1 2 4\ng 12\nf 1 3 4\n"));
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj);
+    ASSERT_EQ(model.colors.size(), 4u);
+    EXPECT_EQ(model.colors[0], (std::array<double, 3>{1, 0, 0}));
+    EXPECT_TRUE(std::isnan(model.colors[1][0])) << "a point of a line without a colour";
+    EXPECT_EQ(model.colors[3], (std::array<double, 3>{0.5, 0.5, 0.5}));
+    EXPECT_EQ(model.groups, (std::vector<std::string>{"12", "Ear"}));
+    std::vector<int> groups;
+    for (const hqhost::ObjFace& face : model.faces)
+        groups.push_back(face.group);
+    EXPECT_EQ(groups, (std::vector<int>{0, 1, -1, 0}));
+    EXPECT_EQ(model.name, "12") << "the first group names a file without \"o\"";
+}
+
+// Image names are relative to the MTL file that gives them, which need not lie beside the OBJ;
+// an image that is not there is a warning, not an error.
+TEST(ObjReader, ImagesAreFoundFromTheirMtlsFolderAndAMissingOneIsAWarning) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Folder() / "looks");
+    folder.Write("looks/skin.png", TextBytes("png"));
+    folder.Write("looks/m.mtl", TextBytes("newmtl Skin\nmap_Kd skin.png\nnorm gone.png\n"));
+    const std::string obj = folder.Write(
+        "m.obj",
+        TextBytes("mtllib looks/m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Skin\nf 1 2 3\n"));
+    std::vector<std::string> warnings;
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj, &warnings);
+    ASSERT_EQ(model.materials.size(), 1u);
+    const std::string looks = (folder.Folder() / "looks").lexically_normal().generic_string();
+    EXPECT_EQ(model.materials[0].diffuseMap, looks + "/skin.png");
+    EXPECT_EQ(model.materials[0].normalMap, looks + "/gone.png");
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0], HasSubstr("m.mtl\": material \"Skin\": the image"));
+    EXPECT_THAT(warnings[0], HasSubstr("gone.png\" does not exist"));
+}
+
 TEST(ObjReader, UnusableFilesAreErrorsNamingTheFile) {
     TempFolder folder;
     const struct {
@@ -78,10 +165,21 @@ TEST(ObjReader, UnusableFilesAreErrorsNamingTheFile) {
         {folder.Path(""), "is a folder"},
         {folder.Write("empty.obj", {}), "holds no geometry"},
         {folder.Write("binary.obj", {0x47, 0x6F, 0x5A, 0x62, 0, 0, 0, 1}), "holds no geometry"},
+        {folder.Write("long.obj",
+                      std::vector<std::uint8_t>((std::size_t(64) << 20) + (1 << 20), 0)),
+         "line 1 is longer than 64 MiB: not an OBJ file?"},
         {folder.Write("point.obj", TextBytes("v 0 0 0\nf 1 2 3\n")),
-         "face 1 refers to point 2, but the file holds 1 points"},
+         "line 2: face 1 refers to point 2, but the file holds 1 points"},
         {folder.Write("uv.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/4\n")),
-         "face 1 refers to UV 4, but the file holds 1 UVs"},
+         "line 5: face 1 refers to UV 4, but the file holds 1 UVs"},
+        {folder.Write("number.obj", TextBytes("v 0 0 0\nv 1 x 0\n")),
+         "line 2: coordinate \"x\" is not a number"},
+        {folder.Write("short.obj", TextBytes("v 0 0\n")),
+         "line 1: a point needs three coordinates, got 2"},
+        {folder.Write("zero.obj", TextBytes("v 0 0 0\nf 0 1 1\n")),
+         "line 2: a face's point index is a whole number other than 0, got \"0\""},
+        {folder.Write("behind.obj", TextBytes("v 0 0 0\nf -1 -2 -1\n")),
+         "line 2: a face refers to point -2 from the end, but only 1 were read before"},
     };
     for (const auto& c : cases) {
         try {

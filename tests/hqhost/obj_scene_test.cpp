@@ -4,10 +4,15 @@
 #include "host/obj/obj_scene.h"
 
 #include "host/host_session.h"
+#include "host/model/four_cc.h"
 #include "host/model/mesh.h"
 #include "host/model/scene.h"
+#include "host/model/vertex_map.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,11 +28,15 @@ hqhost::ObjModel TwoQuadsWithASeam() {
     return model;
 }
 
+const hqhost::Mesh& MeshOf(const hqhost::Scene& scene) {
+    return *scene.At(scene.NthOfType(scene.Types().Find("mesh"), 0)).GetMesh();
+}
+
 class ObjScene : public ::testing::Test {
 protected:
     hqhost::Scene& Build(const hqhost::ObjModel& model) {
         hqhost::Scene& scene = host.NewScene(/*defaults=*/false);
-        hqhost::BuildScene(hqhost::SceneJsonFromObj(model), scene);
+        hqhost::BuildSceneFromObj(model, scene);
         return scene;
     }
 
@@ -35,17 +44,26 @@ protected:
 };
 
 TEST_F(ObjScene, SeamsBecomePerPolygonValuesAndTheRestPointValues) {
-    hqhost::SceneJson file = hqhost::SceneJsonFromObj(TwoQuadsWithASeam());
-    const hqhost::SceneJson& mesh = file["items"].back()["mesh"];
-    const hqhost::SceneJson& map = mesh["maps"][0];
-    EXPECT_EQ(map["type"], "TXUV");
-    EXPECT_EQ(map["name"], "Texture");
-    EXPECT_EQ(map["points"].size(), 6u);
-    ASSERT_EQ(map["polygons"].size(), 1u) << "only point 1 differs in the second quad";
-    EXPECT_EQ(map["polygons"][0]["polygon"], 1);
-    EXPECT_EQ(map["polygons"][0]["point"], 1);
-    EXPECT_EQ(mesh["polygons"][0]["tags"]["MATR"], "Left");
-    EXPECT_EQ(mesh["polygons"][1]["tags"]["MATR"], "Default") << "a face without usemtl";
+    hqhost::Scene& scene = Build(TwoQuadsWithASeam());
+    const hqhost::Mesh& mesh = MeshOf(scene);
+    ASSERT_EQ(mesh.MapCount(), 1u);
+    const hqhost::VertexMap& map = mesh.Map(0);
+    EXPECT_EQ(map.Type(), hqhost::Code4("TXUV"));
+    EXPECT_EQ(map.Name(), "Texture");
+    for (std::size_t p = 0; p < 6; ++p)
+        EXPECT_NE(map.PointValue(p), nullptr) << p;
+    // Only point 1 differs in the second quad.
+    for (std::size_t polygon = 0; polygon < 2; ++polygon)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t point = mesh.PolygonPoints(polygon)[k];
+            const float* value = map.CornerValue(mesh.CornerOf(polygon, point));
+            EXPECT_EQ(value != nullptr, polygon == 1 && point == 1) << polygon << " " << point;
+            if (value != nullptr) {
+                EXPECT_EQ(value[0], 0.6f);
+            }
+        }
+    EXPECT_EQ(*mesh.PolygonTag(0, hqhost::Code4("MATR")), "Left");
+    EXPECT_EQ(*mesh.PolygonTag(1, hqhost::Code4("MATR")), "Default") << "a face without usemtl";
 }
 
 TEST_F(ObjScene, TheMeshIsSelectedAndEachMaterialIsAMaskByItsTag) {
@@ -91,9 +109,43 @@ TEST_F(ObjScene, AModelWithoutUvsMakesNoUvMap) {
     model.uvs.clear();
     for (hqhost::ObjFace& face : model.faces)
         face.uvs.clear();
-    hqhost::SceneJson file = hqhost::SceneJsonFromObj(model);
-    EXPECT_FALSE(file["items"].back()["mesh"].contains("maps"));
-    EXPECT_TRUE(hqhost::ObjFromScene(Build(model)).uvs.empty());
+    hqhost::Scene& scene = Build(model);
+    EXPECT_EQ(MeshOf(scene).MapCount(), 0u);
+    EXPECT_TRUE(hqhost::ObjFromScene(scene).uvs.empty());
+}
+
+// Vertex colours are the polypaint and "g" groups the polygroups, both ways; a mask has no OBJ
+// form and is named as dropped.
+TEST_F(ObjScene, ColoursAndGroupsBecomePolypaintAndPartTagsAndComeBack) {
+    hqhost::ObjModel model = TwoQuadsWithASeam();
+    model.colors = {{1, 0, 0}, {0, 0.5, 0}, {0, 0, 1}, {0.25, 0.25, 0.25}, {1, 1, 0}, {0, 1, 1}};
+    model.groups = {"12", "Ear"};
+    model.faces[0].group = 0;
+    model.faces[1].group = 1;
+    hqhost::Scene& scene = Build(model);
+    hqhost::Mesh& mesh = *scene.At(scene.NthOfType(scene.Types().Find("mesh"), 0)).GetMesh();
+    const std::size_t paint = mesh.FindMap(hqhost::Code4("RGBA"), "Polypaint");
+    ASSERT_NE(paint, hqhost::Mesh::kNone);
+    EXPECT_EQ(mesh.Map(paint).Dimension(), 4u);
+    const float* second = mesh.Map(paint).PointValue(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ((std::vector<float>(second, second + 4)), (std::vector<float>{0, 0.5f, 0, 1}));
+    EXPECT_EQ(*mesh.PolygonTag(0, hqhost::Code4("PART")), "12");
+    EXPECT_EQ(*mesh.PolygonTag(1, hqhost::Code4("PART")), "Ear");
+
+    hqhost::ObjModel back = hqhost::ObjFromScene(scene);
+    EXPECT_EQ(back.colors, model.colors);
+    EXPECT_EQ(back.groups, model.groups);
+    EXPECT_EQ(back.faces[0].group, 0);
+    EXPECT_EQ(back.faces[1].group, 1);
+    EXPECT_TRUE(back.dropped.empty());
+
+    const std::size_t mask = mesh.AddMap(hqhost::Code4("WGHT"), "Mask", 1);
+    const float half = 0.5f;
+    mesh.Map(mask).SetPointValue(3, &half);
+    back = hqhost::ObjFromScene(scene);
+    ASSERT_EQ(back.dropped.size(), 1u);
+    EXPECT_NE(back.dropped[0].find("mask"), std::string::npos);
 }
 
 TEST_F(ObjScene, ASceneWithoutAMeshIsAnError) {

@@ -4,6 +4,7 @@
 #include "host/obj/obj_reader.h"
 #include "host/obj/obj_writer.h"
 
+#include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
 
 #include <cmath>
@@ -77,6 +78,64 @@ TEST(ObjWriter, AModelWithoutMaterialsGetsNoMtl) {
     hqhost::WriteObjFile(path, model);
     EXPECT_FALSE(ReadFileBytes(path).empty());
     EXPECT_TRUE(ReadFileBytes(hqhost::MtlPathFor(path)).empty());
+}
+
+// The MTL names an image under its own folder by a relative name, so the two can move together,
+// and any other image by its absolute name.
+TEST(ObjWriter, TheMtlNamesImagesUnderItsFolderRelatively) {
+    TempFolder folder;
+    hqhost::ObjModel model = Sample();
+    const std::string inside = (folder.Folder() / "maps" / "skin.png").generic_string();
+    const std::string outside =
+        (folder.Folder().parent_path() / "elsewhere" / "n.png").lexically_normal().generic_string();
+    model.materials[0].diffuseMap = inside;
+    model.materials[0].normalMap = outside;
+    const std::string path = folder.Path("sample.obj");
+    hqhost::WriteObjFile(path, model);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(hqhost::MtlPathFor(path));
+    const std::string mtl(bytes.begin(), bytes.end());
+    EXPECT_NE(mtl.find("map_Kd maps/skin.png\n"), std::string::npos) << mtl;
+    EXPECT_NE(mtl.find("norm " + outside + "\n"), std::string::npos) << mtl;
+    EXPECT_EQ(hqhost::ReadObjFile(path).materials[0].diffuseMap, inside);
+}
+
+TEST(ObjWriter, ColoursAndGroupsReadBackTheSame) {
+    TempFolder folder;
+    hqhost::ObjModel model = Sample();
+    model.colors = {{1, 0, 0}, {0, 0.5, 0}, {0, 0, 1}, {0.25, 1, 0.75}};
+    model.groups = {"7", "Ear"};
+    model.faces[0].group = 1;
+    model.faces[1].group = -1;
+    model.faces[2].group = 0;
+    const std::string path = folder.Path("painted.obj");
+    hqhost::WriteObjFile(path, model);
+    const hqhost::ObjModel read = hqhost::ReadObjFile(path);
+    EXPECT_EQ(read.colors, model.colors);
+    EXPECT_EQ(read.groups, (std::vector<std::string>{"Ear", "7"}));
+    std::vector<std::string> groups;
+    for (const hqhost::ObjFace& face : read.faces)
+        groups.push_back(face.group < 0 ? "" : read.groups[std::size_t(face.group)]);
+    EXPECT_EQ(groups, (std::vector<std::string>{"Ear", "", "7"}));
+}
+
+// The files go in place of earlier ones only when whole: a disk that fills up half-way leaves
+// both earlier files as they were, and nothing else.
+TEST(ObjWriter, AWriteThatFailsHalfWayKeepsTheEarlierFiles) {
+    TempFolder folder;
+    const std::string path = folder.Write("big.obj", TextBytes("earlier obj"));
+    folder.Write("big.mtl", TextBytes("earlier mtl"));
+    hqhost::ObjModel model = Sample();
+    for (int p = 0; p < 100000; ++p)
+        model.points.push_back({p * 0.1, p * 0.2, p * 0.3});
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        EXPECT_THROW(hqhost::WriteObjFile(path, model), hqhost::ObjError);
+    }
+    EXPECT_EQ(ReadFileBytes(path), TextBytes("earlier obj"));
+    EXPECT_EQ(ReadFileBytes(hqhost::MtlPathFor(path)), TextBytes("earlier mtl"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.mtl", "big.obj"}));
 }
 
 TEST(ObjWriter, AnUnwritablePathIsAnErrorAndLeavesNothing) {

@@ -61,6 +61,8 @@ TEST(HqhostPreview, FilesThatGiveNoPictureFailWithTheProblem) {
         {{"preview", folder.Write("truncated.GoZ", truncated), folder.Path("a.png")}, 1, ""},
         {{"preview", Example("cube.GoZ"), folder.Path("no/a.png")}, 1, "does not exist"},
         {{"preview", Example("cube.GoZ"), folder.Path("a.png"), "--size", "3"}, 2, "size"},
+        {{"preview", Example("cube.GoZ"), folder.Path("a.png"), "--color", "rainbow"}, 2, "color"},
+        {{"preview", Example("cube.GoZ"), folder.Path("a.jpg")}, 2, "PNG picture"},
     };
     for (const auto& c : cases) {
         CliRun run = RunCli(c.arguments);
@@ -68,6 +70,46 @@ TEST(HqhostPreview, FilesThatGiveNoPictureFailWithTheProblem) {
         EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
         EXPECT_TRUE(ReadFileBytes(folder.Path("a.png")).empty());
     }
+}
+
+// The cube has no polypaint and no polygroups: every colouring gives its shaded picture, and
+// asking for groups says that there are none.
+TEST(HqhostPreview, TheColouringsOfAMeshWithoutColoursGiveItsShadedPicture) {
+    TempFolder folder;
+    const std::string shaded = folder.Path("shade.png");
+    ASSERT_EQ(RunCli({"preview", Example("cube.GoZ"), shaded, "--color", "shade"}).status, 0);
+    for (const char* colouring : {"auto", "groups"}) {
+        const std::string png = folder.Path(std::string(colouring) + ".png");
+        CliRun run = RunCli({"preview", Example("cube.GoZ"), png, "--color", colouring});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out, ::testing::Not(HasSubstr("coloured by")));
+        EXPECT_EQ(ReadFileBytes(png), ReadFileBytes(shaded)) << colouring;
+        if (std::string(colouring) == "groups") {
+            EXPECT_THAT(run.err, HasSubstr("the mesh has no polygroups"));
+        }
+    }
+}
+
+// The wedge of another exporter has polypaint, and its polygons are all in no group (65504):
+// the default picture shows the paint, shade and groups the one colour.
+TEST(HqhostPreview, AMeshWithPolypaintIsDrawnInItsColours) {
+    TempFolder folder;
+    const struct {
+        const char* colouring;
+        const char* coloured; // in the report; empty: not coloured
+    } cases[] = {{"auto", "coloured by polypaint"}, {"shade", ""}, {"groups", ""}};
+    for (const auto& c : cases) {
+        const std::string png = folder.Path(std::string(c.colouring) + ".png");
+        CliRun run = RunCli({"preview", ForeignGoZ(), png, "--color", c.colouring});
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (*c.coloured != '\0') {
+            EXPECT_THAT(run.out, HasSubstr(c.coloured)) << c.colouring;
+        } else {
+            EXPECT_THAT(run.out, ::testing::Not(HasSubstr("coloured by"))) << c.colouring;
+        }
+    }
+    EXPECT_NE(ReadFileBytes(folder.Path("auto.png")), ReadFileBytes(folder.Path("shade.png")));
+    EXPECT_EQ(ReadFileBytes(folder.Path("groups.png")), ReadFileBytes(folder.Path("shade.png")));
 }
 
 } // namespace

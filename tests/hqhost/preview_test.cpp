@@ -13,6 +13,7 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include "stb/stb_image.h"
+#include "tests/io/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,10 @@ protected:
     fs::path folder_;
     std::string name_;
 };
+
+std::uint32_t Packed(Rgb colour) {
+    return std::uint32_t(colour.r) << 16 | std::uint32_t(colour.g) << 8 | colour.b;
+}
 
 std::uint32_t BigEndian32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
@@ -326,15 +331,39 @@ TEST_F(PreviewFileTest, EarlierPictureSurvivesAPreviewThatCannotDraw) {
     EXPECT_EQ(ReadBytes(path).size(), 7u);
 }
 
-#ifdef __linux__
-TEST(PreviewWriteTest, AFullDiskIsAFailureAndTheDeviceStays) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    const PreviewResult result = WritePreview(Cube(), "/dev/full");
-    EXPECT_EQ(result.error, "\"/dev/full\": writing the picture failed; the disk may be full");
-    EXPECT_TRUE(fs::exists("/dev/full"));
+// A disk that fills up while the picture is written: the earlier picture stays, and nothing else
+// is left.
+TEST_F(PreviewFileTest, AFullDiskIsAFailureAndTheEarlierPictureStays) {
+    const std::string path = PathOf("bust.png");
+    { std::ofstream(path) << "keep me"; }
+    PreviewOptions options;
+    // Large enough that its PNG passes the limit.
+    options.size = 1024;
+    PreviewResult result;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = WritePreview(Cube(), path, options);
+    }
+    EXPECT_EQ(result.error, "\"" + path + "\": writing the picture failed; the disk may be full");
+    EXPECT_EQ(ReadBytes(path).size(), 7u);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "a failed preview left a file behind";
 }
-#endif
+
+TEST_F(PreviewFileTest, APictureReplacesTheEarlierOne) {
+    const std::string path = PathOf("bust.png");
+    { std::ofstream(path) << "keep me"; }
+    ASSERT_TRUE(WritePreview(Cube(), path).Ok());
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[1], 'P');
+}
 
 TEST_F(PreviewFileTest, GeometryWithAPointOutOfRangeIsRefused) {
     PreviewGeometry g = Cube();
@@ -614,6 +643,143 @@ TEST(RasteriserTest, WireFollowsOnlyTheMarkedEdges) {
     EXPECT_EQ(image.At(10, 0), kPreviewWire);    // along the top, the marked edge
     EXPECT_EQ(image.At(0, 10), kPreviewSurface); // along the left, not marked
     EXPECT_EQ(image.At(10, 10), kPreviewSurface);
+}
+
+// The pixels of the shaded cube of 96 pixels as the preview drew them before meshes had
+// colours: a mesh without polypaint must keep this picture exactly.
+constexpr std::uint64_t kShadedCubePixels = 0x83152c1f8d89c503ull;
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+TEST(PreviewColours, AMeshWithoutColoursKeepsItsShadedPicture) {
+    PreviewImage image(96, 96);
+    RenderStats stats;
+    ASSERT_EQ(RenderPreview(Cube(), image, stats), "");
+    EXPECT_EQ(Fnv1a(image.rgb), kShadedCubePixels);
+}
+
+// The cube of AddMesh with every point painted, or its faces in polygroups.
+void Paint(Scene& scene, const float rgba[4]) {
+    Mesh& mesh = *scene.At(int(scene.ItemCount()) - 1).GetMesh();
+    const std::size_t map = mesh.AddMap(Code4("RGBA"), "Polypaint", 4);
+    for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+        mesh.Map(map).SetPointValue(p, rgba);
+}
+
+void Group(Scene& scene, const std::vector<const char*>& groups) {
+    Mesh& mesh = *scene.At(int(scene.ItemCount()) - 1).GetMesh();
+    for (std::size_t polygon = 0; polygon < groups.size(); ++polygon)
+        if (groups[polygon] != nullptr)
+            mesh.SetPolygonTag(polygon, Code4("PART"), std::string_view(groups[polygon]));
+}
+
+TEST_F(PreviewFileTest, ShadeAndAMeshWithoutPaintGiveTheSamePictureAsBefore) {
+    PreviewOptions options;
+    options.size = 96;
+    Scene plain;
+    AddMesh(plain, "cube", true);
+    Scene painted;
+    AddMesh(painted, "cube", true);
+    const float red[4] = {1, 0, 0, 1};
+    Paint(painted, red);
+
+    const std::string reference = PathOf("reference.png");
+    ASSERT_EQ(WritePreview(Cube(), reference, options).error, "");
+    const struct {
+        const char* what;
+        const Scene& scene;
+        PreviewColouring colouring;
+    } cases[] = {{"no paint", plain, PreviewColouring::Polypaint},
+                 {"no paint, shade", plain, PreviewColouring::Shade},
+                 {"no groups", plain, PreviewColouring::Groups},
+                 {"paint, shade", painted, PreviewColouring::Shade}};
+    for (const auto& c : cases) {
+        options.colouring = c.colouring;
+        const std::string path = PathOf("picture.png");
+        const PreviewResult result = WritePreview(c.scene, path, options);
+        ASSERT_EQ(result.error, "") << c.what;
+        EXPECT_EQ(result.colouredBy, "") << c.what;
+        EXPECT_EQ(ReadBytes(path), ReadBytes(reference)) << c.what;
+    }
+}
+
+TEST(PreviewColours, PolypaintColoursEachPolygonByTheMeanOfItsPoints) {
+    Scene scene;
+    AddMesh(scene, "cube", true);
+    Mesh& mesh = *scene.At(0).GetMesh();
+    // An RGBA map of another name is taken when there is no "Polypaint"; a point without a value
+    // counts as white.
+    const std::size_t map = mesh.AddMap(Code4("RGBA"), "Colour", 4);
+    const float blue[4] = {0, 0, 1, 1};
+    for (std::size_t p = 0; p < 7; ++p)
+        mesh.Map(map).SetPointValue(p, blue);
+    PreviewGeometry geometry;
+    ASSERT_EQ(GatherSceneGeometry(scene, geometry), "");
+    EXPECT_EQ(geometry.colouredBy, "polypaint");
+    ASSERT_EQ(geometry.colours.size(), 6u);
+    EXPECT_EQ(geometry.colours[0], (Rgb{0, 0, 255})) << "face -z, points 0 2 3 1";
+    EXPECT_EQ(geometry.colours[1], (Rgb{64, 64, 255})) << "face +z holds point 7, unpainted";
+
+    PreviewImage image(96, 96);
+    RenderStats stats;
+    ASSERT_EQ(RenderPreview(geometry, image, stats), "");
+    const Rgb centre = image.At(48, 48);
+    EXPECT_GT(int(centre.b), int(centre.r) + 60) << "the picture is blue";
+}
+
+TEST(PreviewColours, EveryPolygroupHasAColourOfItsOwnTheSameOnEveryRun) {
+    Scene scene;
+    AddMesh(scene, "cube", true);
+    Group(scene, {"3", "12", "3", "part", nullptr, "65504"});
+    PreviewGeometry geometry;
+    ASSERT_EQ(GatherSceneGeometry(scene, geometry, PreviewColouring::Groups), "");
+    EXPECT_EQ(geometry.colouredBy, "polygroups");
+    ASSERT_EQ(geometry.colours.size(), 6u);
+    EXPECT_EQ(geometry.colours[0], geometry.colours[2]);
+    EXPECT_EQ(geometry.colours[4], kPreviewSurface) << "a polygon without the tag";
+    EXPECT_EQ(geometry.colours[5], kPreviewSurface) << "group 65504 is no group";
+    const std::set<std::uint32_t> distinct = {Packed(geometry.colours[0]),
+                                              Packed(geometry.colours[1]),
+                                              Packed(geometry.colours[3]), Packed(kPreviewSurface)};
+    EXPECT_EQ(distinct.size(), 4u);
+
+    // The colours follow the set of groups, not the order the polygons name them in.
+    Scene reordered;
+    AddMesh(reordered, "cube", true);
+    Group(reordered, {"65504", "part", "12", "3", nullptr, "3"});
+    PreviewGeometry again;
+    ASSERT_EQ(GatherSceneGeometry(reordered, again, PreviewColouring::Groups), "");
+    EXPECT_EQ(again.colours[3], geometry.colours[0]);
+    EXPECT_EQ(again.colours[2], geometry.colours[1]);
+    EXPECT_EQ(again.colours[1], geometry.colours[3]);
+    EXPECT_EQ(again.colours[0], kPreviewSurface);
+}
+
+TEST(PreviewColours, ThousandsOfGroupsGetThousandsOfColours) {
+    Scene scene;
+    const int item = scene.CreateItem("mesh");
+    Mesh& mesh = *scene.At(item).GetMesh();
+    const PreviewGeometry grid = Grid(5000);
+    for (std::size_t p = 0; p < grid.PointCount(); ++p)
+        mesh.AddPoint(&grid.positions[p * 3]);
+    for (std::size_t q = 0; q < grid.PolygonCount(); ++q) {
+        mesh.AddPolygon(Code4("FACE"), &grid.corners[grid.polygonStarts[q]], 4);
+        mesh.SetPolygonTag(q, Code4("PART"), std::string_view(std::to_string(q)));
+    }
+    PreviewGeometry geometry;
+    ASSERT_EQ(GatherSceneGeometry(scene, geometry, PreviewColouring::Groups), "");
+    std::set<std::uint32_t> distinct;
+    for (Rgb colour : geometry.colours)
+        distinct.insert(Packed(colour));
+    EXPECT_EQ(distinct.size(), 5000u);
+    EXPECT_EQ(distinct.count(Packed(kPreviewSurface)), 0u);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ check() {
 
 check info 0 'saver.outClass = "scene2"' info --module "$module"
 check load 0 'result: 0x00000000 ResultOk' load "$examples/cube.GoZ" --module "$module"
-check load-module-line 0 'CGoZLoader::Recognize' load "$examples/triangle.GoZ" --module "$module"
+check load-module-line 0 'CGoZLoader::Recognize' load "$examples/triangle.GoZ" --verbose --module "$module"
 check save 0 'Scene saved successfully.' save "$examples/cube.obj" "$work/cube.GoZ" --module "$module"
 check saved-file 0 '25001 UVs' inspect "$work/cube.GoZ"
 check missing-file 1 'missing.GoZ": no such file' load "$work/missing.GoZ" --module "$module"

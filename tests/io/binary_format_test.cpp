@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/io/case_name.h"
+#include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
 
 namespace {
@@ -289,11 +290,13 @@ TEST(BinaryFormatOverrideTest, WriteStringGoesThroughWriteCString) {
     EXPECT_EQ(ReadFileBytes(path), (Bytes{'A', 'B', 0}));
 }
 
-#ifndef _WIN32
-// /dev/full accepts the open and every buffered write, and fails the first write to the device:
-// a save to a full disk must never look like a success.
+// A disk that fills up while the writer works: the open and the buffered writes succeed, the
+// write that reaches the limit fails, and HasFailed must see it; the file is then dropped at
+// CloseFile and the earlier one stays.
 struct FullDiskCase {
     const char* name;
+    // Bytes written and checked before the disk is full: the limit less this is what fits.
+    std::size_t fitting;
     std::uint32_t values;
     // A run of bytes written after the values, 0 for none.
     std::size_t runBytes;
@@ -301,26 +304,86 @@ struct FullDiskCase {
 
 class BinaryFormatFullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
 
-TEST_P(BinaryFormatFullDiskTest, HasFailedSeesTheWriteError) {
+TEST_P(BinaryFormatFullDiskTest, HasFailedSeesTheWriteErrorAndTheEarlierFileStays) {
+    TempFolder folder;
+    const std::string path = folder.Write("out.bin", TextBytes("the earlier file"));
     CHqBinaryFormat writer;
-    ASSERT_TRUE(writer.OpenFile("/dev/full"));
-    EXPECT_FALSE(writer.HasFailed());
-    for (std::uint32_t i = 0; i < GetParam().values; ++i)
-        writer.WriteUInt32(i);
-    if (GetParam().runBytes != 0) {
-        const Bytes run(GetParam().runBytes, 0x5A);
-        writer.WriteBytes(run.data(), run.size());
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        ASSERT_TRUE(writer.OpenFile(path.c_str()));
+        const Bytes fitting(GetParam().fitting, 0x33);
+        writer.WriteBytes(fitting.data(), fitting.size());
+        EXPECT_FALSE(writer.HasFailed()) << "the bytes within the limit were refused";
+        for (std::uint32_t i = 0; i < GetParam().values; ++i)
+            writer.WriteUInt32(i);
+        if (GetParam().runBytes != 0) {
+            const Bytes run(GetParam().runBytes, 0x5A);
+            writer.WriteBytes(run.data(), run.size());
+        }
+        EXPECT_TRUE(writer.HasFailed());
+        EXPECT_TRUE(writer.HasFailed());
+        writer.CloseFile();
     }
-    EXPECT_TRUE(writer.HasFailed());
-    EXPECT_TRUE(writer.HasFailed());
+    EXPECT_FALSE(writer.LastCloseKept());
+    EXPECT_EQ(ReadFileBytes(path), TextBytes("the earlier file"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(FullDisk, BinaryFormatFullDiskTest,
-                         ::testing::Values(FullDiskCase{"OnlyTheFlushFails", 3, 0},
-                                           FullDiskCase{"TheBufferOverflowFails", 100000, 0},
-                                           FullDiskCase{"ARunLargerThanTheBufferFails", 1,
+                         ::testing::Values(FullDiskCase{"OnlyTheFlushFails",
+                                                        FileSizeLimit::kBytes - 4, 3, 0},
+                                           FullDiskCase{"TheBufferOverflowFails", 0, 100000, 0},
+                                           FullDiskCase{"ARunLargerThanTheBufferFails", 0, 1,
                                                         2 * CHqBinaryFormat::kBufferSize}),
                          CaseName<FullDiskCase>);
-#endif
+
+// Whether the closed file took the place of the earlier one: only a file closed whole does.
+struct CloseCase {
+    const char* name;
+    std::function<void(CHqBinaryFormat&)> end;
+    bool kept;
+};
+
+class BinaryFormatCloseTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(BinaryFormatCloseTest, OnlyAWholeFileReplacesTheEarlierOne) {
+    TempFolder folder;
+    const std::string path = folder.Write("out.bin", TextBytes("the earlier file"));
+    CHqBinaryFormat writer;
+    EXPECT_FALSE(writer.LastCloseKept());
+    ASSERT_TRUE(writer.OpenFile(path.c_str()));
+    writer.WriteUInt32(7);
+    // The earlier file is untouched while the new one is written.
+    EXPECT_FALSE(writer.HasFailed());
+    EXPECT_EQ(ReadFileBytes(path), TextBytes("the earlier file"));
+    GetParam().end(writer);
+    EXPECT_EQ(writer.LastCloseKept(), GetParam().kept);
+    EXPECT_EQ(ReadFileBytes(path),
+              (GetParam().kept ? Bytes{7, 0, 0, 0} : TextBytes("the earlier file")));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BinaryFormatCloseTest,
+    ::testing::Values(CloseCase{"Closed", [](CHqBinaryFormat& w) { w.CloseFile(); }, true},
+                      CloseCase{"Dropped",
+                                [](CHqBinaryFormat& w) {
+                                    w.DropOnClose();
+                                    w.CloseFile();
+                                },
+                                false},
+                      // A drop is forgotten by the next open.
+                      CloseCase{"DroppedThenOpenedAgain",
+                                [](CHqBinaryFormat& w) {
+                                    w.DropOnClose();
+                                    const std::string path = w.FileName();
+                                    ASSERT_TRUE(w.OpenFile(path.c_str()));
+                                    w.WriteUInt32(7);
+                                    w.CloseFile();
+                                },
+                                true}),
+    CaseName<CloseCase>);
 
 } // namespace

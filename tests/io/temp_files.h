@@ -17,6 +17,9 @@ public:
     std::string Path(const std::string& name) const;
     // Creates the file with exactly these bytes and answers its path.
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+    // The names of what the folder holds, sorted: a failed save must leave no file of its own.
+    std::vector<std::string> Names() const;
+    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;

@@ -10,6 +10,12 @@ float FlippedSign(float value) {
     return value;
 }
 
+GoZTestFile& GoZTestFile::U16(std::uint16_t value) {
+    bytes_.push_back(std::uint8_t(value));
+    bytes_.push_back(std::uint8_t(value >> 8));
+    return *this;
+}
+
 GoZTestFile& GoZTestFile::U32(std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
         bytes_.push_back(std::uint8_t(value >> shift));
@@ -74,6 +80,27 @@ GoZTestFile& GoZTestFile::Payload(std::uint32_t identifier, const std::string& p
     return Raw(payload);
 }
 
+GoZTestFile& GoZTestFile::Colours(const std::vector<std::array<std::uint8_t, 3>>& rgb) {
+    BlockHeader(35001, std::uint32_t(16 + 4 * rgb.size()), std::uint32_t(rgb.size()));
+    for (const auto& c : rgb)
+        bytes_.insert(bytes_.end(), {c[2], c[1], c[0], 0});
+    return *this;
+}
+
+GoZTestFile& GoZTestFile::Masks(const std::vector<std::uint16_t>& masks) {
+    BlockHeader(30002, std::uint32_t(16 + 2 * masks.size()), std::uint32_t(masks.size()));
+    for (std::uint16_t m : masks)
+        U16(m);
+    return *this;
+}
+
+GoZTestFile& GoZTestFile::Groups(const std::vector<std::uint16_t>& groups) {
+    BlockHeader(40001, std::uint32_t(16 + 2 * groups.size()), std::uint32_t(groups.size()));
+    for (std::uint16_t g : groups)
+        U16(g);
+    return *this;
+}
+
 GoZTestFile& GoZTestFile::End(std::uint32_t length, std::uint32_t count) {
     return BlockHeader(0, length, count);
 }
@@ -85,7 +112,7 @@ GoZTestFile EveryBlockKindFile(const std::string& objectName, const std::string&
         .Text(1, objectName)
         .Text(2, "Skin")
         .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
-        .Payload(35001, "skipped")
+        .Payload(5001, "skipped")
         .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
         .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
         .Text(45001, diffuse)

@@ -29,9 +29,15 @@ public:
     GoZTestFile& Text(std::uint32_t identifier, const std::string& text, float value = 0.0f);
     // A block whose payload is exactly these bytes (no NUL added).
     GoZTestFile& Payload(std::uint32_t identifier, const std::string& payload, float value = 0.0f);
+    // The colour (polypaint) block of colours given as red, green, blue, stored blue first with a
+    // fourth byte of 0; the mask block; the polygon group block. Exact lengths.
+    GoZTestFile& Colours(const std::vector<std::array<std::uint8_t, 3>>& rgb);
+    GoZTestFile& Masks(const std::vector<std::uint16_t>& masks);
+    GoZTestFile& Groups(const std::vector<std::uint16_t>& groups);
     // The end block: identifier 0, length 16, count 1 unless given.
     GoZTestFile& End(std::uint32_t length = 16, std::uint32_t count = 1);
 
+    GoZTestFile& U16(std::uint16_t value);
     GoZTestFile& U32(std::uint32_t value);
     GoZTestFile& I32(std::int32_t value);
     GoZTestFile& F32(float value);
@@ -44,7 +50,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// A file with a block of every kind the loader reads, one it skips (35001), and the end block:
+// A file with a block of every kind the loader reads, one it skips (5001), and the end block:
 // two quads' worth of points, a quad and a triangle with UVs, and the three texture names. The
 // truncation tests cut it at every offset.
 GoZTestFile EveryBlockKindFile(const std::string& objectName, const std::string& diffuse,

@@ -130,6 +130,7 @@ public:
     using CHqSceneLoader::SetEdgeValue;
     using CHqSceneLoader::SetFloatChannel;
     using CHqSceneLoader::SetIntChannel;
+    using CHqSceneLoader::SetPointValue;
     using CHqSceneLoader::SetPolygonTag;
     using CHqSceneLoader::SetPolygonVertexValue;
     using CHqSceneLoader::SetStringChannel;

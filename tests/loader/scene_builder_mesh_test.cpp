@@ -221,6 +221,38 @@ TEST_F(SceneBuilderMeshTest, MapOfMoreComponentsThanTheLocalBufferIsRefused) {
     }
 }
 
+// A point's own value: the host reads as many floats as the map has, so a map of more
+// dimensions than the caller gives is refused before the host is asked.
+TEST_F(SceneBuilderMeshTest, PointValueIsSetWhenTheCallerGivesEveryComponent) {
+    struct Case {
+        std::uint32_t given;
+        hqresult expected;
+    };
+    for (const Case& c : {Case{4, ResultOk}, Case{5, ResultOk}, Case{3, ResultNotImplemented}}) {
+        SCOPED_TRACE(c.given);
+        Scene& scene = NewScene();
+        const float rgba[5] = {0.25f, 0.5f, 0.75f, 1.0f, 9.0f};
+        EXPECT_EQ(Build(scene,
+                        [&](ScriptedLoader& l) {
+                            Square(l);
+                            const std::uint32_t map = l.AddVertexMap(HqFourCC("RGBA"), "Paint");
+                            l.SetPointValue(map, rgba, c.given, 2);
+                        }),
+                  c.expected);
+        const Mesh& mesh = MeshOf(scene);
+        const std::size_t map = mesh.FindMap(HqFourCC("RGBA"), "Paint");
+        ASSERT_NE(map, Mesh::kNone);
+        const float* value = mesh.Map(map).PointValue(2);
+        EXPECT_EQ(mesh.Map(map).PointValue(0), nullptr);
+        if (c.expected != ResultOk) {
+            EXPECT_EQ(value, nullptr);
+            continue;
+        }
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(std::vector<float>(value, value + 4), std::vector<float>(rgba, rgba + 4));
+    }
+}
+
 TEST_F(SceneBuilderMeshTest, SelectVertexMapFindsByNameOrTheFirstOfItsType) {
     Scene& scene = NewScene();
     bool noneOfType = true, firstOfType = false, byName = false, unknownName = true;

@@ -154,4 +154,34 @@ TEST(GoZFormatTest, DisplacementRulesAreNotInverses) {
     EXPECT_EQ(GoZDisplacementMin(GoZDisplacementStrength(-2.0, 2.0)), -4.0);
 }
 
+// The group id a polygon tag stands for: only the decimal form the loader writes is a number, so
+// that two different texts never share an id.
+struct GroupIdCase {
+    const char* name;
+    const char* text;
+    bool number;
+    std::uint16_t id;
+};
+
+class GoZGroupIdTest : public ::testing::TestWithParam<GroupIdCase> {};
+
+TEST_P(GoZGroupIdTest, OnlyTheLoadersDecimalFormIsANumber) {
+    std::uint16_t id = 7777;
+    EXPECT_EQ(GoZGroupId(GetParam().text, id), GetParam().number);
+    EXPECT_EQ(id, GetParam().number ? GetParam().id : 7777);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, GoZGroupIdTest,
+    ::testing::Values(
+        GroupIdCase{"Zero", "0", true, 0}, GroupIdCase{"Twelve", "12", true, 12},
+        GroupIdCase{"NoGroup", "65504", true, 65504}, GroupIdCase{"Largest", "65535", true, 65535},
+        GroupIdCase{"OneTooLarge", "65536", false, 0},
+        GroupIdCase{"FarTooLarge", "99999999999999999999", false, 0},
+        GroupIdCase{"LeadingZero", "007", false, 0}, GroupIdCase{"TwoZeros", "00", false, 0},
+        GroupIdCase{"Empty", "", false, 0}, GroupIdCase{"Signed", "+1", false, 0},
+        GroupIdCase{"Negative", "-1", false, 0}, GroupIdCase{"Blank", " 1", false, 0},
+        GroupIdCase{"Trailing", "1a", false, 0}, GroupIdCase{"Name", "Head", false, 0}),
+    CaseName<GroupIdCase>);
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/scene_file.h"
+#include "tests/loader/fault_sweep.h"
 #include "tests/loader/goz_fixture.h"
 
 namespace {
@@ -56,6 +57,9 @@ protected:
             .Points(GridPoints())
             .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
             .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
+            .Colours({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}})
+            .Masks({0, 1, 65535, 32768, 7, 8})
+            .Groups({3, 65504})
             .Text(45001, diffuse)
             .Text(50001, normal)
             .Text(55001, diffuse, 0.5f)
@@ -98,12 +102,9 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
     ASSERT_GT(counts.size(), 20u);
     const hqhost::SceneJson whole = hqhost::DumpScene(*reference);
 
-    std::size_t cases = 0;
-    for (const auto& [operation, calls] : counts) {
-        const hqresult expected = ExpectedResult(operation);
-        for (unsigned nth = 1; nth <= calls; ++nth) {
-            SCOPED_TRACE(::testing::Message() << operation << " call " << nth << " of " << calls);
-            ++cases;
+    const std::size_t cases =
+        SweepEachHostCall(counts, [&](const std::string& operation, unsigned nth) {
+            const hqresult expected = ExpectedResult(operation);
             session.host.faults.Fail(operation, std::uint32_t(kInjected), nth);
             hqhost::Scene* scene = nullptr;
             const hqresult result = LoadOnce(scene);
@@ -118,15 +119,14 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
             }
             if (result == ResultOk) {
                 EXPECT_EQ(hqhost::DumpScene(*scene), whole) << "a complete load";
-                continue;
+                return;
             }
             // What was made before the failure stays, in the order a sound load makes it.
             ASSERT_LE(scene->ItemCount(), reference->ItemCount());
             for (std::size_t item = 0; item < scene->ItemCount(); ++item)
                 EXPECT_EQ(TypeName(*scene, int(item)), TypeName(*reference, int(item)));
             EXPECT_EQ(session.host.Errors(), "");
-        }
-    }
+        });
     EXPECT_GT(cases, 300u) << "every call of every operation";
 }
 

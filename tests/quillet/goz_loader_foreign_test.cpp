@@ -18,9 +18,17 @@ using hqhost::Mesh;
 using hqhost::Scene;
 
 // Where the array blocks of the file lie (see data/loader/README.md and the shared sample's
-// description): the points block at 81, the UVs block at 321, each with its 16-byte header.
+// description): the points block at 81, the UVs block at 321, the colours at 561, the mask at 609
+// and the groups at 641, each with its 16-byte header.
 constexpr std::size_t kPointsAt = 81 + 16;
 constexpr std::size_t kUvsAt = 321 + 16;
+constexpr std::size_t kColoursAt = 561 + 16;
+constexpr std::size_t kMasksAt = 609 + 16;
+constexpr std::size_t kGroupsAt = 641 + 16;
+
+std::uint16_t Stored16(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    return std::uint16_t(bytes[offset] | bytes[offset + 1] << 8);
+}
 
 float StoredFloat(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
     float value;
@@ -84,6 +92,29 @@ TEST_F(GoZLoaderForeignTest, WedgeFromAnotherExporterLoadsWithWhatTheFileHolds) 
             EXPECT_EQ(uv[0], StoredFloat(bytes, pair));
             EXPECT_EQ(uv[1], 1.0f - StoredFloat(bytes, pair + 4));
         }
+
+    // Every point has the colour and mask its entries hold, every polygon the group.
+    const std::size_t colours = mesh.FindMap(HqFourCC("RGBA"), "Polypaint");
+    const std::size_t masks = mesh.FindMap(kMapTypeWeight, "Mask");
+    ASSERT_NE(colours, Mesh::kNone);
+    ASSERT_NE(masks, Mesh::kNone);
+    for (std::size_t p = 0; p < 8; ++p) {
+        SCOPED_TRACE(p);
+        const float* rgba = mesh.Map(colours).PointValue(p);
+        ASSERT_NE(rgba, nullptr);
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_EQ(rgba[c], float(bytes[kColoursAt + 4 * p + 2 - c]) / 255.0f)
+                << "channel " << c;
+        EXPECT_EQ(rgba[3], 1.0f);
+        const float* weight = mesh.Map(masks).PointValue(p);
+        ASSERT_NE(weight, nullptr);
+        EXPECT_EQ(*weight, float(1.0 - Stored16(bytes, kMasksAt + 2 * p) / 65535.0));
+    }
+    for (std::size_t k = 0; k < 7; ++k) {
+        ASSERT_NE(mesh.PolygonTag(k, HqFourCC("PART")), nullptr) << k;
+        EXPECT_EQ(*mesh.PolygonTag(k, HqFourCC("PART")),
+                  std::to_string(Stored16(bytes, kGroupsAt + 2 * k)));
+    }
 }
 
 } // namespace

@@ -44,7 +44,7 @@ GoZTestFile EveryBlockKind(const std::string& diffuse, const std::string& normal
         .Text(1, "Wedge")
         .Text(2, "Skin")
         .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
-        .Payload(35001, "polypaint the loader skips")
+        .Payload(5001, "a block the loader skips")
         .Points({{0, 1, -0.5f}, {2, 0.5f, 0.25f}})
         .Polygons({{0, 1, 2, 3}, {1, 4, 2, -1}})
         .Uvs({{0.0f, 0.0f},

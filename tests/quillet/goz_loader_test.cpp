@@ -119,7 +119,7 @@ TEST_F(GoZLoaderTest, UnknownBlocksAreSkippedAndPolygonsStillReferToPointsByInde
         .Points(GridPoints())
         .Payload(5001, std::string(4, '\0'))
         .BlockHeader(777, 16, 0)
-        .Payload(35001, "polypaint, skipped")
+        .Payload(60001, "a block of no kind, skipped")
         .Polygons({{0, 1, 2, 3}})
         .End();
     Scene* scene = nullptr;

@@ -2,8 +2,9 @@
 // elsewhere; here a scene that reaches every step of the save (a moved mesh with quads and a
 // triangle, two materials, a UV map with a seam, a picked morph map, image maps of every effect)
 // is saved with a progress monitor, and the stand-in's record of every call is compared with
-// the sequence kept in data/goz_saver_calls.txt. Work done inside the plug-in may change; the
-// calls it makes may not.
+// the sequence kept in data/goz_saver_calls.txt. The mesh has no colours, mask or polygon groups:
+// those steps show only as the lookups that find none, and one group tag query per polygon. Work
+// done inside the plug-in may change; the calls it makes may not.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,8 +56,8 @@ protected:
             text += line + "\n";
         return text;
     }
-    static std::string Expected() {
-        std::ifstream in(HQ_SAVER_DATA "/goz_saver_calls.txt");
+    static std::string Expected(const char* name = "goz_saver_calls.txt") {
+        std::ifstream in(std::string(HQ_SAVER_DATA "/") + name);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -86,6 +87,35 @@ TEST_F(GoZSaverCallsTest, SaveMakesTheHostCallsOfEveryStepInOrder) {
     const std::string expected = Expected();
     ASSERT_FALSE(expected.empty()) << "no " HQ_SAVER_DATA "/goz_saver_calls.txt";
     EXPECT_EQ(calls, expected);
+}
+
+// The steps of point colours, a mask and polygon groups: a quad and a triangle with a colour map
+// "Polypaint", a weight map "Mask" and a group tag on one polygon, kept in
+// data/goz_saver_paint_calls.txt.
+TEST_F(GoZSaverCallsTest, SaveOfColoursMaskAndGroupsMakesTheHostCallsOfTheirStepsInOrder) {
+    int item =
+        AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
+    hqhost::Mesh& mesh = *scene.At(item).GetMesh();
+    std::size_t colours = mesh.AddMap(HqFourCC("RGBA"), "Polypaint", 4);
+    const float red[4] = {1, 0, 0, 1};
+    mesh.Map(colours).SetPointValue(1, red);
+    std::size_t masks = mesh.AddMap(HqFourCC("WGHT"), "Mask", 1);
+    const float half = 0.5f;
+    mesh.Map(masks).SetPointValue(4, &half);
+    mesh.SetPolygonTag(1, HqFourCC("PART"), "Ear");
+    Select({item});
+    void* saver = factory.Spawn(&IID_IHqSaver);
+    auto** table = static_cast<vt_IHqSaver**>(saver);
+    const std::string path = TempPath("paint-calls.GoZ");
+    host.RecordCalls(true);
+    const hqresult result =
+        (*table)->WriteScene(saver, host.SceneObject(scene), path.c_str(), host.NewMonitor());
+    host.RecordCalls(false);
+    HqRelease(saver);
+    ASSERT_EQ(result, ResultOk);
+    const std::string expected = Expected("goz_saver_paint_calls.txt");
+    ASSERT_FALSE(expected.empty()) << "no " HQ_SAVER_DATA "/goz_saver_paint_calls.txt";
+    EXPECT_EQ(Joined(host.CallLog()), expected);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The round trip: a scene saved as GoZ and loaded into a fresh scene has the same points,
+// The round trip: a scene saved as GoZ and loaded into a fresh scene has the same name, points,
 // polygons, UVs and texture file names; the displacement range doubles, as the format's rules
 // say, and saving the loaded scene again writes the same blocks but for that one value.
 #include <cstring>
@@ -13,6 +13,8 @@
 #include "extra/quillet/goz_loader.h"
 #include "extra/quillet/goz_saver.h"
 #include "host/scene_file.h"
+#include "tests/io/temp_files.h"
+#include "tests/loader/goz_test_file.h"
 #include "tests/saver/saver_test_support.h"
 
 namespace {
@@ -70,6 +72,13 @@ std::vector<Block> Blocks(const std::vector<std::uint8_t>& file) {
         at += length;
     }
     return blocks;
+}
+
+// A text payload as written: the text and its NUL.
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
 }
 
 class GoZRoundTripTest : public SaverTest {
@@ -187,6 +196,8 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     const hqhost::Mesh& want = *source.At(OnlyItemOfType(source, "mesh")).GetMesh();
     int loadedMesh = OnlyItemOfType(loaded, "mesh");
     ASSERT_NE(loadedMesh, hqhost::Scene::kNone);
+    // The item "Bust" went out as "GoZMesh_Bust", the name the sculpting side gives it.
+    EXPECT_EQ(loaded.At(loadedMesh).Name(), "GoZMesh_Bust");
     const hqhost::Mesh& got = *loaded.At(loadedMesh).GetMesh();
 
     ASSERT_EQ(got.PointCount(), want.PointCount());
@@ -223,7 +234,8 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     EXPECT_EQ(textures["displace"].min, -0.5);
     EXPECT_EQ(textures["displace"].max, 0.5);
 
-    // Saving the loaded scene writes the same blocks; only the displacement width doubles again.
+    // Saving the loaded scene writes the same blocks, its name without a second prefix; only the
+    // displacement width doubles again.
     loaded.GetSelection().items = {loadedMesh};
     const std::string second = TempPath("bust-again.GoZ");
     ASSERT_EQ(Save(loaded, second), ResultOk);
@@ -232,7 +244,101 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
         if (std::get<0>(block) == 55001)
             std::get<2>(block) = 1.0f;
     EXPECT_EQ(Blocks(ReadFile(second)), expected);
-    EXPECT_EQ(expected.size(), 7u);
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(expected.front(), Block(1, 1, 0.0f, Bytes("GoZMesh_Bust")));
+}
+
+// Colours, masks and groups of every value a file can hold, through a load and a save: 65,536
+// points with every mask and every level of each colour channel, 65,536 triangles with every group
+// id. The float values between must lose none of them, so the file comes back byte for byte
+// (coordinates are never zero, which the saver's transform would store as +0.0).
+TEST_F(GoZRoundTripTest, EveryColourMaskAndGroupValueComesBackExactly) {
+    constexpr std::uint32_t kCount = 65536;
+    std::vector<GoZTestFile::Point> points;
+    std::vector<GoZTestFile::Polygon> triangles;
+    std::vector<std::array<std::uint8_t, 3>> colours;
+    std::vector<std::uint16_t> values;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        points.push_back({float(i % 256 + 1), float(i / 256 + 1), 0.5f});
+        triangles.push_back(
+            {std::int32_t(i), std::int32_t((i + 1) % kCount), std::int32_t((i + 2) % kCount), -1});
+        colours.push_back({std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(255 - (i & 255))});
+        values.push_back(std::uint16_t(i));
+    }
+    std::vector<std::uint16_t> reversed(values.rbegin(), values.rend());
+    GoZTestFile file;
+    file.Header().Text(1, "GoZMesh_EveryValue").Points(points).Polygons(triangles);
+    file.Colours(colours).Masks(values).Groups(reversed).End();
+    const std::string first = TempPath("every-value.GoZ");
+    std::ofstream(first, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.Bytes().data()), std::streamsize(file.Size()));
+
+    hqhost::Scene& loaded = host.NewScene();
+    ASSERT_EQ(Load(first, loaded), ResultOk);
+    loaded.GetSelection().items = {OnlyItemOfType(loaded, "mesh")};
+    const std::string second = TempPath("every-value-again.GoZ");
+    ASSERT_EQ(Save(loaded, second), ResultOk);
+    const std::vector<std::uint8_t> saved = ReadFile(second);
+    ASSERT_EQ(saved.size(), file.Size());
+    EXPECT_TRUE(saved == file.Bytes()) << "the saved file differs from the one loaded";
+    std::vector<Block> blocks = Blocks(saved);
+    ASSERT_EQ(blocks.size(), 7u);
+    EXPECT_EQ(std::get<0>(blocks[3]), 35001u);
+    EXPECT_EQ(std::get<0>(blocks[4]), 30002u);
+    EXPECT_EQ(std::get<0>(blocks[5]), 40001u);
+}
+
+// A file of another exporter, in the layout of the shared sample, keeps its colours, mask and
+// groups through a load and a save: the saved blocks hold the payload bytes it held.
+TEST_F(GoZRoundTripTest, ColoursMaskAndGroupsOfAnotherExporterSaveBackAsTheyWere) {
+    const std::string path = std::string(HQ_LOADER_DATA) + "/wedge_from_another_exporter.GoZ";
+    const std::vector<std::uint8_t> original = ReadFileBytes(path);
+    hqhost::Scene& loaded = host.NewScene();
+    ASSERT_EQ(Load(path, loaded), ResultOk);
+    loaded.GetSelection().items = {OnlyItemOfType(loaded, "mesh")};
+    const std::string saved = TempPath("wedge-again.GoZ");
+    ASSERT_EQ(Save(loaded, saved), ResultOk);
+
+    std::map<std::uint32_t, Block> before;
+    for (const Block& block : Blocks(original))
+        before[std::get<0>(block)] = block;
+    std::map<std::uint32_t, Block> after;
+    for (const Block& block : Blocks(ReadFile(saved)))
+        after[std::get<0>(block)] = block;
+    for (std::uint32_t id : {35001u, 30002u, 40001u}) {
+        ASSERT_EQ(before.count(id), 1u) << id;
+        ASSERT_EQ(after.count(id), 1u) << id;
+        EXPECT_EQ(after[id], before[id]) << "block " << id;
+    }
+    // Its name arrives without the exporter's missing NUL and goes out as it came.
+    EXPECT_EQ(after[1], Block(1, 1, 0.0f, Bytes("GoZMesh_Wedge")));
+}
+
+// Colours, a mask and groups described in a scene file save as their blocks.
+TEST_F(GoZRoundTripTest, ColoursMaskAndGroupsOfASceneFileSaveAsTheirBlocks) {
+    hqhost::Scene& source = host.NewScene(false);
+    hqhost::BuildSceneFromText(R"({ "items": [
+  { "index": 0, "type": "mesh", "name": "Painted", "mesh": {
+      "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+      "polygons": [ { "type": "FACE", "vertices": [0, 1, 2], "tags": { "PART": "Face" } },
+                    { "type": "FACE", "vertices": [0, 2, 3], "tags": { "PART": "7" } } ],
+      "maps": [ { "type": "RGBA", "name": "Polypaint", "dimension": 4,
+                  "points": { "0": [1, 0.5, 0, 1], "3": [0, 0, 1, 1] } },
+                { "type": "WGHT", "name": "Mask", "dimension": 1,
+                  "points": { "1": [1], "2": [0.25] } } ] } } ],
+  "selection": { "items": [0] } })",
+                               source);
+    const std::string path = TempPath("painted.GoZ");
+    ASSERT_EQ(Save(source, path), ResultOk);
+    std::map<std::uint32_t, Block> blocks;
+    for (const Block& block : Blocks(ReadFile(path)))
+        blocks[std::get<0>(block)] = block;
+    EXPECT_EQ(
+        blocks[35001],
+        Block(35001, 4, 0.0f, {0, 128, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0}));
+    EXPECT_EQ(blocks[30002], Block(30002, 4, 0.0f, {255, 255, 0, 0, 0xFF, 0xBF, 255, 255}));
+    // "7" keeps its id; "Face" takes the lowest one left.
+    EXPECT_EQ(blocks[40001], Block(40001, 2, 0.0f, {0, 0, 7, 0}));
 }
 
 } // namespace

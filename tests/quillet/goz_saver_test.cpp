@@ -3,12 +3,15 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "common/object/polymorph.h"
 #include "common/saver/saver_impl.h"
 #include "extra/quillet/goz_saver.h"
+#include "tests/io/file_size_limit.h"
 #include "tests/saver/saver_test_support.h"
 
 namespace {
@@ -35,6 +38,11 @@ public:
         return *this;
     }
     GoZBytes& Header() { return Text("GoZb 1.0 ZBrush GoZ Binary tesk"); }
+    // The start of every file that holds a mesh: the header and the object name block of the
+    // mesh item, named after its identity when it has no name of its own.
+    GoZBytes& MeshStart(const std::string& itemName = "mesh000") {
+        return Header().TextBlock(1, "GoZMesh_" + itemName, 0);
+    }
     GoZBytes& Block(std::uint32_t id, std::uint32_t length, std::uint32_t count, float value) {
         return U32(id).U32(length).U32(count).F32(value);
     }
@@ -49,6 +57,30 @@ public:
         return Block(id, std::uint32_t(file.size() + 17), 1, value).Text(file);
     }
     GoZBytes& End() { return Block(0, 16, 1, 0.0f); }
+    GoZBytes& U16(std::uint16_t value) {
+        bytes.push_back(std::uint8_t(value));
+        bytes.push_back(std::uint8_t(value >> 8));
+        return *this;
+    }
+    // The polypaint block of colours given as (red, green, blue), stored blue first.
+    GoZBytes& Colours(const std::vector<std::array<std::uint8_t, 3>>& rgb) {
+        Block(35001, std::uint32_t(16 + 4 * rgb.size()), std::uint32_t(rgb.size()), 0);
+        for (const auto& c : rgb)
+            bytes.insert(bytes.end(), {c[2], c[1], c[0], 0});
+        return *this;
+    }
+    GoZBytes& Masks(const std::vector<std::uint16_t>& masks) {
+        Block(30002, std::uint32_t(16 + 2 * masks.size()), std::uint32_t(masks.size()), 0);
+        for (std::uint16_t m : masks)
+            U16(m);
+        return *this;
+    }
+    GoZBytes& Groups(const std::vector<std::uint16_t>& groups) {
+        Block(40001, std::uint32_t(16 + 2 * groups.size()), std::uint32_t(groups.size()), 0);
+        for (std::uint16_t g : groups)
+            U16(g);
+        return *this;
+    }
 
     std::vector<std::uint8_t> bytes;
 };
@@ -83,9 +115,9 @@ protected:
         return item;
     }
 
-    static GoZBytes UvQuadMeshBlocks() {
+    static GoZBytes UvQuadMeshBlocks(const std::string& itemName = "mesh000") {
         GoZBytes b;
-        b.Header();
+        b.MeshStart(itemName);
         b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
         b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
         b.Block(25001, 48, 1, 0).Uv(0, 0).Uv(1, 0).Uv(1, 1).Uv(0, 1);
@@ -96,13 +128,14 @@ protected:
     std::string path;
 };
 
-// The quad of the first example of the format: header, points, polygons, UVs and end block.
-TEST_F(GoZSaverTest, QuadWithUvsAndAMaterialWithoutImagesIs192Bytes) {
+// The quad of the first example of the format: header, name, points, polygons, UVs and end block;
+// 192 bytes and the name block of "GoZMesh_mesh000".
+TEST_F(GoZSaverTest, QuadWithUvsAndAMaterialWithoutImagesIs192BytesAndItsName) {
     Select({AddUvQuad()});
     AddMaterial("Default");
     ASSERT_EQ(SaveScene("quad.GoZ"), ResultOk);
     std::vector<std::uint8_t> expected = UvQuadMeshBlocks().End().bytes;
-    ASSERT_EQ(expected.size(), 192u);
+    ASSERT_EQ(expected.size(), 192u + 16 + sizeof "GoZMesh_mesh000");
     EXPECT_EQ(Written(), expected);
     EXPECT_EQ(host.LogText(), "info: tesk ZBrush: load/save\n"
                               "  info: Scene saved successfully.\n");
@@ -125,6 +158,47 @@ TEST_F(GoZSaverTest, NoSelectedMeshGivesHeaderAndEndBlock) {
     EXPECT_NE(host.LogText().find("Scene saved successfully."), std::string::npos);
 }
 
+// The object name block right after the header, whatever the item is called.
+struct ObjectNameCase {
+    const char* name;
+    const char* itemName;
+    const char* stored;
+};
+
+class GoZObjectNameTest : public GoZSaverTest,
+                          public ::testing::WithParamInterface<ObjectNameCase> {};
+
+TEST_P(GoZObjectNameTest, NameBlockComesRightAfterTheHeader) {
+    int mesh = AddQuad();
+    scene.SetName(mesh, GetParam().itemName);
+    Select({mesh});
+    ASSERT_EQ(SaveScene("named.GoZ"), ResultOk);
+    GoZBytes b;
+    b.Header().TextBlock(1, GetParam().stored, 0);
+    b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
+    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3).End();
+    EXPECT_EQ(Written(), b.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, GoZObjectNameTest,
+    ::testing::Values(ObjectNameCase{"Plain", "Bust", "GoZMesh_Bust"},
+                      // A name that came from a GoZ file keeps its prefix once.
+                      ObjectNameCase{"AlreadyPrefixed", "GoZMesh_Bust", "GoZMesh_Bust"},
+                      ObjectNameCase{"PrefixOnly", "GoZMesh_", "GoZMesh_"},
+                      ObjectNameCase{"PrefixNotAtTheStart", "My GoZMesh_Bust",
+                                     "GoZMesh_My GoZMesh_Bust"},
+                      ObjectNameCase{"PrefixOfOtherCase", "gozmesh_bust", "GoZMesh_gozmesh_bust"},
+                      ObjectNameCase{"Unnamed", "", "GoZMesh_mesh000"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GoZSaverTest, NameTheHostCannotGiveFailsTheSave) {
+    Select({AddQuad()});
+    host.faults.Fail("Item.Name", std::uint32_t(ResultOutOfMemory));
+    EXPECT_EQ(SaveScene("nameless.GoZ"), ResultOutOfMemory);
+    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
+}
+
 struct TransformCase {
     const char* name;
     hqhost::Transform transform;
@@ -140,7 +214,7 @@ TEST_P(GoZTransformTest, PointsAreStoredInWorldSpace) {
     Select({mesh});
     ASSERT_EQ(SaveScene("moved.GoZ"), ResultOk);
     GoZBytes b;
-    b.Header().Block(10001, 64, 4, 0);
+    b.MeshStart().Block(10001, 64, 4, 0);
     for (const auto& p : GetParam().world)
         b.Point(p[0], p[1], p[2]);
     b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
@@ -183,12 +257,12 @@ TEST_F(GoZSaverTest, TransformThatCannotBeReadFailsTheSaveAndIsNotGuessed) {
     void* saver = factory.Spawn(&IID_IHqSaver);
     ASSERT_EQ(SaveWith(saver, "moved.GoZ"), ResultOk);
     host.faults.Fail("Locator.WorldTransform", std::uint32_t(ResultOutOfMemory));
+    WriteEarlierFile("unmoved.GoZ");
     EXPECT_EQ(SaveWith(saver, "unmoved.GoZ"), ResultOutOfMemory);
     HqRelease(saver);
-    GoZBytes b;
-    b.Header().Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
-    b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3).End();
-    EXPECT_EQ(Written(), b.bytes);
+    // The failed save leaves the earlier file; the first save's file is its own.
+    EXPECT_EQ(TempFiles(), (std::vector<std::string>{"moved.GoZ", "unmoved.GoZ"}));
+    EXPECT_EQ(Written(), EarlierBytes());
 }
 
 TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
@@ -201,7 +275,7 @@ TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
     Select({mesh});
     ASSERT_EQ(SaveScene("triangle.GoZ"), ResultOk);
     GoZBytes b;
-    b.Header().Block(10001, 52, 3, 0).Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0);
+    b.MeshStart().Block(10001, 52, 3, 0).Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0);
     b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, -1);
     b.Block(25001, 48, 1, 0).Uv(0.25f, 0.75f).Uv(1, 0).Uv(0, 1).F32(0.0f).F32(1.0f);
     b.End();
@@ -209,15 +283,13 @@ TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
 }
 
 // A GoZ polygon holds four corners: a pentagon cut to four would be another surface saved as a
-// success, so the save stops before the polygons block and names the polygon.
+// success, so the save stops, names the polygon and leaves the earlier file.
 TEST_F(GoZSaverTest, PolygonOfMoreThanFourCornersFailsTheSave) {
     Select({AddMesh({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
                     {{0, 1, 4}, {4, 3, 2, 1, 0}})});
+    WriteEarlierFile("pentagon.GoZ");
     ASSERT_EQ(SaveScene("pentagon.GoZ"), ResultOutOfBounds);
-    GoZBytes b;
-    b.Header().Block(10001, 76, 5, 0);
-    b.Point(0, 0, 0).Point(1, 0, 0).Point(2, 1, 0).Point(1, 2, 0).Point(0, 1, 0);
-    EXPECT_EQ(Written(), b.bytes);
+    ExpectOnlyTheEarlierFile("pentagon.GoZ");
     EXPECT_NE(host.LogText().find("pentagon.GoZ\": polygon 1 has 5 vertices, but a GoZ polygon "
                                   "holds at most four."),
               std::string::npos)
@@ -231,7 +303,7 @@ TEST_F(GoZSaverTest, CornerWithoutUvLeavesOutTheWholeUvsBlock) {
     Select({mesh});
     ASSERT_EQ(SaveScene("partial-uvs.GoZ"), ResultOk);
     GoZBytes b;
-    b.Header();
+    b.MeshStart();
     b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
     b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
     b.End();
@@ -246,7 +318,7 @@ TEST_F(GoZSaverTest, PolygonUvOverridesThePointUv) {
     Select({mesh});
     ASSERT_EQ(SaveScene("seam.GoZ"), ResultOk);
     GoZBytes b;
-    b.Header();
+    b.MeshStart();
     b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(1, 1, 0).Point(0, 1, 0);
     b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
     b.Block(25001, 48, 1, 0).Uv(0, 0).Uv(1, 0).Uv(0.5f, 0.5f).Uv(0, 1);
@@ -264,7 +336,7 @@ TEST_F(GoZSaverTest, PickedMorphMapMovesThePointsAndIsNoUvMap) {
     scene.GetSelection().vmaps = {{HqFourCC("MORF"), "Smile"}};
     ASSERT_EQ(SaveScene("morph.GoZ"), ResultOk);
     GoZBytes b;
-    b.Header();
+    b.MeshStart();
     b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1.5f, 0.25f, -1).Point(1, 1, 0).Point(0, 1, 0);
     b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
     // The morph map stays current in the host when the mesh has no UV map; its values must
@@ -283,7 +355,7 @@ TEST_F(GoZSaverTest, MaterialBlocksFollowTheByteOrderOfTheirTags) {
     AddImageMap(AddMaterial("Eyes"), "diffColor", "eyes.png");
     ASSERT_EQ(SaveScene("two-materials.GoZ"), ResultOk);
     GoZBytes b;
-    b.Header();
+    b.MeshStart();
     b.Block(10001, 64, 4, 0).Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0).Point(1, 1, 0);
     b.Block(20001, 48, 2, 0).Polygon(0, 1, 2, -1).Polygon(1, 3, 2, -1);
     b.TextBlock(45001, "eyes.png", 0).TextBlock(45001, "skin.png", 0);
@@ -336,7 +408,7 @@ TEST_F(GoZSaverTest, SecondSaveOfOneSaverCarriesNoMaterialOfTheFirst) {
     Select({second});
     ASSERT_EQ(SaveWith(saver, "second.GoZ"), ResultOk);
     HqRelease(saver);
-    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+    EXPECT_EQ(Written(), UvQuadMeshBlocks("mesh001").End().bytes);
 }
 
 TEST_F(GoZSaverTest, CheckSceneAnswersThroughTheSaverInterface) {
@@ -347,28 +419,32 @@ TEST_F(GoZSaverTest, CheckSceneAnswersThroughTheSaverInterface) {
     HqRelease(saver);
 }
 
-#ifndef _WIN32
-TEST_F(GoZSaverTest, FullDeviceFailsTheSaveAndLogsNoSuccess) {
-    if (!std::ifstream("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    Select({AddUvQuad()});
-    void* saver = factory.Spawn(&IID_IHqSaver);
-    auto** table = static_cast<vt_IHqSaver**>(saver);
-    EXPECT_EQ((*table)->WriteScene(saver, host.SceneObject(scene), "/dev/full", nullptr),
-              ResultFailed);
-    HqRelease(saver);
-    EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
-    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n"
-                              "  info: \"/dev/full\": writing the file failed; the disk may be "
-                              "full.\n");
+// A disk that fills up during the save: the log names the file and the disk, never a success,
+// and the earlier file stays.
+TEST_F(GoZSaverTest, FullDiskFailsTheSaveLogsNoSuccessAndKeepsTheEarlierFile) {
+    // More points than the disk takes: 12 bytes each.
+    std::vector<std::vector<double>> points(FileSizeLimit::kBytes / 12 + 1, {0.5, 0.5, 0.5});
+    Select({AddMesh(points, {})});
+    WriteEarlierFile("full.GoZ");
+    hqresult result = ResultOk;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = SaveScene("full.GoZ");
+    }
+    EXPECT_EQ(result, ResultFailed);
+    EXPECT_EQ(host.LogText(), "error: tesk ZBrush: load/save error\n  info: \"" + path +
+                                  "\": writing the file failed; the disk may be full.\n");
+    ExpectOnlyTheEarlierFile("full.GoZ");
 }
-#endif
 
-TEST_F(GoZSaverTest, RefusedStepsGiveACompleteFileAndAFailure) {
+TEST_F(GoZSaverTest, RefusedStepsFailTheSaveAndKeepTheEarlierFile) {
     Select({AddUvQuad()});
     host.switches.monitorRefusesSteps = true;
+    WriteEarlierFile("refused.GoZ");
     EXPECT_EQ(SaveScene("refused.GoZ", host.NewMonitor()), ResultStepRefused);
-    EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+    ExpectOnlyTheEarlierFile("refused.GoZ");
     EXPECT_EQ(host.LogText().find("Scene saved successfully."), std::string::npos);
 }
 
@@ -450,8 +526,8 @@ TEST_P(GoZLargeGridTest, EveryBlockHoldsEveryElementInOrder) {
     ASSERT_EQ(SaveScene("grid.GoZ", host.NewMonitor()), ResultOk);
 
     GoZBytes b;
-    b.Header().Block(10001, std::uint32_t(16 + 12 * points.size()), std::uint32_t(points.size()),
-                     0);
+    b.MeshStart().Block(10001, std::uint32_t(16 + 12 * points.size()), std::uint32_t(points.size()),
+                        0);
     for (const auto& p : points)
         b.Point(float(p[0]), float(p[1]), float(p[2]));
     b.Block(20001, std::uint32_t(16 + 16 * polygons.size()), std::uint32_t(polygons.size()), 0);
@@ -479,6 +555,164 @@ TEST_F(GoZSaverTest, MissingLogSubsystemChangesNothingButTheLog) {
     Select({AddUvQuad()});
     ASSERT_EQ(SaveScene("quiet.GoZ"), ResultOk);
     EXPECT_EQ(Written(), UvQuadMeshBlocks().End().bytes);
+}
+
+// Point colours, the mask and polygon groups of a quad with UVs and a diffuse map: each case
+// gives the scene's maps and tags and the blocks that go between the UVs and the texture block.
+struct PaintCase {
+    const char* name;
+    std::function<void(hqhost::Mesh&)> paint;
+    std::function<void(GoZBytes&)> blocks;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+void PointValues(hqhost::Mesh& mesh, const char* type, const char* name,
+                 const std::vector<std::vector<float>>& values) {
+    const std::uint32_t code = HqFourCC({type[0], type[1], type[2], type[3], 0});
+    std::size_t map =
+        mesh.AddMap(code, name, std::uint32_t(std::strcmp(type, "RGBA") == 0 ? 4 : 1));
+    for (std::size_t p = 0; p < values.size(); ++p)
+        if (!values[p].empty())
+            mesh.Map(map).SetPointValue(p, values[p].data());
+}
+
+void PrintTo(const PaintCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GoZPaintTest : public GoZSaverTest, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(GoZPaintTest, BlocksComeAfterTheUvsAndBeforeTheTextures) {
+    int item = AddUvQuad();
+    GetParam().paint(*scene.At(item).GetMesh());
+    Select({item});
+    AddImageMap(AddMaterial("Default"), "diffColor", "skin.png");
+    hqhost::MonitorState* monitor = nullptr;
+    ASSERT_EQ(SaveScene("painted.GoZ", host.NewMonitor(&monitor)), ResultOk);
+    GoZBytes b = UvQuadMeshBlocks();
+    GetParam().blocks(b);
+    b.TextBlock(45001, "skin.png", 0).End();
+    EXPECT_EQ(Written(), b.bytes);
+    // Every step the counting pass counted is taken, the visits of the colours and mask included.
+    ASSERT_EQ(monitor->starts.size(), 1u);
+    EXPECT_EQ(monitor->stepsAccepted, monitor->starts[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, GoZPaintTest,
+    ::testing::Values(
+        PaintCase{"NoneOfThem", [](hqhost::Mesh&) {}, [](GoZBytes&) {}},
+        // Clamped to 0..1 and rounded to the nearest level; NaN is 0; alpha is not stored.
+        PaintCase{"ColoursRoundedAndClamped",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "RGBA", "Polypaint",
+                                  {{0.5f, 1.0f / 255, 254.6f / 255, 0.25f},
+                                   {1.2f, -0.1f, kNaN, 1},
+                                   {0, 0.25f, 1, 1},
+                                   {127.49f / 255, 1, 0, 0}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Colours({{128, 1, 255}, {255, 0, 0}, {0, 64, 255}, {127, 255, 0}});
+                  }},
+        PaintCase{"PointWithoutColourIsWhite",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "RGBA", "Polypaint", {{}, {0, 0, 0, 1}, {}, {}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Colours({{255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {255, 255, 255}});
+                  }},
+        PaintCase{"ColourMapWithoutValuesIsLeftOut",
+                  [](hqhost::Mesh& m) { PointValues(m, "RGBA", "Polypaint", {}); },
+                  [](GoZBytes&) {}},
+        PaintCase{"FirstColourMapWhenNoneIsCalledPolypaint",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "RGBA", "Paint", {{1, 0, 0, 1}, {}, {}, {}});
+                      PointValues(m, "RGBA", "Other", {{0, 1, 0, 1}, {}, {}, {}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Colours({{255, 0, 0}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}});
+                  }},
+        PaintCase{"PolypaintBeforeAnEarlierColourMap",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "RGBA", "Paint", {{1, 0, 0, 1}, {}, {}, {}});
+                      PointValues(m, "RGBA", "Polypaint", {{0, 0, 1, 1}, {}, {}, {}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Colours({{0, 0, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}});
+                  }},
+        // 1 fully masked is stored 0; no value, NaN and weights below 0 are unmasked.
+        PaintCase{"MaskInvertedRoundedAndClamped",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "WGHT", "Mask", {{1}, {0.5f}, {}, {kNaN}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Masks({0, 32768, 65535, 65535});
+                  }},
+        PaintCase{"MaskBeyondTheRange",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "WGHT", "Mask", {{2}, {-1}, {}, {}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Masks({0, 65535, 65535, 65535});
+                  }},
+        PaintCase{"MaskMapWithoutValuesIsLeftOut",
+                  [](hqhost::Mesh& m) { PointValues(m, "WGHT", "Mask", {}); }, [](GoZBytes&) {}},
+        PaintCase{"WeightMapOfAnotherNameIsNoMask",
+                  [](hqhost::Mesh& m) {
+                      PointValues(m, "WGHT", "Weight", {{1}, {1}, {1}, {1}});
+                  },
+                  [](GoZBytes&) {}},
+        PaintCase{"GroupOfANumber",
+                  [](hqhost::Mesh& m) { m.SetPolygonTag(0, HqFourCC("PART"), "12"); },
+                  [](GoZBytes& b) { b.Groups({12}); }},
+        PaintCase{"GroupOfAName",
+                  [](hqhost::Mesh& m) { m.SetPolygonTag(0, HqFourCC("PART"), "Head"); },
+                  [](GoZBytes& b) { b.Groups({0}); }},
+        PaintCase{"AllThreeInTheirOrder",
+                  [](hqhost::Mesh& m) {
+                      m.SetPolygonTag(0, HqFourCC("PART"), "65535");
+                      PointValues(m, "WGHT", "Mask", {{}, {}, {}, {0.25f}});
+                      PointValues(m, "RGBA", "Polypaint", {{}, {}, {}, {0, 1, 0, 1}});
+                  },
+                  [](GoZBytes& b) {
+                      b.Colours({{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {0, 255, 0}});
+                      b.Masks({65535, 65535, 65535, 49151}).Groups({65535});
+                  }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Group ids of a mesh whose tags mix numbers, names and no tag: a number keeps its id, a
+// polygon without a tag is in group 65504, and each name takes the lowest id that is left, in
+// byte order of the names, the same on every save.
+TEST_F(GoZSaverTest, GroupNamesTakeTheLowestIdsNoNumberOrUntaggedPolygonHolds) {
+    std::vector<std::vector<double>> points;
+    std::vector<std::vector<std::uint32_t>> triangles;
+    const std::vector<const char*> tags = {"Legs", nullptr, "0", "Arm", "2",    "Legs",
+                                           "007",  "65504", "1", "Arm", nullptr};
+    for (std::uint32_t k = 0; k < tags.size(); ++k) {
+        points.push_back({double(k), 0, 0});
+        points.push_back({double(k), 1, 0});
+        points.push_back({double(k) + 1, 0, 0});
+        triangles.push_back({3 * k, 3 * k + 1, 3 * k + 2});
+    }
+    int item = AddMesh(points, triangles);
+    hqhost::Mesh& mesh = *scene.At(item).GetMesh();
+    for (std::size_t k = 0; k < tags.size(); ++k)
+        if (tags[k] != nullptr)
+            mesh.SetPolygonTag(k, HqFourCC("PART"), tags[k]);
+    Select({item});
+    ASSERT_EQ(SaveScene("groups.GoZ"), ResultOk);
+    const std::vector<std::uint8_t> first = Written();
+    // "007" is a name, not the number 7: the loader writes numbers without leading zeros.
+    // Taken: 0, 1, 2, 65504; names in byte order "007", "Arm", "Legs" get 3, 4, 5.
+    GoZBytes groups;
+    groups.Groups({5, 65504, 0, 4, 2, 5, 3, 65504, 1, 4, 65504});
+    ASSERT_GE(first.size(), groups.bytes.size() + 16);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.end() - std::ptrdiff_t(groups.bytes.size() + 16),
+                                        first.end() - 16),
+              groups.bytes);
+    ASSERT_EQ(SaveScene("groups-again.GoZ"), ResultOk);
+    EXPECT_EQ(Written(), first);
 }
 
 } // namespace

@@ -4,6 +4,8 @@ hq_add_test(goz_loader_test
                     ${CMAKE_CURRENT_LIST_DIR}/goz_loader_build_test.cpp
                     ${CMAKE_CURRENT_LIST_DIR}/goz_loader_golden_test.cpp
                     ${CMAKE_CURRENT_LIST_DIR}/goz_loader_foreign_test.cpp
+                    ${CMAKE_CURRENT_LIST_DIR}/goz_loader_calls_test.cpp
+                    ${CMAKE_CURRENT_LIST_DIR}/goz_loader_paint_test.cpp
             LIBS quillet_loader hq_loader_testing)
 target_compile_definitions(goz_loader_test
                            PRIVATE HQ_LOADER_DATA="${CMAKE_CURRENT_LIST_DIR}/data/loader")

@@ -108,8 +108,12 @@ TEST(ConcurrentModuleUse, EightThreadsLoadAndSaveTheirOwnFilesAtOnce) {
             EXPECT_EQ(ResultName(mine.saves[std::size_t(round)]), ResultName(ResultOk))
                 << mine.errors[std::size_t(round)];
             const hqhost::Scene& scene = *scenes[std::size_t(t)][std::size_t(round)];
-            EXPECT_EQ(Summarize(scene),
-                      (SceneSummary{1, 1, 0, 0, std::size_t(t + 3), std::size_t(t + 1), 1}));
+            EXPECT_EQ(Summarize(scene), SceneSummary()
+                                            .Masks(1)
+                                            .Meshes(1)
+                                            .Points(std::size_t(t + 3))
+                                            .Polygons(std::size_t(t + 1))
+                                            .UvMaps(1));
             const int mesh = scene.NthOfType(scene.Types().Find("mesh"), 0);
             ASSERT_NE(mesh, hqhost::Scene::kNone);
             EXPECT_EQ(scene.At(mesh).Name(), "fan" + std::to_string(t));

@@ -6,6 +6,7 @@
 #include "tests/robustness/module_fixture.h"
 
 #include "tests/host_module/module_testing.h"
+#include "tests/loader/fault_sweep.h"
 #include "tests/loader/goz_test_file.h"
 
 #include "host/module/module_file_io.h"
@@ -34,6 +35,9 @@ protected:
             .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
             .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
             .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
+            .Colours({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}})
+            .Masks({0, 1, 65535, 32768, 7, 8})
+            .Groups({3, 65504})
             .Text(45001, diffuse)
             .Text(50001, normal)
             .Text(55001, diffuse, 0.5f)
@@ -97,24 +101,15 @@ protected:
         const std::map<std::string, unsigned> counts = host.faults.Counts();
         EXPECT_GT(counts.size(), 10u);
 
-        std::size_t cases = 0;
-        for (const auto& [operation, calls] : counts) {
-            for (unsigned nth = 1; nth <= calls; ++nth) {
-                SCOPED_TRACE(::testing::Message()
-                             << operation << " call " << nth << " of " << calls);
-                ++cases;
-                failing = operation;
-                failingCall = nth;
-                const hqresult result = request();
-                check(result);
-                failing.clear();
-                EXPECT_EQ(host.LeakReport(), "");
-                EXPECT_EQ(host.Errors(), "");
-                if (HasFatalFailure() || HasFailure())
-                    return cases;
-            }
-        }
-        return cases;
+        return SweepEachHostCall(counts, [&](const std::string& operation, unsigned nth) {
+            failing = operation;
+            failingCall = nth;
+            const hqresult result = request();
+            check(result);
+            failing.clear();
+            EXPECT_EQ(host.LeakReport(), "");
+            EXPECT_EQ(host.Errors(), "");
+        });
     }
 
     hqhost::HostSession host;
@@ -155,6 +150,9 @@ protected:
         const std::vector<std::uint8_t> whole = ReadFileBytes(reference);
         ASSERT_GT(whole.size(), 48u);
         const std::string path = folder.Path("saved.GoZ");
+        // Each save goes over an earlier file: a failed one must leave it byte for byte.
+        const std::vector<std::uint8_t> earlier = TextBytes("the earlier file");
+        const std::vector<std::string> names = folder.Names();
 
         const auto check = [&](hqresult result) {
             if (HqSucceeded(result)) {
@@ -162,11 +160,14 @@ protected:
             } else {
                 EXPECT_EQ(host.LogText().rfind("Scene saved successfully."), savedMessagesBefore)
                     << "a failed save is logged as a success";
+                EXPECT_EQ(ReadFileBytes(path), earlier) << "a failed save destroyed the file";
             }
+            EXPECT_EQ(folder.Names().size(), names.size() + 1) << "a save left a file behind";
         };
         const std::size_t cases = FailEachCall(
             [&] {
                 savedMessagesBefore = host.LogText().rfind("Scene saved successfully.");
+                folder.Write("saved.GoZ", earlier);
                 return Save(*scene, path);
             },
             check);

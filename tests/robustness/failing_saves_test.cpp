@@ -1,6 +1,6 @@
 // Saves that cannot succeed, or that carry data a GoZ file cannot hold faithfully: each ends with
-// its result code, and a save that failed is never reported as a success, neither in its result
-// nor in the log.
+// its result code, a save that failed is never reported as a success, neither in its result nor
+// in the log, and it leaves the earlier file byte for byte and no file of its own.
 #include "tests/robustness/module_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include "tests/io/child_process.h"
+#include "tests/io/file_size_limit.h"
 
 namespace robust {
 namespace {
@@ -25,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const std::vector<std::uint8_t> kEarlier = TextBytes("the earlier file");
 
 class FailingSaveTest : public ModuleFixture {
 protected:
@@ -33,6 +31,12 @@ protected:
         hqhost::Scene& scene = host.NewScene();
         AddSelectedMesh(host, scene, kSquare, {{0, 1, 2, 3}});
         return scene;
+    }
+
+    // The failed save left the earlier file at name byte for byte, and no other file.
+    void ExpectOnly(const std::string& name) const {
+        EXPECT_EQ(ReadFileBytes(folder.Path(name)), kEarlier);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
     }
 
     bool LogSaysSaved() const {
@@ -52,7 +56,10 @@ TEST_F(FailingSaveTest, PathInAMissingFolderFailsAndMakesNoFolder) {
     const std::string path = folder.Path("no/such/folder/out.GoZ");
     std::string error;
     EXPECT_EQ(ResultName(Save(scene, path, &error)), ResultName(ResultFailed));
-    EXPECT_NE(error.find("out.GoZ"), std::string::npos) << error;
+    EXPECT_EQ(
+        error.find("\"" + path + "\": cannot be written: no new file can be made in the folder"),
+        0u)
+        << error;
     EXPECT_FALSE(fs::exists(folder.Path("no")));
     EXPECT_FALSE(LogSaysSaved()) << host.LogText();
 }
@@ -60,67 +67,68 @@ TEST_F(FailingSaveTest, PathInAMissingFolderFailsAndMakesNoFolder) {
 TEST_F(FailingSaveTest, PathOfAFolderFails) {
     hqhost::Scene& scene = QuadScene();
     fs::create_directories(folder.Path("taken.GoZ"));
-    EXPECT_EQ(ResultName(Save(scene, folder.Path("taken.GoZ"))), ResultName(ResultFailed));
+    std::string error;
+    EXPECT_EQ(ResultName(Save(scene, folder.Path("taken.GoZ"), &error)), ResultName(ResultFailed));
+    EXPECT_NE(error.find("taken.GoZ\": cannot be written: it is a folder"), std::string::npos)
+        << error;
     EXPECT_TRUE(fs::is_directory(folder.Path("taken.GoZ")));
     EXPECT_FALSE(LogSaysSaved()) << host.LogText();
 }
 
-#ifndef _WIN32
-// The device takes no byte: the buffered writes fail when they reach it, and the save must say so
-// although the pass itself saw nothing go wrong.
-TEST_F(FailingSaveTest, FullDiskFailsAndTheLogSaysSo) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    hqhost::Scene& scene = QuadScene();
+// A disk that fills up during the save: the buffered writes fail when they reach it, and the save
+// must say so although the pass itself saw nothing go wrong, and leave the earlier file.
+TEST_F(FailingSaveTest, FullDiskFailsTheLogSaysSoAndTheEarlierFileStays) {
+    hqhost::Scene& scene = host.NewScene();
+    // More points than the disk takes: 12 bytes each.
+    const std::vector<std::vector<double>> points(FileSizeLimit::kBytes / 12 + 1, {0, 1, 2});
+    AddSelectedMesh(host, scene, points, {});
+    const std::string path = folder.Write("full.GoZ", kEarlier);
     std::string error;
-    EXPECT_EQ(ResultName(Save(scene, "/dev/full", &error)), ResultName(ResultFailed));
-    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
-    EXPECT_FALSE(LogSaysSaved()) << host.LogText();
-    EXPECT_NE(host.LogText().find("\"/dev/full\": writing the file failed"), std::string::npos)
-        << host.LogText();
-}
-
-// A folder the user may not write to. Root may write anywhere, so as root the save runs in a child
-// process that has given up its rights first; the child reports the result through a pipe.
-TEST_F(FailingSaveTest, ReadOnlyFolderFailsAndCreatesNothing) {
-    hqhost::Scene& scene = QuadScene();
-    const std::string locked = folder.Path("locked");
-    fs::create_directories(locked);
-    const std::string path = locked + "/out.GoZ";
-    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-    // The child must reach the folder through the test's own folder.
-    ASSERT_EQ(chmod(fs::path(locked).parent_path().c_str(), 0755), 0);
-
     hqresult result = ResultOk;
-    if (geteuid() != 0) {
-        result = Save(scene, path);
-    } else {
-        int channel[2];
-        ASSERT_EQ(pipe(channel), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(channel[0]);
-            hqresult answer = ResultOk;
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                answer = HqCode(0x8000DEADu);
-            else
-                answer = Save(scene, path);
-            const bool sent = write(channel[1], &answer, sizeof answer) == sizeof answer;
-            _exit(sent ? 0 : 1);
-        }
-        close(channel[1]);
-        ASSERT_EQ(read(channel[0], &result, sizeof result), ssize_t(sizeof result));
-        close(channel[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_NE(result, HqCode(0x8000DEADu)) << "the child could not give up root";
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = Save(scene, path, &error);
     }
-    chmod(locked.c_str(), 0755);
     EXPECT_EQ(ResultName(result), ResultName(ResultFailed));
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_NE(error.find("full.GoZ"), std::string::npos) << error;
+    EXPECT_FALSE(LogSaysSaved()) << host.LogText();
+    EXPECT_NE(host.LogText().find("full.GoZ\": writing the file failed; the disk may be full."),
+              std::string::npos)
+        << host.LogText();
+    ExpectOnly("full.GoZ");
 }
-#endif
+
+// A folder the user may not write to: no new file can be made beside the earlier one, so the
+// save fails before its pass and the earlier file stays.
+TEST_F(FailingSaveTest, ReadOnlyFolderFailsAndTheEarlierFileStays) {
+    hqhost::Scene& scene = QuadScene();
+    const std::string path = folder.Write("locked.GoZ", kEarlier);
+    // The file itself may be written by anyone: only the folder stands in the way.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read |
+                              fs::perms::others_write);
+    std::string skipped;
+    const std::string failure = RunWithoutWriteAccess(
+        fs::path(path).parent_path().string(),
+        [&]() -> std::string {
+            std::string error;
+            const hqresult result = Save(scene, path, &error);
+            if (result != ResultFailed)
+                return "the save ended with " + ResultName(result);
+            if (error.find("no new file can be made in the folder") == std::string::npos)
+                return "the message does not name the folder: " + error;
+            if (LogSaysSaved())
+                return "the log says saved: " + host.LogText();
+            return "";
+        },
+        skipped);
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+    EXPECT_EQ(failure, "");
+    ExpectOnly("locked.GoZ");
+}
 
 // An empty mesh is a mesh: its file holds empty points and polygons blocks, and it loads back
 // as a mesh with nothing in it.
@@ -131,15 +139,18 @@ TEST_F(FailingSaveTest, MeshWithoutPointsSavesEmptyBlocks) {
     ASSERT_EQ(ResultName(Save(scene, path)), ResultName(ResultOk));
     EXPECT_TRUE(LogSaysSaved());
     const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), 32u + 16u + 16u + 16u + 16u);
-    EXPECT_EQ(Word(bytes, 32), 10001u);
-    EXPECT_EQ(Word(bytes, 40), 0u) << "no points";
-    EXPECT_EQ(Word(bytes, 48), 20001u);
-    EXPECT_EQ(Word(bytes, 56), 0u) << "no polygons";
+    // The name block of "GoZMesh_mesh000" comes first.
+    const std::size_t name = 16 + sizeof "GoZMesh_mesh000";
+    ASSERT_EQ(bytes.size(), 32u + name + 16u + 16u + 16u + 16u);
+    EXPECT_EQ(Word(bytes, 32), 1u);
+    EXPECT_EQ(Word(bytes, 32 + name), 10001u);
+    EXPECT_EQ(Word(bytes, 40 + name), 0u) << "no points";
+    EXPECT_EQ(Word(bytes, 48 + name), 20001u);
+    EXPECT_EQ(Word(bytes, 56 + name), 0u) << "no polygons";
 
     const LoadOutcome back = LoadPath(path);
     EXPECT_EQ(ResultName(back.result), ResultName(ResultOk));
-    EXPECT_EQ(Summarize(*back.scene), (SceneSummary{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Summarize(*back.scene), SceneSummary().Masks(1).Meshes(1));
 }
 
 // Nothing selected: a file with the header and the end block alone, as the format's rules say.
@@ -154,16 +165,18 @@ TEST_F(FailingSaveTest, NoSelectedMeshWritesAFileWithoutMesh) {
 }
 
 // A GoZ polygon holds four corners. Writing the first four of a pentagon would save another
-// surface than the user's and call it a success, so the save fails instead, naming the polygon.
+// surface than the user's and call it a success, so the save fails instead, naming the polygon,
+// and the earlier file stays.
 TEST_F(FailingSaveTest, PolygonOfMoreThanFourVerticesFailsTheSave) {
     hqhost::Scene& scene = host.NewScene();
     AddSelectedMesh(host, scene, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
                     {{0, 1, 2, 3, 4}});
-    const std::string path = folder.Path("pentagon.GoZ");
+    const std::string path = folder.Write("pentagon.GoZ", kEarlier);
     EXPECT_EQ(ResultName(Save(scene, path)), ResultName(ResultOutOfBounds));
     EXPECT_FALSE(LogSaysSaved()) << host.LogText();
     EXPECT_NE(host.LogText().find("pentagon.GoZ\": polygon 0 has 5 vertices"), std::string::npos)
         << host.LogText();
+    ExpectOnly("pentagon.GoZ");
 }
 
 // Positions that are no numbers are the scene's own: they are saved bit for bit and read back.

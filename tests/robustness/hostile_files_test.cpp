@@ -1,13 +1,15 @@
 // Hostile GoZ files through the loaded module: lies in counts and lengths, huge skips, broken
-// polygons, non-numbers, huge and many blocks, strange texture names. Each row states what the
-// load answers, what reaches the scene and the last log line; the fixture checks that nothing
-// leaked, and a row that hung would never end its program.
+// polygons, non-numbers, huge and many blocks, strange texture names, colour, mask and group
+// blocks at odds with the mesh or with themselves. Each row states what the load answers, what
+// reaches the scene and the last log line; the fixture checks that nothing leaked, and a row that
+// hung would never end its program.
 #include "tests/robustness/module_fixture.h"
 
 #include "tests/loader/goz_test_file.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -42,13 +44,18 @@ GoZTestFile& RawPoint(GoZTestFile& file) {
     return file.F32(1).F32(2).F32(3);
 }
 
+// A load that reached the end block: the material group and the mesh item.
+SceneSummary Built() {
+    return SceneSummary().Masks(1).Meshes(1);
+}
+
 const SceneSummary kNothing{};
-const SceneSummary kTriangle{1, 1, 0, 0, 3, 1, 0};
-const SceneSummary kTriangleWithUvs{1, 1, 0, 0, 3, 1, 1};
+const SceneSummary kTriangle = Built().Points(3).Polygons(1);
+const SceneSummary kTriangleWithUvs = Built().Points(3).Polygons(1).UvMaps(1);
 // A texture named but not there: the layer stays, without an image.
-const SceneSummary kTriangleMissingTexture{1, 1, 1, 0, 3, 1, 0};
-const SceneSummary kTriangleWithTexture{1, 1, 1, 1, 3, 1, 0};
-const SceneSummary kPointsNoPolygons{1, 1, 0, 0, 3, 0, 0};
+const SceneSummary kTriangleMissingTexture = Built().ImageMaps(1).Points(3).Polygons(1);
+const SceneSummary kTriangleWithTexture = Built().ImageMaps(1).Clips(1).Points(3).Polygons(1);
+const SceneSummary kPointsNoPolygons = Built().Points(3);
 
 struct HostileCase {
     const char* name;
@@ -88,17 +95,65 @@ const HostileCase kCases[] = {
     // Block lengths below the header's own 16 bytes end the reading; 0xFFFFFFFF skips past the
     // end of the file.
     {"UnknownBlockOfLengthZero",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 0, 0).End(); }, ResultOk, kNothing,
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 0, 0).End(); }, ResultOk, kNothing,
      kCompleted},
     {"UnknownBlockOfLength15",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 15, 0).End(); }, ResultOk,
-     kNothing, kCompleted},
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 15, 0).End(); }, ResultOk, kNothing,
+     kCompleted},
     {"UnknownBlockOfLengthAllOnes",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 0xFFFFFFFFu, 0).End(); }, ResultOk,
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 0xFFFFFFFFu, 0).End(); }, ResultOk,
      kNothing, kCompleted},
     {"UnknownBlockOfLength16IsEmptyAndSkipped",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 16, 0).End(); }, ResultOk,
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 16, 0).End(); }, ResultOk,
      kTriangle, kCompleted},
+    // The colour, mask and group blocks: a length that is not exactly the count's skips the
+    // block by its length, values beyond the mesh are dropped, and the last block of a kind
+    // wins. A count that the length agrees with but the file cannot hold ends the reading.
+    {"ColoursCountZeroMakesNoMap",
+     [](Maker& m) { Triangle(m.file.Header()).Colours({}).Masks({}).Groups({}).End(); }, ResultOk,
+     kTriangle, kCompleted},
+    {"ColoursMaskAndGroupsForMoreThanTheMesh",
+     [](Maker& m) {
+         Triangle(m.file.Header()).Colours(std::vector<std::array<std::uint8_t, 3>>(5));
+         m.file.Masks(std::vector<std::uint16_t>(9)).Groups({1, 2, 3}).End();
+     },
+     ResultOk, SceneSummary(kTriangle).ColourMaps(1).MaskMaps(1).GroupedPolygons(1), kCompleted},
+    {"GroupsBeforeThePolygonsTheyName",
+     [](Maker& m) {
+         Points(m.file.Header()).Groups({4}).Polygons({{0, 1, 2, -1}}).End();
+     },
+     ResultOk, SceneSummary(kTriangle).GroupedPolygons(1), kCompleted},
+    {"ColoursCountAllOnesIsSkippedByItsLength",
+     [](Maker& m) {
+         RawPoint(Triangle(m.file.Header()).BlockHeader(35001, 28, 0xFFFFFFFFu)).End();
+     },
+     ResultOk, kTriangle, kCompleted},
+    {"MaskLengthOneMoreThanItsCountIsSkipped",
+     [](Maker& m) {
+         Triangle(m.file.Header()).BlockHeader(30002, 16 + 2 * 3 + 1, 3).Raw("1234567").End();
+     },
+     ResultOk, kTriangle, kCompleted},
+    {"GroupsLengthOneLessThanItsCountIsSkipped",
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(40001, 16 + 1, 1).Raw("1").End(); },
+     ResultOk, kTriangle, kCompleted},
+    {"MaskOfLength15EndsTheReading",
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(30002, 15, 0).End(); }, ResultOk,
+     kNothing, kCompleted},
+    {"GroupsOfLengthAllOnesSkipPastTheEnd",
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(40001, 0xFFFFFFFFu, 1).End(); }, ResultOk,
+     kNothing, kCompleted},
+    {"ColoursOfAGigapointWithTheirLengthEndAtTheFileEnd",
+     [](Maker& m) {
+         Triangle(m.file.Header()).BlockHeader(35001, 16 + 4 * 0x3FFFFFFBu, 0x3FFFFFFBu);
+         m.file.Raw(std::string(64, '\x7F')).End();
+     },
+     ResultOk, kNothing, kCompleted},
+    {"RepeatedBlocksTheLastWins",
+     [](Maker& m) {
+         Triangle(m.file.Header()).Colours({{1, 2, 3}}).Masks({1, 2, 3}).Groups({7});
+         m.file.Colours({}).Masks({5}).Groups({}).Masks({}).Masks({6, 6}).End();
+     },
+     ResultOk, SceneSummary(kTriangle).MaskMaps(1), kCompleted},
     // The array blocks are read by their count; their length is not looked at.
     {"PointsBlockOfLengthZeroIsReadByItsCount",
      [](Maker& m) {
@@ -127,13 +182,13 @@ const HostileCase kCases[] = {
      ResultOk, kTriangle, kCompleted},
     // Skips of 2^31 bytes and more never move backwards (a signed 32-bit offset would).
     {"SkipOfTwoToThe31",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 0x80000010u, 0).End(); }, ResultOk,
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 0x80000010u, 0).End(); }, ResultOk,
      kNothing, kCompleted},
     {"SkipOfTwoToThe31PlusOne",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 0x80000011u, 0).End(); }, ResultOk,
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 0x80000011u, 0).End(); }, ResultOk,
      kNothing, kCompleted},
     {"SkipOfTwoToThe32MinusSeventeen",
-     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(35001, 0xFFFFFFF0u, 0).End(); }, ResultOk,
+     [](Maker& m) { Triangle(m.file.Header()).BlockHeader(5001, 0xFFFFFFF0u, 0).End(); }, ResultOk,
      kNothing, kCompleted},
     {"TextSkipOfTwoToThe31AfterItsFirst2048Bytes",
      [](Maker& m) {
@@ -176,7 +231,7 @@ const HostileCase kCases[] = {
      [](Maker& m) {
          m.file.Header().Polygons({{0, 1, 2, -1}}).End();
      },
-     ResultOutOfBounds, SceneSummary{1, 1, 0, 0, 0, 0, 0}, "  info: Loading a scene."},
+     ResultOutOfBounds, Built(), "  info: Loading a scene."},
     // Values that are no numbers are kept as they are: the host holds whatever the file says.
     {"NaNAndInfiniteCoordinates",
      [](Maker& m) {
@@ -194,19 +249,19 @@ const HostileCase kCases[] = {
          Points(m.file.Header()).Polygons({{0, 1, 2, -1}, {2, 1, 0, -1}});
          m.file.Uvs(kTriangleUvs).End();
      },
-     ResultOk, SceneSummary{1, 1, 0, 0, 3, 2, 1}, kCompleted},
+     ResultOk, Built().Points(3).Polygons(2).UvMaps(1), kCompleted},
     // Size: a huge text is cut to its first 2048 bytes, a huge or many unknown blocks skipped.
     {"TenMegabyteNameBlock",
      [](Maker& m) { Triangle(m.file.Header()).Text(1, Repeated('a', 10u << 20)).End(); }, ResultOk,
      kTriangle, kCompleted},
     {"TenMegabyteUnknownBlock",
-     [](Maker& m) { Triangle(m.file.Header()).Payload(35001, Repeated('\xAB', 10u << 20)).End(); },
+     [](Maker& m) { Triangle(m.file.Header()).Payload(5001, Repeated('\xAB', 10u << 20)).End(); },
      ResultOk, kTriangle, kCompleted},
     {"HundredThousandUnknownBlocks",
      [](Maker& m) {
          Points(m.file.Header());
          for (std::uint32_t n = 0; n < 100000; ++n)
-             m.file.BlockHeader(30000 + n % 7, 16 + 4 * (n % 2), n).Raw(n % 2 ? "abcd" : "");
+             m.file.BlockHeader(31000 + n % 7, 16 + 4 * (n % 2), n).Raw(n % 2 ? "abcd" : "");
          m.file.Polygons({{0, 1, 2, -1}}).End();
      },
      ResultOk, kTriangle, kCompleted},
@@ -231,7 +286,7 @@ const HostileCase kCases[] = {
          Triangle(m.file.Header()).Text(45001, m.folder + "/a.png");
          m.file.Text(50001, m.folder + "/b.png").Text(55001, m.folder + "/c.png", kNaN).End();
      },
-     ResultOk, SceneSummary{1, 1, 3, 0, 3, 1, 0}, kCompleted},
+     ResultOk, Built().ImageMaps(3).Points(3).Polygons(1), kCompleted},
 };
 
 void PrintTo(const HostileCase& row, std::ostream* out) {

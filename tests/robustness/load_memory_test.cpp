@@ -124,7 +124,26 @@ const MemoryCase kCases[] = {
     {"UnknownLengthAllOnes",
      [] {
          GoZTestFile f;
-         f.Header().BlockHeader(35001, 0xFFFFFFFFu, 0xFFFFFFFFu);
+         f.Header().BlockHeader(5001, 0xFFFFFFFFu, 0xFFFFFFFFu);
+         return Fill(f);
+     }},
+    // Colour, mask and group blocks whose lengths agree with counts the file cannot hold.
+    {"ColoursOfAGigapoint",
+     [] {
+         GoZTestFile f;
+         f.Header().BlockHeader(35001, 16 + 4 * 0x3FFFFFFBu, 0x3FFFFFFBu);
+         return Fill(f);
+     }},
+    {"MasksOfTwoGigapoints",
+     [] {
+         GoZTestFile f;
+         f.Header().BlockHeader(30002, 16 + 2 * 0x7FFFFFF7u, 0x7FFFFFF7u);
+         return Fill(f);
+     }},
+    {"GroupsOfTwoGigapolygons",
+     [] {
+         GoZTestFile f;
+         f.Header().Points(GridPoints()).BlockHeader(40001, 16 + 2 * 0x7FFFFFF7u, 0x7FFFFFF7u);
          return Fill(f);
      }},
     {"ManyEmptyUnknownBlocks",
@@ -132,7 +151,7 @@ const MemoryCase kCases[] = {
          GoZTestFile f;
          f.Header();
          while (f.Size() + 32 <= kFileSize)
-             f.BlockHeader(35001, 16, 0xFFFFFFFFu);
+             f.BlockHeader(5001, 16, 0xFFFFFFFFu);
          f.End();
          return f;
      }},

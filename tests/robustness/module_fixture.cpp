@@ -10,13 +10,16 @@ namespace robust {
 bool SceneSummary::operator==(const SceneSummary& other) const {
     return masks == other.masks && meshes == other.meshes && imageMaps == other.imageMaps &&
            clips == other.clips && points == other.points && polygons == other.polygons &&
-           uvMaps == other.uvMaps;
+           uvMaps == other.uvMaps && colourMaps == other.colourMaps && maskMaps == other.maskMaps &&
+           groupedPolygons == other.groupedPolygons;
 }
 
 std::ostream& operator<<(std::ostream& out, const SceneSummary& summary) {
     return out << "{masks " << summary.masks << ", meshes " << summary.meshes << ", image maps "
                << summary.imageMaps << ", clips " << summary.clips << ", points " << summary.points
-               << ", polygons " << summary.polygons << ", uv maps " << summary.uvMaps << "}";
+               << ", polygons " << summary.polygons << ", uv maps " << summary.uvMaps
+               << ", colour maps " << summary.colourMaps << ", mask maps " << summary.maskMaps
+               << ", grouped polygons " << summary.groupedPolygons << "}";
 }
 
 SceneSummary Summarize(const hqhost::Scene& scene) {
@@ -31,9 +34,18 @@ SceneSummary Summarize(const hqhost::Scene& scene) {
         const hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();
         summary.points = geometry.PointCount();
         summary.polygons = geometry.PolygonCount();
-        for (std::size_t map = 0; map < geometry.MapCount(); ++map)
-            if (geometry.Map(map).Type() == hqhost::Code4("TXUV"))
+        for (std::size_t map = 0; map < geometry.MapCount(); ++map) {
+            const std::uint32_t type = geometry.Map(map).Type();
+            if (type == hqhost::Code4("TXUV"))
                 ++summary.uvMaps;
+            else if (type == hqhost::Code4("RGBA"))
+                ++summary.colourMaps;
+            else if (type == hqhost::Code4("WGHT") && geometry.Map(map).Name() == "Mask")
+                ++summary.maskMaps;
+        }
+        for (std::size_t polygon = 0; polygon < geometry.PolygonCount(); ++polygon)
+            if (geometry.PolygonTag(polygon, hqhost::Code4("PART")) != nullptr)
+                ++summary.groupedPolygons;
     }
     return summary;
 }

@@ -17,7 +17,8 @@
 
 namespace robust {
 
-// What a scene holds after a load, in the few numbers a table of cases can state.
+// What a scene holds after a load, in the few numbers a table of cases can state. A row names
+// the numbers it states, each 0 unless set: SceneSummary().Masks(1).Meshes(1).Points(3).
 struct SceneSummary {
     std::size_t masks = 0;
     std::size_t meshes = 0;
@@ -26,8 +27,30 @@ struct SceneSummary {
     std::size_t points = 0;
     std::size_t polygons = 0;
     std::size_t uvMaps = 0;
+    // Of the first mesh: its "RGBA" maps, its "WGHT" maps named "Mask", its polygons with a
+    // "PART" tag.
+    std::size_t colourMaps = 0;
+    std::size_t maskMaps = 0;
+    std::size_t groupedPolygons = 0;
+
+    SceneSummary& Masks(std::size_t n) { return Set(masks, n); }
+    SceneSummary& Meshes(std::size_t n) { return Set(meshes, n); }
+    SceneSummary& ImageMaps(std::size_t n) { return Set(imageMaps, n); }
+    SceneSummary& Clips(std::size_t n) { return Set(clips, n); }
+    SceneSummary& Points(std::size_t n) { return Set(points, n); }
+    SceneSummary& Polygons(std::size_t n) { return Set(polygons, n); }
+    SceneSummary& UvMaps(std::size_t n) { return Set(uvMaps, n); }
+    SceneSummary& ColourMaps(std::size_t n) { return Set(colourMaps, n); }
+    SceneSummary& MaskMaps(std::size_t n) { return Set(maskMaps, n); }
+    SceneSummary& GroupedPolygons(std::size_t n) { return Set(groupedPolygons, n); }
 
     bool operator==(const SceneSummary& other) const;
+
+private:
+    SceneSummary& Set(std::size_t& field, std::size_t n) {
+        field = n;
+        return *this;
+    }
 };
 std::ostream& operator<<(std::ostream& out, const SceneSummary& summary);
 

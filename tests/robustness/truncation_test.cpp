@@ -25,7 +25,9 @@ TEST_F(TruncatedFileTest, EveryCutOfAFileWithEveryBlockKindLoadsNothingAndLeaksN
     const LoadOutcome complete = LoadBytes(whole, "whole.GoZ");
     ASSERT_EQ(ResultName(complete.result), ResultName(ResultOk)) << complete.error;
     const SceneSummary built = Summarize(*complete.scene);
-    ASSERT_EQ(built, (SceneSummary{1, 1, 3, 3, 6, 2, 1}));
+    ASSERT_EQ(
+        built,
+        SceneSummary().Masks(1).Meshes(1).ImageMaps(3).Clips(3).Points(6).Polygons(2).UvMaps(1));
 
     for (std::size_t size = 0; size < whole.size(); ++size) {
         SCOPED_TRACE(::testing::Message() << "cut at " << size << " of " << whole.size());

@@ -384,6 +384,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    hqresult(0x8000ABCDu)},
                       MapQueryCase{"namedMapIdFails", "MeshMap.Id", 0x8000ABCDu, "Texture",
                                    hqresult(0x8000ABCDu)},
+                      MapQueryCase{"namedSelectionFails", "MeshMap.SelectByName", 0x8000ABCDu,
+                                   "Texture", hqresult(0x8000ABCDu)},
+                      MapQueryCase{"namedMapNotFound", "MeshMap.SelectByName",
+                                   std::uint32_t(ResultNotFound), "Texture", ResultOk},
                       MapQueryCase{"firstMapIdHasNoValue", "MeshMap.Id", 1u, nullptr, ResultOk},
                       MapQueryCase{"namedMapIdHasNoValue", "MeshMap.Id", 1u, "Texture", ResultOk}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -396,6 +400,32 @@ TEST_F(MeshTraversalTest, FirstMapOfATypeTheMeshLacksIsNoFailure) {
         EXPECT_FALSE(s.SelectVertexMap(kUv, nullptr));
     };
     EXPECT_EQ(ResultName(Save(saver)), ResultName(ResultOk));
+}
+
+// A polygon tag the host cannot give would be saved as no tag (a material's textures or a group
+// left out); "not found" is the host's answer for a polygon without one.
+TEST_F(MeshTraversalTest, PolygonTagTheHostFailsFailsTheSaveAndAMissingOneDoesNot) {
+    const struct {
+        std::uint32_t answer;
+        hqresult status;
+    } cases[] = {{0x8000ABCDu, hqresult(0x8000ABCDu)}, {std::uint32_t(ResultNotFound), ResultOk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ResultName(hqresult(c.answer)));
+        Select({AddQuad()});
+        CProbeSaver saver;
+        int tags = 0;
+        saver.onPolygon = [&](CProbeSaver& s) {
+            tags += s.PolygonTag(kPolygonTagMaterial) ? 1 : 0;
+        };
+        saver.script = [&](CProbeSaver& s) {
+            EXPECT_TRUE(s.NextSelectedMesh());
+            host.faults.Fail("PolygonTag.Get", c.answer);
+            s.VisitPolygons();
+            host.faults.ClearAll();
+        };
+        EXPECT_EQ(ResultName(Save(saver)), ResultName(c.status));
+        EXPECT_EQ(tags, 0);
+    }
 }
 
 } // namespace

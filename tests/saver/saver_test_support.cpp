@@ -1,17 +1,53 @@
 #include "tests/saver/saver_test_support.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace savertest {
 
-std::string SaverTest::TempPath(const std::string& name) const {
+namespace {
+
+std::string TestPrefix() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string prefix = std::string(info->test_suite_name()) + "_" + info->name() + "_";
     for (char& c : prefix)
         if (c == '/')
             c = '_';
-    return ::testing::TempDir() + prefix + name;
+    return prefix;
+}
+
+} // namespace
+
+std::string SaverTest::TempPath(const std::string& name) const {
+    return ::testing::TempDir() + TestPrefix() + name;
+}
+
+std::vector<std::string> SaverTest::TempFiles() const {
+    const std::string prefix = TestPrefix();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name.substr(prefix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SaverTest::RemoveTempFiles() const {
+    std::error_code ignored;
+    for (const std::string& name : TempFiles())
+        std::filesystem::remove_all(TempPath(name), ignored);
+}
+
+std::string SaverTest::WriteTempFile(const std::string& name,
+                                     const std::vector<std::uint8_t>& bytes) const {
+    const std::string path = TempPath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
 }
 
 std::vector<std::uint8_t> SaverTest::ReadFile(const std::string& path) {

@@ -92,7 +92,12 @@ public:
 // the plug-in holding no host object and no reference misuse.
 class SaverTest : public ::testing::Test {
 protected:
-    SaverTest() : scene(host.NewScene()) { cache.SetContext(host.ContextForModule()); }
+    // Files an earlier run of the test left are removed first: a save that wrote nothing must
+    // not pass on what a former run wrote.
+    SaverTest() : scene(host.NewScene()) {
+        cache.SetContext(host.ContextForModule());
+        RemoveTempFiles();
+    }
 
     void TearDown() override {
         cache.DestroyRecord();
@@ -102,6 +107,25 @@ protected:
 
     // A path in the test's temporary folder.
     std::string TempPath(const std::string& name) const;
+    // The names (as given to TempPath) of the files in the test's temporary folder, sorted: a
+    // failed save leaves no file of its own there.
+    std::vector<std::string> TempFiles() const;
+    void RemoveTempFiles() const;
+    // Puts an earlier file at name for a save that is to fail, and checks afterwards that the
+    // failed save left it byte for byte and no other file.
+    std::string WriteEarlierFile(const std::string& name) const {
+        return WriteTempFile(name, EarlierBytes());
+    }
+    void ExpectOnlyTheEarlierFile(const std::string& name) const {
+        EXPECT_EQ(ReadFile(TempPath(name)), EarlierBytes());
+        EXPECT_EQ(TempFiles(), std::vector<std::string>{name});
+    }
+    static std::vector<std::uint8_t> EarlierBytes() {
+        return {'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i', 'l', 'e'};
+    }
+    // Creates the file name in the test's temporary folder with bytes and answers its path.
+    std::string WriteTempFile(const std::string& name,
+                              const std::vector<std::uint8_t>& bytes) const;
     static std::vector<std::uint8_t> ReadFile(const std::string& path);
 
     // A "mesh" item with the points and polygons given (polygons by point position).

@@ -1,6 +1,7 @@
 // The two-pass save of the framework: passes, output, progress and the result rules.
 #include <fstream>
 
+#include "tests/io/file_size_limit.h"
 #include "tests/saver/saver_test_support.h"
 
 namespace savertest {
@@ -52,8 +53,11 @@ TEST_F(FrameworkTest, MonitorGetsTheCountedTotalBeforeTheWritingPass) {
     EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
 }
 
-TEST_F(FrameworkTest, RefusedStepsStillGiveACompleteFile) {
+// The writing pass runs to its end, so that the steps refused are all counted; the save has
+// failed, so the earlier file stays.
+TEST_F(FrameworkTest, RefusedStepsRunTheWholePassAndKeepTheEarlierFile) {
     Select({AddQuad()});
+    WriteEarlierFile("probe.bin");
     host.switches.monitorRefusesSteps = true;
     hqhost::MonitorState* monitor = nullptr;
     void* monitorObject = host.NewMonitor(&monitor);
@@ -65,7 +69,7 @@ TEST_F(FrameworkTest, RefusedStepsStillGiveACompleteFile) {
     EXPECT_EQ(saver.passes[1].points, 4);
     EXPECT_EQ(saver.passes[1].polygons, 1);
     EXPECT_EQ(monitor->stepsRefused, 5u);
-    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
 
 TEST_F(FrameworkTest, FileThatCannotBeCreatedRunsNoPass) {
@@ -91,9 +95,10 @@ TEST_P(NoSceneTest, SourceThatIsNoSceneEndsWithNoState) {
     else if (GetParam() == NoScene::SubsetNotAccepted)
         source = host.NewSubset(scene, {item});
     CProbeSaver saver;
+    WriteEarlierFile("probe.bin");
     EXPECT_EQ(saver.WriteScene(source, TempPath("probe.bin").c_str(), nullptr), ResultNoState);
     ASSERT_EQ(saver.passes.size(), 1u);
-    EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, NoSceneTest,
@@ -128,16 +133,54 @@ TEST_F(FrameworkTest, TypeNamesTheHostDoesNotKnowAreNoFailure) {
 TEST_F(FrameworkTest, FailingCountingPassEndsTheSaveWithItsCode) {
     CProbeSaver saver;
     saver.passResult = ResultOutOfMemory;
+    WriteEarlierFile("probe.bin");
     EXPECT_EQ(Save(saver, host.NewMonitor()), ResultOutOfMemory);
     EXPECT_EQ(saver.passes.size(), 1u);
-    EXPECT_TRUE(ReadFile(TempPath("probe.bin")).empty());
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
 
-TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsWhatItWrote) {
+TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsTheEarlierFile) {
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "where there was none");
+        RemoveTempFiles();
+        if (earlier)
+            WriteEarlierFile("probe.bin");
+        CProbeSaver saver;
+        saver.passResult = ResultNotFound;
+        EXPECT_EQ(Save(saver), ResultNotFound);
+        if (earlier)
+            ExpectOnlyTheEarlierFile("probe.bin");
+        else
+            EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+    }
+}
+
+// A pass that raises a result code leaves the framework by an exception: the file it wrote
+// goes all the same.
+TEST_F(FrameworkTest, PassThatRaisesKeepsTheEarlierFile) {
     CProbeSaver saver;
+    saver.script = [](CProbeSaver& s) {
+        if (s.IsWritingPass())
+            HqRaise(ResultOutOfMemory);
+    };
+    WriteEarlierFile("probe.bin");
+    EXPECT_THROW((void)Save(saver), CHqResultException);
+    ExpectOnlyTheEarlierFile("probe.bin");
+}
+
+// Only a save that succeeded replaces the earlier file, and a writer that serves several saves
+// starts each one anew.
+TEST_F(FrameworkTest, ASuccessAfterAFailureReplacesTheEarlierFile) {
+    Select({AddQuad()});
+    CProbeSaver saver;
+    WriteEarlierFile("probe.bin");
     saver.passResult = ResultNotFound;
     EXPECT_EQ(Save(saver), ResultNotFound);
+    ExpectOnlyTheEarlierFile("probe.bin");
+    saver.passResult = ResultOk;
+    EXPECT_EQ(Save(saver), ResultOk);
     EXPECT_EQ(ReadFile(TempPath("probe.bin")).size(), 1u);
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{"probe.bin"});
 }
 
 TEST_F(FrameworkTest, StatusRecordedInTheCountingPassEndsTheSave) {
@@ -154,15 +197,26 @@ TEST_F(FrameworkTest, StatusRecordedInTheCountingPassEndsTheSave) {
     EXPECT_EQ(saver.passes.size(), 2u);
 }
 
-#ifndef _WIN32
-TEST_F(FrameworkTest, WritesThatTheDeviceRefusesEndInFailure) {
-    if (!std::ifstream("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+// A disk that fills up during the pass: the pass itself sees nothing go wrong, the save must
+// still fail and leave the earlier file.
+TEST_F(FrameworkTest, AFullDiskEndsInFailureAndKeepsTheEarlierFile) {
     CProbeSaver saver;
-    EXPECT_EQ(saver.WriteScene(host.SceneObject(scene), "/dev/full", nullptr), ResultFailed);
+    saver.script = [](CProbeSaver& s) {
+        const std::vector<char> bytes(2 * FileSizeLimit::kBytes, 'x');
+        s.writer.WriteBytes(bytes.data(), bytes.size());
+    };
+    WriteEarlierFile("probe.bin");
+    hqresult result = ResultOk;
+    {
+        FileSizeLimit limit;
+        if (!limit.Active())
+            GTEST_SKIP() << limit.Reason();
+        result = Save(saver);
+    }
+    EXPECT_EQ(result, ResultFailed);
     EXPECT_EQ(saver.passes.size(), 1u);
+    ExpectOnlyTheEarlierFile("probe.bin");
 }
-#endif
 
 TEST_F(FrameworkTest, OperationsOutsideAHostCallAnswerNothing) {
     CProbeSaver saver;

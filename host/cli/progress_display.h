@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+
+namespace hqhost {
+
+// Where a long command is, on one line of a terminal that redraws itself in place: the phase
+// ("reading \"bust.obj\"", "saving") and, for work that counts its steps, a bar ("saving
+// [#####-----]  50%"). A command that ends within the delay shows nothing; once the delay has
+// passed, the phase then running is drawn and every phase after it at once. Nothing is drawn
+// when the display is not enabled (standard error is no terminal, or the command is quiet), so
+// output that goes to a file or a pipe holds no carriage returns.
+class ProgressDisplay {
+public:
+    // A delay of zero draws every phase from its start, on the calling thread alone; any other
+    // delay is waited for by a thread of the display's own.
+    ProgressDisplay(std::ostream& out, bool enabled, std::chrono::milliseconds delay);
+    // Ends the phase still running and stops the display's thread.
+    ~ProgressDisplay();
+    ProgressDisplay(const ProgressDisplay&) = delete;
+    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+    // A new phase; the one before ends.
+    void Begin(const std::string& label);
+    // A run of total steps in the current phase (the module's monitor may start several).
+    void Start(std::uint64_t total);
+    void Advance(std::uint64_t count);
+    // Ends the phase: a drawn line is completed and ended.
+    void End();
+
+    // True once the delay has passed (and drawing is enabled): phases are drawn from then on.
+    bool Visible() const { return visible_.load(); }
+
+    // The steps advanced in the current phase's runs.
+    std::uint64_t Steps() const { return done_.load(std::memory_order_relaxed); }
+
+private:
+    void Watch(std::chrono::milliseconds delay);
+    // Called with mutex_ held.
+    void DrawLocked(bool final);
+
+    std::ostream& out_;
+    const bool enabled_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> visible_{false};
+    bool inPhase_ = false;
+    bool drawn_ = false;
+    std::string label_;
+    std::atomic<std::uint64_t> total_{0};
+    std::atomic<std::uint64_t> done_{0};
+    std::atomic<int> shown_{-1};
+    bool counted_ = false;
+    std::thread watcher_;
+};
+
+} // namespace hqhost

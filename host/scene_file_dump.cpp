@@ -1,0 +1,520 @@
+#include "host/scene_file.h"
+
+#include "host/model/four_cc.h"
+#include "host/model/vertex_map.h"
+#include "host/scene_file_events.h"
+#include "host/scene_file_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace hqhost {
+
+namespace scene_file {
+
+namespace {
+
+const char* kSetup = "setup";
+const char* kEdit = "edit";
+
+// Writes the dump of one scene. Numbers: JSON has no NaN or infinities; they travel as strings.
+// Doubles are written in the shortest form that reads back as the same double, which keeps -0.0.
+class Dumper {
+public:
+    Dumper(const Scene& scene, SceneEventSink& sink) : scene_(scene), sink_(sink) {}
+
+    void Scene(const LogBook* logs) {
+        sink_.BeginObject();
+        sink_.Key("items");
+        sink_.BeginArray();
+        for (std::size_t i = 0; i < scene_.ItemCount(); ++i)
+            Item(int(i));
+        sink_.End();
+        sink_.Key("selection");
+        sink_.BeginObject();
+        sink_.Key("items");
+        Integers(scene_.GetSelection().items);
+        sink_.Key("vmaps");
+        sink_.BeginArray();
+        for (const PickedMap& map : scene_.GetSelection().vmaps) {
+            sink_.BeginObject();
+            Member("type", Code4Text(map.type));
+            Member("name", map.name);
+            sink_.End();
+        }
+        sink_.End();
+        sink_.End();
+        if (!scene_.ChannelLinks().empty()) {
+            sink_.Key("channelLinks");
+            ChannelLinks();
+        }
+        if (logs) {
+            sink_.Key("log");
+            Log(*logs);
+        }
+        sink_.End();
+    }
+
+private:
+    void Double(double value) {
+        if (std::isnan(value))
+            sink_.String("NaN");
+        else if (std::isinf(value))
+            sink_.String(value > 0 ? "Infinity" : "-Infinity");
+        else
+            sink_.Double(value);
+    }
+
+    // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
+    // 0.10000000149011612, and reading that back as a float gives 0.1f again.
+    void Float(float value) {
+        if (std::isnan(value) || std::isinf(value)) {
+            Double(double(value));
+            return;
+        }
+        char text[32];
+        std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+        double shortest = double(value);
+        std::from_chars(text, end.ptr, shortest);
+        sink_.Double(shortest);
+    }
+
+    void Floats(const float* values, std::size_t count) {
+        sink_.BeginArray();
+        for (std::size_t i = 0; i < count; ++i)
+            Float(values[i]);
+        sink_.End();
+    }
+
+    void IndexOrNull(int index) {
+        if (index < 0)
+            sink_.Null();
+        else
+            sink_.Integer(index);
+    }
+
+    void Integers(const std::vector<int>& values) {
+        sink_.BeginArray();
+        for (int value : values)
+            sink_.Integer(value);
+        sink_.End();
+    }
+
+    void Member(const char* key, std::string_view text) {
+        sink_.Key(key);
+        sink_.String(text);
+    }
+
+    void ChannelValue(const hqhost::ChannelValue& value) {
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            sink_.Integer(*i);
+        else if (const auto* d = std::get_if<double>(&value))
+            Double(*d);
+        else if (const auto* s = std::get_if<std::string>(&value))
+            sink_.String(*s);
+        else
+            sink_.Null();
+    }
+
+    static bool HasValueChannels(const ItemType& type) {
+        for (const ChannelDecl& decl : type.channels)
+            if (decl.kind != ChannelKind::Object)
+                return true;
+        return false;
+    }
+
+    void ActionValues(const ItemType& type, const hqhost::ActionValues* action) {
+        sink_.BeginObject();
+        if (action)
+            for (std::size_t c = 0; c < action->values.size(); ++c)
+                if (!std::holds_alternative<std::monostate>(action->values[c])) {
+                    sink_.Key(type.channels[c].name);
+                    ChannelValue(action->values[c]);
+                }
+        sink_.End();
+    }
+
+    // "setup" and "edit" always appear, so a reader sees at once that nothing was written; other
+    // actions follow in the order first written.
+    void Channels(const hqhost::Item& item, const ItemType& type) {
+        const hqhost::ActionValues* setup = nullptr;
+        const hqhost::ActionValues* edit = nullptr;
+        for (const hqhost::ActionValues& action : item.Written()) {
+            const std::string& name = scene_.ActionName(action.action);
+            if (name == kSetup)
+                setup = &action;
+            else if (name == kEdit)
+                edit = &action;
+        }
+        sink_.BeginObject();
+        sink_.Key(kSetup);
+        ActionValues(type, setup);
+        sink_.Key(kEdit);
+        ActionValues(type, edit);
+        for (const hqhost::ActionValues& action : item.Written())
+            if (&action != setup && &action != edit) {
+                sink_.Key(scene_.ActionName(action.action));
+                ActionValues(type, &action);
+            }
+        sink_.End();
+    }
+
+    void Tags(const std::vector<std::pair<std::uint32_t, std::string>>& tags) {
+        sink_.BeginObject();
+        for (const auto& tag : tags)
+            Member(Code4Text(tag.first).c_str(), tag.second);
+        sink_.End();
+    }
+
+    void Transform(const hqhost::Transform& transform) {
+        sink_.BeginObject();
+        sink_.Key("matrix");
+        sink_.BeginArray();
+        for (int row = 0; row < 3; ++row) {
+            sink_.BeginArray();
+            for (int column = 0; column < 3; ++column)
+                Double(transform.matrix[std::size_t(row * 3 + column)]);
+            sink_.End();
+        }
+        sink_.End();
+        sink_.Key("position");
+        sink_.BeginArray();
+        for (double p : transform.position)
+            Double(p);
+        sink_.End();
+        sink_.End();
+    }
+
+    void Map(const Mesh& mesh, std::size_t index) {
+        const VertexMap& map = mesh.Map(index);
+        sink_.BeginObject();
+        Member("type", Code4Text(map.Type()));
+        Member("name", map.Name());
+        sink_.Key("dimension");
+        sink_.Unsigned(map.Dimension());
+        sink_.Key("points");
+        sink_.BeginObject();
+        char key[24];
+        for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+            if (const float* value = map.PointValue(p)) {
+                sink_.Key(std::string_view(
+                    key, std::size_t(std::to_chars(key, key + sizeof key, p).ptr - key)));
+                Floats(value, map.Dimension());
+            }
+        sink_.End();
+        sink_.Key("polygons");
+        sink_.BeginArray();
+        for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+            const std::uint32_t* corners = mesh.PolygonPoints(polygon);
+            std::size_t size = mesh.PolygonSize(polygon);
+            for (std::size_t k = 0; k < size; ++k) {
+                // A polygon's value at a point lives on the point's first corner; later corners of
+                // the same point are not reachable and are not written twice.
+                bool repeated = false;
+                for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier)
+                    repeated = corners[earlier] == corners[k];
+                if (repeated)
+                    continue;
+                const float* value = map.CornerValue(mesh.CornerOf(polygon, corners[k]));
+                if (!value)
+                    continue;
+                sink_.BeginObject();
+                sink_.Key("polygon");
+                sink_.Unsigned(polygon);
+                sink_.Key("point");
+                sink_.Unsigned(corners[k]);
+                sink_.Key("value");
+                Floats(value, map.Dimension());
+                sink_.End();
+            }
+        }
+        sink_.End();
+        sink_.End();
+    }
+
+    void Mesh(const hqhost::Mesh& mesh) {
+        sink_.BeginObject();
+        sink_.Key("points");
+        sink_.BeginArray();
+        for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+            const double* position = mesh.Position(p);
+            sink_.BeginArray();
+            Double(position[0]);
+            Double(position[1]);
+            Double(position[2]);
+            sink_.End();
+        }
+        sink_.End();
+        sink_.Key("polygons");
+        sink_.BeginArray();
+        std::vector<std::uint32_t> codes;
+        for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
+            const std::uint32_t* corners = mesh.PolygonPoints(p);
+            sink_.BeginObject();
+            Member("type", Code4Text(mesh.PolygonType(p)));
+            sink_.Key("vertices");
+            sink_.BeginArray();
+            for (std::size_t k = 0; k < mesh.PolygonSize(p); ++k)
+                sink_.Unsigned(corners[k]);
+            sink_.End();
+            codes = mesh.PolygonTagCodes(p);
+            if (!codes.empty()) {
+                sink_.Key("tags");
+                sink_.BeginObject();
+                for (std::uint32_t code : codes)
+                    Member(Code4Text(code).c_str(), *mesh.PolygonTag(p, code));
+                sink_.End();
+            }
+            if (mesh.PolygonFlag(p)) {
+                sink_.Key("flag");
+                sink_.Bool(true);
+            }
+            sink_.End();
+        }
+        sink_.End();
+        sink_.Key("maps");
+        sink_.BeginArray();
+        for (std::size_t m = 0; m < mesh.MapCount(); ++m)
+            Map(mesh, m);
+        sink_.End();
+        sink_.End();
+    }
+
+    void Surfaces(const TriangleGroup& group) {
+        sink_.BeginArray();
+        for (const TriangleSurface& surface : group.surfaces) {
+            sink_.BeginObject();
+            sink_.Key("points");
+            sink_.Unsigned(surface.pointCount);
+            sink_.Key("triangles");
+            sink_.BeginArray();
+            for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
+                sink_.BeginArray();
+                for (std::size_t k = 0; k < 3; ++k)
+                    sink_.Unsigned(surface.triangles[t + k]);
+                sink_.End();
+            }
+            sink_.End();
+            sink_.Key("features");
+            sink_.BeginArray();
+            for (const TriangleFeature& feature : surface.features) {
+                sink_.BeginObject();
+                Member("type", Code4Text(feature.type));
+                Member("name", feature.name);
+                sink_.Key("dimension");
+                sink_.Unsigned(feature.dimension);
+                sink_.Key("values");
+                sink_.BeginArray();
+                for (std::size_t p = 0; p < surface.pointCount; ++p) {
+                    std::size_t first = p * feature.dimension;
+                    // A feature shorter than its surface is written as far as it goes.
+                    if (first + feature.dimension > feature.values.size())
+                        break;
+                    Floats(feature.values.data() + first, feature.dimension);
+                }
+                sink_.End();
+                sink_.End();
+            }
+            sink_.End();
+            sink_.End();
+        }
+        sink_.End();
+    }
+
+    void Item(int index) {
+        const hqhost::Item& item = scene_.At(index);
+        const ItemTypes& types = scene_.Types();
+        const ItemType& type = types.Type(item.Type());
+        sink_.BeginObject();
+        sink_.Key("index");
+        sink_.Integer(index);
+        Member("type", type.name);
+        Member("ident", item.Ident());
+        Member("name", item.Name());
+        sink_.Key("parent");
+        IndexOrNull(item.Parent());
+        sink_.Key("children");
+        Integers(item.Children());
+        if (HasValueChannels(type)) {
+            sink_.Key("channels");
+            Channels(item, type);
+        }
+        if (!item.Tags().empty()) {
+            sink_.Key("tags");
+            Tags(item.Tags());
+        }
+        bool anyLinks = false;
+        for (const auto& graph : item.AllLinks())
+            anyLinks = anyLinks || !graph.second.empty();
+        if (anyLinks) {
+            sink_.Key("links");
+            sink_.BeginObject();
+            for (const auto& graph : item.AllLinks())
+                if (!graph.second.empty()) {
+                    sink_.Key(scene_.GraphName(graph.first));
+                    Integers(graph.second);
+                }
+            sink_.End();
+        }
+        if (scene_.IsA(index, types.Find("textureLayer"))) {
+            hqhost::ChannelValue effect = scene_.Evaluate(index, type.FindChannel("effect"));
+            const std::string* text = std::get_if<std::string>(&effect);
+            sink_.Key("texture");
+            sink_.BeginObject();
+            Member("effect", text ? std::string_view(*text) : std::string_view());
+            sink_.Key("image");
+            IndexOrNull(scene_.Image(index));
+            sink_.End();
+        }
+        if (item.IsLocator()) {
+            sink_.Key("transform");
+            Transform(item.WorldTransform());
+        }
+        if (scene_.IsA(index, types.Find("meshInst"))) {
+            sink_.Key("source");
+            IndexOrNull(item.Source());
+        }
+        if (const hqhost::Mesh* mesh = item.GetMesh()) {
+            sink_.Key("mesh");
+            Mesh(*mesh);
+        }
+        if (const TriangleGroup* group = item.Surface()) {
+            sink_.Key("surfaces");
+            Surfaces(*group);
+        }
+        sink_.End();
+    }
+
+    void ChannelLinks() {
+        sink_.BeginArray();
+        for (const ChannelLink& link : scene_.ChannelLinks()) {
+            auto channelName = [this](int item, int channel) -> const std::string& {
+                return scene_.Types()
+                    .Type(scene_.At(item).Type())
+                    .channels[std::size_t(channel)]
+                    .name;
+            };
+            sink_.BeginObject();
+            Member("graph", scene_.GraphName(link.graph));
+            sink_.Key("from");
+            sink_.Integer(link.fromItem);
+            Member("fromChannel", channelName(link.fromItem, link.fromChannel));
+            sink_.Key("to");
+            sink_.Integer(link.toItem);
+            Member("toChannel", channelName(link.toItem, link.toChannel));
+            sink_.End();
+        }
+        sink_.End();
+    }
+
+    void Entry(const LogBook& book, std::size_t index, const std::string* subsystem) {
+        const LogBook::Entry& entry = book.EntryAt(index);
+        sink_.BeginObject();
+        if (subsystem)
+            Member("subsystem", *subsystem);
+        sink_.Key("type");
+        if (entry.type == 1)
+            sink_.String("info");
+        else if (entry.type == 2)
+            sink_.String("error");
+        else
+            sink_.Integer(entry.type);
+        Member("text", entry.text);
+        if (!entry.children.empty()) {
+            sink_.Key("children");
+            sink_.BeginArray();
+            for (std::size_t child : entry.children)
+                Entry(book, child, nullptr);
+            sink_.End();
+        }
+        sink_.End();
+    }
+
+    void Log(const LogBook& book) {
+        sink_.BeginArray();
+        for (std::size_t l = 0; l < book.LogCount(); ++l) {
+            const LogBook::Log& one = book.LogAt(l);
+            for (std::size_t entry : one.entries)
+                Entry(book, entry, &one.subsystem);
+        }
+        sink_.End();
+    }
+
+    const hqhost::Scene& scene_;
+    SceneEventSink& sink_;
+};
+
+// Builds the JSON value from events. Members are appended as they come: the dump never gives a
+// key twice, and the ordered object's own insertion searches every key before it.
+class ValueBuilder : public SceneEventSink {
+public:
+    explicit ValueBuilder(Json& root) : root_(root) {}
+
+    void BeginObject() override { open_.push_back(Add(Json::object())); }
+    void BeginArray() override { open_.push_back(Add(Json::array())); }
+    void End() override { open_.pop_back(); }
+    void Key(std::string_view key) override { key_.assign(key); }
+    void Null() override { Add(nullptr); }
+    void Bool(bool value) override { Add(value); }
+    void Integer(std::int64_t value) override { Add(value); }
+    void Unsigned(std::uint64_t value) override { Add(value); }
+    void Double(double value) override { Add(value); }
+    void String(std::string_view text) override { Add(std::string(text)); }
+
+private:
+    // Only the innermost open container grows, so the pointers to the open ones stay valid.
+    Json* Add(Json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        auto& members = parent.get_ref<Json::object_t&>();
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+
+    Json& root_;
+    std::vector<Json*> open_;
+    std::string key_;
+};
+
+} // namespace
+
+void DumpSceneEvents(const Scene& scene, const LogBook* logs, SceneEventSink& sink) {
+    Dumper(scene, sink).Scene(logs);
+}
+
+Json ChannelValueJson(const ChannelValue& value) {
+    Json out;
+    ValueBuilder builder(out);
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+        builder.Integer(*i);
+    else if (const auto* d = std::get_if<double>(&value))
+        out = std::isnan(*d)   ? Json("NaN")
+              : std::isinf(*d) ? Json(*d > 0 ? "Infinity" : "-Infinity")
+                               : Json(*d);
+    else if (const auto* s = std::get_if<std::string>(&value))
+        builder.String(*s);
+    else
+        builder.Null();
+    return out;
+}
+
+} // namespace scene_file
+
+SceneJson DumpScene(const Scene& scene, const LogBook* logs) {
+    SceneJson file;
+    scene_file::ValueBuilder builder(file);
+    scene_file::DumpSceneEvents(scene, logs, builder);
+    return file;
+}
+
+} // namespace hqhost

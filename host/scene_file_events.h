@@ -1,0 +1,154 @@
+#pragma once
+
+#include "host/scene_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hqhost::scene_file {
+
+// A scene file as a sequence of JSON events, so that the dump of a scene can become a JSON value or
+// text without the one passing through the other. Keys come before their member's value; numbers
+// given to Double are finite (the dump turns the others into texts).
+class SceneEventSink {
+public:
+    virtual ~SceneEventSink() = default;
+    virtual void BeginObject() = 0;
+    virtual void BeginArray() = 0;
+    virtual void End() = 0;
+    virtual void Key(std::string_view key) = 0;
+    virtual void Null() = 0;
+    virtual void Bool(bool value) = 0;
+    virtual void Integer(std::int64_t value) = 0;
+    virtual void Unsigned(std::uint64_t value) = 0;
+    virtual void Double(double value) = 0;
+    virtual void String(std::string_view text) = 0;
+};
+
+// The events of a scene's dump: what DumpScene holds, member for member and in its order.
+void DumpSceneEvents(const Scene& scene, const LogBook* logs, SceneEventSink& sink);
+
+// The events of a JSON value.
+void ValueEvents(const SceneJson& value, SceneEventSink& sink);
+
+// A SceneTextWriter output that appends to the std::string given as context.
+bool AppendToString(void* context, const char* data, std::size_t size);
+
+// A growing text whose appends are inline: the writer appends a few bytes at a time, tens of
+// millions of times for a large mesh.
+class TextBuffer {
+public:
+    void Append(std::string_view text) {
+        if (size_ + text.size() > text_.size())
+            Grow(text.size());
+        if (!text.empty())
+            std::memcpy(text_.data() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    void Append(char c) {
+        if (size_ + 1 > text_.size())
+            Grow(1);
+        text_[size_++] = c;
+    }
+    void Fill(std::size_t count, char c) {
+        if (size_ + count > text_.size())
+            Grow(count);
+        std::memset(text_.data() + size_, c, count);
+        size_ += count;
+    }
+    void Clear() { size_ = 0; }
+    std::size_t Size() const { return size_; }
+    std::string_view View() const { return std::string_view(text_.data(), size_); }
+    void Swap(TextBuffer& other) {
+        text_.swap(other.text_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    void Grow(std::size_t more) { text_.resize(2 * text_.size() + more + 256); }
+
+    std::vector<char> text_;
+    std::size_t size_ = 0;
+};
+
+// Writes the text form from events: two-space indentation, each array or object that fits in the
+// line's 100 columns written on one line. Whether a container fits is known at the latest once
+// its one-line form has passed the room left, so the writer holds at most that much of the text
+// before it decides; the rest goes to the output as it comes, in pieces of about a megabyte.
+class SceneTextWriter : public SceneEventSink {
+public:
+    // Receives the text in pieces; returns false when it could not take a piece.
+    using Output = bool (*)(void* context, const char* data, std::size_t size);
+
+    SceneTextWriter(Output output, void* context) : output_(output), context_(context) {}
+
+    void BeginObject() override { Open('{'); }
+    void BeginArray() override { Open('['); }
+    void End() override;
+    void Key(std::string_view key) override;
+    void Null() override { Scalar("null"); }
+    void Bool(bool value) override { Scalar(value ? "true" : "false"); }
+    void Integer(std::int64_t value) override;
+    void Unsigned(std::uint64_t value) override;
+    void Double(double value) override;
+    void String(std::string_view text) override;
+
+    // Ends the text with its line break and hands over what is left; false when any piece could
+    // not be taken.
+    [[nodiscard]] bool Finish();
+
+private:
+    enum class Kind : unsigned char { Open, End, Key, Scalar };
+    struct Event {
+        Kind kind;
+        char bracket; // of Open
+        // Of a key's or scalar's text in the one-line form, which is never much longer than a
+        // line while it is kept.
+        std::uint32_t offset, size;
+    };
+    // A container written over several lines.
+    struct Frame {
+        std::size_t indent;
+        bool object;
+        bool first;
+    };
+    // A container whose one-line form may still fit.
+    struct Pending {
+        bool object;
+        bool first;
+    };
+
+    void Open(char bracket);
+    void Scalar(std::string_view text);
+    void Dispatch(Kind kind, char bracket, std::string_view text);
+    void Direct(Kind kind, char bracket, std::string_view text);
+    void Buffered(Kind kind, char bracket, std::string_view text);
+    void Overflow();
+    void Put(std::string_view text);
+    void Put(char c);
+    void Indent(std::size_t count);
+    void Flush();
+
+    Output output_;
+    void* context_;
+    bool failed_ = false;
+    TextBuffer out_;
+    std::vector<Frame> frames_;
+    std::size_t used_ = 0; // columns of the current member's key on its line
+
+    // The outermost container not yet decided, and those inside it.
+    std::vector<Pending> pending_;
+    std::size_t pendingIndent_ = 0;
+    std::size_t room_ = 0;
+    char pendingBracket_ = 0;
+    TextBuffer line_;
+    std::vector<Event> events_;
+    std::string scratch_;
+};
+
+} // namespace hqhost::scene_file

@@ -1,0 +1,290 @@
+#include "host/scene_file.h"
+
+#include "host/scene_file_events.h"
+#include "host/scene_file_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+namespace hqhost {
+
+namespace scene_file {
+
+namespace {
+
+// Where a line of the text form is broken: containers that fit in this many columns stay on one
+// line.
+constexpr std::size_t kLineWidth = 100;
+
+// The writer hands the text over in pieces of about this size.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+// A text as JSON writes it. Printable ASCII without quote or backslash is written as it stands,
+// which is what the library writes for it; everything else goes through the library, which
+// escapes control characters and replaces bytes that are not UTF-8.
+void Quote(std::string_view text, std::string& out) {
+    bool plain = true;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        plain = plain && byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+    }
+    if (plain) {
+        out.assign(1, '"');
+        out.append(text);
+        out += '"';
+        return;
+    }
+    out = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+void SceneTextWriter::Open(char bracket) {
+    Dispatch(Kind::Open, bracket, std::string_view());
+}
+
+void SceneTextWriter::End() {
+    Dispatch(Kind::End, 0, std::string_view());
+}
+
+void SceneTextWriter::Key(std::string_view key) {
+    Quote(key, scratch_);
+    Dispatch(Kind::Key, 0, scratch_);
+}
+
+void SceneTextWriter::Scalar(std::string_view text) {
+    Dispatch(Kind::Scalar, 0, text);
+}
+
+void SceneTextWriter::Integer(std::int64_t value) {
+    char text[24];
+    Scalar(std::string_view(
+        text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+}
+
+void SceneTextWriter::Unsigned(std::uint64_t value) {
+    char text[24];
+    Scalar(std::string_view(
+        text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+}
+
+void SceneTextWriter::Double(double value) {
+    // The library's own shortest form, so that a dump reads as the library writes it ("-0.0",
+    // "1e+39").
+    char text[64];
+    char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
+    Scalar(std::string_view(text, std::size_t(end - text)));
+}
+
+void SceneTextWriter::String(std::string_view text) {
+    Quote(text, scratch_);
+    Dispatch(Kind::Scalar, 0, scratch_);
+}
+
+void SceneTextWriter::Dispatch(Kind kind, char bracket, std::string_view text) {
+    if (pending_.empty())
+        Direct(kind, bracket, text);
+    else
+        Buffered(kind, bracket, text);
+}
+
+void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
+    if (kind == Kind::End) {
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        Put('\n');
+        Indent(frame.indent);
+        Put(frame.object ? '}' : ']');
+        return;
+    }
+    if (kind == Kind::Key) {
+        Frame& frame = frames_.back();
+        if (!frame.first)
+            Put(",\n");
+        frame.first = false;
+        Indent(frame.indent + 2);
+        Put(text);
+        Put(": ");
+        used_ = text.size() + 2;
+        return;
+    }
+    std::size_t indent = 0;
+    if (!frames_.empty()) {
+        Frame& frame = frames_.back();
+        indent = frame.indent + 2;
+        if (!frame.object) {
+            if (!frame.first)
+                Put(",\n");
+            frame.first = false;
+            Indent(indent);
+            used_ = 0;
+        }
+    }
+    if (kind == Kind::Scalar) {
+        Put(text);
+        if (out_.Size() >= kPiece)
+            Flush();
+        return;
+    }
+    pending_.push_back({bracket == '{', true});
+    pendingIndent_ = indent;
+    pendingBracket_ = bracket;
+    room_ = kLineWidth > indent + used_ ? kLineWidth - indent - used_ : 0;
+    line_.Clear();
+    line_.Append(bracket);
+    events_.clear();
+    if (line_.Size() > room_)
+        Overflow();
+}
+
+void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
+    // Texts are kept once, in the one-line form; the events point into it for a replay.
+    Pending& open = pending_.back();
+    if (kind == Kind::End) {
+        events_.push_back({kind, bracket, 0, 0});
+        line_.Append(open.object ? '}' : ']');
+        pending_.pop_back();
+    } else if (kind == Kind::Key) {
+        if (!open.first)
+            line_.Append(", ");
+        open.first = false;
+        events_.push_back({kind, bracket, std::uint32_t(line_.Size()), std::uint32_t(text.size())});
+        line_.Append(text);
+        line_.Append(": ");
+    } else {
+        if (!open.object) {
+            if (!open.first)
+                line_.Append(", ");
+            open.first = false;
+        }
+        events_.push_back({kind, bracket, std::uint32_t(line_.Size()), std::uint32_t(text.size())});
+        if (kind == Kind::Scalar) {
+            line_.Append(text);
+        } else {
+            line_.Append(bracket);
+            pending_.push_back({bracket == '{', true});
+        }
+    }
+    if (line_.Size() > room_) {
+        Overflow();
+    } else if (pending_.empty()) {
+        Put(line_.View());
+        if (out_.Size() >= kPiece)
+            Flush();
+    }
+}
+
+// The outermost undecided container does not fit on its line: it opens over several lines, and
+// what came inside it so far is written again under that decision.
+void SceneTextWriter::Overflow() {
+    std::vector<Event> events;
+    events.swap(events_);
+    TextBuffer text;
+    text.Swap(line_);
+    pending_.clear();
+    Put(pendingBracket_);
+    Put('\n');
+    frames_.push_back({pendingIndent_, pendingBracket_ == '{', true});
+    for (const Event& event : events)
+        Dispatch(event.kind, event.bracket, text.View().substr(event.offset, event.size));
+    // The larger buffers stay with the writer, so that the next container does not grow them
+    // again from nothing.
+    if (events.capacity() > events_.capacity()) {
+        events.assign(events_.begin(), events_.end());
+        events.swap(events_);
+    }
+    if (line_.Size() == 0)
+        line_.Swap(text);
+}
+
+void SceneTextWriter::Put(std::string_view text) {
+    out_.Append(text);
+}
+
+void SceneTextWriter::Put(char c) {
+    out_.Append(c);
+}
+
+void SceneTextWriter::Indent(std::size_t count) {
+    out_.Fill(count, ' ');
+}
+
+void SceneTextWriter::Flush() {
+    if (!failed_ && out_.Size() != 0)
+        failed_ = !output_(context_, out_.View().data(), out_.Size());
+    out_.Clear();
+}
+
+bool SceneTextWriter::Finish() {
+    Put('\n');
+    Flush();
+    return !failed_;
+}
+
+void ValueEvents(const Json& value, SceneEventSink& sink) {
+    switch (value.type()) {
+    case Json::value_t::object:
+        sink.BeginObject();
+        for (const auto& member : value.items()) {
+            sink.Key(member.key());
+            ValueEvents(member.value(), sink);
+        }
+        sink.End();
+        return;
+    case Json::value_t::array:
+        sink.BeginArray();
+        for (const Json& element : value)
+            ValueEvents(element, sink);
+        sink.End();
+        return;
+    case Json::value_t::string:
+        sink.String(value.get_ref<const std::string&>());
+        return;
+    case Json::value_t::boolean:
+        sink.Bool(value.get<bool>());
+        return;
+    case Json::value_t::number_integer:
+        sink.Integer(value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        sink.Unsigned(value.get<std::uint64_t>());
+        return;
+    case Json::value_t::number_float:
+        // The library writes a number JSON cannot hold as null.
+        if (std::isfinite(value.get<double>()))
+            sink.Double(value.get<double>());
+        else
+            sink.Null();
+        return;
+    default:
+        sink.Null();
+        return;
+    }
+}
+
+bool AppendToString(void* context, const char* data, std::size_t size) {
+    static_cast<std::string*>(context)->append(data, size);
+    return true;
+}
+
+} // namespace scene_file
+
+std::string SceneFileText(const SceneJson& file) {
+    std::string text;
+    scene_file::SceneTextWriter writer(scene_file::AppendToString, &text);
+    scene_file::ValueEvents(file, writer);
+    static_cast<void>(writer.Finish()); // a string always takes its text
+    return text;
+}
+
+std::string DumpSceneText(const Scene& scene, const LogBook* logs) {
+    std::string text;
+    scene_file::SceneTextWriter writer(scene_file::AppendToString, &text);
+    scene_file::DumpSceneEvents(scene, logs, writer);
+    static_cast<void>(writer.Finish()); // a string always takes its text
+    return text;
+}
+
+} // namespace hqhost

@@ -1,0 +1,230 @@
+#include "host/scene_file_values.h"
+
+#include "host/model/four_cc.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace hqhost {
+
+namespace scene_file {
+
+namespace {
+
+bool SimpleKey(std::string_view key) {
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9'))
+        return false;
+    for (char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+// A number as the library writes it.
+std::string NumberText(SceneValue value) {
+    switch (value.GetType()) {
+    case SceneValue::Type::Integer:
+        return std::to_string(value.Integer());
+    case SceneValue::Type::Unsigned:
+        return std::to_string(value.Unsigned());
+    default:
+        return ScalarText(Json(value.Number()));
+    }
+}
+
+} // namespace
+
+const Place& Place::Top() {
+    static const Place top;
+    return top;
+}
+
+std::string Place::Text() const {
+    if (container_ == nullptr)
+        return std::string();
+    std::string text = container_->Text();
+    if (!keyed_)
+        return text + "[" + std::to_string(index_) + "]";
+    if (SimpleKey(key_))
+        return text.empty() ? std::string(key_) : text + "." + std::string(key_);
+    return text + "[" + QuotedText(key_) + "]";
+}
+
+std::string ScalarText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string QuotedText(std::string_view text) {
+    return ScalarText(Json(std::string(text)));
+}
+
+void Fail(const Place& place, const std::string& problem) {
+    const std::string text = place.Text();
+    throw SceneFileError(text.empty() ? problem : text + ": " + problem);
+}
+
+std::string Describe(SceneValue value) {
+    switch (value.GetType()) {
+    case SceneValue::Type::Object:
+        return "an object";
+    case SceneValue::Type::Array:
+        return "an array";
+    case SceneValue::Type::String: {
+        std::string text(value.Text());
+        if (text.size() > 40)
+            text = text.substr(0, 40) + "...";
+        return QuotedText(text);
+    }
+    case SceneValue::Type::Bool:
+        return value.Bool() ? "true" : "false";
+    case SceneValue::Type::Integer:
+    case SceneValue::Type::Unsigned:
+    case SceneValue::Type::Double:
+        return NumberText(value);
+    default:
+        return "null";
+    }
+}
+
+std::string Count(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+void RequireObject(SceneValue value, const Place& place) {
+    if (!value.IsObject())
+        Fail(place, "expected an object, got " + Describe(value));
+}
+
+void RequireArray(SceneValue value, const Place& place) {
+    if (!value.IsArray())
+        Fail(place, "expected an array, got " + Describe(value));
+}
+
+void RequireObject(SceneValue value, const Place& place, std::initializer_list<const char*> known) {
+    RequireObject(value, place);
+    for (std::size_t m = 0; m < value.Size(); ++m) {
+        const std::string_view key = value.KeyAt(m);
+        bool found = false;
+        for (const char* name : known)
+            found = found || key == name;
+        if (found)
+            continue;
+        std::string list;
+        for (const char* name : known)
+            list += std::string(list.empty() ? "" : ", ") + name;
+        Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
+    }
+}
+
+std::string_view String(SceneValue value, const Place& place) {
+    if (!value.IsString())
+        Fail(place, "expected a text, got " + Describe(value));
+    return value.Text();
+}
+
+std::uint32_t Code(SceneValue value, const Place& place) {
+    std::uint32_t code = 0;
+    if (!value.IsString() || !Code4FromText(std::string(value.Text()), code))
+        Fail(place, "expected a four-character code such as \"FACE\", got " + Describe(value));
+    return code;
+}
+
+std::uint32_t Code(std::string_view key, const Place& place) {
+    std::uint32_t code = 0;
+    if (!Code4FromText(std::string(key), code))
+        Fail(place, "a code has four characters, such as \"MATR\"; got " + QuotedText(key));
+    return code;
+}
+
+std::uint64_t Whole(SceneValue value, const Place& place, const char* what) {
+    if (value.GetType() == SceneValue::Type::Unsigned)
+        return value.Unsigned();
+    if (value.GetType() == SceneValue::Type::Integer && value.Integer() >= 0)
+        return std::uint64_t(value.Integer());
+    Fail(place,
+         std::string("expected ") + what + " (a whole number from 0), got " + Describe(value));
+}
+
+std::size_t Index(SceneValue value, const Place& place, std::size_t count, const char* kind,
+                  const char* holder) {
+    // The usual case first, without the texts of a message.
+    if (value.GetType() == SceneValue::Type::Unsigned && value.Unsigned() < count)
+        return std::size_t(value.Unsigned());
+    std::string what = (kind[0] == 'i' ? "an " : "a ") + std::string(kind) + " index";
+    std::uint64_t index = Whole(value, place, what.c_str());
+    if (index >= count)
+        Fail(place, std::string(kind) + " " + std::to_string(index) + " does not exist, " + holder +
+                        " " + Count(count, kind));
+    return std::size_t(index);
+}
+
+bool Int32(SceneValue value, std::int32_t& out) {
+    if (value.GetType() == SceneValue::Type::Unsigned) {
+        if (value.Unsigned() > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
+            return false;
+        out = std::int32_t(value.Unsigned());
+        return true;
+    }
+    if (value.GetType() != SceneValue::Type::Integer ||
+        value.Integer() < std::numeric_limits<std::int32_t>::min() ||
+        value.Integer() > std::numeric_limits<std::int32_t>::max())
+        return false;
+    out = std::int32_t(value.Integer());
+    return true;
+}
+
+double Number(SceneValue value, const Place& place) {
+    if (value.IsNumber())
+        return value.Number();
+    if (value.IsString()) {
+        const std::string_view text = value.Text();
+        if (text == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        if (text == "Infinity")
+            return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity")
+            return -std::numeric_limits<double>::infinity();
+    }
+    Fail(place,
+         "expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", got " + Describe(value));
+}
+
+float Float(SceneValue value, const Place& place) {
+    double number = Number(value, place);
+    // Doubles below FLT_MAX plus half its last step round to FLT_MAX; larger ones would be
+    // infinite as floats, and the conversion itself is undefined.
+    const double limit = double(FLT_MAX) + std::ldexp(1.0, 103);
+    if (std::isfinite(number) && std::fabs(number) >= limit)
+        Fail(place, Describe(value) + " is too large for a 32-bit float");
+    return float(number);
+}
+
+void Floats(SceneValue value, const Place& place, std::size_t dimension, float* out) {
+    RequireArray(value, place);
+    if (value.Size() != dimension)
+        Fail(place, "expected " + Count(dimension, "value") + " (the dimension), got " +
+                        std::to_string(value.Size()));
+    for (std::size_t i = 0; i < dimension; ++i)
+        out[i] = Float(value[i], At(place, i));
+}
+
+} // namespace scene_file
+
+std::optional<double> SceneNumber(const SceneJson& value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        if (text == "Infinity")
+            return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity")
+            return -std::numeric_limits<double>::infinity();
+    }
+    return std::nullopt;
+}
+
+} // namespace hqhost

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "host/model/log_book.h"
+#include "host/model/scene.h"
+
+#include <limits>
+
+namespace hqhost {
+
+inline const double kInf = std::numeric_limits<double>::infinity();
+inline const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The same bits, so that -0.0 differs from 0.0; any NaN equals any NaN.
+bool SameDouble(double a, double b);
+bool SameFloat(float a, float b);
+
+// A scene with something of every kind the file holds: the default render and shader, a
+// material group with an image map, its texture locator and clip, a mesh with tags, a flagged
+// polygon and two maps, an instance, a triangle surface, a custom action, tags, a second graph,
+// a channel link, a selection, and log entries of three types with children.
+void MakeRichScene(Scene& scene, LogBook& logs);
+
+} // namespace hqhost

@@ -1,0 +1,177 @@
+#include "host/scene_file.h"
+
+#include "host/model/four_cc.h"
+#include "host/model/vertex_map.h"
+#include "tests/host/scene_file_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace hqhost {
+namespace {
+
+class SceneFileRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override { MakeRichScene(original, originalLogs); }
+
+    Scene original;
+    LogBook originalLogs;
+};
+
+TEST_F(SceneFileRoundTrip, DumpBuildDumpGivesTheSameDump) {
+    SceneJson first = DumpScene(original, &originalLogs);
+    Scene rebuilt;
+    LogBook logs;
+    BuildScene(first, rebuilt, &logs);
+    EXPECT_EQ(DumpScene(rebuilt, &logs), first);
+}
+
+TEST_F(SceneFileRoundTrip, TextFormGivesTheSameDump) {
+    std::string text = DumpSceneText(original, &originalLogs);
+    Scene rebuilt;
+    LogBook logs;
+    BuildSceneFromText(text, rebuilt, &logs);
+    EXPECT_EQ(DumpSceneText(rebuilt, &logs), text);
+}
+
+// Every cut of a valid file is refused with a SceneFileError; none reads past the text or
+// leaves a half-built scene.
+TEST_F(SceneFileRoundTrip, EveryPrefixOfAFileIsRefusedCleanly) {
+    std::string text = DumpSceneText(original, &originalLogs);
+    std::size_t end = text.find_last_not_of(" \n") + 1;
+    for (std::size_t length = 0; length < end; ++length) {
+        std::string prefix = text.substr(0, length);
+        Scene scene;
+        LogBook logs;
+        EXPECT_THROW(BuildSceneFromText(prefix, scene, &logs), SceneFileError) << length;
+        EXPECT_EQ(scene.ItemCount(), 0u) << length;
+        EXPECT_EQ(logs.EntryCount(), 0u) << length;
+    }
+}
+
+TEST_F(SceneFileRoundTrip, RebuiltModelHoldsTheSameFacts) {
+    Scene rebuilt;
+    BuildSceneFromText(DumpSceneText(original), rebuilt);
+    ASSERT_EQ(rebuilt.ItemCount(), original.ItemCount());
+    for (int i = 0; i < int(original.ItemCount()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rebuilt.At(i).Ident(), original.At(i).Ident());
+        EXPECT_EQ(rebuilt.At(i).Parent(), original.At(i).Parent());
+        EXPECT_EQ(rebuilt.At(i).Children(), original.At(i).Children());
+        EXPECT_EQ(rebuilt.At(i).Tags(), original.At(i).Tags());
+        EXPECT_EQ(rebuilt.Image(i), original.Image(i));
+    }
+    const int image = 4, locator = 5, clip = 6;
+    EXPECT_EQ(rebuilt.At(image).Links(rebuilt.FindGraph("shadeLoc")),
+              (std::vector<int>{locator, clip}));
+    EXPECT_EQ(std::get<std::string>(rebuilt.Read(clip, 0, 0)), "C:/maps/skin.png");
+    const Mesh& mesh = *rebuilt.At(7).GetMesh();
+    EXPECT_TRUE(mesh.PolygonFlag(1));
+    EXPECT_EQ(*mesh.PolygonTag(1, Code4("PART")), "Ear");
+    float value[2] = {};
+    EXPECT_EQ(mesh.PolygonValue(0, 1, 4, value), CornerValueSource::Polygon);
+    EXPECT_EQ(mesh.PolygonValue(0, 0, 0, value), CornerValueSource::Point);
+    EXPECT_EQ(mesh.PolygonValue(0, 0, 1, value), CornerValueSource::None);
+    EXPECT_EQ(rebuilt.At(8).Source(), 7);
+    ASSERT_EQ(rebuilt.ChannelLinks().size(), 1u);
+    EXPECT_EQ(rebuilt.GraphName(rebuilt.ChannelLinks()[0].graph), "chanMods");
+    EXPECT_EQ(rebuilt.ChannelLinks()[0].toItem, image);
+}
+
+// Every double and float that JSON cannot write as it stands, or that a careless writer
+// rounds, must come back with the same bits.
+struct NumberCase {
+    const char* name;
+    double value;
+    float single; // the float a map holds for the same case
+};
+
+class SceneFileNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(SceneFileNumbers, SurviveTheTextForm) {
+    const double value = GetParam().value;
+    const float single = GetParam().single;
+    Scene scene;
+    int material = scene.CreateItem("advancedMaterial");
+    scene.WriteSetup(material, "displace", value);
+    int mesh = scene.CreateItem("mesh");
+    Transform transform;
+    transform.matrix[4] = value;
+    transform.position[2] = value;
+    scene.SetTransform(mesh, transform);
+    Mesh& geometry = *scene.At(mesh).GetMesh();
+    const double point[3] = {value, value, value};
+    geometry.AddPoint(point);
+    std::size_t map = geometry.AddMap(Code4("WGHT"), "Weight", 1);
+    geometry.Map(map).SetPointValue(0, &single);
+
+    Scene rebuilt;
+    BuildSceneFromText(DumpSceneText(scene), rebuilt);
+
+    EXPECT_TRUE(SameDouble(std::get<double>(rebuilt.Read(0, 0, 2)), value));
+    EXPECT_TRUE(SameDouble(rebuilt.At(1).WorldTransform().matrix[4], value));
+    EXPECT_TRUE(SameDouble(rebuilt.At(1).WorldTransform().position[2], value));
+    const Mesh& back = *rebuilt.At(1).GetMesh();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(SameDouble(back.Position(0)[k], value));
+    EXPECT_TRUE(SameFloat(back.Map(0).PointValue(0)[0], single));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SceneFileNumbers,
+    ::testing::Values(
+        NumberCase{"NegativeZero", -0.0, -0.0f}, NumberCase{"PositiveZero", 0.0, 0.0f},
+        NumberCase{"NaN", kNaN, float(kNaN)}, NumberCase{"Infinity", kInf, float(kInf)},
+        NumberCase{"MinusInfinity", -kInf, float(-kInf)}, NumberCase{"OneTenth", 0.1, 0.1f},
+        NumberCase{"Third", 1.0 / 3.0, 1.0f / 3.0f}, NumberCase{"Largest", DBL_MAX, FLT_MAX},
+        NumberCase{"SmallestNormal", DBL_MIN, FLT_MIN},
+        NumberCase{"SmallestSubnormal", 5e-324, FLT_TRUE_MIN}, NumberCase{"Whole", 3.0, 3.0f},
+        NumberCase{"Negative", -123456.789, -123456.789f}),
+    [](const ::testing::TestParamInfo<NumberCase>& param) { return param.param.name; });
+
+// Polypaint, the mask and polygroups live in a scene as an "RGBA" map of four values, a "WGHT" map
+// and "PART" polygon tags; a scene file carries all three through its text unchanged.
+TEST(SceneFilePaint, ColoursMaskAndGroupsSurviveTheTextForm) {
+    Scene scene;
+    Mesh& mesh = *scene.At(scene.CreateItem("mesh")).GetMesh();
+    for (int p = 0; p < 4; ++p) {
+        const double point[3] = {double(p & 1), double(p >> 1), 0};
+        mesh.AddPoint(point);
+    }
+    const std::uint32_t quad[4] = {0, 1, 3, 2};
+    const std::uint32_t tri[3] = {0, 1, 3};
+    mesh.SetPolygonTag(mesh.AddPolygon(Code4("FACE"), quad, 4), Code4("PART"), "12");
+    mesh.SetPolygonTag(mesh.AddPolygon(Code4("FACE"), tri, 3), Code4("PART"), "Ear");
+    const std::size_t paint = mesh.AddMap(Code4("RGBA"), "Polypaint", 4);
+    const float red[4] = {1, 0, 0, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    mesh.Map(paint).SetPointValue(0, red);
+    mesh.Map(paint).SetPointValue(3, grey);
+    const std::size_t mask = mesh.AddMap(Code4("WGHT"), "Mask", 1);
+    const float full = 1, some = 1.0f / 3;
+    mesh.Map(mask).SetPointValue(1, &full);
+    mesh.Map(mask).SetPointValue(2, &some);
+
+    const std::string text = DumpSceneText(scene);
+    Scene rebuilt;
+    BuildSceneFromText(text, rebuilt);
+    const Mesh& back = *rebuilt.At(0).GetMesh();
+    EXPECT_EQ(*back.PolygonTag(0, Code4("PART")), "12");
+    EXPECT_EQ(*back.PolygonTag(1, Code4("PART")), "Ear");
+    const std::size_t backPaint = back.FindMap(Code4("RGBA"), "Polypaint");
+    ASSERT_NE(backPaint, Mesh::kNone);
+    ASSERT_EQ(back.Map(backPaint).Dimension(), 4u);
+    EXPECT_EQ(std::vector<float>(back.Map(backPaint).PointValue(3),
+                                 back.Map(backPaint).PointValue(3) + 4),
+              std::vector<float>(grey, grey + 4));
+    EXPECT_EQ(back.Map(backPaint).PointValue(1), nullptr);
+    const std::size_t backMask = back.FindMap(Code4("WGHT"), "Mask");
+    ASSERT_NE(backMask, Mesh::kNone);
+    EXPECT_EQ(back.Map(backMask).PointValue(2)[0], some);
+    EXPECT_EQ(DumpSceneText(rebuilt), text);
+}
+
+} // namespace
+} // namespace hqhost
