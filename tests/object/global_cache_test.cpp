@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "common/object/hq_interfaces.h"
 #include "common/object/polymorph.h"
@@ -61,6 +62,15 @@ TEST_F(GlobalCacheTest, ThirdLookupIsAnsweredFromTheTable) {
     EXPECT_EQ(context->Queries(IID_IHqSceneService), 1);
     EXPECT_EQ(scenes->Refs(), 1) << "the cache holds one reference";
     EXPECT_EQ(cache->ServiceCount(), 1);
+}
+
+TEST_F(GlobalCacheTest, TableKeepsTheHostsCopyOfAnIdentifierNotTheCallers) {
+    // The caller's identifier lives only for its call; the table must not point at it.
+    auto asked = std::make_unique<HqGuid>(IID_IHqSceneService);
+    ASSERT_EQ(cache->LookupService(*asked), scenes->Face());
+    *asked = IID_IHqSelectionService;
+    EXPECT_EQ(cache->LookupService(IID_IHqSceneService), scenes->Face());
+    EXPECT_EQ(context->Queries(IID_IHqSceneService), 1);
 }
 
 TEST_F(GlobalCacheTest, RefusedServiceIsNotRemembered) {
