@@ -6,17 +6,8 @@
 set(HQ_PACKAGE_README ${CMAKE_BINARY_DIR}/package/README.txt)
 
 function(hq_windows_package)
+  # The package holds Windows programs only; a native build makes none.
   if(NOT WIN32)
-    return()
-  endif()
-  set(missing "")
-  foreach(target quillet Traskel hqhost)
-    if(NOT TARGET ${target})
-      list(APPEND missing ${target})
-    endif()
-  endforeach()
-  if(missing)
-    message(STATUS "The Windows package is not made: ${missing} not built")
     return()
   endif()
 

@@ -18,6 +18,10 @@ import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+# The check runs as a test, which writes nothing into the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(HERE.parent / "scripts"))
+import goz_encoder as goz  # noqa: E402
 
 # Cube points in host axes, and its faces counter-clockwise seen from outside, each with the cell
 # of the unfolded cube it takes in UV space (column, row of 0.25-wide cells).
@@ -37,35 +41,13 @@ def face_uvs(cell):
     return [((column + du) * 0.25, (row + dv) * 0.25) for du, dv in CELL_CORNERS]
 
 
-def goz_block(identifier, payload=b"", count=1, value=0.0):
-    return struct.pack("<IIIf", identifier, 16 + len(payload), count, value) + payload
-
-
-def goz_text(identifier, text, value=0.0):
-    return goz_block(identifier, text.encode() + b"\0", 1, value)
-
-
 def goz_file(points, polygons, uvs=None, blocks_before=(), blocks_after=()):
     """points in host axes; polygons as lists of 3 or 4 indices; uvs as host values per corner."""
-    header = b"GoZb 1.0 ZBrush GoZ Binary tesk\0"
-    data = bytearray(header)
-    for block in blocks_before:
-        data += block
-    # The file stores (x, -y, -z) and 1 - v; -0.0 for a zero, as the sign bit is flipped.
-    data += goz_block(10001, b"".join(struct.pack("<fff", x, -float(y), -float(z))
-                                      for x, y, z in points), len(points))
-    data += goz_block(20001, b"".join(struct.pack("<4i", *(list(p) + [-1] * (4 - len(p))))
-                                      for p in polygons), len(polygons))
+    data = goz.header() + b"".join(blocks_before)
+    data += goz.points(points) + goz.polygons(polygons)
     if uvs is not None:
-        pairs = b""
-        for corners in uvs:
-            corners = list(corners) + [(0.0, 0.0)] * (4 - len(corners))
-            pairs += b"".join(struct.pack("<ff", u, 1.0 - v) for u, v in corners)
-        data += goz_block(25001, pairs, len(uvs))
-    for block in blocks_after:
-        data += block
-    data += goz_block(0)
-    return bytes(data)
+        data += goz.uvs(uvs)
+    return data + b"".join(blocks_after) + goz.end()
 
 
 def png(width, height, pixel):
@@ -127,10 +109,10 @@ def examples():
     triangle = goz_file([(0, 0, 0), (1, 0, 0), (0, 1, 0)], [(0, 1, 2)])
     cube = goz_file(CUBE_POINTS, [p for p, _ in CUBE_FACES],
                     [face_uvs(cell) for _, cell in CUBE_FACES],
-                    blocks_before=[goz_text(1, "Cube")],
-                    blocks_after=[goz_text(45001, "cube_diffuse.png"),
-                                  goz_text(55001, "cube_displace.png", 0.5),
-                                  goz_text(50001, "cube_normal.png")])
+                    blocks_before=[goz.text(goz.OBJECT_NAME, "Cube")],
+                    blocks_after=[goz.text(goz.DIFFUSE_MAP, "cube_diffuse.png"),
+                                  goz.text(goz.DISPLACEMENT_MAP, "cube_displace.png", 0.5),
+                                  goz.text(goz.NORMAL_MAP, "cube_normal.png")])
     return {
         "triangle.GoZ": triangle,
         "cube.GoZ": cube,

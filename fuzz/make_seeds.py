@@ -8,41 +8,30 @@ Run it again after a change of the formats; the files it writes are kept in the 
 """
 import pathlib
 import shutil
-import struct
+import sys
 
 root = pathlib.Path(__file__).resolve().parent
 corpus = root / "corpus"
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(root.parent / "scripts"))
+import goz_encoder as goz  # noqa: E402
 
 
-def block(identifier, payload=b"", count=0, value=0.0, length=None):
-    if length is None:
-        length = 16 + len(payload)
-    return struct.pack("<IIIf", identifier, length, count, value) + payload
-
-
-def header():
-    return b"GoZb 1.0 ZBrush GoZ Binary tesk\0"
+block = goz.block
+header = goz.header
+polygons = goz.polygons
+text = goz.text
+end = goz.end
 
 
 def points(pts):
-    return block(10001, b"".join(struct.pack("<fff", x, -y, -z) for x, y, z in pts), len(pts))
-
-
-def polygons(polys):
-    return block(20001, b"".join(struct.pack("<iiii", *p) for p in polys), len(polys))
+    # The seeds were first written with zeros stored as 0.0; they stay byte for byte as they are.
+    return goz.points(pts, signed_zero=False)
 
 
 def uvs(pairs):
-    return block(25001, b"".join(struct.pack("<ff", u, 1.0 - v) for u, v in pairs),
-                 len(pairs) // 4)
-
-
-def text(identifier, value, strength=0.0):
-    return block(identifier, value.encode() + b"\0", 1, strength)
-
-
-def end():
-    return block(0, count=1)
+    """UV pairs in runs of four, one run per polygon."""
+    return goz.uvs([pairs[i:i + 4] for i in range(0, len(pairs), 4)])
 
 
 GRID = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0)]

@@ -30,11 +30,11 @@ public:
 
     // Calls CloseFile through the virtual table first. Output is on afterwards, whether or not the
     // file could be opened.
-    bool OpenFile(const char* name) override;
+    [[nodiscard]] bool OpenFile(const char* name) override;
     void EnableOutput(bool on) override;
     // Pushes the buffered bytes to the file before answering, so that an error the stream would
     // only meet when writing out its buffer (a full disk) is reported here, not lost at close.
-    bool HasFailed() override;
+    [[nodiscard]] bool HasFailed() override;
     // Writes out the buffered bytes, closes the file and puts it in place, unless a write failed
     // or the file was dropped.
     void CloseFile() override;
@@ -76,7 +76,7 @@ private:
     void PutSlowly(const void* bytes, std::size_t size);
     // Hands the buffered bytes to the file; false, with the writer failed, when the file took
     // fewer.
-    bool FlushBuffer();
+    [[nodiscard]] bool FlushBuffer();
     // Sets limit_ from the output switch, the open file and the failure.
     void UpdateLimit();
 

@@ -39,12 +39,12 @@ bool CHqBinaryParser::OpenFile(const char* name) {
     // Some systems open a folder like a file; its size is then meaningless and no byte of it can
     // be read. Such a name cannot be opened as a file.
     if (end > 0 && buffer.Peek() == CHqFileBuffer::traits_type::eof()) {
-        s.file.Close();
+        (void)s.file.Close(); // nothing was read that a failed close could lose
         s.status = ResultNotFound;
         return false;
     }
     if (end > std::streamoff(UINT32_MAX)) {
-        s.file.Close();
+        (void)s.file.Close(); // nothing was read that a failed close could lose
         s.status = ResultOutOfBounds;
         return false;
     }
@@ -56,8 +56,7 @@ bool CHqBinaryParser::OpenFile(const char* name) {
 
 void CHqBinaryParser::AttachMonitor(void* object) {
     State& s = *state_;
-    s.monitor.Set(object);
-    if (s.monitor.Test() && s.monitorPending) {
+    if (s.monitor.Set(object) && s.monitorPending) {
         s.monitorPending = false;
         // The monitor only shows progress; a monitor that will not start does not stop the load.
         (void)s.monitor.Initialize(s.fileSize);
@@ -81,7 +80,7 @@ void CHqBinaryParser::CloseFile() {
     s.monitor.Clear();
     s.monitorPending = false;
     s.fileSize = 0;
-    s.file.Close();
+    (void)s.file.Close(); // a reader loses nothing when a close fails
 }
 
 bool CHqBinaryParser::ReadBytes(void* buffer, std::uint32_t count) {

@@ -26,12 +26,12 @@ public:
     // (also a folder);
     // ResultStreamError when measuring it failed (the file stays open until CloseFile);
     // ResultOutOfBounds when it holds 4 GiB or more (it is closed again).
-    bool OpenFile(const char* name) override;
+    [[nodiscard]] bool OpenFile(const char* name) override;
     // A monitor attached after a successful OpenFile is started once, with the file size as the
     // total; the reads never advance it.
     void AttachMonitor(void* object) override;
-    bool HasFailed() override;
-    hqresult GetStatus() override;
+    [[nodiscard]] bool HasFailed() override;
+    [[nodiscard]] hqresult GetStatus() override;
     void CloseFile() override;
 
     // Reads count bytes into buffer. With a null buffer, moves forward by count bytes instead and

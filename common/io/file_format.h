@@ -15,12 +15,12 @@ public:
     // output on. True when the file is open and the stream is in a good state; false when name
     // cannot be replaced (a folder, a file that may not be written, a folder that takes no new
     // file), and then nothing has changed on disk.
-    virtual bool OpenFile(const char* name) = 0;
+    [[nodiscard]] virtual bool OpenFile(const char* name) = 0;
     // Switches output on or off; while off, every write is dropped and the file stays open.
     virtual void EnableOutput(bool on) = 0;
     // True when there is no stream, or when the stream has failed, including a failure that only
     // pushing the buffered bytes to the file reveals.
-    virtual bool HasFailed() = 0;
+    [[nodiscard]] virtual bool HasFailed() = 0;
     // Writes out what is buffered, closes the file and puts it in place of the file of its name;
     // a file whose writes failed, or that DropOnClose dropped, is removed instead. Safe to call
     // when none is open. LastCloseKept tells which happened.
@@ -30,7 +30,7 @@ public:
     // it was: a save that failed must not destroy the earlier file. The next OpenFile clears it.
     void DropOnClose() { dropOnClose = true; }
     // Whether a CloseFile since the last OpenFile put the file in place; false before that.
-    bool LastCloseKept() const { return keptOnClose; }
+    [[nodiscard]] bool LastCloseKept() const { return keptOnClose; }
 
     // Null before the first OpenFile; then the name given to the last OpenFile, empty after
     // CloseFile. The characters belong to the writer.

@@ -13,14 +13,14 @@ public:
     // Closes whatever is open, then opens name (NUL-terminated 8-bit text, passed to the
     // platform's file open unchanged) and measures it. True when the file is open and measured;
     // on false, GetStatus tells why.
-    virtual bool OpenFile(const char* name) = 0;
+    [[nodiscard]] virtual bool OpenFile(const char* name) = 0;
     // Holds the object's progress monitor (none when object is null or offers no monitor) in place
     // of any earlier one, and starts it with the file size once per opened file.
     virtual void AttachMonitor(void* object) = 0;
     // True when the status is a failure code.
-    virtual bool HasFailed() = 0;
+    [[nodiscard]] virtual bool HasFailed() = 0;
     // 1 when no file is open, 0 after a successful OpenFile, else the code of the failed open.
-    virtual hqresult GetStatus() = 0;
+    [[nodiscard]] virtual hqresult GetStatus() = 0;
     // Closes the file and releases the monitor; safe to call when nothing is open.
     virtual void CloseFile() = 0;
 

@@ -34,7 +34,7 @@ CHqFileStream::CHqFileStream() : storage_(new char[kBufferSize]) {
 CHqFileStream::~CHqFileStream() = default;
 
 bool CHqFileStream::Open(const char* name, std::ios::openmode mode) {
-    Close();
+    (void)Close(); // the file opened before is given up either way
     return file_.open(name, mode | std::ios::binary) != nullptr;
 }
 

@@ -47,10 +47,10 @@ public:
     // Opens the file in binary mode with mode (std::ios::in); the name goes to the platform's file
     // open unchanged. False when it cannot be opened.
     [[nodiscard]] bool Open(const char* name, std::ios::openmode mode);
-    bool IsOpen() const { return file_.is_open(); }
+    [[nodiscard]] bool IsOpen() const { return file_.is_open(); }
     // Flushes and closes; false when the flush or the close failed. Nothing happens when no file
     // is open.
-    bool Close();
+    [[nodiscard]] bool Close();
 
     // The stream's buffer: reads go straight to it.
     CHqFileBuffer& Buffer() { return file_; }

@@ -40,7 +40,7 @@ public:
     // The file to write, in binary mode and buffered by the C library; null when none is open.
     // It belongs to this object: do not close it.
     std::FILE* File() const { return file_; }
-    bool IsOpen() const { return file_ != nullptr; }
+    [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
     // Writes size bytes to File(); false when nothing is open or the write failed, whose cause
     // Commit then reports. A write after a failed one writes nothing.
     [[nodiscard]] bool Write(const void* bytes, std::size_t size);
@@ -49,7 +49,7 @@ public:
     [[nodiscard]] bool Flush();
     // A write has failed since Open: a Write, a Flush, or the flush and close of Commit; a
     // failed rename is no write failure.
-    bool WriteFailed() const { return writeFailed_; }
+    [[nodiscard]] bool WriteFailed() const { return writeFailed_; }
     // Flushes and closes the file and puts it in place of the target. False, with Error(), when
     // a write, the flush, the close or the rename failed, or when a write on File() had already
     // failed; the new file is then removed and the target is as it was. Nothing is open

@@ -11,13 +11,13 @@ public:
 
     // ResultOk when the loader reads the file, and it has declared the result through
     // loaderInfo; any failure when it does not. Base: ResultNotImplemented.
-    virtual hqresult TestFile(const char* fileName, void* loaderInfo);
+    [[nodiscard]] virtual hqresult TestFile(const char* fileName, void* loaderInfo);
     // Loading without a scene. Base: ResultNotImplemented.
-    virtual hqresult LoadDirect(void* target, void* monitor);
+    [[nodiscard]] virtual hqresult LoadDirect(void* target, void* monitor);
     // Loads the tested file into scene; monitor may be null. Base: ResultNotImplemented.
-    virtual hqresult LoadScene(void* monitor, void* scene);
+    [[nodiscard]] virtual hqresult LoadScene(void* monitor, void* scene);
     // Ends a test or a load, whatever its result. Base: nothing.
     virtual void ReleaseLoad();
     // The host's options request. Base: ResultNotImplemented.
-    virtual hqresult MakeOptions(void* a, void* b, void* c);
+    [[nodiscard]] virtual hqresult MakeOptions(void* a, void* b, void* c);
 };

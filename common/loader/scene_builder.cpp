@@ -129,7 +129,7 @@ void CHqSceneBuilder::SelectItem(std::uint32_t index) {
     void* chosen = items[index];
     if (!item.Set(chosen))
         Fail(ResultNoInterface);
-    itemTags.Set(chosen);
+    (void)itemTags.Set(chosen); // optional: an item without string tags gets none written
     currentIndex = index;
     if (IsA(chosen, typeCodes[kTypeRender])) {
         renderItemKnown = true;

@@ -48,7 +48,7 @@ public:
     CHqSceneBuilder& operator=(const CHqSceneBuilder&) = delete;
 
     // 0 while the build is sound, the first failure code once an operation failed.
-    hqresult Status() const { return status; }
+    [[nodiscard]] hqresult Status() const { return status; }
 
     // Items.
 
@@ -85,7 +85,7 @@ public:
 
     // A new "mesh" item, current, with its mesh bound for editing; answers its item index.
     std::uint32_t AddMesh();
-    bool HasMesh() const { return mesh.Test(); }
+    [[nodiscard]] bool HasMesh() const { return mesh.Test(); }
     // Makes room in the builder's own lists for the points and polygons a loader is about to
     // add, so that the lists of a large mesh are not copied as they grow. Only a hint: it makes
     // no host call and memory it cannot get is left to the appends.
@@ -117,7 +117,7 @@ public:
     std::uint32_t AddVertexMap(std::uint32_t type, const char* name);
     // Selects the map of the type and name, or with a null name the first map of the type;
     // true when one is selected.
-    bool SelectVertexMap(std::uint32_t type, const char* name);
+    [[nodiscard]] bool SelectVertexMap(std::uint32_t type, const char* name);
     // Gives polygon's corner at point the value in the map (as many floats as the map's
     // dimension). The first value a point gets is shared; only a polygon that disagrees with it
     // gets a value of its own. Maps of more than kMaxMapDimension components are refused with
@@ -171,11 +171,11 @@ private:
     // The type code of a name through the scene service; a failure is raised.
     std::uint32_t LookupType(const char* name);
     // The host's type test on an item pointer; false for code 0, a failure is raised.
-    bool IsA(void* hostItem, std::uint32_t code);
+    [[nodiscard]] bool IsA(void* hostItem, std::uint32_t code);
     // Creates an item of the type in the scene and registers it.
     std::uint32_t CreateItem(std::uint32_t code);
     // Finds the scene's item of the type into found; false when there is none.
-    bool FindItemOfType(std::uint32_t code, CHqUser_Item& found);
+    [[nodiscard]] bool FindItemOfType(std::uint32_t code, CHqUser_Item& found);
     // The parent for a placement, made the current group for placements 2 and 3.
     std::uint32_t PlacementParent(int placement);
     std::uint32_t PlacementPosition(int placement) const;

@@ -102,7 +102,8 @@ bool CHqSceneBuilder::SelectVertexMap(std::uint32_t type, const char* name) {
     CHqInst_OneVisitor<CHqGenericVisitor> adapter(first);
     if (adapter.HostVisitor() == nullptr)
         return false;
-    maps.Enumerate(adapter.HostVisitor(), 0, nullptr);
+    // The visitor's stop is a failure code: whether a map was found is the current one.
+    (void)maps.Enumerate(adapter.HostVisitor(), 0, nullptr);
     return maps.CurrentId() != 0;
 }
 

@@ -34,41 +34,41 @@ public:
     // or is not recognised (the file then stays open until ReleaseLoad), the reader's status
     // when it failed, ResultNoInterface when loaderInfo lacks one of its interfaces, the host's
     // code when it refuses a declaration.
-    hqresult TestFile(const char* fileName, void* loaderInfo) override;
+    [[nodiscard]] hqresult TestFile(const char* fileName, void* loaderInfo) override;
     // Scene loaders never load this way: ResultNotImplemented.
-    hqresult LoadDirect(void* target, void* monitor) override;
+    [[nodiscard]] hqresult LoadDirect(void* target, void* monitor) override;
     // Loads the file of the latest TestFile into scene (a host object offering IHqScene),
     // starting monitor (may be null) with the file size. ResultOk, or the first failure: what
     // was created before it stays in the scene. The builder is gone when this returns; the file
     // stays open until ReleaseLoad.
-    hqresult LoadScene(void* monitor, void* scene) override;
+    [[nodiscard]] hqresult LoadScene(void* monitor, void* scene) override;
     // Releases the loader target and any builder, and closes the file.
     void ReleaseLoad() override;
     // Hands the three arguments to OptionsHook; ResultOk.
-    hqresult MakeOptions(void* a, void* b, void* c) override;
+    [[nodiscard]] hqresult MakeOptions(void* a, void* b, void* c) override;
 
     // Hooks of the derived loader.
 
     // The loader's file reader, the same object on every call.
     virtual CHqFileParser* FileParser() = 0;
     // Tests the contents of the file that the framework has just opened at its start.
-    virtual bool Recognize() = 0;
+    [[nodiscard]] virtual bool Recognize() = 0;
     // True makes TestFile set the loader-info flags to 2. Default: false.
-    virtual bool UseLoaderFlags();
+    [[nodiscard]] virtual bool UseLoaderFlags();
     // Answers the host's options request. Default: nothing.
     virtual void OptionsHook(void* a, void* b, void* c);
     // Called once before the first step, with the file open at its start; false fails the load
     // with ResultFailed. Default: true.
-    virtual bool BeginParse();
+    [[nodiscard]] virtual bool BeginParse();
     // Called once after the last step when nothing failed; false fails the load with
     // ResultFailed. Default: true.
-    virtual bool EndParse();
+    [[nodiscard]] virtual bool EndParse();
     // Reads the next piece of the file and builds from it; true asks to be called again. A
     // negative code written into status (0 on the first call) ends the load with it.
-    virtual bool ParseStep(hqresult& status) = 0;
+    [[nodiscard]] virtual bool ParseStep(hqresult& status) = 0;
 
     // True while a LoadScene runs.
-    bool HasBuilder() const { return builder != nullptr; }
+    [[nodiscard]] bool HasBuilder() const { return builder != nullptr; }
 
 protected:
     // Builder operations (see CHqSceneBuilder for each contract).
@@ -82,7 +82,7 @@ protected:
     void ParentItem(std::uint32_t parentIndex, std::uint32_t position);
 
     std::uint32_t AddMesh();
-    bool HasMesh() const;
+    [[nodiscard]] bool HasMesh() const;
     // The operations made once per point, polygon or corner forward inline.
     void ReserveElements(std::size_t pointCount, std::size_t polygonCount) {
         if (CHqSceneBuilder* b = ActiveBuilder())
@@ -109,7 +109,7 @@ protected:
             b->SetPolygonTag(polygonIndex, tagType, text);
     }
     std::uint32_t AddVertexMap(std::uint32_t type, const char* name);
-    bool SelectVertexMap(std::uint32_t type, const char* name);
+    [[nodiscard]] bool SelectVertexMap(std::uint32_t type, const char* name);
     void SetPolygonVertexValue(std::uint32_t mapIndex, const float* value, std::uint32_t pointIndex,
                                std::uint32_t polygonIndex) {
         if (CHqSceneBuilder* b = ActiveBuilder())
@@ -133,7 +133,7 @@ protected:
     }
 
 private:
-    hqresult RunLoad(void* monitor, void* scene);
+    [[nodiscard]] hqresult RunLoad(void* monitor, void* scene);
 
     // The host's loader target of the current recognition; empty until TestFile succeeds.
     CHqUser_SceneLoaderTarget target;

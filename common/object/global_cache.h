@@ -81,7 +81,7 @@ public:
     // object-model lock, the identifier service, the cache lock and the context. Lookups answer
     // null afterwards and counting falls back to plain arithmetic.
     void DestroyRecord();
-    bool HasRecord() const;
+    [[nodiscard]] bool HasRecord() const;
 
     // Number of services in the table (for tests and diagnostics).
     int ServiceCount() const;

@@ -20,6 +20,7 @@ struct vt_IHqChannelRead {
     // with one reference for the caller.
     hqresult (*Object)(void* self, void* item, std::uint32_t channel, void** object);
 };
+static_assert(sizeof(vt_IHqChannelRead) == 7 * sizeof(void*), "3 standard + 4 operations");
 
 // Writes channel values of one action at one time.
 struct vt_IHqChannelWrite {
@@ -32,3 +33,4 @@ struct vt_IHqChannelWrite {
     // with one reference for the caller.
     hqresult (*ValueObject)(void* self, void* item, std::uint32_t channel, void** object);
 };
+static_assert(sizeof(vt_IHqChannelWrite) == 7 * sizeof(void*), "3 standard + 4 operations");

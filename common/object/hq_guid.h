@@ -28,7 +28,7 @@ inline bool operator<(const HqGuid& a, const HqGuid& b) {
 }
 
 // True when both point at equal identifiers; two null pointers are equal, one null is not.
-inline bool HqSameGuid(const HqGuid* a, const HqGuid* b) {
+[[nodiscard]] inline bool HqSameGuid(const HqGuid* a, const HqGuid* b) {
     if (a == nullptr || b == nullptr)
         return a == b;
     return *a == *b;
@@ -45,7 +45,7 @@ constexpr int HexDigit(char c) {
 
 // Parses the 36 characters "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" at text; false on any
 // other character.
-constexpr bool Parse36(const char* text, HqGuid& guid) {
+[[nodiscard]] constexpr bool Parse36(const char* text, HqGuid& guid) {
     std::uint8_t bytes[16] = {};
     int byte = 0;
     for (int i = 0; i < 36;) {

@@ -18,6 +18,7 @@ struct vt_IHqLogService {
     // A new entry (IHqLogEntry) of the type with the text, not yet in any log.
     hqresult (*CreateEntry)(void* self, std::int32_t type, const char* text, void** entry);
 };
+static_assert(sizeof(vt_IHqLogService) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // The log of one subsystem.
 struct vt_IHqLog {
@@ -25,6 +26,7 @@ struct vt_IHqLog {
     // Appends the entry at the top level; the log adds a reference of its own.
     hqresult (*AddEntry)(void* self, void* entry);
 };
+static_assert(sizeof(vt_IHqLog) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // One log entry.
 struct vt_IHqLogEntry {
@@ -32,6 +34,7 @@ struct vt_IHqLogEntry {
     // Appends the entry as a child; the parent adds a reference of its own.
     hqresult (*AddChild)(void* self, void* entry);
 };
+static_assert(sizeof(vt_IHqLogEntry) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // The message service: message objects and the text they stand for.
 struct vt_IHqMessageService {
@@ -43,6 +46,7 @@ struct vt_IHqMessageService {
     // ResultNotFound when the message names no text.
     hqresult (*MessageText)(void* self, void* message, char* buffer, std::uint32_t size);
 };
+static_assert(sizeof(vt_IHqMessageService) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // A message: a result code, or a text of a message table.
 struct vt_IHqMessage {
@@ -53,3 +57,4 @@ struct vt_IHqMessage {
     // number ("common", 2401).
     hqresult (*SetMessage)(void* self, const char* table, const char* name, std::uint32_t number);
 };
+static_assert(sizeof(vt_IHqMessage) == 5 * sizeof(void*), "3 standard + 2 operations");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/object/hq_unknown.h"
@@ -26,6 +27,7 @@ struct vt_IHqMesh {
     hqresult (*PolygonAccessor)(void* self, void** accessor);
     hqresult (*MapAccessor)(void* self, void** accessor);
 };
+static_assert(sizeof(vt_IHqMesh) == 11 * sizeof(void*), "3 standard + 8 operations");
 
 // A filter that yields a mesh.
 struct vt_IHqMeshFilter {
@@ -33,6 +35,7 @@ struct vt_IHqMeshFilter {
     // The mesh the filter yields.
     hqresult (*Mesh)(void* self, void** mesh);
 };
+static_assert(sizeof(vt_IHqMeshFilter) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // The points of a mesh.
 struct vt_IHqPoint {
@@ -53,6 +56,7 @@ struct vt_IHqPoint {
     hqresult (*SetMapValue)(void* self, HqMapId map, const float* value);
     hqresult (*Enumerate)(void* self, void* visitor, std::int32_t mode, void* monitor);
 };
+static_assert(sizeof(vt_IHqPoint) == 12 * sizeof(void*), "3 standard + 9 operations");
 
 // The edges of a mesh, derived from its polygons.
 struct vt_IHqEdge {
@@ -68,6 +72,7 @@ struct vt_IHqEdge {
     hqresult (*SetMapValue)(void* self, HqMapId map, const float* value);
     hqresult (*Enumerate)(void* self, void* visitor, std::int32_t mode, void* monitor);
 };
+static_assert(sizeof(vt_IHqEdge) == 10 * sizeof(void*), "3 standard + 7 operations");
 
 // The polygons of a mesh.
 struct vt_IHqPolygon {
@@ -92,6 +97,7 @@ struct vt_IHqPolygon {
     hqresult (*SetMapValue)(void* self, HqMapId map, HqPointId point, const float* value);
     hqresult (*Enumerate)(void* self, void* visitor, std::int32_t mode, void* monitor);
 };
+static_assert(sizeof(vt_IHqPolygon) == 12 * sizeof(void*), "3 standard + 9 operations");
 
 // The vertex maps of a mesh.
 struct vt_IHqMeshMap {
@@ -112,6 +118,8 @@ struct vt_IHqMeshMap {
     hqresult (*New)(void* self, std::uint32_t type, const char* name, HqMapId* map);
     hqresult (*Enumerate)(void* self, void* visitor, std::int32_t mode, void* monitor);
 };
+static_assert(sizeof(vt_IHqMeshMap) == 12 * sizeof(void*), "3 standard + 9 operations");
+static_assert(offsetof(vt_IHqMeshMap, unknown) == 0, "standard operations first");
 
 // The surfaces of a triangle surface item ("surf" channel object).
 struct vt_IHqTriangleGroup {
@@ -120,6 +128,7 @@ struct vt_IHqTriangleGroup {
     // The index-th surface (IHqTriangleSurface); ResultOutOfBounds past the end.
     hqresult (*ByIndex)(void* self, std::uint32_t index, void** surface);
 };
+static_assert(sizeof(vt_IHqTriangleGroup) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // One triangle surface: points, triangles and feature arrays per point.
 struct vt_IHqTriangleSurface {
@@ -134,3 +143,4 @@ struct vt_IHqTriangleSurface {
     hqresult (*FeatureByIndex)(void* self, std::uint32_t index, std::uint32_t* type,
                                const char** name, std::uint32_t* dimension, const float** values);
 };
+static_assert(sizeof(vt_IHqTriangleSurface) == 8 * sizeof(void*), "3 standard + 5 operations");

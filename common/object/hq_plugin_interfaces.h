@@ -31,15 +31,17 @@ struct vt_IHqModule {
     // Not offered: answers ResultNotImplemented.
     hqresult (*Reserved)(void* self);
 };
+static_assert(sizeof(vt_IHqModule) == 5 * sizeof(void*), "3 standard + 2 operations");
+static_assert(offsetof(vt_IHqModule, Reserved) == 4 * sizeof(void*), "Generate, then Reserved");
 
 // Tags of a module or a server.
 struct vt_IHqTagDescription {
     vt_IHqUnknown unknown;
-    // Number of tag rows.
     std::uint32_t (*TagCount)(void* self);
     // Copies row index into *record; ResultOutOfBounds (record untouched) past the last row.
     hqresult (*DescribeTag)(void* self, std::uint32_t index, HqTagRecord* record);
 };
+static_assert(sizeof(vt_IHqTagDescription) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // Takes the host's context object.
 struct vt_IHqNeedContext {
@@ -47,6 +49,7 @@ struct vt_IHqNeedContext {
     // Stores the context (no reference added; the module releases it once at its end); ResultOk.
     hqresult (*SetContext)(void* self, void* context);
 };
+static_assert(sizeof(vt_IHqNeedContext) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // A scene loader server.
 struct vt_IHqLoader {
@@ -64,6 +67,7 @@ struct vt_IHqLoader {
     // Answers the host's options request; ResultOk.
     hqresult (*MakeOptions)(void* self, void* a, void* b, void* c);
 };
+static_assert(sizeof(vt_IHqLoader) == 8 * sizeof(void*), "3 standard + 5 operations");
 
 // A scene saver server.
 struct vt_IHqSaver {
@@ -75,6 +79,7 @@ struct vt_IHqSaver {
     // that was opened stays on disk with what was written.
     hqresult (*WriteScene)(void* self, void* source, const char* fileName, void* monitor);
 };
+static_assert(sizeof(vt_IHqSaver) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // The object interface that every object of the plug-in answers: a new object per query.
 struct vt_IHqObject {
@@ -91,6 +96,8 @@ struct vt_IHqObject {
     // Removes the observer and releases the reference the object held on it.
     void (*RemoveObserver)(void* self, void* observer);
 };
+static_assert(sizeof(vt_IHqObject) == 8 * sizeof(void*), "3 standard + 5 operations");
+static_assert(offsetof(vt_IHqObject, Identifier) == 3 * sizeof(void*), "operations after three");
 
 // A visitor: called once per element of an enumeration, or once when an observed object dies.
 struct vt_IHqVisitor {
@@ -98,3 +105,5 @@ struct vt_IHqVisitor {
     // ResultOk to go on; a failure asks the caller to stop.
     hqresult (*Visit)(void* self);
 };
+static_assert(sizeof(vt_IHqVisitor) == 4 * sizeof(void*), "3 standard + 1 operation");
+static_assert(offsetof(vt_IHqVisitor, Visit) == 3 * sizeof(void*), "Visit is the fourth slot");

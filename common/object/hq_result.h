@@ -10,7 +10,7 @@ using hqresult = std::int32_t;
 
 // The code with the given bit pattern; codes are written in hexadecimal, as the host documents
 // them.
-constexpr hqresult HqCode(std::uint32_t bits) {
+[[nodiscard]] constexpr hqresult HqCode(std::uint32_t bits) {
     return bits < 0x80000000u ? hqresult(bits) : hqresult(-hqresult(~bits) - 1);
 }
 
@@ -36,10 +36,10 @@ constexpr hqresult ResultStreamError = HqCode(0x84000001u);
 // The host cannot make an image clip of a file.
 constexpr hqresult ResultImageUnavailable = HqCode(0x86000001u);
 
-constexpr bool HqSucceeded(hqresult code) {
+[[nodiscard]] constexpr bool HqSucceeded(hqresult code) {
     return code >= 0;
 }
-constexpr bool HqFailed(hqresult code) {
+[[nodiscard]] constexpr bool HqFailed(hqresult code) {
     return code < 0;
 }
 
@@ -54,7 +54,7 @@ class CHqResultException {
 public:
     explicit CHqResultException(hqresult result) : code(std::uint32_t(result)) {}
 
-    hqresult Result() const { return HqCode(code); }
+    [[nodiscard]] hqresult Result() const { return HqCode(code); }
 
     std::uint32_t code;
 };
@@ -65,7 +65,7 @@ public:
 // The code the host gets for the exception being handled: a result-code exception gives its
 // code, memory running out ResultOutOfMemory, anything else ResultFailed. Call it only inside a
 // catch block.
-hqresult HqCaughtResult() noexcept;
+[[nodiscard]] hqresult HqCaughtResult() noexcept;
 
 // Runs call at the host boundary and answers its result: nothing raised inside unwinds into the
 // host, whose frames do not expect it.

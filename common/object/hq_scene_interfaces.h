@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/object/hq_unknown.h"
@@ -31,6 +32,7 @@ struct vt_IHqScene {
     // the scene has none.
     hqresult (*GraphByName)(void* self, const char* name, void** graph);
 };
+static_assert(sizeof(vt_IHqScene) == 11 * sizeof(void*), "3 standard + 8 operations");
 
 // A part of a scene handed to a saver.
 struct vt_IHqSceneSubset {
@@ -40,6 +42,7 @@ struct vt_IHqSceneSubset {
     // The subset's items as a collection (IHqItemCollection).
     hqresult (*Items)(void* self, void** collection);
 };
+static_assert(sizeof(vt_IHqSceneSubset) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // A fixed list of items.
 struct vt_IHqItemCollection {
@@ -50,6 +53,7 @@ struct vt_IHqItemCollection {
     // ResultOk when the item is in the collection, ResultNoValue (1) when it is not.
     hqresult (*Contains)(void* self, void* item);
 };
+static_assert(sizeof(vt_IHqItemCollection) == 6 * sizeof(void*), "3 standard + 3 operations");
 
 // A named graph of links between the items of a scene (its links are read and written through
 // the same object's IHqItemGraph).
@@ -58,6 +62,7 @@ struct vt_IHqSceneGraph {
     // The graph's name ("shadeLoc").
     hqresult (*Name)(void* self, const char** name);
 };
+static_assert(sizeof(vt_IHqSceneGraph) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // Links from item to item in one scene graph; the outgoing links of an item are ordered.
 struct vt_IHqItemGraph {
@@ -75,6 +80,7 @@ struct vt_IHqItemGraph {
     // The source of the index-th incoming link; ResultOutOfBounds past the end.
     hqresult (*ReverseByIndex)(void* self, void* item, std::uint32_t index, void** source);
 };
+static_assert(sizeof(vt_IHqItemGraph) == 9 * sizeof(void*), "3 standard + 6 operations");
 
 // Links between channels of items in one scene graph.
 struct vt_IHqChannelGraph {
@@ -88,6 +94,7 @@ struct vt_IHqChannelGraph {
     hqresult (*ForwardByIndex)(void* self, void* item, std::uint32_t channel, std::uint32_t index,
                                void** toItem, std::uint32_t* toChannel);
 };
+static_assert(sizeof(vt_IHqChannelGraph) == 6 * sizeof(void*), "3 standard + 3 operations");
 
 // An item of a scene.
 struct vt_IHqItem {
@@ -118,6 +125,8 @@ struct vt_IHqItem {
     // The name of the index-th channel; ResultOutOfBounds past the end.
     hqresult (*ChannelName)(void* self, std::uint32_t index, const char** name);
 };
+static_assert(sizeof(vt_IHqItem) == 16 * sizeof(void*), "3 standard + 13 operations");
+static_assert(offsetof(vt_IHqItem, unknown) == 0, "standard operations first");
 
 // String tags by four-character code, on an item or on the current polygon of a polygon accessor.
 struct vt_IHqStringTag {
@@ -130,6 +139,7 @@ struct vt_IHqStringTag {
     // The code and text of the index-th tag; ResultOutOfBounds past the end.
     hqresult (*ByIndex)(void* self, std::uint32_t index, std::uint32_t* code, const char** text);
 };
+static_assert(sizeof(vt_IHqStringTag) == 7 * sizeof(void*), "3 standard + 4 operations");
 
 // The placement of a locator item.
 struct vt_IHqLocator {
@@ -138,6 +148,7 @@ struct vt_IHqLocator {
     // row by row (matrix[3 * row + column]), position three.
     hqresult (*WorldTransform)(void* self, void* channelReader, double* matrix, double* position);
 };
+static_assert(sizeof(vt_IHqLocator) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // A texture layer of the shader tree. Its effect is its "effect" channel and its image the image
 // clip it links to in "shadeLoc"; this interface writes those two facts.
@@ -149,3 +160,4 @@ struct vt_IHqTexture {
     // other links where they are; a null clip removes the image.
     hqresult (*SetImage)(void* self, void* clip);
 };
+static_assert(sizeof(vt_IHqTexture) == 5 * sizeof(void*), "3 standard + 2 operations");

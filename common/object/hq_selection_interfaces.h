@@ -21,6 +21,7 @@ struct vt_IHqSelectionService {
     // IHqVMapPacketTranslation for "vmap").
     hqresult (*Translation)(void* self, std::uint32_t type, void** translation);
 };
+static_assert(sizeof(vt_IHqSelectionService) == 7 * sizeof(void*), "3 standard + 4 operations");
 
 // Reads item selection entries.
 struct vt_IHqItemPacketTranslation {
@@ -28,6 +29,7 @@ struct vt_IHqItemPacketTranslation {
     // The item the entry names.
     hqresult (*Item)(void* self, void* packet, void** item);
 };
+static_assert(sizeof(vt_IHqItemPacketTranslation) == 4 * sizeof(void*), "3 standard + 1 operation");
 
 // Reads vertex map selection entries.
 struct vt_IHqVMapPacketTranslation {
@@ -37,3 +39,5 @@ struct vt_IHqVMapPacketTranslation {
     // The name of the picked map.
     hqresult (*MapName)(void* self, void* packet, const char** name);
 };
+static_assert(sizeof(vt_IHqVMapPacketTranslation) == 5 * sizeof(void*),
+              "3 standard + 2 operations");

@@ -17,6 +17,7 @@ struct vt_IHqIdentifierService {
     // while the service exists.
     hqresult (*HostIdentifier)(void* self, const HqGuid* id, const HqGuid** hostId);
 };
+static_assert(sizeof(vt_IHqIdentifierService) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // Locks and atomic counts.
 struct vt_IHqThreadService {
@@ -30,6 +31,7 @@ struct vt_IHqThreadService {
     // The host's yes/no test: ResultOk for yes, ResultNoValue (1) for no.
     hqresult (*Test)(void* self);
 };
+static_assert(sizeof(vt_IHqThreadService) == 7 * sizeof(void*), "3 standard + 4 operations");
 
 // A lock made by the thread service; it has no identifier of its own and is released with the
 // standard Release.
@@ -39,6 +41,7 @@ struct vt_IHqLock {
     void (*EnterLock)(void* self);
     void (*LeaveLock)(void* self);
 };
+static_assert(sizeof(vt_IHqLock) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // Item types, image clips and instances.
 struct vt_IHqSceneService {
@@ -56,6 +59,7 @@ struct vt_IHqSceneService {
     // source.
     hqresult (*InstanceSource)(void* self, void* instance, void** source);
 };
+static_assert(sizeof(vt_IHqSceneService) == 7 * sizeof(void*), "3 standard + 4 operations");
 
 // A progress monitor.
 struct vt_IHqMonitor {
@@ -65,6 +69,7 @@ struct vt_IHqMonitor {
     // Advances by count steps; ResultStepRefused when the monitor refuses (the user aborted).
     hqresult (*Step)(void* self, std::uint32_t count);
 };
+static_assert(sizeof(vt_IHqMonitor) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // Takes a loader's declaration of what a recognised file produces.
 struct vt_IHqLoaderInfo {
@@ -74,6 +79,7 @@ struct vt_IHqLoaderInfo {
     // The loader's flags.
     hqresult (*SetFlags)(void* self, std::uint32_t flags);
 };
+static_assert(sizeof(vt_IHqLoaderInfo) == 5 * sizeof(void*), "3 standard + 2 operations");
 
 // Takes a scene loader's declaration of the item a load produces.
 struct vt_IHqSceneLoaderTarget {
@@ -81,3 +87,4 @@ struct vt_IHqSceneLoaderTarget {
     // The type name of the load's root item ("mesh").
     hqresult (*SetRootType)(void* self, const char* typeName);
 };
+static_assert(sizeof(vt_IHqSceneLoaderTarget) == 4 * sizeof(void*), "3 standard + 1 operation");

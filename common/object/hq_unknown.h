@@ -27,12 +27,13 @@ struct vt_IHqUnknown {
     // object may be gone then).
     std::uint32_t (*Release)(void* self);
 };
+static_assert(sizeof(vt_IHqUnknown) == 3 * sizeof(void*), "the 3 standard operations");
 
 // The standard operations of any interface pointer, whatever its table.
 inline const vt_IHqUnknown* HqUnknownTable(void* object) {
     return *static_cast<const vt_IHqUnknown* const*>(object);
 }
-inline hqresult HqQueryInterface(void* object, const HqGuid& iid, void** out) {
+[[nodiscard]] inline hqresult HqQueryInterface(void* object, const HqGuid& iid, void** out) {
     return HqUnknownTable(object)->QueryInterface(object, &iid, out);
 }
 inline std::uint32_t HqAddRef(void* object) {

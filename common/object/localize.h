@@ -21,18 +21,18 @@ public:
     // Null: clears and answers false. Else queries the object for InterfaceId; on success the old
     // pointer is released and the query's reference held, true; on failure the wrapper is left
     // empty, false.
-    virtual bool Set(void* object) = 0;
+    [[nodiscard]] virtual bool Set(void* object) = 0;
     // Set(object), then releases the caller's reference once; answers Test. Null: clears, false.
-    virtual bool Take(void* object) = 0;
+    [[nodiscard]] virtual bool Take(void* object) = 0;
     // Set with the other wrapper's pointer; an empty other empties this one.
-    virtual bool CopyFrom(const CHqLocalizedObject& other) = 0;
+    [[nodiscard]] virtual bool CopyFrom(const CHqLocalizedObject& other) = 0;
     // A pointer is held.
-    virtual bool Test() const = 0;
+    [[nodiscard]] virtual bool Test() const = 0;
     // Releases the held pointer, if any.
     virtual void Clear() = 0;
     // Empty: ResultNotFound, out untouched. Else adds a reference for the caller, ResultOk. A null
     // out: ResultFailed.
-    virtual hqresult Get(void** out) const = 0;
+    [[nodiscard]] virtual hqresult Get(void** out) const = 0;
     // The held pointer without a reference added; null when empty.
     virtual void* Raw() const = 0;
     // The identifier of the wrapped interface.
@@ -57,7 +57,7 @@ public:
         held_ = nullptr;
     }
 
-    bool Set(void* object) override {
+    [[nodiscard]] bool Set(void* object) override {
         if (object == nullptr) {
             Clear();
             return false;
@@ -76,19 +76,21 @@ public:
         return true;
     }
 
-    bool Take(void* object) override {
+    [[nodiscard]] bool Take(void* object) override {
         if (object == nullptr) {
             Clear();
             return false;
         }
-        Set(object);
+        (void)Set(object); // answered by Test below, after the caller's reference is given back
         HqRelease(object);
         return Test();
     }
 
-    bool CopyFrom(const CHqLocalizedObject& other) override { return Set(other.Raw()); }
+    [[nodiscard]] bool CopyFrom(const CHqLocalizedObject& other) override {
+        return Set(other.Raw());
+    }
 
-    bool Test() const override { return held_ != nullptr; }
+    [[nodiscard]] bool Test() const override { return held_ != nullptr; }
 
     void Clear() override {
         Pointer old = held_;
@@ -97,7 +99,7 @@ public:
             HqRelease(old);
     }
 
-    hqresult Get(void** out) const override {
+    [[nodiscard]] hqresult Get(void** out) const override {
         if (out == nullptr)
             return ResultFailed;
         if (held_ == nullptr)
@@ -109,13 +111,10 @@ public:
 
     void* Raw() const override { return held_; }
 
-    // The held pointer, typed.
-    Pointer Typed() const { return held_; }
-
     // Calls an operation of the held interface with the caller's arguments and answers its
     // result; an empty wrapper answers ResultNotFound (or a zero value for an operation that
     // answers no code) without calling.
-    template <class Op, class... A> auto Call(Op VT::*op, A&&... args) const {
+    template <class Op, class... A> [[nodiscard]] auto Call(Op VT::*op, A&&... args) const {
         using R = decltype((held_[0][0].*op)(held_, std::forward<A>(args)...));
         if (held_ == nullptr) {
             if constexpr (std::is_same<R, hqresult>::value)
@@ -131,7 +130,7 @@ public:
     // wrapper's interface answers ResultNoInterface (the object is released all the same); a
     // success without an object answers ResultNotFound.
     template <class Op, class... A>
-    hqresult CallNew(CHqLocalizedObject& into, Op VT::*op, A&&... args) const {
+    [[nodiscard]] hqresult CallNew(CHqLocalizedObject& into, Op VT::*op, A&&... args) const {
         if (held_ == nullptr) {
             into.Clear();
             return ResultNotFound;

@@ -1,5 +1,7 @@
 #include "common/object/object_interface.h"
 
+#include <memory>
+
 #include "common/object/global_cache.h"
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
@@ -107,10 +109,10 @@ struct ObjectFactory {
 };
 
 CHqGenericPolymorph* MakeObserverFactory() {
-    auto* factory = new CHqPolymorph<CObserver>;
+    auto factory = std::make_unique<CHqPolymorph<CObserver>>();
     auto& vt = factory->AddInterface<vt_IHqVisitor>(IID_IHqVisitor);
     vt.Visit = HqForward<CObserver, &CHqImpl_Visitor::Visit>;
-    return factory;
+    return factory.release();
 }
 
 } // namespace
@@ -163,16 +165,14 @@ void HqAttach(void* extra, HqInterfaceSlot* owner, bool withObserver) {
             HqFailed(HqQueryInterface(owner, IID_IHqObject, &ownerObject)) ||
             ownerObject == nullptr)
             HqRaise(ResultFailed);
+        CHqReleaseGuard ownerGuard(ownerObject);
         void* observer = observers->Spawn(&IID_IHqVisitor);
-        if (observer == nullptr) {
-            HqRelease(ownerObject);
+        if (observer == nullptr)
             HqRaise(ResultFailed);
-        }
         static_cast<CObserver*>(HqSlot(observer)->classObject)->record = record;
         record->observerObject = observer;
         auto typed = static_cast<vt_IHqObject**>(ownerObject);
         (*typed)->AddObserver(typed, observer);
-        HqRelease(ownerObject);
     }
 
     CHqGenericPolymorph* ownerFactory = owner->record->factory;

@@ -10,9 +10,9 @@
 class CHqImpl_Object {
 public:
     virtual ~CHqImpl_Object() = default;
-    virtual hqresult Identifier(const char** text);
-    virtual hqresult InterfaceCount(std::uint32_t* count);
-    virtual hqresult InterfaceByIndex(std::uint32_t index, const HqGuid** iid);
+    [[nodiscard]] virtual hqresult Identifier(const char** text);
+    [[nodiscard]] virtual hqresult InterfaceCount(std::uint32_t* count);
+    [[nodiscard]] virtual hqresult InterfaceByIndex(std::uint32_t index, const HqGuid** iid);
     virtual void AddObserver(void* observer);
     virtual void RemoveObserver(void* observer);
 };
@@ -23,11 +23,11 @@ class CObject : public CHqImpl_Object {
 public:
     ~CObject() override = default;
     // The factory's name; ResultNotFound (text null) when it has none.
-    hqresult Identifier(const char** text) override;
+    [[nodiscard]] hqresult Identifier(const char** text) override;
     // The factory's interface count.
-    hqresult InterfaceCount(std::uint32_t* count) override;
+    [[nodiscard]] hqresult InterfaceCount(std::uint32_t* count) override;
     // The identifier of the factory's index-th entry; ResultOutOfBounds past the end.
-    hqresult InterfaceByIndex(std::uint32_t index, const HqGuid** iid) override;
+    [[nodiscard]] hqresult InterfaceByIndex(std::uint32_t index, const HqGuid** iid) override;
     // Holds the object's IHqVisitor once, with one reference; an observer already held is not
     // added again.
     void AddObserver(void* observer) override;
@@ -46,7 +46,7 @@ private:
 class CHqImpl_Visitor {
 public:
     virtual ~CHqImpl_Visitor() = default;
-    virtual hqresult Visit();
+    [[nodiscard]] virtual hqresult Visit();
 };
 
 // Placed by an attached object on its owner: when the owner dies, the attached object is
@@ -54,7 +54,7 @@ public:
 class CObserver : public CHqImpl_Visitor {
 public:
     ~CObserver() override = default;
-    hqresult Visit() override;
+    [[nodiscard]] hqresult Visit() override;
 
     // The attached object watched for; null once unbound.
     HqInstanceRecord* record = nullptr;

@@ -102,7 +102,7 @@ public:
 
     // True when the factory has an entry with that identifier; a null or unknown identifier asks
     // whether it has any entry.
-    virtual bool TestInterface(const HqGuid* iid);
+    [[nodiscard]] virtual bool TestInterface(const HqGuid* iid);
     // Detaches every object spawned and still alive: each loses its factory and class object,
     // answers queries only through its owner, and is freed without touching a class object.
     virtual ~CHqGenericPolymorph();

@@ -15,16 +15,17 @@ public:
 
 class CHqUser_ChannelRead : public CHqLoc_ChannelRead {
 public:
-    hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value) const {
+    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value) const {
         return Call(&vt_IHqChannelRead::Integer, item, channel, value);
     }
-    hqresult Double(void* item, std::uint32_t channel, double* value) const {
+    [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double* value) const {
         return Call(&vt_IHqChannelRead::Double, item, channel, value);
     }
-    hqresult String(void* item, std::uint32_t channel, const char** value) const {
+    [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char** value) const {
         return Call(&vt_IHqChannelRead::String, item, channel, value);
     }
-    hqresult Object(void* item, std::uint32_t channel, CHqLocalizedObject& object) const {
+    [[nodiscard]] hqresult Object(void* item, std::uint32_t channel,
+                                  CHqLocalizedObject& object) const {
         return CallNew(object, &vt_IHqChannelRead::Object, item, channel);
     }
 };
@@ -36,16 +37,17 @@ public:
 
 class CHqUser_ChannelWrite : public CHqLoc_ChannelWrite {
 public:
-    hqresult Integer(void* item, std::uint32_t channel, std::int32_t value) const {
+    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t value) const {
         return Call(&vt_IHqChannelWrite::Integer, item, channel, value);
     }
-    hqresult Double(void* item, std::uint32_t channel, double value) const {
+    [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double value) const {
         return Call(&vt_IHqChannelWrite::Double, item, channel, value);
     }
-    hqresult String(void* item, std::uint32_t channel, const char* value) const {
+    [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char* value) const {
         return Call(&vt_IHqChannelWrite::String, item, channel, value);
     }
-    hqresult ValueObject(void* item, std::uint32_t channel, CHqLocalizedObject& object) const {
+    [[nodiscard]] hqresult ValueObject(void* item, std::uint32_t channel,
+                                       CHqLocalizedObject& object) const {
         return CallNew(object, &vt_IHqChannelWrite::ValueObject, item, channel);
     }
 };

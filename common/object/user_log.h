@@ -15,7 +15,7 @@ public:
 
 class CHqUser_Log : public CHqLoc_Log {
 public:
-    hqresult AddEntry(void* entry) const { return Call(&vt_IHqLog::AddEntry, entry); }
+    [[nodiscard]] hqresult AddEntry(void* entry) const { return Call(&vt_IHqLog::AddEntry, entry); }
 };
 
 class CHqLoc_LogEntry : public CHqLocalize<vt_IHqLogEntry**> {
@@ -25,7 +25,9 @@ public:
 
 class CHqUser_LogEntry : public CHqLoc_LogEntry {
 public:
-    hqresult AddChild(void* entry) const { return Call(&vt_IHqLogEntry::AddChild, entry); }
+    [[nodiscard]] hqresult AddChild(void* entry) const {
+        return Call(&vt_IHqLogEntry::AddChild, entry);
+    }
 };
 
 class CHqLoc_Message : public CHqLocalize<vt_IHqMessage**> {
@@ -35,8 +37,11 @@ public:
 
 class CHqUser_Message : public CHqLoc_Message {
 public:
-    hqresult SetCode(hqresult code) const { return Call(&vt_IHqMessage::SetCode, code); }
-    hqresult SetMessage(const char* table, const char* name, std::uint32_t number) const {
+    [[nodiscard]] hqresult SetCode(hqresult code) const {
+        return Call(&vt_IHqMessage::SetCode, code);
+    }
+    [[nodiscard]] hqresult SetMessage(const char* table, const char* name,
+                                      std::uint32_t number) const {
         return Call(&vt_IHqMessage::SetMessage, table, name, number);
     }
 };

@@ -16,22 +16,28 @@ public:
 
 class CHqUser_Mesh : public CHqLoc_Mesh {
 public:
-    hqresult PointCount(std::uint32_t* count) const { return Call(&vt_IHqMesh::PointCount, count); }
-    hqresult EdgeCount(std::uint32_t* count) const { return Call(&vt_IHqMesh::EdgeCount, count); }
-    hqresult PolygonCount(std::uint32_t* count) const {
+    [[nodiscard]] hqresult PointCount(std::uint32_t* count) const {
+        return Call(&vt_IHqMesh::PointCount, count);
+    }
+    [[nodiscard]] hqresult EdgeCount(std::uint32_t* count) const {
+        return Call(&vt_IHqMesh::EdgeCount, count);
+    }
+    [[nodiscard]] hqresult PolygonCount(std::uint32_t* count) const {
         return Call(&vt_IHqMesh::PolygonCount, count);
     }
-    hqresult MapCount(std::uint32_t* count) const { return Call(&vt_IHqMesh::MapCount, count); }
-    hqresult PointAccessor(CHqLocalizedObject& accessor) const {
+    [[nodiscard]] hqresult MapCount(std::uint32_t* count) const {
+        return Call(&vt_IHqMesh::MapCount, count);
+    }
+    [[nodiscard]] hqresult PointAccessor(CHqLocalizedObject& accessor) const {
         return CallNew(accessor, &vt_IHqMesh::PointAccessor);
     }
-    hqresult EdgeAccessor(CHqLocalizedObject& accessor) const {
+    [[nodiscard]] hqresult EdgeAccessor(CHqLocalizedObject& accessor) const {
         return CallNew(accessor, &vt_IHqMesh::EdgeAccessor);
     }
-    hqresult PolygonAccessor(CHqLocalizedObject& accessor) const {
+    [[nodiscard]] hqresult PolygonAccessor(CHqLocalizedObject& accessor) const {
         return CallNew(accessor, &vt_IHqMesh::PolygonAccessor);
     }
-    hqresult MapAccessor(CHqLocalizedObject& accessor) const {
+    [[nodiscard]] hqresult MapAccessor(CHqLocalizedObject& accessor) const {
         return CallNew(accessor, &vt_IHqMesh::MapAccessor);
     }
 };
@@ -43,7 +49,9 @@ public:
 
 class CHqUser_MeshFilter : public CHqLoc_MeshFilter {
 public:
-    hqresult Mesh(CHqLocalizedObject& mesh) const { return CallNew(mesh, &vt_IHqMeshFilter::Mesh); }
+    [[nodiscard]] hqresult Mesh(CHqLocalizedObject& mesh) const {
+        return CallNew(mesh, &vt_IHqMeshFilter::Mesh);
+    }
 };
 
 class CHqLoc_Point : public CHqLocalize<vt_IHqPoint**> {
@@ -53,23 +61,29 @@ public:
 
 class CHqUser_Point : public CHqLoc_Point {
 public:
-    hqresult Select(HqPointId point) const { return Call(&vt_IHqPoint::Select, point); }
-    hqresult Id(HqPointId* point) const { return Call(&vt_IHqPoint::Id, point); }
-    hqresult Index(std::uint32_t* index) const { return Call(&vt_IHqPoint::Index, index); }
-    hqresult Position(double* position) const { return Call(&vt_IHqPoint::Position, position); }
-    hqresult SetPosition(const double* position) const {
+    [[nodiscard]] hqresult Select(HqPointId point) const {
+        return Call(&vt_IHqPoint::Select, point);
+    }
+    [[nodiscard]] hqresult Id(HqPointId* point) const { return Call(&vt_IHqPoint::Id, point); }
+    [[nodiscard]] hqresult Index(std::uint32_t* index) const {
+        return Call(&vt_IHqPoint::Index, index);
+    }
+    [[nodiscard]] hqresult Position(double* position) const {
+        return Call(&vt_IHqPoint::Position, position);
+    }
+    [[nodiscard]] hqresult SetPosition(const double* position) const {
         return Call(&vt_IHqPoint::SetPosition, position);
     }
-    hqresult New(const double* position, HqPointId* point) const {
+    [[nodiscard]] hqresult New(const double* position, HqPointId* point) const {
         return Call(&vt_IHqPoint::New, position, point);
     }
-    hqresult MapValue(HqMapId map, float* value) const {
+    [[nodiscard]] hqresult MapValue(HqMapId map, float* value) const {
         return Call(&vt_IHqPoint::MapValue, map, value);
     }
-    hqresult SetMapValue(HqMapId map, const float* value) const {
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) const {
         return Call(&vt_IHqPoint::SetMapValue, map, value);
     }
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
         return Call(&vt_IHqPoint::Enumerate, visitor, mode, monitor);
     }
 };
@@ -81,21 +95,21 @@ public:
 
 class CHqUser_Edge : public CHqLoc_Edge {
 public:
-    hqresult Select(HqEdgeId edge) const { return Call(&vt_IHqEdge::Select, edge); }
-    hqresult SelectEndpoints(HqPointId a, HqPointId b) const {
+    [[nodiscard]] hqresult Select(HqEdgeId edge) const { return Call(&vt_IHqEdge::Select, edge); }
+    [[nodiscard]] hqresult SelectEndpoints(HqPointId a, HqPointId b) const {
         return Call(&vt_IHqEdge::SelectEndpoints, a, b);
     }
-    hqresult Id(HqEdgeId* edge) const { return Call(&vt_IHqEdge::Id, edge); }
-    hqresult Endpoints(HqPointId* a, HqPointId* b) const {
+    [[nodiscard]] hqresult Id(HqEdgeId* edge) const { return Call(&vt_IHqEdge::Id, edge); }
+    [[nodiscard]] hqresult Endpoints(HqPointId* a, HqPointId* b) const {
         return Call(&vt_IHqEdge::Endpoints, a, b);
     }
-    hqresult MapValue(HqMapId map, float* value) const {
+    [[nodiscard]] hqresult MapValue(HqMapId map, float* value) const {
         return Call(&vt_IHqEdge::MapValue, map, value);
     }
-    hqresult SetMapValue(HqMapId map, const float* value) const {
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) const {
         return Call(&vt_IHqEdge::SetMapValue, map, value);
     }
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
         return Call(&vt_IHqEdge::Enumerate, visitor, mode, monitor);
     }
 };
@@ -107,26 +121,32 @@ public:
 
 class CHqUser_Polygon : public CHqLoc_Polygon {
 public:
-    hqresult Select(HqPolygonId polygon) const { return Call(&vt_IHqPolygon::Select, polygon); }
-    hqresult Id(HqPolygonId* polygon) const { return Call(&vt_IHqPolygon::Id, polygon); }
-    hqresult Type(std::uint32_t* type) const { return Call(&vt_IHqPolygon::Type, type); }
-    hqresult VertexCount(std::uint32_t* count) const {
+    [[nodiscard]] hqresult Select(HqPolygonId polygon) const {
+        return Call(&vt_IHqPolygon::Select, polygon);
+    }
+    [[nodiscard]] hqresult Id(HqPolygonId* polygon) const {
+        return Call(&vt_IHqPolygon::Id, polygon);
+    }
+    [[nodiscard]] hqresult Type(std::uint32_t* type) const {
+        return Call(&vt_IHqPolygon::Type, type);
+    }
+    [[nodiscard]] hqresult VertexCount(std::uint32_t* count) const {
         return Call(&vt_IHqPolygon::VertexCount, count);
     }
-    hqresult VertexByIndex(std::uint32_t index, HqPointId* point) const {
+    [[nodiscard]] hqresult VertexByIndex(std::uint32_t index, HqPointId* point) const {
         return Call(&vt_IHqPolygon::VertexByIndex, index, point);
     }
-    hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
-                 std::int32_t flag, HqPolygonId* polygon) const {
+    [[nodiscard]] hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
+                               std::int32_t flag, HqPolygonId* polygon) const {
         return Call(&vt_IHqPolygon::New, type, vertices, count, flag, polygon);
     }
-    hqresult MapValue(HqMapId map, HqPointId point, float* value) const {
+    [[nodiscard]] hqresult MapValue(HqMapId map, HqPointId point, float* value) const {
         return Call(&vt_IHqPolygon::MapValue, map, point, value);
     }
-    hqresult SetMapValue(HqMapId map, HqPointId point, const float* value) const {
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, HqPointId point, const float* value) const {
         return Call(&vt_IHqPolygon::SetMapValue, map, point, value);
     }
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
         return Call(&vt_IHqPolygon::Enumerate, visitor, mode, monitor);
     }
 };
@@ -138,28 +158,32 @@ public:
 
 class CHqUser_MeshMap : public CHqLoc_MeshMap {
 public:
-    hqresult Select(HqMapId map) const { return Call(&vt_IHqMeshMap::Select, map); }
-    hqresult SelectByName(std::uint32_t type, const char* name) const {
+    [[nodiscard]] hqresult Select(HqMapId map) const { return Call(&vt_IHqMeshMap::Select, map); }
+    [[nodiscard]] hqresult SelectByName(std::uint32_t type, const char* name) const {
         return Call(&vt_IHqMeshMap::SelectByName, type, name);
     }
-    hqresult FilterByType(std::uint32_t type) const {
+    [[nodiscard]] hqresult FilterByType(std::uint32_t type) const {
         return Call(&vt_IHqMeshMap::FilterByType, type);
     }
-    hqresult Id(HqMapId* map) const { return Call(&vt_IHqMeshMap::Id, map); }
+    [[nodiscard]] hqresult Id(HqMapId* map) const { return Call(&vt_IHqMeshMap::Id, map); }
     // The current map's identifier, 0 when none is current or the host fails.
     HqMapId CurrentId() const {
         HqMapId map = 0;
         return HqSucceeded(Id(&map)) ? map : 0;
     }
-    hqresult Type(std::uint32_t* type) const { return Call(&vt_IHqMeshMap::Type, type); }
-    hqresult Name(const char** name) const { return Call(&vt_IHqMeshMap::Name, name); }
-    hqresult Dimension(std::uint32_t* dimension) const {
+    [[nodiscard]] hqresult Type(std::uint32_t* type) const {
+        return Call(&vt_IHqMeshMap::Type, type);
+    }
+    [[nodiscard]] hqresult Name(const char** name) const {
+        return Call(&vt_IHqMeshMap::Name, name);
+    }
+    [[nodiscard]] hqresult Dimension(std::uint32_t* dimension) const {
         return Call(&vt_IHqMeshMap::Dimension, dimension);
     }
-    hqresult New(std::uint32_t type, const char* name, HqMapId* map) const {
+    [[nodiscard]] hqresult New(std::uint32_t type, const char* name, HqMapId* map) const {
         return Call(&vt_IHqMeshMap::New, type, name, map);
     }
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor) const {
         return Call(&vt_IHqMeshMap::Enumerate, visitor, mode, monitor);
     }
 };
@@ -171,8 +195,10 @@ public:
 
 class CHqUser_TriangleGroup : public CHqLoc_TriangleGroup {
 public:
-    hqresult Count(std::uint32_t* count) const { return Call(&vt_IHqTriangleGroup::Count, count); }
-    hqresult ByIndex(std::uint32_t index, CHqLocalizedObject& surface) const {
+    [[nodiscard]] hqresult Count(std::uint32_t* count) const {
+        return Call(&vt_IHqTriangleGroup::Count, count);
+    }
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, CHqLocalizedObject& surface) const {
         return CallNew(surface, &vt_IHqTriangleGroup::ByIndex, index);
     }
 };
@@ -184,20 +210,21 @@ public:
 
 class CHqUser_TriangleSurface : public CHqLoc_TriangleSurface {
 public:
-    hqresult PointCount(std::uint32_t* count) const {
+    [[nodiscard]] hqresult PointCount(std::uint32_t* count) const {
         return Call(&vt_IHqTriangleSurface::PointCount, count);
     }
-    hqresult TriangleCount(std::uint32_t* count) const {
+    [[nodiscard]] hqresult TriangleCount(std::uint32_t* count) const {
         return Call(&vt_IHqTriangleSurface::TriangleCount, count);
     }
-    hqresult Triangle(std::uint32_t index, std::uint32_t* corners) const {
+    [[nodiscard]] hqresult Triangle(std::uint32_t index, std::uint32_t* corners) const {
         return Call(&vt_IHqTriangleSurface::Triangle, index, corners);
     }
-    hqresult FeatureCount(std::uint32_t* count) const {
+    [[nodiscard]] hqresult FeatureCount(std::uint32_t* count) const {
         return Call(&vt_IHqTriangleSurface::FeatureCount, count);
     }
-    hqresult FeatureByIndex(std::uint32_t index, std::uint32_t* type, const char** name,
-                            std::uint32_t* dimension, const float** values) const {
+    [[nodiscard]] hqresult FeatureByIndex(std::uint32_t index, std::uint32_t* type,
+                                          const char** name, std::uint32_t* dimension,
+                                          const float** values) const {
         return Call(&vt_IHqTriangleSurface::FeatureByIndex, index, type, name, dimension, values);
     }
 };

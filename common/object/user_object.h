@@ -15,7 +15,7 @@ public:
 
 class CHqUser_Visitor : public CHqLoc_Visitor {
 public:
-    hqresult Visit() const { return Call(&vt_IHqVisitor::Visit); }
+    [[nodiscard]] hqresult Visit() const { return Call(&vt_IHqVisitor::Visit); }
 };
 
 // IHqObject has a wrapper but no user class: its operations are called through Call.

@@ -17,28 +17,31 @@ public:
 
 class CHqUser_Scene : public CHqLoc_Scene {
 public:
-    hqresult ItemCount(std::uint32_t type, std::uint32_t* count) const {
+    [[nodiscard]] hqresult ItemCount(std::uint32_t type, std::uint32_t* count) const {
         return Call(&vt_IHqScene::ItemCount, type, count);
     }
-    hqresult ItemByIndex(std::uint32_t type, std::uint32_t index, CHqLocalizedObject& item) const {
+    [[nodiscard]] hqresult ItemByIndex(std::uint32_t type, std::uint32_t index,
+                                       CHqLocalizedObject& item) const {
         return CallNew(item, &vt_IHqScene::ItemByIndex, type, index);
     }
-    hqresult ItemOfType(std::uint32_t type, CHqLocalizedObject& item) const {
+    [[nodiscard]] hqresult ItemOfType(std::uint32_t type, CHqLocalizedObject& item) const {
         return CallNew(item, &vt_IHqScene::ItemOfType, type);
     }
-    hqresult CreateItem(std::uint32_t type, CHqLocalizedObject& item) const {
+    [[nodiscard]] hqresult CreateItem(std::uint32_t type, CHqLocalizedObject& item) const {
         return CallNew(item, &vt_IHqScene::CreateItem, type);
     }
-    hqresult ItemByIdent(const char* ident, CHqLocalizedObject& item) const {
+    [[nodiscard]] hqresult ItemByIdent(const char* ident, CHqLocalizedObject& item) const {
         return CallNew(item, &vt_IHqScene::ItemByIdent, ident);
     }
-    hqresult ChannelReader(const char* action, double time, CHqLocalizedObject& reader) const {
+    [[nodiscard]] hqresult ChannelReader(const char* action, double time,
+                                         CHqLocalizedObject& reader) const {
         return CallNew(reader, &vt_IHqScene::ChannelReader, action, time);
     }
-    hqresult ChannelWriter(const char* action, double time, CHqLocalizedObject& writer) const {
+    [[nodiscard]] hqresult ChannelWriter(const char* action, double time,
+                                         CHqLocalizedObject& writer) const {
         return CallNew(writer, &vt_IHqScene::ChannelWriter, action, time);
     }
-    hqresult GraphByName(const char* name, CHqLocalizedObject& graph) const {
+    [[nodiscard]] hqresult GraphByName(const char* name, CHqLocalizedObject& graph) const {
         return CallNew(graph, &vt_IHqScene::GraphByName, name);
     }
 };
@@ -50,10 +53,10 @@ public:
 
 class CHqUser_SceneSubset : public CHqLoc_SceneSubset {
 public:
-    hqresult Scene(CHqLocalizedObject& scene) const {
+    [[nodiscard]] hqresult Scene(CHqLocalizedObject& scene) const {
         return CallNew(scene, &vt_IHqSceneSubset::Scene);
     }
-    hqresult Items(CHqLocalizedObject& collection) const {
+    [[nodiscard]] hqresult Items(CHqLocalizedObject& collection) const {
         return CallNew(collection, &vt_IHqSceneSubset::Items);
     }
 };
@@ -65,12 +68,14 @@ public:
 
 class CHqUser_ItemCollection : public CHqLoc_ItemCollection {
 public:
-    hqresult Count(std::uint32_t* count) const { return Call(&vt_IHqItemCollection::Count, count); }
-    hqresult ByIndex(std::uint32_t index, CHqLocalizedObject& item) const {
+    [[nodiscard]] hqresult Count(std::uint32_t* count) const {
+        return Call(&vt_IHqItemCollection::Count, count);
+    }
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, CHqLocalizedObject& item) const {
         return CallNew(item, &vt_IHqItemCollection::ByIndex, index);
     }
     // True when the item is in the collection.
-    bool Contains(void* item) const {
+    [[nodiscard]] bool Contains(void* item) const {
         return Call(&vt_IHqItemCollection::Contains, item) == ResultOk;
     }
 };
@@ -82,7 +87,9 @@ public:
 
 class CHqUser_SceneGraph : public CHqLoc_SceneGraph {
 public:
-    hqresult Name(const char** name) const { return Call(&vt_IHqSceneGraph::Name, name); }
+    [[nodiscard]] hqresult Name(const char** name) const {
+        return Call(&vt_IHqSceneGraph::Name, name);
+    }
 };
 
 class CHqLoc_ItemGraph : public CHqLocalize<vt_IHqItemGraph**> {
@@ -92,22 +99,24 @@ public:
 
 class CHqUser_ItemGraph : public CHqLoc_ItemGraph {
 public:
-    hqresult AddLink(void* from, void* to) const {
+    [[nodiscard]] hqresult AddLink(void* from, void* to) const {
         return Call(&vt_IHqItemGraph::AddLink, from, to);
     }
-    hqresult DeleteLink(void* from, void* to) const {
+    [[nodiscard]] hqresult DeleteLink(void* from, void* to) const {
         return Call(&vt_IHqItemGraph::DeleteLink, from, to);
     }
-    hqresult ForwardCount(void* item, std::uint32_t* count) const {
+    [[nodiscard]] hqresult ForwardCount(void* item, std::uint32_t* count) const {
         return Call(&vt_IHqItemGraph::ForwardCount, item, count);
     }
-    hqresult ForwardByIndex(void* item, std::uint32_t index, CHqLocalizedObject& target) const {
+    [[nodiscard]] hqresult ForwardByIndex(void* item, std::uint32_t index,
+                                          CHqLocalizedObject& target) const {
         return CallNew(target, &vt_IHqItemGraph::ForwardByIndex, item, index);
     }
-    hqresult ReverseCount(void* item, std::uint32_t* count) const {
+    [[nodiscard]] hqresult ReverseCount(void* item, std::uint32_t* count) const {
         return Call(&vt_IHqItemGraph::ReverseCount, item, count);
     }
-    hqresult ReverseByIndex(void* item, std::uint32_t index, CHqLocalizedObject& source) const {
+    [[nodiscard]] hqresult ReverseByIndex(void* item, std::uint32_t index,
+                                          CHqLocalizedObject& source) const {
         return CallNew(source, &vt_IHqItemGraph::ReverseByIndex, item, index);
     }
 };
@@ -119,16 +128,18 @@ public:
 
 class CHqUser_ChannelGraph : public CHqLoc_ChannelGraph {
 public:
-    hqresult AddLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
-                     std::uint32_t toChannel) const {
+    [[nodiscard]] hqresult AddLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
+                                   std::uint32_t toChannel) const {
         return Call(&vt_IHqChannelGraph::AddLink, fromItem, fromChannel, toItem, toChannel);
     }
-    hqresult ForwardCount(void* item, std::uint32_t channel, std::uint32_t* count) const {
+    [[nodiscard]] hqresult ForwardCount(void* item, std::uint32_t channel,
+                                        std::uint32_t* count) const {
         return Call(&vt_IHqChannelGraph::ForwardCount, item, channel, count);
     }
     // The target item goes into toItem.
-    hqresult ForwardByIndex(void* item, std::uint32_t channel, std::uint32_t index,
-                            CHqLocalizedObject& toItem, std::uint32_t* toChannel) const {
+    [[nodiscard]] hqresult ForwardByIndex(void* item, std::uint32_t channel, std::uint32_t index,
+                                          CHqLocalizedObject& toItem,
+                                          std::uint32_t* toChannel) const {
         void* made = nullptr;
         hqresult result =
             Call(&vt_IHqChannelGraph::ForwardByIndex, item, channel, index, &made, toChannel);
@@ -147,30 +158,40 @@ public:
 
 class CHqUser_Item : public CHqLoc_Item {
 public:
-    hqresult Type(std::uint32_t* type) const { return Call(&vt_IHqItem::Type, type); }
+    [[nodiscard]] hqresult Type(std::uint32_t* type) const { return Call(&vt_IHqItem::Type, type); }
     // The type test: true when the item is of the type or one of its subtypes.
-    bool IsA(std::uint32_t type) const { return Call(&vt_IHqItem::TestType, type) == ResultOk; }
-    hqresult Ident(const char** ident) const { return Call(&vt_IHqItem::Ident, ident); }
-    hqresult Name(const char** name) const { return Call(&vt_IHqItem::Name, name); }
-    hqresult SetName(const char* name) const { return Call(&vt_IHqItem::SetName, name); }
-    hqresult Scene(CHqLocalizedObject& scene) const { return CallNew(scene, &vt_IHqItem::Scene); }
-    hqresult Parent(CHqLocalizedObject& parent) const {
+    [[nodiscard]] bool IsA(std::uint32_t type) const {
+        return Call(&vt_IHqItem::TestType, type) == ResultOk;
+    }
+    [[nodiscard]] hqresult Ident(const char** ident) const {
+        return Call(&vt_IHqItem::Ident, ident);
+    }
+    [[nodiscard]] hqresult Name(const char** name) const { return Call(&vt_IHqItem::Name, name); }
+    [[nodiscard]] hqresult SetName(const char* name) const {
+        return Call(&vt_IHqItem::SetName, name);
+    }
+    [[nodiscard]] hqresult Scene(CHqLocalizedObject& scene) const {
+        return CallNew(scene, &vt_IHqItem::Scene);
+    }
+    [[nodiscard]] hqresult Parent(CHqLocalizedObject& parent) const {
         return CallNew(parent, &vt_IHqItem::Parent);
     }
-    hqresult SetParent(void* parent, std::uint32_t position) const {
+    [[nodiscard]] hqresult SetParent(void* parent, std::uint32_t position) const {
         return Call(&vt_IHqItem::SetParent, parent, position);
     }
-    hqresult ChildCount(std::uint32_t* count) const { return Call(&vt_IHqItem::ChildCount, count); }
-    hqresult ChildByIndex(std::uint32_t index, CHqLocalizedObject& child) const {
+    [[nodiscard]] hqresult ChildCount(std::uint32_t* count) const {
+        return Call(&vt_IHqItem::ChildCount, count);
+    }
+    [[nodiscard]] hqresult ChildByIndex(std::uint32_t index, CHqLocalizedObject& child) const {
         return CallNew(child, &vt_IHqItem::ChildByIndex, index);
     }
-    hqresult ChannelLookup(const char* name, std::uint32_t* index) const {
+    [[nodiscard]] hqresult ChannelLookup(const char* name, std::uint32_t* index) const {
         return Call(&vt_IHqItem::ChannelLookup, name, index);
     }
-    hqresult ChannelCount(std::uint32_t* count) const {
+    [[nodiscard]] hqresult ChannelCount(std::uint32_t* count) const {
         return Call(&vt_IHqItem::ChannelCount, count);
     }
-    hqresult ChannelName(std::uint32_t index, const char** name) const {
+    [[nodiscard]] hqresult ChannelName(std::uint32_t index, const char** name) const {
         return Call(&vt_IHqItem::ChannelName, index, name);
     }
 };
@@ -183,14 +204,17 @@ public:
 class CHqUser_StringTag : public CHqLoc_StringTag {
 public:
     // Named apart from the wrapper's own Get and Set.
-    hqresult GetTag(std::uint32_t code, const char** text) const {
+    [[nodiscard]] hqresult GetTag(std::uint32_t code, const char** text) const {
         return Call(&vt_IHqStringTag::Get, code, text);
     }
-    hqresult SetTag(std::uint32_t code, const char* text) const {
+    [[nodiscard]] hqresult SetTag(std::uint32_t code, const char* text) const {
         return Call(&vt_IHqStringTag::Set, code, text);
     }
-    hqresult Count(std::uint32_t* count) const { return Call(&vt_IHqStringTag::Count, count); }
-    hqresult ByIndex(std::uint32_t index, std::uint32_t* code, const char** text) const {
+    [[nodiscard]] hqresult Count(std::uint32_t* count) const {
+        return Call(&vt_IHqStringTag::Count, count);
+    }
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, std::uint32_t* code,
+                                   const char** text) const {
         return Call(&vt_IHqStringTag::ByIndex, index, code, text);
     }
 };
@@ -203,7 +227,8 @@ public:
 class CHqUser_Locator : public CHqLoc_Locator {
 public:
     // matrix: nine doubles, row by row; position: three.
-    hqresult WorldTransform(void* channelReader, double* matrix, double* position) const {
+    [[nodiscard]] hqresult WorldTransform(void* channelReader, double* matrix,
+                                          double* position) const {
         return Call(&vt_IHqLocator::WorldTransform, channelReader, matrix, position);
     }
 };
@@ -215,6 +240,10 @@ public:
 
 class CHqUser_Texture : public CHqLoc_Texture {
 public:
-    hqresult SetEffect(const char* effect) const { return Call(&vt_IHqTexture::SetEffect, effect); }
-    hqresult SetImage(void* clip) const { return Call(&vt_IHqTexture::SetImage, clip); }
+    [[nodiscard]] hqresult SetEffect(const char* effect) const {
+        return Call(&vt_IHqTexture::SetEffect, effect);
+    }
+    [[nodiscard]] hqresult SetImage(void* clip) const {
+        return Call(&vt_IHqTexture::SetImage, clip);
+    }
 };

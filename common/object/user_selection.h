@@ -15,7 +15,7 @@ public:
 
 class CHqUser_ItemPacketTranslation : public CHqLoc_ItemPacketTranslation {
 public:
-    hqresult Item(void* packet, CHqLocalizedObject& item) const {
+    [[nodiscard]] hqresult Item(void* packet, CHqLocalizedObject& item) const {
         return CallNew(item, &vt_IHqItemPacketTranslation::Item, packet);
     }
 };
@@ -27,10 +27,10 @@ public:
 
 class CHqUser_VMapPacketTranslation : public CHqLoc_VMapPacketTranslation {
 public:
-    hqresult MapType(void* packet, std::uint32_t* type) const {
+    [[nodiscard]] hqresult MapType(void* packet, std::uint32_t* type) const {
         return Call(&vt_IHqVMapPacketTranslation::MapType, packet, type);
     }
-    hqresult MapName(void* packet, const char** name) const {
+    [[nodiscard]] hqresult MapName(void* packet, const char** name) const {
         return Call(&vt_IHqVMapPacketTranslation::MapName, packet, name);
     }
 };

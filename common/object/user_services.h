@@ -15,10 +15,12 @@ public:
 
 class CHqUser_Monitor : public CHqLoc_Monitor {
 public:
-    hqresult Initialize(std::uint32_t total) const {
+    [[nodiscard]] hqresult Initialize(std::uint32_t total) const {
         return Call(&vt_IHqMonitor::Initialize, total);
     }
-    hqresult Step(std::uint32_t count) const { return Call(&vt_IHqMonitor::Step, count); }
+    [[nodiscard]] hqresult Step(std::uint32_t count) const {
+        return Call(&vt_IHqMonitor::Step, count);
+    }
 };
 
 class CHqLoc_LoaderInfo : public CHqLocalize<vt_IHqLoaderInfo**> {
@@ -28,8 +30,10 @@ public:
 
 class CHqUser_LoaderInfo : public CHqLoc_LoaderInfo {
 public:
-    hqresult SetClass(const HqGuid* iid) const { return Call(&vt_IHqLoaderInfo::SetClass, iid); }
-    hqresult SetFlags(std::uint32_t flags) const {
+    [[nodiscard]] hqresult SetClass(const HqGuid* iid) const {
+        return Call(&vt_IHqLoaderInfo::SetClass, iid);
+    }
+    [[nodiscard]] hqresult SetFlags(std::uint32_t flags) const {
         return Call(&vt_IHqLoaderInfo::SetFlags, flags);
     }
 };
@@ -41,7 +45,7 @@ public:
 
 class CHqUser_SceneLoaderTarget : public CHqLoc_SceneLoaderTarget {
 public:
-    hqresult SetRootType(const char* typeName) const {
+    [[nodiscard]] hqresult SetRootType(const char* typeName) const {
         return Call(&vt_IHqSceneLoaderTarget::SetRootType, typeName);
     }
 };

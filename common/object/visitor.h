@@ -16,7 +16,7 @@
 class CHqImpl_AbstractVisitor : public CHqObject {
 public:
     ~CHqImpl_AbstractVisitor() override = default;
-    virtual hqresult VisitOne() = 0;
+    [[nodiscard]] virtual hqresult VisitOne() = 0;
 };
 
 // Calls a plain visitor that it does not own.
@@ -25,7 +25,7 @@ public:
     explicit CHqGenericVisitor(CHqImpl_AbstractVisitor* visitor = nullptr) : visitor_(visitor) {}
     ~CHqGenericVisitor() override = default;
     // The visitor's VisitOne, or ResultFailed without one.
-    virtual hqresult Evaluate() {
+    [[nodiscard]] virtual hqresult Evaluate() {
         return visitor_ != nullptr ? visitor_->VisitOne() : ResultFailed;
     }
 
@@ -62,7 +62,7 @@ public:
     // A visit that raises stops the host's enumeration with the code of what it raised, and the
     // exception is kept for RaiseKept: memory running out in a visit must end the caller's
     // operation, not look to it like an enumeration the host ended early.
-    hqresult Visit() override {
+    [[nodiscard]] hqresult Visit() override {
         try {
             return visitor_.Evaluate();
         } catch (...) {
@@ -86,5 +86,5 @@ private:
 // Stops the enumeration on its first element, leaving it current.
 class CFirstMapVisitor : public CHqImpl_AbstractVisitor {
 public:
-    hqresult VisitOne() override { return ResultFailed; }
+    [[nodiscard]] hqresult VisitOne() override { return ResultFailed; }
 };

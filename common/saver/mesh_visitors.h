@@ -10,7 +10,7 @@ class CHqSceneSaver;
 class CPointVisitor : public CHqImpl_AbstractVisitor {
 public:
     explicit CPointVisitor(CHqSceneSaver& saver) : saver_(saver) {}
-    hqresult VisitOne() override;
+    [[nodiscard]] hqresult VisitOne() override;
 
 private:
     CHqSceneSaver& saver_;
@@ -19,7 +19,7 @@ private:
 class CEdgeVisitor : public CHqImpl_AbstractVisitor {
 public:
     explicit CEdgeVisitor(CHqSceneSaver& saver) : saver_(saver) {}
-    hqresult VisitOne() override;
+    [[nodiscard]] hqresult VisitOne() override;
 
 private:
     CHqSceneSaver& saver_;
@@ -28,7 +28,7 @@ private:
 class CPolyVisitor : public CHqImpl_AbstractVisitor {
 public:
     explicit CPolyVisitor(CHqSceneSaver& saver) : saver_(saver) {}
-    hqresult VisitOne() override;
+    [[nodiscard]] hqresult VisitOne() override;
 
 private:
     CHqSceneSaver& saver_;
@@ -38,7 +38,7 @@ private:
 // failed enumeration that never reached the visitor is the host's own failure, not the stop.
 class CNotingFirstMapVisitor : public CFirstMapVisitor {
 public:
-    hqresult VisitOne() override {
+    [[nodiscard]] hqresult VisitOne() override {
         ran = true;
         return CFirstMapVisitor::VisitOne();
     }

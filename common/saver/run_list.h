@@ -32,7 +32,7 @@ public:
                    ? 0
                    : (runs_.size() - 1) * kRunLength + std::size_t(next_ - runs_.back().get());
     }
-    bool Empty() const { return Size() == 0; }
+    [[nodiscard]] bool Empty() const { return Size() == 0; }
 
     // Calls visit(first, count) for each run in order; together they hold every element.
     template <class Visit> void ForEachRun(Visit&& visit) const {

@@ -39,7 +39,7 @@ CHqSaveState::CHqSaveState(void* source, bool acceptsSubset) {
         (void)subset.Scene(scene);
         (void)subset.Items(subsetItems);
     } else if (source != nullptr) {
-        scene.Set(source);
+        (void)scene.Set(source); // an unbound scene is the status below
     }
 
     bool bound = false;

@@ -11,7 +11,7 @@
 // the start of CheckScene or WriteScene and deleted before the call returns; every binding is a
 // wrapper holding one reference, released in the reverse order of the fields.
 struct CHqSaveState {
-    // Makes the state for source (algorithm A): the scene service from the module's cache, the
+    // Makes the state for source: the scene service from the module's cache, the
     // type codes, the scene (or, when acceptsSubset, the subset's scene and items), the "edit"
     // and evaluating channel readers and the "shadeLoc" graph. status is ResultNoState when not
     // all of it was bound, else the code of a type lookup the host failed (a name it does not
@@ -33,7 +33,7 @@ struct CHqSaveState {
     // Asks the host for the value of the current point (polygon false), or of the current
     // polygon at point, in the selected map, into value (room for the map's dimension). A point
     // has a value on any success but 1 (no value); a polygon only on ResultOk.
-    bool AskMapValue(bool polygon, float* value, HqPointId point) {
+    [[nodiscard]] bool AskMapValue(bool polygon, float* value, HqPointId point) {
         if (polygon) {
             const hqresult code = polygons.MapValue(selectedMap, point, value);
             NoteFailure(polygons, code);
@@ -108,4 +108,5 @@ struct CHqSaveState {
 // The host's type test: true when the item is of the type or one of its subtypes. A type code of
 // 0 (a name the host does not know) matches nothing. A test the host fails is no answer of
 // "another type": its code goes into status when one is given, so a save cannot pass over it.
-bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type, hqresult* status = nullptr);
+[[nodiscard]] bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type,
+                             hqresult* status = nullptr);

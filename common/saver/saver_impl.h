@@ -12,9 +12,9 @@ public:
     virtual ~CHqImpl_Saver() = default;
     // Checks source (a scene, or a scene subset) before a save; message is a host IHqMessage
     // object.
-    virtual hqresult CheckScene(void* source, void* message);
+    [[nodiscard]] virtual hqresult CheckScene(void* source, void* message);
     // Writes source to the file fileName (NUL-terminated); monitor may be null.
-    virtual hqresult WriteScene(void* source, const char* fileName, void* monitor);
+    [[nodiscard]] virtual hqresult WriteScene(void* source, const char* fileName, void* monitor);
 };
 
 // Gives the factory of a saver class T the IHqSaver interface, whose operations forward to T's

@@ -66,7 +66,7 @@ bool CHqSceneSaver::NextSelectedMesh() {
     void* object = nullptr;
     if (HqSucceeded(HqCall(selection, &vt_IHqSelectionService::Translation, itemType, &object)) &&
         object != nullptr)
-        translation.Take(object);
+        (void)translation.Take(object); // tested on the next line
     CHqUser_Item item;
     if (!translation.Test() || HqFailed(translation.Item(packet, item)) || !SetItem(item.Raw())) {
         state->status = ResultFailed;
@@ -78,7 +78,7 @@ bool CHqSceneSaver::NextSelectedMesh() {
 bool CHqSceneSaver::BindItem(void* item) {
     if (item == nullptr || !state->item.Set(item))
         return false;
-    state->itemTags.Set(item);
+    (void)state->itemTags.Set(item); // optional: an item without string tags has no tag values
     return true;
 }
 
@@ -150,7 +150,7 @@ bool CHqSceneSaver::PrepareMesh() {
 bool CHqSceneSaver::GetItem(CHqUser_Item& wrapper) {
     wrapper.Clear();
     if (state && state->item.Test())
-        wrapper.Set(state->item.Raw());
+        (void)wrapper.Set(state->item.Raw()); // answered by Test below
     return wrapper.Test();
 }
 

@@ -23,30 +23,22 @@ std::uint32_t CountOf(const Wrapper& wrapper, hqresult (Wrapper::*read)(std::uin
 
 // The host's code of a query of the element being visited, noted in the status when it failed.
 template <class Accessor>
-hqresult Noted(CHqSaveState& state, const Accessor& accessor, hqresult code) {
+[[nodiscard]] hqresult Noted(CHqSaveState& state, const Accessor& accessor, hqresult code) {
     state.NoteFailure(accessor, code);
     return code;
-}
-
-// The type test of the current item, asked for every element visited: a test the host fails
-// (not 1, another type) would make the element's values go unread, so it goes into the status.
-bool ItemIsOfType(CHqSaveState& state, std::uint32_t type) {
-    if (type == 0 || !state.item.Test())
-        return false;
-    const hqresult answer = state.item.Call(&vt_IHqItem::TestType, type);
-    if (HqFailed(answer))
-        state.status = answer;
-    return answer == ResultOk;
 }
 
 } // namespace
 
 bool CHqSceneSaver::IsMeshLike() {
-    return ItemIsOfType(*state, state->meshType) || ItemIsOfType(*state, state->meshInstType);
+    // The type test is asked for every element visited: a test the host fails (not 1, another
+    // type) would make the element's values go unread, so it goes into the status.
+    return HqItemIsA(state->item, state->meshType, &state->status) ||
+           HqItemIsA(state->item, state->meshInstType, &state->status);
 }
 
 bool CHqSceneSaver::IsTriangleSurface() {
-    return ItemIsOfType(*state, state->triSurfType);
+    return HqItemIsA(state->item, state->triSurfType, &state->status);
 }
 
 template <class Accessor>
@@ -85,7 +77,7 @@ void CHqSceneSaver::VisitPoints() {
         if (!state->points.Test())
             return;
         CPointVisitor visitor(*this);
-        Enumerate(state->points, visitor, true);
+        (void)Enumerate(state->points, visitor, true); // a failure is in the status
     } else if (surface) {
         WalkSurfaces(true);
     }
@@ -101,6 +93,8 @@ std::uint32_t CHqSceneSaver::WalkSurfaces(bool visit) {
             break;
         std::uint32_t pointCount =
             CountOf(state->triangleSurface, &CHqUser_TriangleSurface::PointCount);
+        // Nothing uses the triangle count, but a save asks the host the same questions it always
+        // has: the count stays in its sequence of calls.
         std::uint32_t triangleCount = 0;
         (void)state->triangleSurface.TriangleCount(&triangleCount);
         total += pointCount;
@@ -139,7 +133,7 @@ void CHqSceneSaver::VisitEdges() {
     if (!state->edges.Test())
         return;
     CEdgeVisitor visitor(*this);
-    Enumerate(state->edges, visitor, true);
+    (void)Enumerate(state->edges, visitor, true); // a failure is in the status
 }
 
 void CHqSceneSaver::VisitPolygons() {
@@ -152,7 +146,7 @@ void CHqSceneSaver::VisitPolygons() {
     if (!state->polygons.Test())
         return;
     CPolyVisitor visitor(*this);
-    Enumerate(state->polygons, visitor, true);
+    (void)Enumerate(state->polygons, visitor, true); // a failure is in the status
 }
 
 void CHqSceneSaver::PointPosition(float* out) {

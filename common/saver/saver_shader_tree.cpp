@@ -41,7 +41,8 @@ bool CHqSceneSaver::CollectLayers(const CHqUser_Item& group, const char* ptag,
             if (state->subsetItems.Test() && !state->subsetItems.Contains(child.Raw()))
                 continue;
             state->layers.emplace_back();
-            state->layers.back().Set(child.Raw());
+            // An entry that cannot be bound ends the scan when NextShaderLayer reaches it.
+            (void)state->layers.back().Set(child.Raw());
             continue;
         }
 

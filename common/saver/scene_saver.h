@@ -29,7 +29,7 @@ public:
 
     // Makes a state for source, binds message and runs CheckHook. ResultNotBound when message is
     // no message object, else ResultOk whatever the state's status.
-    hqresult CheckScene(void* source, void* message) override;
+    [[nodiscard]] hqresult CheckScene(void* source, void* message) override;
     // Opens the file, runs the counting pass (output off) when there is a monitor and starts the
     // monitor with the counted steps, then runs the writing pass and closes the file. The result
     // is the first failure of: the file cannot be opened (ResultFailed, no pass runs), a pass's
@@ -37,18 +37,18 @@ public:
     // pass's result, or ResultFailed when the written file cannot take the place of the earlier
     // one. Only a save that succeeds replaces the file of that name; a failed one leaves it as
     // it was and removes what it wrote.
-    hqresult WriteScene(void* source, const char* fileName, void* monitor) override;
+    [[nodiscard]] hqresult WriteScene(void* source, const char* fileName, void* monitor) override;
 
     // The saver's writer; the same object on every call.
     virtual CHqFileFormat& FileFormat() = 0;
     // Whether a scene subset is saved as a subset (its items filter the shader-tree scan);
     // false: the source must be a scene.
-    virtual bool AcceptsSubset();
+    [[nodiscard]] virtual bool AcceptsSubset();
     // Runs inside CheckScene; does nothing here.
     virtual void CheckHook();
     // Writes the whole file; runs once or twice per WriteScene (IsWritingPass tells which).
     // A negative result ends the save with that result.
-    virtual hqresult WritePass() = 0;
+    [[nodiscard]] virtual hqresult WritePass() = 0;
     // Called once per point, edge or polygon of a visit, with that element current.
     virtual void OnPoint();
     virtual void OnEdge();
@@ -56,10 +56,10 @@ public:
 
 protected:
     // False in the counting pass, true in the writing pass.
-    bool IsWritingPass() const;
+    [[nodiscard]] bool IsWritingPass() const;
     // The failure recorded so far in this host call, ResultOk while sound; ResultNoState
     // outside a call. WriteScene ends with it when the writing pass succeeds.
-    hqresult SaveStatus() const;
+    [[nodiscard]] hqresult SaveStatus() const;
 
     // Item access.
 
@@ -67,13 +67,13 @@ protected:
     void ResetItemScan();
     // Makes the next selected item current and answers whether it is a mesh; false past the
     // last one. A selected item that cannot be had records ResultFailed.
-    bool NextSelectedMesh();
+    [[nodiscard]] bool NextSelectedMesh();
     // Makes item (a host object) the current item and binds its geometry: the mesh of a "mesh"
     // item, the source mesh of a "meshInst" item, the triangle group of a "triSurf" item.
     // Bindings of an earlier item that this one does not replace stay.
-    bool SetItem(void* item);
+    [[nodiscard]] bool SetItem(void* item);
     // Binds wrapper to the current item; false (wrapper empty) when there is none.
-    bool GetItem(CHqUser_Item& wrapper);
+    [[nodiscard]] bool GetItem(CHqUser_Item& wrapper);
     // The current item's own type code; 0 when there is none.
     std::uint32_t ItemType();
     // The current item's user name (may be empty) and its identity text, unique in the scene.
@@ -82,7 +82,7 @@ protected:
     const char* ItemName();
     const char* ItemIdent();
     // The host's type test of the current item against the type of that name.
-    bool ItemIsA(const char* typeName);
+    [[nodiscard]] bool ItemIsA(const char* typeName);
     // The current item's channel of that name in the action "edit" at time 0.0. A channel the
     // item lacks, or a failed read, records the host's code and answers 0, 0.0 or null. The text
     // belongs to the host and stays valid until the next read.
@@ -91,7 +91,7 @@ protected:
     const char* ReadStringChannel(const char* name);
     // The current item's world transform: matrix gets nine doubles in the host's order, position
     // three. An item that is no locator records ResultNoInterface.
-    bool GetItemTransform(double* matrix, double* position);
+    [[nodiscard]] bool GetItemTransform(double* matrix, double* position);
 
     // Mesh traversal.
 
@@ -107,7 +107,9 @@ protected:
     // The current point's value in the selected map: true with count floats in out (the caller's
     // buffer holds count; a map of fewer dimensions leaves the rest unchanged), false when the
     // point has no value or no map is selected.
-    bool PointMapValue(float* out, std::size_t count) { return ReadMapValue(false, out, count, 0); }
+    [[nodiscard]] bool PointMapValue(float* out, std::size_t count) {
+        return ReadMapValue(false, out, count, 0);
+    }
     HqEdgeId EdgeId();
     // The current polygon's number of vertices; 0 when the host fails.
     std::uint32_t PolygonVertexCount();
@@ -117,30 +119,30 @@ protected:
     // (which records its code).
     const char* PolygonTag(std::uint32_t tagCode);
     // The value of the current polygon at point in the selected map, as PointMapValue.
-    bool PolygonMapValue(float* out, std::size_t count, HqPointId point) {
+    [[nodiscard]] bool PolygonMapValue(float* out, std::size_t count, HqPointId point) {
         return ReadMapValue(true, out, count, point);
     }
     // Selects the map of that type and name, or with a null name the first map of the type.
     // False when there is none; a host failure other than "not found" also records its code.
-    bool SelectVertexMap(std::uint32_t type, const char* name);
+    [[nodiscard]] bool SelectVertexMap(std::uint32_t type, const char* name);
     // Selects the map of that type that the user picked most recently; false, and the selection
     // unchanged, when none is picked.
-    bool SelectPickedVertexMap(std::uint32_t type);
+    [[nodiscard]] bool SelectPickedVertexMap(std::uint32_t type);
 
     // Shader-tree scan.
 
     // Collects the layers below the render item that apply to the polygon tag ptag (and, with
     // itemIdent, to the item of that identity text), in depth-first tree order. False when there
     // is no render item or the host fails while collecting.
-    bool ScanShaderTree(const char* ptag, const char* itemIdent);
+    [[nodiscard]] bool ScanShaderTree(const char* ptag, const char* itemIdent);
     // Makes the next collected layer current; false past the last one. Without a scan it first
     // collects with no filters.
-    bool NextShaderLayer();
+    [[nodiscard]] bool NextShaderLayer();
     // The current item's "effect" channel as text, or null.
     const char* LayerEffect();
     // Makes the image clip of the current texture layer current; false, the current item
     // unchanged, when it is no texture layer or has no clip.
-    bool SelectLayerImage();
+    [[nodiscard]] bool SelectLayerImage();
 
 private:
     friend class CPointVisitor;
@@ -148,13 +150,13 @@ private:
     friend class CPolyVisitor;
 
     // Makes the call's state; false when it cannot be made.
-    bool MakeState(void* source);
+    [[nodiscard]] bool MakeState(void* source);
     // One progress step of the writing pass: a refused step records ResultStepRefused.
     void Step();
 
     // Binds item as the current item and its tags, without preparing geometry.
-    bool BindItem(void* item);
-    bool PrepareMesh();
+    [[nodiscard]] bool BindItem(void* item);
+    [[nodiscard]] bool PrepareMesh();
     // Lets go of the mesh and its accessors.
     void ForgetMesh();
     // The index of item's channel name; kHqNoChannel when the item has none (recording the
@@ -162,30 +164,32 @@ private:
     std::uint32_t ChannelIndex(const CHqUser_Item& item, const char* name, bool record);
     template <class T, class Read> T ReadChannel(const char* name, Read read);
 
-    bool IsMeshLike();
-    bool IsTriangleSurface();
+    [[nodiscard]] bool IsMeshLike();
+    [[nodiscard]] bool IsTriangleSurface();
     // Enumerates the accessor's elements with visitor through a host-visible adapter; with
     // recordFailure, a failed enumeration records the host's code. The host's answer, or
     // ResultFailed when no adapter could be made (that is always recorded).
     template <class Accessor>
-    hqresult Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor,
-                       bool recordFailure);
+    [[nodiscard]] hqresult Enumerate(const Accessor& accessor, CHqImpl_AbstractVisitor& visitor,
+                                     bool recordFailure);
     // Walks the surfaces of the current triangle surface item and answers their total point
     // count; with visit, each point of a surface with a position feature takes a step and is
     // visited.
     std::uint32_t WalkSurfaces(bool visit);
-    bool FindPositionFeature();
+    [[nodiscard]] bool FindPositionFeature();
     // Takes the map current in the accessor as the selected map when it is of type. Called only
     // when a map has been made current, so a failure code for its identifier is the host's and
     // goes into the status; "no value" (1) selects nothing.
-    bool RememberSelectedMap(std::uint32_t type);
-    bool ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
+    [[nodiscard]] bool RememberSelectedMap(std::uint32_t type);
+    [[nodiscard]] bool ReadMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
     // ReadMapValue of a map of more dimensions than its buffer on the stack holds.
-    bool ReadWideMapValue(bool polygon, float* out, std::size_t count, HqPointId point);
+    [[nodiscard]] bool ReadWideMapValue(bool polygon, float* out, std::size_t count,
+                                        HqPointId point);
 
-    bool CollectLayers(const CHqUser_Item& group, const char* ptag, const char* itemIdent);
-    bool DescendInto(const CHqUser_Item& group, const std::string& tag, const char* itemIdent,
-                     const CHqUser_ItemGraph& graph);
+    [[nodiscard]] bool CollectLayers(const CHqUser_Item& group, const char* ptag,
+                                     const char* itemIdent);
+    [[nodiscard]] bool DescendInto(const CHqUser_Item& group, const std::string& tag,
+                                   const char* itemIdent, const CHqUser_ItemGraph& graph);
 
     std::unique_ptr<CHqSaveState> state;
 };

@@ -108,13 +108,13 @@ constexpr std::uint64_t GoZPolygroupsBlockLength(std::uint64_t polygons) {
 constexpr std::uint64_t GoZTextBlockLength(std::uint64_t textLength) {
     return kGoZBlockHeaderSize + textLength + 1;
 }
-constexpr bool GoZFitsBlockLength(std::uint64_t length) {
+[[nodiscard]] constexpr bool GoZFitsBlockLength(std::uint64_t length) {
     return length <= UINT32_MAX;
 }
 
 // The payload size of a block of the given length; false for a length below 16, which no block can
 // have (such a block ends the reading rather than making the reader move backwards or loop).
-constexpr bool GoZPayloadSize(std::uint32_t length, std::uint32_t& payload) {
+[[nodiscard]] constexpr bool GoZPayloadSize(std::uint32_t length, std::uint32_t& payload) {
     if (length < kGoZBlockHeaderSize)
         return false;
     payload = length - kGoZBlockHeaderSize;
@@ -123,7 +123,7 @@ constexpr bool GoZPayloadSize(std::uint32_t length, std::uint32_t& payload) {
 
 // True when the file header starts with the magic; the four bytes are taken as a text cut at a NUL,
 // so "GoZ" followed by a NUL is no match.
-bool GoZHasMagic(const void* header);
+[[nodiscard]] bool GoZHasMagic(const void* header);
 
 // The text of a payload: its bytes up to the first NUL, or all of them when it holds none.
 std::string GoZPayloadText(const char* payload, std::size_t size);
@@ -188,4 +188,4 @@ std::uint16_t GoZMaskValue(float weight);
 
 // A polygon group id read from a polygon tag text: true for the decimal form of 0..65535 as the
 // loader writes it (no sign, no leading zero, no blank), with the id in id.
-bool GoZGroupId(const char* text, std::uint16_t& id);
+[[nodiscard]] bool GoZGroupId(const char* text, std::uint16_t& id);

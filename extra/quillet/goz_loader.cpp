@@ -46,7 +46,7 @@ CHqFileParser* CGoZLoader::FileParser() {
 }
 
 bool CGoZLoader::Recognize() {
-    log.BindLog();
+    (void)log.BindLog(); // logging never fails its caller
     std::fputs("CGoZLoader::Recognize\n", stdout);
     std::fflush(stdout);
     char header[kGoZFileHeaderSize];
@@ -73,7 +73,7 @@ void CGoZLoader::ResetKeptMesh() {
 }
 
 bool CGoZLoader::BeginParse() {
-    log.BindLog();
+    (void)log.BindLog(); // logging never fails its caller
     log.LogInfo("Loading a scene.");
     // A failed load ends without EndParse; what it read must not reach this one.
     ResetKeptMesh();

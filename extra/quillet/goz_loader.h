@@ -43,17 +43,17 @@ public:
     CHqFileParser* FileParser() override;
     // Prints "CGoZLoader::Recognize" to standard output, reads the 32-byte header and compares its
     // first four bytes, taken as a text, with "GoZb"; logs "GoZ recognized." on a match.
-    bool Recognize() override;
+    [[nodiscard]] bool Recognize() override;
     // Logs "Loading a scene.", empties the kept mesh and consumes the file header; false when the
     // file is shorter than the header.
-    bool BeginParse() override;
+    [[nodiscard]] bool BeginParse() override;
     // Empties the kept mesh and logs "GoZ loading completed."; always true.
-    bool EndParse() override;
+    [[nodiscard]] bool EndParse() override;
     // Reads one block; true asks for the next one. At the end block it builds the scene and
     // answers false. The status is never written: a short read ends the reading without an
     // error, and a failure of the build is raised by the builder; the argument is the framework
     // hook's slot for a loader that reports a failure without raising.
-    bool ParseStep(hqresult& status) override;
+    [[nodiscard]] bool ParseStep(hqresult& status) override;
 
 private:
     // Reads a text payload of a block of length bytes into text; false ends the reading (a short

@@ -28,7 +28,7 @@ public:
         AddText(tag);
     }
     // At least one polygon has a tag: the mesh has a polygroups block.
-    bool Any() const { return !texts_.Empty(); }
+    [[nodiscard]] bool Any() const { return !texts_.Empty(); }
     // The number of polygons added.
     std::size_t Size() const { return untaggedFirst_ + texts_.Size(); }
 

@@ -47,13 +47,15 @@ CHqFileFormat& CGoZSaver::FileFormat() {
     return static_cast<CGoZFormat&>(*this);
 }
 
+// The framework's check does nothing, and so does the saver's; it keeps a version of its own so
+// that the check is the saver's to extend.
 void CGoZSaver::CheckHook() {}
 
 hqresult CGoZSaver::WritePass() {
     // The pass's own handler: whatever it raises (a block too long for its length field, memory
     // running out in a list or a visit) ends it with a message in the log and ResultFailed.
     try {
-        log.BindLog();
+        (void)log.BindLog(); // logging never fails its caller
         if (meshTypeCode == 0) {
             // With the code at 0 the points would go unnumbered and every corner would be
             // written as point 0: a host failing the lookup fails the save.
@@ -162,7 +164,8 @@ bool CGoZSaver::WriteMesh() {
 
     uvComplete = true;
     visitMode = 1;
-    SelectVertexMap(kMapTypeUV, nullptr);
+    // Without a UV map the polygons' values are absent, which uvComplete notes.
+    (void)SelectVertexMap(kMapTypeUV, nullptr);
     VisitPolygons();
     if (uvComplete) {
         WriteBlockHeader(kGoZUvsBlock, BlockLength(kGoZBlockHeaderSize + 8 * uvs.Size()),
@@ -284,6 +287,8 @@ void CGoZSaver::OnPointValue() {
     }
 }
 
+// A GoZ file has no edges; the saver keeps its own slot for them, which does nothing, as the
+// framework's does.
 void CGoZSaver::OnEdge() {}
 
 void CGoZSaver::OnPolygon() {
@@ -340,12 +345,13 @@ void CGoZSaver::WriteTextures(const std::string& tag) {
         const char* effect = LayerEffect();
         if (effect == nullptr)
             continue;
+        // A layer that cannot be taken leaves its wrapper empty, and an empty one writes no block.
         if (std::strcmp(effect, "diffColor") == 0)
-            GetItem(diffuse);
+            (void)GetItem(diffuse);
         else if (std::strcmp(effect, "displace") == 0)
-            GetItem(displacement);
+            (void)GetItem(displacement);
         else if (std::strcmp(effect, "normal") == 0)
-            GetItem(normal);
+            (void)GetItem(normal);
     }
     WriteImageBlock(diffuse, kGoZDiffuseMapBlock, false);
     WriteImageBlock(displacement, kGoZDisplacementMapBlock, true);

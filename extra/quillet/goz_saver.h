@@ -31,7 +31,7 @@ public:
     // with ResultFailed and an error entry; the failed save leaves the earlier file. While the
     // "mesh" code is 0 it is looked up first, and a lookup the host fails ends the pass with its
     // code before anything is written.
-    hqresult WritePass() override;
+    [[nodiscard]] hqresult WritePass() override;
     // Appends the current point in world space, morphed by the picked morph map (visitMode 0),
     // or its colour (visitMode 3) or mask (visitMode 4).
     void OnPoint() override;
@@ -66,7 +66,7 @@ private:
     void LogOutcome();
     // Looks up the host's "mesh" code into meshTypeCode; the host's failure code, 0 when it
     // answered, did not know the name, or offers no scene service.
-    hqresult LookUpMeshType();
+    [[nodiscard]] hqresult LookUpMeshType();
 
     GoZLogMessage log;
     // What OnPolygon collects: 0 nothing, 1 UVs, 2 corners and material tags.

@@ -31,6 +31,7 @@ struct CHqLogMessage::State {
     vt_IHqLogService** logService = nullptr;
     vt_IHqMessageService** messageService = nullptr;
     CHqUser_Log log;
+    // The last top-level entry added (see Log).
     CHqUser_LogEntry currentEntry;
 
     void TakeServices() {
@@ -89,7 +90,7 @@ bool CHqLogMessage::BindLog() {
     void* log = nullptr;
     if (HqSucceeded((*s.logService)->SubsystemLog(s.logService, s.subsystem, &log)) &&
         log != nullptr)
-        s.log.Take(log);
+        (void)s.log.Take(log); // answered by Test below
     return s.log.Test();
 }
 
@@ -147,7 +148,9 @@ void CHqLogMessage::AddEntry(int type, const char* heading, const char* text) {
         return;
     if (HqFailed(entry.AddChild(child.Raw())) || HqFailed(s.log.AddEntry(entry.Raw())))
         return;
-    s.currentEntry.Set(entry.Raw());
+    // Nothing reads the last entry back, but it is held until the next one as it always was: the
+    // host sees its query here and its release at the next message.
+    (void)s.currentEntry.Set(entry.Raw());
 }
 
 GoZLogMessage::GoZLogMessage(const char* subsystem) : CHqLogMessage(subsystem) {}

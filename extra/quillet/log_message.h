@@ -27,7 +27,7 @@ public:
     CHqLogMessage& operator=(const CHqLogMessage&) = delete;
 
     // Binds the subsystem's log if it is not bound yet; true when it is bound.
-    bool BindLog();
+    [[nodiscard]] bool BindLog();
     // An information entry with text under the information heading.
     void LogInfo(const char* text);
     // An error entry with text under the error heading.

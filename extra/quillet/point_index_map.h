@@ -36,9 +36,9 @@ private:
     static constexpr std::size_t kFirstSize = 1024;
 
     // Whether id is the k-th identifier of the sequence, and k.
-    bool InRun(HqPointId id, std::uint64_t& k) const;
-    bool ExtendRun(HqPointId id, std::int32_t index);
-    bool FindInTable(HqPointId id, std::int32_t& index) const;
+    [[nodiscard]] bool InRun(HqPointId id, std::uint64_t& k) const;
+    [[nodiscard]] bool ExtendRun(HqPointId id, std::int32_t index);
+    [[nodiscard]] bool FindInTable(HqPointId id, std::int32_t& index) const;
     void SetInTable(HqPointId id, std::int32_t index);
     std::size_t Home(HqPointId id) const;
     void Grow();

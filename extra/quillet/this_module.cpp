@@ -44,7 +44,7 @@ template <const HqTagRecord* Tags> std::uint32_t ServerTagCount(void*) {
 }
 
 template <const HqTagRecord* Tags>
-hqresult ServerDescribeTag(void*, std::uint32_t index, HqTagRecord* record) {
+[[nodiscard]] hqresult ServerDescribeTag(void*, std::uint32_t index, HqTagRecord* record) {
     if (index >= CountTags(Tags))
         return ResultOutOfBounds;
     if (record == nullptr)
@@ -80,7 +80,7 @@ hqresult CHqImpl_NeedContext::SetContext(void*) {
     return ResultNotImplemented;
 }
 
-CHqThisModule::CHqThisModule() : reallocate_(&std::realloc) {
+CHqThisModule::CHqThisModule() : reallocate(&std::realloc) {
     auto& module = AddInterface<vt_IHqModule>(IID_IHqModule);
     module.Generate = HqForward<CHqThisModule, &CHqImpl_Module::Generate>;
     module.Reserved = HqForward<CHqThisModule, &CHqImpl_Module::Reserved>;
@@ -174,10 +174,10 @@ void* CHqThisModule::Create() {
     // No exception may leave through the export; a failed registration leaves the first-call
     // flag set, so the next call registers again.
     try {
-        if (firstCall_) {
+        if (firstCall) {
             RegisterServers();
             created = 1;
-            firstCall_ = false;
+            firstCall = false;
         }
         return Spawn(nullptr);
     } catch (...) {
@@ -210,7 +210,7 @@ void CHqThisModule::RegisterServers() {
 }
 
 template <class T> bool CHqThisModule::Grow(T*& array, std::int32_t capacity) {
-    void* grown = reallocate_(array, std::size_t(capacity) * sizeof(T));
+    void* grown = reallocate(array, std::size_t(capacity) * sizeof(T));
     if (grown == nullptr)
         return false;
     array = static_cast<T*>(grown);

@@ -15,20 +15,19 @@ public:
     virtual ~CHqImpl_Module() = default;
     // A new object of the server called name whose class is iid, through that interface, in
     // *out with one reference for the caller. Base: ResultNotImplemented.
-    virtual hqresult Generate(const char* name, const HqGuid* iid, void** out);
+    [[nodiscard]] virtual hqresult Generate(const char* name, const HqGuid* iid, void** out);
     // The module interface's second operation, which no module offers: ResultNotImplemented.
-    virtual hqresult Reserved();
+    [[nodiscard]] virtual hqresult Reserved();
 };
 
 // The implementation side of the host's IHqTagDescription.
 class CHqImpl_TagDescription {
 public:
     virtual ~CHqImpl_TagDescription() = default;
-    // The number of tag rows.
     virtual std::uint32_t TagCount() = 0;
     // Copies row index into *record; ResultOutOfBounds, record untouched, past the last row.
     // Base: ResultNotImplemented.
-    virtual hqresult DescribeTag(std::uint32_t index, HqTagRecord* record);
+    [[nodiscard]] virtual hqresult DescribeTag(std::uint32_t index, HqTagRecord* record);
 };
 
 // The implementation side of the host's IHqNeedContext.
@@ -36,7 +35,7 @@ class CHqImpl_NeedContext {
 public:
     virtual ~CHqImpl_NeedContext() = default;
     // Takes the host's context object. Base: ResultNotImplemented.
-    virtual hqresult SetContext(void* context);
+    [[nodiscard]] virtual hqresult SetContext(void* context);
 };
 
 // The plug-in module: one object per loaded library, built when the library is loaded and
@@ -67,15 +66,15 @@ public:
     // The first server whose name equals name byte for byte and whose class identifier equals
     // iid: a new object of it in *out, ResultOk; ResultFailed with *out null when the object
     // cannot be made. No such server: ResultNotFound, *out untouched.
-    hqresult Generate(const char* name, const HqGuid* iid, void** out) override;
-    hqresult Reserved() override;
+    [[nodiscard]] hqresult Generate(const char* name, const HqGuid* iid, void** out) override;
+    [[nodiscard]] hqresult Reserved() override;
     // One row per server: ("server", its name, its class identifier), in registration order.
     std::uint32_t TagCount() override;
-    hqresult DescribeTag(std::uint32_t index, HqTagRecord* record) override;
+    [[nodiscard]] hqresult DescribeTag(std::uint32_t index, HqTagRecord* record) override;
     // Keeps the host's context (whose reference the host hands over with the call) as the object
     // through which services are looked up; a context handed over before is released. Once the
     // module has let go of the host, the context is released at once. Always ResultOk.
-    hqresult SetContext(void* context) override;
+    [[nodiscard]] hqresult SetContext(void* context) override;
 
     // The module itself: it is never created per request.
     void* NewObject() override;
@@ -101,7 +100,7 @@ public:
     // 0 after load, 1 once the servers are registered, 2 once the module let go of the host.
     std::int32_t Created() const { return created; }
 
-    void SetReallocator(Reallocator reallocate) { reallocate_ = reallocate; }
+    void SetReallocator(Reallocator given) { reallocate = given; }
 
 private:
     template <class T> bool Grow(T*& array, std::int32_t capacity);
@@ -114,8 +113,8 @@ private:
     std::int32_t serverCapacity = 0;
     std::int32_t created = 0;
     // Set at load, cleared by the first successful registration.
-    bool firstCall_ = true;
-    Reallocator reallocate_;
+    bool firstCall = true;
+    Reallocator reallocate;
 };
 
 // The module object of this library.

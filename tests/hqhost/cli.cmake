@@ -2,9 +2,6 @@
 # command run in-process on the bundled examples and on bad input; natively also the program
 # itself as a process, the examples against their generator, and in the Windows build hqhost.exe
 # under Wine with the Windows quillet.hq.
-if(NOT TARGET hq_host_cli OR NOT TARGET quillet OR NOT TARGET hq_io_testing)
-  return()
-endif()
 set(dir ${CMAKE_CURRENT_LIST_DIR})
 set(examples ${CMAKE_SOURCE_DIR}/examples)
 
@@ -18,19 +15,16 @@ hq_add_test(hqhost_cli_test
             SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_display_test.cpp
                     ${dir}/scene_tree_test.cpp
             LIBS hq_host_cli hq_io_testing)
-if(TARGET hqhost_cli_test AND TARGET hq_stb)
-  target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
-  target_link_libraries(hqhost_cli_test PRIVATE hq_stb)
-endif()
+target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
+target_link_libraries(hqhost_cli_test PRIVATE hq_stb)
 foreach(test hqhost_obj_test hqhost_inspect_test hqhost_cli_test)
-  if(TARGET ${test})
-    target_compile_definitions(
-      ${test} PRIVATE HQ_EXAMPLES_DIR="${examples}" HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
-                      HQ_FOREIGN_GOZ="${CMAKE_SOURCE_DIR}/tests/quillet/data/loader/wedge_from_another_exporter.GoZ")
-    add_dependencies(${test} quillet)
-  endif()
+  target_compile_definitions(
+    ${test} PRIVATE HQ_EXAMPLES_DIR="${examples}" HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
+                    HQ_FOREIGN_GOZ="${CMAKE_SOURCE_DIR}/tests/quillet/data/loader/wedge_from_another_exporter.GoZ")
+  add_dependencies(${test} quillet)
 endforeach()
 
+# A build for one label alone (the ThreadSanitizer build) runs none of the tests below.
 if(HQ_ONLY_LABEL)
   return()
 endif()
@@ -40,11 +34,9 @@ if(CMAKE_CROSSCOMPILING)
            COMMAND bash ${dir}/windows_program_check.sh $<TARGET_FILE:hqhost>
                    $<TARGET_FILE:quillet> ${examples})
 else()
-  find_package(Python3 COMPONENTS Interpreter)
-  if(Python3_FOUND)
-    add_test(NAME hqhost_examples_match_their_generator
-             COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
-  endif()
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  add_test(NAME hqhost_examples_match_their_generator
+           COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
   # The program as a process: exit statuses, and standard output that holds only the JSON when
   # the scene file goes there (the module's own output line is kept out of it).
   add_test(NAME hqhost_program_help COMMAND hqhost --help)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
+#include <memory>
+
 #include "common/object/hq_interfaces.h"
 #include "common/object/polymorph.h"
 #include "tests/object/object_model_fixture.h"
@@ -58,6 +62,15 @@ TEST_F(GlobalCacheTest, ThirdLookupIsAnsweredFromTheTable) {
     EXPECT_EQ(context->Queries(IID_IHqSceneService), 1);
     EXPECT_EQ(scenes->Refs(), 1) << "the cache holds one reference";
     EXPECT_EQ(cache->ServiceCount(), 1);
+}
+
+TEST_F(GlobalCacheTest, TableKeepsTheHostsCopyOfAnIdentifierNotTheCallers) {
+    // The caller's identifier lives only for its call; the table must not point at it.
+    auto asked = std::make_unique<HqGuid>(IID_IHqSceneService);
+    ASSERT_EQ(cache->LookupService(*asked), scenes->Face());
+    *asked = IID_IHqSelectionService;
+    EXPECT_EQ(cache->LookupService(IID_IHqSceneService), scenes->Face());
+    EXPECT_EQ(context->Queries(IID_IHqSceneService), 1);
 }
 
 TEST_F(GlobalCacheTest, RefusedServiceIsNotRemembered) {
@@ -140,6 +153,44 @@ TEST_F(GlobalCacheTest, NamedFactoriesAreFoundByExactNameAndDeletedWithTheRecord
     EXPECT_EQ(cache->FindNamedFactory("tools"), nullptr);
     cache->AddNamedFactory("late", new NamedFactory(&deaths));
     EXPECT_EQ(deaths, 4) << "without a record the factory is not kept";
+}
+
+// One host object that answers as many services as the test gives identifiers.
+class ManyServices : public FakeObject {
+public:
+    explicit ManyServices(FakeHost& host) : FakeObject(host, "services") {}
+    // A service of a new identifier, delegated to from the context.
+    const HqGuid& Add(FakeObject& context) {
+        static const vt_IHqSceneService table = FakeTable<vt_IHqSceneService>();
+        HqGuid id{};
+        id.data1 = 0x5E000000u + std::uint32_t(ids_.size());
+        ids_.push_back(id);
+        Offer(&ids_.back(), &table);
+        context.Delegate(ids_.back(), this);
+        return ids_.back();
+    }
+
+private:
+    std::deque<HqGuid> ids_;
+};
+
+TEST_F(GlobalCacheTest, TableHoldsAHundredServicesAndAnswersNullBeyond) {
+    auto* services = host.Make<ManyServices>();
+    const int made = services->Refs();
+    const int room = CHqCacheRecord::kServiceCapacity - cache->ServiceCount();
+    ASSERT_EQ(CHqCacheRecord::kServiceCapacity, 100);
+    for (int i = 0; i < room; ++i) {
+        const HqGuid& id = services->Add(*context);
+        EXPECT_NE(cache->LookupService(id), nullptr) << "service " << i;
+    }
+    EXPECT_EQ(cache->ServiceCount(), 100);
+    EXPECT_EQ(services->Refs(), made + room) << "one reference per kept service";
+
+    const HqGuid& beyond = services->Add(*context);
+    EXPECT_EQ(cache->LookupService(beyond), nullptr);
+    EXPECT_EQ(cache->ServiceCount(), 100);
+    EXPECT_EQ(services->Refs(), made + room) << "nothing taken for a service that is not kept";
+    HqRelease(services->Face());
 }
 
 TEST_F(GlobalCacheTest, OnlyTheFirstCacheIsTheModules) {

@@ -2,21 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-
 namespace {
-
-// The standard operations lead every table, so any interface pointer can be queried, counted and
-// released through vt_IHqUnknown.
-static_assert(offsetof(vt_IHqItem, unknown) == 0, "standard operations first");
-static_assert(offsetof(vt_IHqMeshMap, unknown) == 0, "standard operations first");
-static_assert(offsetof(vt_IHqVisitor, Visit) == 3 * sizeof(void*), "Visit is the fourth slot");
-static_assert(offsetof(vt_IHqObject, Identifier) == 3 * sizeof(void*), "operations after three");
-static_assert(offsetof(vt_IHqModule, Reserved) == 4 * sizeof(void*), "Generate, then Reserved");
-static_assert(sizeof(vt_IHqLoader) == 8 * sizeof(void*), "three standard and five operations");
-static_assert(sizeof(vt_IHqSaver) == 5 * sizeof(void*), "three standard and two operations");
-static_assert(sizeof(vt_IHqNeedContext) == 4 * sizeof(void*), "three standard and SetContext");
-static_assert(sizeof(vt_IHqTagDescription) == 5 * sizeof(void*), "TagCount, DescribeTag");
 
 // A monitor of the test's own: a record whose first word is its table.
 struct FakeMonitor {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/object/host_wrappers.h"
+#include "common/object/polymorph.h"
 #include "tests/object/fake_host.h"
 
 namespace {
@@ -88,26 +89,26 @@ const WrapperCase kCases[] = {
      1, 1, false, false},
     {"CopyFromAddsOne",
      [](auto& w, auto& other, void*, void* b, void*) {
-         other.Set(b);
+         EXPECT_TRUE(other.Set(b));
          EXPECT_TRUE(w.CopyFrom(other));
      },
      1, 3, false, true},
     {"CopyFromAnEmptyWrapperEmpties",
      [](auto& w, auto& other, void* a, void*, void*) {
-         w.Set(a);
+         EXPECT_TRUE(w.Set(a));
          EXPECT_FALSE(w.CopyFrom(other));
      },
      1, 1, false, false},
     {"ClearReleasesOnce",
      [](auto& w, auto&, void* a, void*, void*) {
-         w.Set(a);
+         EXPECT_TRUE(w.Set(a));
          w.Clear();
          w.Clear();
      },
      1, 1, false, false},
     {"GetAddsOneForTheCaller",
      [](auto& w, auto&, void* a, void*, void*) {
-         w.Set(a);
+         EXPECT_TRUE(w.Set(a));
          void* out = nullptr;
          EXPECT_EQ(w.Get(&out), ResultOk);
          EXPECT_EQ(out, a);
@@ -172,7 +173,7 @@ TEST(Wrapper, TypedOperationTakesTheNewObjectIntoTheCallersWrapper) {
     child->parent = parent;
     {
         CHqUser_Item item;
-        item.Set(child->Face());
+        ASSERT_TRUE(item.Set(child->Face()));
         CHqUser_Item up;
         EXPECT_EQ(item.Parent(up), ResultOk);
         EXPECT_EQ(up.Raw(), parent->Face(&IID_IHqItem));
@@ -197,6 +198,30 @@ TEST(Wrapper, TypedOperationTakesTheNewObjectIntoTheCallersWrapper) {
     HqRelease(child->Face());
     HqRelease(parent->Face());
     EXPECT_NO_LEAKS(host);
+}
+
+// An object of the plug-in's own object model: it dies when its count reaches 0.
+class Mortal {
+public:
+    virtual ~Mortal() { ++deaths; }
+    static inline int deaths = 0;
+};
+
+TEST(Wrapper, SetToTheObjectItAloneHoldsKeepsTheObjectAlive) {
+    CHqPolymorph<Mortal> factory;
+    factory.AddInterface<vt_IHqItem>(IID_IHqItem);
+    Mortal::deaths = 0;
+    {
+        CHqUser_Item wrapper;
+        ASSERT_TRUE(wrapper.Take(factory.Spawn()));
+        // The wrapper's reference is the only one: releasing it before the new query succeeded
+        // would destroy the object being queried.
+        EXPECT_TRUE(wrapper.Set(wrapper.Raw()));
+        EXPECT_EQ(Mortal::deaths, 0);
+        EXPECT_EQ(factory.LiveObjects(), 1);
+    }
+    EXPECT_EQ(Mortal::deaths, 1);
+    EXPECT_EQ(factory.LiveObjects(), 0);
 }
 
 TEST(Wrapper, OperationsOfAnEmptyWrapperAnswerNotFoundWithoutCalling) {

@@ -32,6 +32,11 @@ void* Allocate(std::size_t size) {
     return std::malloc(size == 0 ? 1 : size);
 }
 
+// Out of line, so that the compiler does not pair the free with an operator new it can see.
+[[gnu::noinline]] void Free(void* block) {
+    std::free(block);
+}
+
 } // namespace
 
 void* operator new(std::size_t size) {
@@ -49,16 +54,16 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size);
 }
 void operator delete(void* block) noexcept {
-    std::free(block);
+    Free(block);
 }
 void operator delete[](void* block) noexcept {
-    std::free(block);
+    Free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+    Free(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
+    Free(block);
 }
 
 namespace {

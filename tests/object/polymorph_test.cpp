@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/object/global_cache.h"
 #include "common/object/hq_interfaces.h"
@@ -420,6 +422,31 @@ TEST_F(PolymorphTest, AttachedObjectDyingFirstTakesItsObserverAlong) {
     EXPECT_EQ(HqRelease(again), 0u);
     EXPECT_EQ(observers->LiveObjects(), 0);
     EXPECT_EQ(parts.deletes, 2);
+    EXPECT_EQ(HqRelease(owner), 0u);
+}
+
+// The owner's class hands the objects attached to it a value of its choosing.
+class ValuedAssemblyFactory : public AssemblyFactory {
+public:
+    using AssemblyFactory::AssemblyFactory;
+    void* OwnerValue(void* object) override { return object; }
+};
+
+class ValuedPartFactory : public PartFactory {
+public:
+    void AcceptOwner(void* object, void* value) override { accepted.push_back({object, value}); }
+    std::vector<std::pair<void*, void*>> accepted;
+};
+
+TEST_F(PolymorphTest, AttachedObjectIsGivenItsOwnersValue) {
+    ValuedPartFactory parts;
+    ValuedAssemblyFactory assemblies(&parts);
+    void* owner = assemblies.Spawn();
+    void* mesh = Query(owner, IID_IHqMesh);
+    ASSERT_EQ(parts.accepted.size(), 1u);
+    EXPECT_EQ(parts.accepted[0].first, HqSlot(mesh)->classObject);
+    EXPECT_EQ(parts.accepted[0].second, HqSlot(owner)->classObject);
+    EXPECT_EQ(HqRelease(mesh), 0u);
     EXPECT_EQ(HqRelease(owner), 0u);
 }
 

@@ -194,7 +194,7 @@ TEST_F(ModuleObjectTest, OnlyTheLastModuleObjectLetsGoOfTheHost) {
     void* second = module.Create();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    module.SetContext(host.ContextForModule());
+    ASSERT_EQ(module.SetContext(host.ContextForModule()), ResultOk);
     ASSERT_NE(module.LookupService(IID_IHqThreadService), nullptr);
 
     EXPECT_EQ(HqRelease(first), 0u);

@@ -16,7 +16,9 @@ protected:
         hqhost::MonitorState* monitor = nullptr;
         void* monitorObject = host.NewMonitor(&monitor);
         saver.script = [](CProbeSaver& s) {
-            s.NextSelectedMesh();
+            // Both passes share one state: each starts its own scan of the selection.
+            s.ResetItemScan();
+            EXPECT_TRUE(s.NextSelectedMesh());
             s.VisitPoints();
             s.VisitPolygons();
         };
@@ -35,7 +37,8 @@ TEST_F(MeshTraversalTest, CountingPassCountsElementsWithoutVisitingThem) {
     void* monitorObject = host.NewMonitor(&monitor);
     CProbeSaver saver;
     saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        s.ResetItemScan();
+        EXPECT_TRUE(s.NextSelectedMesh());
         s.VisitPoints();
         s.VisitEdges();
         s.VisitPolygons();
@@ -183,7 +186,7 @@ TEST_P(PickedMapTest, SelectsTheMorphMapPickedLast) {
             offsets.push_back(offset[0]);
     };
     saver.script = [&](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         selected = s.SelectPickedVertexMap(kMorph);
         s.VisitPoints();
     };
@@ -215,7 +218,7 @@ TEST_F(MeshTraversalTest, UvMapWithoutNameIsTheFirstOfItsType) {
         }
     };
     saver.script = [&](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         EXPECT_TRUE(s.SelectVertexMap(kUv, nullptr));
         s.VisitPolygons();
     };
@@ -236,7 +239,7 @@ TEST_F(MeshTraversalTest, NoMapOfTheTypeSelectsNothingEvenAfterAnotherMap) {
         valuesRead += s.PolygonMapValue(uv, 2, s.PolygonVertex(0)) ? 1 : 0;
     };
     saver.script = [&](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         EXPECT_TRUE(s.SelectVertexMap(kMorph, "Smile"));
         // The morph map stays current in the host's accessor; its values are no UVs.
         EXPECT_FALSE(s.SelectVertexMap(kUv, nullptr));
@@ -260,7 +263,7 @@ TEST_F(MeshTraversalTest, MapValuesWithoutASelectedMapAreNotAsked) {
         EXPECT_FALSE(s.PolygonMapValue(value, 2, s.PolygonVertex(0)));
     };
     saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         s.VisitPoints();
         s.VisitPolygons();
     };
@@ -297,7 +300,7 @@ TEST_F(MeshTraversalTest, ElementQueriesReadTheVisitedElement) {
         EXPECT_EQ(s.PolygonVertex(99), 0u);
     };
     saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         s.VisitPoints();
         s.VisitPolygons();
     };
@@ -315,7 +318,7 @@ TEST_F(MeshTraversalTest, HostFailingAnEnumerationFailsTheSave) {
     host.faults.Fail("Point.Enumerate", std::uint32_t(ResultOutOfMemory));
     CProbeSaver saver;
     saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         s.VisitPoints();
     };
     EXPECT_EQ(Save(saver), ResultOutOfMemory);
@@ -327,7 +330,7 @@ TEST_F(MeshTraversalTest, MemoryRunningOutInAVisitStopsTheHostAndEndsThePass) {
     saver.onPolygon = [](CProbeSaver&) { throw std::bad_alloc(); };
     bool passWentOn = false;
     saver.script = [&](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         s.VisitPolygons();
         passWentOn = true;
     };
@@ -361,7 +364,7 @@ TEST_P(MapQueryFailureTest, SelectsNoMapAndFailsTheSaveOnlyForAFailureCode) {
         valuesRead += s.PolygonMapValue(uv, 2, s.PolygonVertex(0)) ? 1 : 0;
     };
     saver.script = [&](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         host.faults.Fail(c.operation, c.answer);
         EXPECT_FALSE(s.SelectVertexMap(kUv, c.mapName));
         host.faults.ClearAll();
@@ -393,7 +396,7 @@ TEST_F(MeshTraversalTest, FirstMapOfATypeTheMeshLacksIsNoFailure) {
     Select({AddQuad()});
     CProbeSaver saver;
     saver.script = [](CProbeSaver& s) {
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         EXPECT_FALSE(s.SelectVertexMap(kUv, nullptr));
     };
     EXPECT_EQ(ResultName(Save(saver)), ResultName(ResultOk));
@@ -415,7 +418,7 @@ TEST_F(MeshTraversalTest, PolygonTagTheHostFailsFailsTheSaveAndAMissingOneDoesNo
             tags += s.PolygonTag(kPolygonTagMaterial) ? 1 : 0;
         };
         saver.script = [&](CProbeSaver& s) {
-            s.NextSelectedMesh();
+            EXPECT_TRUE(s.NextSelectedMesh());
             host.faults.Fail("PolygonTag.Get", c.answer);
             s.VisitPolygons();
             host.faults.ClearAll();

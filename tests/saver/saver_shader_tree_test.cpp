@@ -152,7 +152,7 @@ TEST_F(ShaderTreeTest, NextLayerWithoutAScanCollectsWithoutFilters) {
     saver.script = [&](CProbeSaver& s) {
         ASSERT_TRUE(s.ScanShaderTree("Skin", nullptr));
         // An item scan ends the hand-out; the next layer starts a scan without filters.
-        s.NextSelectedMesh();
+        EXPECT_TRUE(s.NextSelectedMesh());
         while (s.NextShaderLayer())
             layers.push_back(CurrentItem(s));
     };

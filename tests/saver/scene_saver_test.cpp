@@ -189,7 +189,7 @@ TEST_F(FrameworkTest, StatusRecordedInTheCountingPassEndsTheSave) {
     saver.script = [](CProbeSaver& s) {
         if (!s.IsWritingPass()) {
             s.ResetItemScan();
-            s.NextSelectedMesh();
+            EXPECT_TRUE(s.NextSelectedMesh());
             s.ReadStringChannel("noSuchChannel");
         }
     };

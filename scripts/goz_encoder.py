@@ -1,0 +1,59 @@
+"""Writes GoZ files block by block, for the bundled examples and the fuzz seeds.
+
+A file is the 32-byte header, blocks of a 16-byte header (identifier, length with the header,
+count, value) and their payload, and an end block. Points and UVs are given as the host holds
+them: the file stores (x, -y, -z) and 1 - v.
+"""
+import struct
+
+POINTS = 10001
+POLYGONS = 20001
+UVS = 25001
+OBJECT_NAME = 1
+MATERIAL_NAME = 2
+DIFFUSE_MAP = 45001
+NORMAL_MAP = 50001
+DISPLACEMENT_MAP = 55001
+
+
+def header():
+    return b"GoZb 1.0 ZBrush GoZ Binary tesk\0"
+
+
+def block(identifier, payload=b"", count=0, value=0.0, length=None):
+    """A block; length is the header's 16 bytes and the payload unless given (to lie in it)."""
+    if length is None:
+        length = 16 + len(payload)
+    return struct.pack("<IIIf", identifier, length, count, value) + payload
+
+
+def text(identifier, value, strength=0.0):
+    return block(identifier, value.encode() + b"\0", 1, strength)
+
+
+def points(pts, signed_zero=True):
+    """With signed_zero, a zero y or z is stored as -0.0, as flipping the sign bit gives; without,
+    as 0.0."""
+    def negated(c):
+        return -float(c) if signed_zero else -c
+    return block(POINTS, b"".join(struct.pack("<fff", x, negated(y), negated(z))
+                                  for x, y, z in pts), len(pts))
+
+
+def polygons(polys):
+    """Polygons of 3 or 4 point indices; a triangle's fourth corner is stored as -1."""
+    return block(POLYGONS, b"".join(struct.pack("<4i", *(list(p) + [-1] * (4 - len(p))))
+                                    for p in polys), len(polys))
+
+
+def uvs(per_polygon):
+    """Each polygon's corners as (u, v); a triangle's fourth pair is stored as (0, 1)."""
+    pairs = b""
+    for corners in per_polygon:
+        corners = list(corners) + [(0.0, 0.0)] * (4 - len(corners))
+        pairs += b"".join(struct.pack("<ff", u, 1.0 - v) for u, v in corners)
+    return block(UVS, pairs, len(per_polygon))
+
+
+def end():
+    return block(0, count=1)
