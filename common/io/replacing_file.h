@@ -11,11 +11,11 @@
 // file byte for byte instead of a truncated one.
 //
 // Open creates a new file of an unguessable name in the target's folder, exclusively, so that it
-// never opens a file that something else made. Commit flushes it, makes sure its bytes reached
-// the disk, closes it and renames it over the target (rename(2); MoveFileExA with
-// MOVEFILE_REPLACE_EXISTING on Windows), which replaces the target in one step: a reader sees
-// the old file or the new one, never a part. Discard, or destruction without Commit, closes and
-// removes the new file; the target is left as it was.
+// never opens a file that something else made. Commit flushes it to the system, closes it and
+// renames it over the target (rename(2); MoveFileExA with MOVEFILE_REPLACE_EXISTING on Windows),
+// which replaces the target in one step: a reader sees the old file or the new one, never a part.
+// Discard, or destruction without Commit, closes and removes the new file; the target is left as
+// it was.
 //
 // Names are passed to the platform unchanged, as every other open of the program does (the ANSI
 // code page on Windows). The target is checked when the file is opened, so that a target that
