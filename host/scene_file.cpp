@@ -53,20 +53,24 @@ void BuildSceneFromText(std::string_view text, Scene& scene, LogBook* logs) {
     Build(scene_file::SceneDocument::Parse(text), scene, logs);
 }
 
+bool WriteSceneText(std::ostream& out, const Scene& scene, const LogBook* logs) {
+    scene_file::SceneTextWriter writer(
+        [](void* context, const char* data, std::size_t size) {
+            auto& stream = *static_cast<std::ostream*>(context);
+            stream.write(data, std::streamsize(size));
+            return bool(stream);
+        },
+        &out);
+    scene_file::DumpSceneEvents(scene, logs, writer);
+    return writer.Finish();
+}
+
 void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* logs) {
     // The text goes to the file as it is made, and the file takes the place of an earlier one
     // only when it is whole.
     const std::string error = HqWriteReplacing(path, [&](std::ostream& out) {
-        scene_file::SceneTextWriter writer(
-            [](void* context, const char* data, std::size_t size) {
-                auto& stream = *static_cast<std::ostream*>(context);
-                stream.write(data, std::streamsize(size));
-                return bool(stream);
-            },
-            &out);
-        scene_file::DumpSceneEvents(scene, logs, writer);
         // A piece the stream did not take leaves it failed, which the write reports.
-        static_cast<void>(writer.Finish());
+        static_cast<void>(WriteSceneText(out, scene, logs));
     });
     if (!error.empty())
         throw SceneFileError(error);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ std::string SceneFileText(const SceneJson& file);
 
 // DumpScene and SceneFileText in one.
 std::string DumpSceneText(const Scene& scene, const LogBook* logs = nullptr);
+
+// The same text written to out as it is made, without the whole of it in memory; false when out
+// failed.
+[[nodiscard]] bool WriteSceneText(std::ostream& out, const Scene& scene,
+                                  const LogBook* logs = nullptr);
 
 // Builds the scene that file describes into scene, which must hold no items yet; entries under
 // "log" are appended to logs when it is given (and checked either way). On any error the

@@ -42,7 +42,9 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
 
     // The scene file is written also after a failed load: it holds what the load made before.
     if (jsonToStdout) {
-        streams.out << DumpSceneText(scene, &session.App().Logs());
+        // Written as it is made: the text of a large mesh is several times the file.
+        if (!WriteSceneText(streams.out, scene, &session.App().Logs()))
+            throw CommandError("the scene file could not be written to standard output");
     } else if (!options.json.empty()) {
         progress.Begin("writing \"" + options.json + "\"");
         try {

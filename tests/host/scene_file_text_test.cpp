@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace hqhost {
@@ -66,6 +67,18 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SceneFileText(ParseSceneText(c.json)), c.text) << c.what;
+}
+
+TEST(SceneFileText, AStreamGetsTheSameTextAndAFailedOneIsReported) {
+    Scene scene;
+    LogBook logs;
+    MakeRichScene(scene, logs);
+    std::ostringstream good;
+    EXPECT_TRUE(WriteSceneText(good, scene, &logs));
+    EXPECT_EQ(good.str(), DumpSceneText(scene, &logs));
+    std::ostringstream failed;
+    failed.setstate(std::ios::badbit);
+    EXPECT_FALSE(WriteSceneText(failed, scene, &logs));
 }
 
 } // namespace
