@@ -37,6 +37,9 @@ def uvs(pairs):
 GRID = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0)]
 QUAD_AND_TRIANGLE = [(0, 1, 2, 3), (1, 4, 5, -1)]
 UVS = [(0, 0), (0.5, 0), (0.5, 0.5), (0, 0.5), (0.5, 0), (1, 0), (1, 1), (0, 0)]
+COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255), (0, 0, 0), (128, 64, 32)]
+MASK = [65535, 0, 32768, 65535, 1, 65534]
+GROUPS = [12, 65504]
 
 
 def write(folder, name, data):
@@ -56,12 +59,16 @@ def goz_seeds():
     write("goz_load", "block_normal.GoZ", header() + mesh + text(50001, "normal.png") + end())
     write("goz_load", "block_displacement.GoZ",
           header() + mesh + text(55001, "height.exr", 0.5) + end())
-    write("goz_load", "block_unknown.GoZ", header() + points(GRID) + block(35001, b"paint") +
+    write("goz_load", "block_unknown.GoZ", header() + points(GRID) + block(31000, b"paint") +
           polygons(QUAD_AND_TRIANGLE) + end())
+    write("goz_load", "block_polypaint.GoZ", header() + mesh + goz.polypaint(COLOURS) + end())
+    write("goz_load", "block_mask.GoZ", header() + mesh + goz.mask(MASK) + end())
+    write("goz_load", "block_polygroups.GoZ", header() + mesh + goz.polygroups(GROUPS) + end())
     write("goz_load", "every_block_kind.GoZ",
-          header() + text(1, "Bust") + text(2, "Skin") + points(GRID) + block(35001, b"x") +
-          polygons(QUAD_AND_TRIANGLE) + uvs(UVS) + text(45001, "skin.png") +
-          text(50001, "normal.png") + text(55001, "height.exr", 0.5) + end())
+          header() + text(1, "Bust") + text(2, "Skin") + points(GRID) + block(31000, b"x") +
+          polygons(QUAD_AND_TRIANGLE) + uvs(UVS) + goz.polypaint(COLOURS) + goz.mask(MASK) +
+          goz.polygroups(GROUPS) + text(45001, "skin.png") + text(50001, "normal.png") +
+          text(55001, "height.exr", 0.5) + end())
     examples = [root.parent / "tests" / "quillet" / "data" / "loader" / "wedge_from_another_exporter.GoZ"]
     examples += sorted((root.parent / "examples").glob("*.GoZ"))
     for example in examples:

@@ -14,6 +14,9 @@ MATERIAL_NAME = 2
 DIFFUSE_MAP = 45001
 NORMAL_MAP = 50001
 DISPLACEMENT_MAP = 55001
+MASK = 30002
+POLYPAINT = 35001
+POLYGROUPS = 40001
 
 
 def header():
@@ -53,6 +56,22 @@ def uvs(per_polygon):
         corners = list(corners) + [(0.0, 0.0)] * (4 - len(corners))
         pairs += b"".join(struct.pack("<ff", u, 1.0 - v) for u, v in corners)
     return block(UVS, pairs, len(per_polygon))
+
+
+def polypaint(colours):
+    """A colour (red, green, blue), 0..255, per point; stored blue, green, red and an unused 0."""
+    return block(POLYPAINT, b"".join(struct.pack("<4B", b, g, r, 0) for r, g, b in colours),
+                 len(colours))
+
+
+def mask(values):
+    """A mask value per point: 65535 unmasked, 0 fully masked."""
+    return block(MASK, struct.pack("<%dH" % len(values), *values), len(values))
+
+
+def polygroups(ids):
+    """A group id per polygon; 65504 is a polygon in no group."""
+    return block(POLYGROUPS, struct.pack("<%dH" % len(ids), *ids), len(ids))
 
 
 def end():
