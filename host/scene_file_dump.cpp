@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -74,11 +75,21 @@ private:
             Double(double(value));
             return;
         }
-        char text[32];
-        std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-        double shortest = double(value);
-        std::from_chars(text, end.ptr, shortest);
-        sink_.Double(shortest);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (shortest_.empty()) {
+            // A NaN's bits mark a free entry: NaNs were written above.
+            shortest_.assign(kShortest, ShortestFloat{~std::uint32_t(0), 0.0});
+        }
+        ShortestFloat& cached = shortest_[(bits * 0x9E3779B9u) >> (32 - kShortestBits)];
+        if (cached.bits != bits) {
+            char text[32];
+            std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+            double shortest = double(value);
+            std::from_chars(text, end.ptr, shortest);
+            cached = {bits, shortest};
+        }
+        sink_.Double(cached.shortest);
     }
 
     void Floats(const float* values, std::size_t count) {
@@ -442,8 +453,18 @@ private:
         sink_.End();
     }
 
+    // The doubles of recent floats by their bits: map values repeat (a colour channel of 8-bit
+    // origin has 256 values), and the two conversions cost more than the rest of a value.
+    struct ShortestFloat {
+        std::uint32_t bits;
+        double shortest;
+    };
+    static constexpr unsigned kShortestBits = 13;
+    static constexpr std::size_t kShortest = std::size_t(1) << kShortestBits;
+
     const hqhost::Scene& scene_;
     SceneEventSink& sink_;
+    std::vector<ShortestFloat> shortest_; // made at the first float
 };
 
 // Builds the JSON value from events. Members are appended as they come: the dump never gives a

@@ -128,11 +128,22 @@ private:
     void Dispatch(Kind kind, char bracket, std::string_view text);
     void Direct(Kind kind, char bracket, std::string_view text);
     void Buffered(Kind kind, char bracket, std::string_view text);
+    void Record(Kind kind, char bracket, std::size_t offset, std::size_t size);
     void Overflow();
     void Put(std::string_view text);
     void Put(char c);
     void Indent(std::size_t count);
     void Flush();
+
+    // The text of recent doubles by their bits. A mesh repeats its numbers: a colour channel of
+    // 8-bit origin has 256 values, a grid's coordinates and UVs a few thousand, and the library's
+    // formatting of each costs more than the rest of its writing.
+    struct CachedNumber {
+        std::uint64_t bits;
+        unsigned char size;
+        char text[23];
+    };
+    static constexpr std::size_t kCachedNumbers = 8192;
 
     Output output_;
     void* context_;
@@ -149,6 +160,7 @@ private:
     TextBuffer line_;
     std::vector<Event> events_;
     std::string scratch_;
+    std::vector<CachedNumber> numbers_; // made at the first double
 };
 
 } // namespace hqhost::scene_file

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -31,9 +32,11 @@ void Quote(std::string_view text, std::string& out) {
         plain = plain && byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
     }
     if (plain) {
-        out.assign(1, '"');
-        out.append(text);
-        out += '"';
+        out.resize(text.size() + 2);
+        out.front() = '"';
+        if (!text.empty())
+            std::memcpy(&out[1], text.data(), text.size());
+        out.back() = '"';
         return;
     }
     out = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -71,11 +74,31 @@ void SceneTextWriter::Unsigned(std::uint64_t value) {
 }
 
 void SceneTextWriter::Double(double value) {
-    // The library's own shortest form, so that a dump reads as the library writes it ("-0.0",
-    // "1e+39").
-    char text[64];
-    char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
-    Scalar(std::string_view(text, std::size_t(end - text)));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (numbers_.empty()) {
+        // A NaN's bits mark a free entry: only finite numbers come here.
+        CachedNumber free{};
+        free.bits = ~std::uint64_t(0);
+        numbers_.assign(kCachedNumbers, free);
+    }
+    CachedNumber& cached =
+        numbers_[std::size_t((bits * 0x9E3779B97F4A7C15u) >> 51) & (kCachedNumbers - 1)];
+    if (cached.bits != bits) {
+        // The library's own shortest form, so that a dump reads as the library writes it ("-0.0",
+        // "1e+39"); it is never longer than 22 characters.
+        char text[64];
+        char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
+        const std::size_t size = std::size_t(end - text);
+        if (size > sizeof cached.text) {
+            Scalar(std::string_view(text, size));
+            return;
+        }
+        cached.bits = bits;
+        cached.size = static_cast<unsigned char>(size);
+        std::memcpy(cached.text, text, size);
+    }
+    Scalar(std::string_view(cached.text, cached.size));
 }
 
 void SceneTextWriter::String(std::string_view text) {
@@ -143,14 +166,14 @@ void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
     // Texts are kept once, in the one-line form; the events point into it for a replay.
     Pending& open = pending_.back();
     if (kind == Kind::End) {
-        events_.push_back({kind, bracket, 0, 0});
+        Record(kind, bracket, 0, 0);
         line_.Append(open.object ? '}' : ']');
         pending_.pop_back();
     } else if (kind == Kind::Key) {
         if (!open.first)
             line_.Append(", ");
         open.first = false;
-        events_.push_back({kind, bracket, std::uint32_t(line_.Size()), std::uint32_t(text.size())});
+        Record(kind, bracket, line_.Size(), text.size());
         line_.Append(text);
         line_.Append(": ");
     } else {
@@ -159,7 +182,7 @@ void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
                 line_.Append(", ");
             open.first = false;
         }
-        events_.push_back({kind, bracket, std::uint32_t(line_.Size()), std::uint32_t(text.size())});
+        Record(kind, bracket, line_.Size(), text.size());
         if (kind == Kind::Scalar) {
             line_.Append(text);
         } else {
@@ -174,6 +197,16 @@ void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
         if (out_.Size() >= kPiece)
             Flush();
     }
+}
+
+// The fields are stored one by one: an event made whole on the stack and copied is read back
+// before its byte-sized stores have landed, which stalled every value of a mesh.
+void SceneTextWriter::Record(Kind kind, char bracket, std::size_t offset, std::size_t size) {
+    Event& event = events_.emplace_back();
+    event.kind = kind;
+    event.bracket = bracket;
+    event.offset = std::uint32_t(offset);
+    event.size = std::uint32_t(size);
 }
 
 // The outermost undecided container does not fit on its line: it opens over several lines, and

@@ -1,13 +1,16 @@
 #include "host/scene_file.h"
 
 #include "host/model/four_cc.h"
+#include "host/model/vertex_map.h"
 #include "tests/host/scene_file_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace hqhost {
 namespace {
@@ -67,6 +70,51 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SceneFileText(ParseSceneText(c.json)), c.text) << c.what;
+}
+
+// The writer keeps the text of recent numbers and the dump the doubles of recent floats, in
+// tables smaller than a mesh's values: numbers that share an entry, numbers that come back after
+// being pushed out, zeros of both signs and texts too long to keep must each be written as the
+// library writes them alone.
+TEST(SceneFileText, RepeatedNumbersAreWrittenAsTheFirstTime) {
+    // Neighbouring doubles differ only in their last bits, their negatives only in the first.
+    std::vector<double> values = {
+        0.0, -0.0, 0.5, -2.2250738585072014e-308, 1e+300, -1.2345678901234567e-300};
+    for (int round = 0; round < 2; ++round)
+        for (double v = 1.0; v < 1.0 + 20000 * std::ldexp(1.0, -52); v = std::nextafter(v, 2.0)) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    SceneJson array = SceneJson::array();
+    for (double value : values)
+        array.push_back(value);
+    std::istringstream lines(SceneFileText(array));
+    std::string line;
+    std::getline(lines, line);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_EQ(line, "  " + SceneJson(values[i]).dump() + (i + 1 < values.size() ? "," : ""))
+            << "value " << i;
+    }
+
+    Scene scene;
+    Mesh& mesh = *scene.At(scene.CreateItem("mesh")).GetMesh();
+    const double origin[3] = {0, 0, 0};
+    std::vector<float> weights;
+    float weight = 0.5f;
+    for (int i = 0; i < 40000; ++i) {
+        weights.push_back(i % 3 == 0 ? -0.0f : i % 20000 == 0 ? 0.0f : weight);
+        weight = i == 20000 ? 0.5f : std::nextafter(weight, 1.0f);
+        mesh.AddPoint(origin);
+    }
+    std::size_t map = mesh.AddMap(Code4("WGHT"), "Mask", 1);
+    for (std::size_t p = 0; p < weights.size(); ++p)
+        mesh.Map(map).SetPointValue(p, &weights[p]);
+    Scene rebuilt;
+    BuildSceneFromText(DumpSceneText(scene), rebuilt);
+    const VertexMap& read = rebuilt.At(0).GetMesh()->Map(0);
+    for (std::size_t p = 0; p < weights.size(); ++p)
+        ASSERT_TRUE(SameFloat(*read.PointValue(p), weights[p])) << "point " << p;
 }
 
 TEST(SceneFileText, AStreamGetsTheSameTextAndAFailedOneIsReported) {
