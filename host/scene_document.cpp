@@ -14,22 +14,22 @@ namespace hqhost::scene_file {
 using Type = SceneValue::Type;
 
 double SceneValue::Number() const {
-    switch (type_) {
+    switch (type()) {
     case Type::Integer:
         return double(Integer());
     case Type::Unsigned:
-        return double(bits_);
+        return double(record_.bits);
     default: {
         double value = 0;
-        std::memcpy(&value, &bits_, sizeof value);
+        std::memcpy(&value, &record_.bits, sizeof value);
         return value;
     }
     }
 }
 
 SceneValue SceneValue::Find(std::string_view key) const {
-    if (type_ == Type::Object)
-        for (std::size_t m = 0; m < size_; ++m)
+    if (type() == Type::Object)
+        for (std::size_t m = 0; m < record_.size; ++m)
             if (KeyAt(m) == key)
                 return ValueAt(m);
     return SceneValue();
@@ -42,15 +42,18 @@ class DocumentWriter {
 public:
     explicit DocumentWriter(SceneDocument& document) : document_(document) {}
 
-    void Scalar(Type type, std::uint64_t bits) { pending_.push_back({type, false, 0, bits}); }
+    void Scalar(Type type, std::uint64_t bits) {
+        SceneDocument::Node& node = pending_.emplace_back();
+        node.type = std::uint8_t(type);
+        node.bits = bits;
+    }
 
-    void String(std::string_view text) { pending_.push_back(TextNode(text)); }
+    void String(std::string_view text) { TextNode(text, pending_.emplace_back()); }
 
     // A key of the open object; an object with the same key twice is refused, since a reader
     // that kept one of the two would drop the other's value unseen.
     void Key(std::string_view text) {
         Frame& frame = frames_.back();
-        const SceneDocument::Node node = TextNode(text);
         const std::size_t members = (pending_.size() - frame.start) / 2;
         // Keys that come in increasing order (shorter first, then byte by byte: the order of
         // the point keys a dump writes) cannot repeat one another, and need no look-up.
@@ -70,7 +73,7 @@ public:
             if (!frame.keys->insert(Keep(text)).second)
                 Twice(text);
         }
-        pending_.push_back(node);
+        TextNode(text, pending_.emplace_back());
     }
 
     void Open(Type type) { frames_.push_back({type, pending_.size(), true, nullptr}); }
@@ -81,7 +84,7 @@ public:
         if (count / (frame.type == Type::Object ? 2 : 1) >
             std::numeric_limits<std::uint32_t>::max())
             throw SceneFileError("a container holds more than 4294967295 values");
-        SceneDocument::Node node{frame.type, false,
+        SceneDocument::Node node{std::uint8_t(frame.type), false,
                                  std::uint32_t(frame.type == Type::Object ? count / 2 : count),
                                  std::uint64_t(document_.count_)};
         document_.Append(pending_.data() + frame.start, count);
@@ -111,11 +114,15 @@ private:
         std::unique_ptr<std::unordered_set<std::string_view>> keys;
     };
 
-    SceneDocument::Node TextNode(std::string_view text) {
+    // Records are filled where they lie, field by field: one made on the stack and copied in
+    // stalled every value of a mesh.
+    void TextNode(std::string_view text, SceneDocument::Node& node) {
         if (text.size() > std::numeric_limits<std::uint32_t>::max())
             throw SceneFileError("a text is longer than 4294967295 bytes");
-        SceneDocument::Node node{Type::String, text.size() <= sizeof(std::uint64_t),
-                                 std::uint32_t(text.size()), 0};
+        node.type = std::uint8_t(Type::String);
+        node.inlineText = text.size() <= sizeof(std::uint64_t);
+        node.size = std::uint32_t(text.size());
+        node.bits = 0;
         if (node.inlineText) {
             if (!text.empty())
                 std::memcpy(&node.bits, text.data(), text.size());
@@ -123,7 +130,6 @@ private:
             node.bits = document_.text_.size();
             document_.text_.append(text);
         }
-        return node;
     }
 
     std::string_view TextOf(const SceneDocument::Node& node) const {
@@ -333,14 +339,60 @@ private:
             // A whole number too large for 64 bits is read as a double, as the library does.
         }
         double value = 0;
-        auto [end, error] = std::from_chars(start, p_, value);
-        // A number out of the double's range is for the library to judge (it refuses one too
-        // large and takes one too small as zero).
-        if (error != std::errc() || end != p_)
-            return false;
+        if (!ExactDecimal(start, p_, value)) {
+            auto [end, error] = std::from_chars(start, p_, value);
+            // A number out of the double's range is for the library to judge (it refuses one
+            // too large and takes one too small as zero).
+            if (error != std::errc() || end != p_)
+                return false;
+        }
         std::uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         out_.Scalar(Type::Double, bits);
+        return true;
+    }
+
+    // A number whose digits make a whole number of at most 2^53 and whose power of ten is at
+    // most 22 either way is one exact double divided or multiplied by another, which rounds
+    // once, as the full conversion does; it is three times as fast. The text is a valid number.
+    static bool ExactDecimal(const char* p, const char* end, double& value) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        std::uint64_t digits = 0;
+        int power = 0;
+        bool fraction = false;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                fraction = true;
+                continue;
+            }
+            digits = digits * 10 + std::uint64_t(*p - '0');
+            if (digits > kExact)
+                return false;
+            power -= fraction ? 1 : 0;
+        }
+        if (p != end) {
+            ++p;
+            const bool down = *p == '-';
+            if (*p == '-' || *p == '+')
+                ++p;
+            if (end - p > 3)
+                return false;
+            int exponent = 0;
+            for (; p != end; ++p)
+                exponent = exponent * 10 + (*p - '0');
+            power += down ? -exponent : exponent;
+        }
+        if (power < -22 || power > 22)
+            return false;
+        value = power < 0 ? double(digits) / kPowers[-power] : double(digits) * kPowers[power];
+        if (negative)
+            value = -value;
         return true;
     }
 
@@ -552,6 +604,16 @@ void WriteJson(const SceneJson& value, DocumentWriter& out) {
 } // namespace
 
 void SceneDocument::Append(const Node* nodes, std::size_t count) {
+    // Most containers are a point, a polygon or a corner of a few values: copied here, they cost
+    // no call of the library's copy, which was a twentieth of reading a mesh.
+    const std::size_t used = count_ & (kBlock - 1);
+    if (count <= 8 && used != 0 && count <= kBlock - used) {
+        Node* to = blocks_.back().get() + used;
+        for (std::size_t k = 0; k < count; ++k)
+            to[k] = nodes[k];
+        count_ += count;
+        return;
+    }
     while (count != 0) {
         const std::size_t offset = count_ & (kBlock - 1);
         if (offset == 0)

@@ -13,6 +13,18 @@ namespace hqhost::scene_file {
 
 class SceneDocument;
 
+// The record of one value in a SceneDocument. A value copies its record whole: made field by
+// field on the stack, it stalled every copy of the value that read it back as a block.
+struct SceneNode {
+    std::uint8_t type;
+    // A text of at most 8 bytes is held in bits itself.
+    bool inlineText;
+    // Elements, members or the bytes of a text.
+    std::uint32_t size;
+    // A number's bits, the first element or member, or a long text's place in text_.
+    std::uint64_t bits;
+};
+
 // One value of a SceneDocument; a small view that is copied freely while the document lives. A
 // value made by default, or given by Find for a key that is not there, is missing: it converts
 // to false and is of no type.
@@ -32,29 +44,29 @@ public:
 
     SceneValue() = default;
 
-    explicit operator bool() const { return type_ != Type::Missing; }
-    Type GetType() const { return type_; }
-    bool IsNull() const { return type_ == Type::Null; }
-    bool IsBool() const { return type_ == Type::Bool; }
-    bool IsString() const { return type_ == Type::String; }
-    bool IsArray() const { return type_ == Type::Array; }
-    bool IsObject() const { return type_ == Type::Object; }
+    explicit operator bool() const { return type() != Type::Missing; }
+    Type GetType() const { return type(); }
+    bool IsNull() const { return type() == Type::Null; }
+    bool IsBool() const { return type() == Type::Bool; }
+    bool IsString() const { return type() == Type::String; }
+    bool IsArray() const { return type() == Type::Array; }
+    bool IsObject() const { return type() == Type::Object; }
     bool IsNumber() const {
-        return type_ == Type::Integer || type_ == Type::Unsigned || type_ == Type::Double;
+        return type() == Type::Integer || type() == Type::Unsigned || type() == Type::Double;
     }
 
-    bool Bool() const { return bits_ != 0; }
+    bool Bool() const { return record_.bits != 0; }
     // A number without fraction or exponent is Unsigned when it is at least 0 and fits 64 bits,
     // Integer when it is negative and fits; any other number is a Double, as the JSON library
     // reads them.
-    std::int64_t Integer() const { return std::int64_t(bits_); }
-    std::uint64_t Unsigned() const { return bits_; }
+    std::int64_t Integer() const { return std::int64_t(record_.bits); }
+    std::uint64_t Unsigned() const { return record_.bits; }
     // Any number as a double.
     double Number() const;
     std::string_view Text() const;
 
     // Elements of an array, members of an object.
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return record_.size; }
     SceneValue operator[](std::size_t element) const;
     std::string_view KeyAt(std::size_t member) const;
     SceneValue ValueAt(std::size_t member) const;
@@ -65,11 +77,11 @@ private:
     friend class SceneDocument;
     SceneValue(const SceneDocument* document, std::size_t node);
 
+    Type type() const { return Type(record_.type); }
+
     const SceneDocument* document_ = nullptr;
     std::size_t node_ = 0;
-    Type type_ = Type::Missing;
-    std::uint32_t size_ = 0;
-    std::uint64_t bits_ = 0;
+    SceneNode record_{std::uint8_t(Type::Missing), false, 0, 0};
 };
 
 // The members of an object in order, for a range-for: each has its Key and Value.
@@ -128,15 +140,7 @@ private:
     friend class SceneValue;
     friend class DocumentWriter;
 
-    struct Node {
-        SceneValue::Type type;
-        // A text of at most 8 bytes is held in bits itself.
-        bool inlineText;
-        // Elements, members or the bytes of a text.
-        std::uint32_t size;
-        // A number's bits, the first element or member, or a long text's place in text_.
-        std::uint64_t bits;
-    };
+    using Node = SceneNode;
 
     // Records are kept in blocks that never move, so that the document grows without copying
     // what it holds (and without the old and the new copy side by side while it does).
@@ -162,26 +166,25 @@ private:
 
 inline SceneValue::SceneValue(const SceneDocument* document, std::size_t node)
     : document_(document), node_(node) {
-    const SceneDocument::Node& record = document->At(node);
-    type_ = record.type;
-    size_ = record.size;
-    bits_ = record.bits;
+    record_ = document->At(node);
 }
 
+// The text of the document's own record: a short text lies inside it, and the value's copy
+// lives no longer than the value.
 inline std::string_view SceneValue::Text() const {
     return document_->TextOf(document_->At(node_));
 }
 
 inline SceneValue SceneValue::operator[](std::size_t element) const {
-    return SceneValue(document_, std::size_t(bits_) + element);
+    return SceneValue(document_, std::size_t(record_.bits) + element);
 }
 
 inline std::string_view SceneValue::KeyAt(std::size_t member) const {
-    return document_->TextOf(document_->At(std::size_t(bits_) + 2 * member));
+    return document_->TextOf(document_->At(std::size_t(record_.bits) + 2 * member));
 }
 
 inline SceneValue SceneValue::ValueAt(std::size_t member) const {
-    return SceneValue(document_, std::size_t(bits_) + 2 * member + 1);
+    return SceneValue(document_, std::size_t(record_.bits) + 2 * member + 1);
 }
 
 } // namespace hqhost::scene_file

@@ -102,18 +102,21 @@ void RequireArray(SceneValue value, const Place& place) {
         Fail(place, "expected an array, got " + Describe(value));
 }
 
-void RequireObject(SceneValue value, const Place& place, std::initializer_list<const char*> known) {
+// The names are views of literals, so that checking the keys of each polygon and corner of a mesh
+// measures no name.
+void RequireObject(SceneValue value, const Place& place,
+                   std::initializer_list<std::string_view> known) {
     RequireObject(value, place);
     for (std::size_t m = 0; m < value.Size(); ++m) {
         const std::string_view key = value.KeyAt(m);
         bool found = false;
-        for (const char* name : known)
+        for (std::string_view name : known)
             found = found || key == name;
         if (found)
             continue;
         std::string list;
-        for (const char* name : known)
-            list += std::string(list.empty() ? "" : ", ") + name;
+        for (std::string_view name : known)
+            list += std::string(list.empty() ? "" : ", ") + std::string(name);
         Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
     }
 }

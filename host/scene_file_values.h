@@ -73,7 +73,8 @@ inline SceneValue Find(SceneValue object, std::string_view key) {
 void RequireObject(SceneValue value, const Place& place);
 void RequireArray(SceneValue value, const Place& place);
 // An object whose keys all are among known.
-void RequireObject(SceneValue value, const Place& place, std::initializer_list<const char*> known);
+void RequireObject(SceneValue value, const Place& place,
+                   std::initializer_list<std::string_view> known);
 
 std::string_view String(SceneValue value, const Place& place);
 std::uint32_t Code(SceneValue value, const Place& place);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace hqhost::scene_file {
@@ -60,6 +61,43 @@ TEST(SceneDocument, ReadsWhatTheLibraryReadsAsTheLibraryDoes) {
         const SceneJson read = ToJson(document.Root());
         EXPECT_EQ(read, expected) << text;
         EXPECT_EQ(read.dump(), expected.dump()) << "kinds and member order of " << text;
+    }
+}
+
+// Numbers of few digits and a small power of ten are read by a short way; each case here lies on
+// one side of where it ends (digits of 2^53, a power of 22) or needs the rounding done right,
+// and must give the library's double bit for bit.
+TEST(SceneDocument, ReadsEveryNumberToTheLibrarysDouble) {
+    const char* const numbers[] = {
+        "0.0",
+        "-0.0",
+        "0.1",
+        "-0.003921569",
+        "0.0009765625",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "9007199254740992.0",
+        "9007199254740993.0",
+        "900719925474099.3e1",
+        "-9007199254740993e-22",
+        "123.456e-3",
+        "4.35e+20",
+        "2.2250738585072014e-308",
+        "1.7976931348623157e308",
+        "0.30000000000000004",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "7.0e-10",
+        "1E+2",
+        "12345678901234567890.5",
+    };
+    for (const char* text : numbers) {
+        const SceneDocument document = SceneDocument::Parse(std::string("[") + text + "]");
+        const double read = document.Root()[0].Number();
+        const double expected = SceneJson::parse(text).get<double>();
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+            << text << ": read " << read << ", the library reads " << expected;
     }
 }
 
