@@ -10,6 +10,7 @@
 // The meshes are generated into DIR (the build folder's bench-data) on first run. --smoke runs
 // every command once on a small grid and judges nothing but exit statuses.
 
+#include "bench/bench_options.h"
 #include "bench/bulk_goz.h"
 #include "bench/child_run.h"
 #include "bench/grid_mesh.h"
@@ -236,46 +237,21 @@ struct Variant {
 };
 constexpr Variant kVariants[] = {{"grid", false}, {"painted", true}};
 
-struct Options {
-    bool smoke = false;
+struct Options : hqbench::BenchOptions {
     std::vector<Size> sizes;
     std::vector<Variant> variants;
-    int repeat = 3;
-    fs::path data = HQ_BENCH_DATA_DIR;
-    std::string module = HQ_QUILLET_MODULE;
-    std::string hqhost = HQ_HQHOST;
 };
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    std::string sizes = "250k,1M,4M";
+    options.data = HQ_BENCH_DATA_DIR;
+    options.module = HQ_QUILLET_MODULE;
+    options.hqhost = HQ_HQHOST;
     std::string variants = "grid,painted";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Die(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--smoke")
-            options.smoke = true;
-        else if (arg == "--sizes")
-            sizes = value();
-        else if (arg == "--variants")
-            variants = value();
-        else if (arg == "--repeat")
-            options.repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--data")
-            options.data = value();
-        else if (arg == "--module")
-            options.module = value();
-        else if (arg == "--hqhost")
-            options.hqhost = value();
-        else
-            Die("unknown option \"" + arg +
-                "\"; options: --smoke, --sizes 250k,1M,4M, --variants grid,painted, --repeat N, "
-                "--data DIR, --module PATH, --hqhost PATH");
-    }
+    hqbench::ReadBenchOptions(argc, argv, "hqhost_bench",
+                              "--smoke, --sizes 250k,1M,4M, --variants grid,painted, --repeat N, "
+                              "--data DIR, --module PATH, --hqhost PATH",
+                              options, {{"--variants", &variants}});
     std::stringstream variantList(variants);
     std::string variantName;
     while (std::getline(variantList, variantName, ',')) {
@@ -292,7 +268,7 @@ Options ParseOptions(int argc, char** argv) {
         options.repeat = 1;
         return options;
     }
-    std::stringstream list(sizes);
+    std::stringstream list(options.sizeList);
     std::string name;
     while (std::getline(list, name, ',')) {
         const Size* found = nullptr;

@@ -10,6 +10,7 @@
 // Run: load_save_bench [--smoke] [--sizes 250k,1M,4M] [--repeat N] [--data DIR]
 // The meshes are generated into DIR (the build folder's bench-data) on first run.
 
+#include "bench/bench_options.h"
 #include "bench/bulk_goz.h"
 #include "bench/child_run.h"
 #include "bench/grid_mesh.h"
@@ -297,13 +298,8 @@ bool SameBytes(const std::string& a, const std::string& b) {
     return fa && fb && !ca.empty() && ca == cb;
 }
 
-struct Options {
-    bool smoke = false;
+struct Options : hqbench::BenchOptions {
     std::vector<const Size*> sizes;
-    int repeat = 3;
-    fs::path data = HQ_BENCH_DATA_DIR;
-    std::string module = HQ_QUILLET_MODULE;
-    std::string hqhost = HQ_HQHOST;
 };
 
 const Size* FindSize(const std::string& name) {
@@ -315,36 +311,18 @@ const Size* FindSize(const std::string& name) {
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    std::string sizes = "250k,1M,4M";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Die(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--smoke")
-            options.smoke = true;
-        else if (arg == "--sizes")
-            sizes = value();
-        else if (arg == "--repeat")
-            options.repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--data")
-            options.data = value();
-        else if (arg == "--module")
-            options.module = value();
-        else if (arg == "--hqhost")
-            options.hqhost = value();
-        else
-            Die("unknown option \"" + arg +
-                "\"; options: --smoke, --sizes 250k,1M,4M, --repeat N, --data DIR, --module "
-                "PATH, --hqhost PATH");
-    }
+    options.data = HQ_BENCH_DATA_DIR;
+    options.module = HQ_QUILLET_MODULE;
+    options.hqhost = HQ_HQHOST;
+    hqbench::ReadBenchOptions(argc, argv, "load_save_bench",
+                              "--smoke, --sizes 250k,1M,4M, --repeat N, --data DIR, --module PATH, "
+                              "--hqhost PATH",
+                              options);
     if (options.smoke) {
-        sizes = kSizes[0].name;
+        options.sizeList = kSizes[0].name;
         options.repeat = 1;
     }
-    std::stringstream list(sizes);
+    std::stringstream list(options.sizeList);
     std::string name;
     while (std::getline(list, name, ','))
         options.sizes.push_back(FindSize(name));
