@@ -406,12 +406,12 @@ private:
                 if (std::size_t(point) >= pointCount)
                     Fail("face " + std::to_string(f + 1) + " refers to point " +
                          std::to_string(point + 1) + ", but the file holds " +
-                         std::to_string(pointCount) + " points");
+                         std::to_string(pointCount) + (pointCount == 1 ? " point" : " points"));
             for (int uv : face.uvs)
                 if (std::size_t(uv) >= uvCount)
                     Fail("face " + std::to_string(f + 1) + " refers to UV " +
                          std::to_string(uv + 1) + ", but the file holds " +
-                         std::to_string(uvCount) + " UVs");
+                         std::to_string(uvCount) + (uvCount == 1 ? " UV" : " UVs"));
         }
         if (model_.points.empty() && model_.faces.empty())
             throw ObjError(
