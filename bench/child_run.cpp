@@ -14,7 +14,8 @@ namespace hqbench {
 
 namespace {
 
-// The child's side, between fork and exec: only calls that are safe there, and no return.
+// The child's side, between fork and exec: its descriptors set up, then the program; it never
+// comes back.
 [[noreturn]] void ExecChild(const std::vector<std::string>& args, const ChildSetup& setup,
                             const int fds[2]) {
     if (setup.resultFd >= 0) {
