@@ -10,20 +10,14 @@
 // The meshes are generated into DIR (the build folder's bench-data) on first run. --smoke runs
 // every command once on a small grid and judges nothing but exit statuses.
 
+#include "bench/bench_options.h"
 #include "bench/bulk_goz.h"
+#include "bench/child_run.h"
 #include "bench/grid_mesh.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct Size {
     const char* name;
@@ -50,10 +43,6 @@ constexpr const char* kAnchorSize = "1M";
 [[noreturn]] void Die(const std::string& message) {
     std::fprintf(stderr, "hqhost_bench: %s\n", message.c_str());
     std::exit(2);
-}
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The commands, in the order of the table; {in} {out} {json} {obj} {goz} are the files of the
@@ -119,31 +108,13 @@ struct Child {
 // Runs the program with its standard output thrown away and its standard error kept in a file
 // that is shown when it fails.
 Child Spawn(const std::vector<std::string>& args, const std::string& errFile) {
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        Die("cannot start a child process");
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (null < 0 || err < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
-            _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        Die("lost the child process");
-    Child child;
-    child.seconds = Seconds(start);
-    child.peakBytes = double(usage.ru_maxrss) * 1024.0; // ru_maxrss is in KiB on Linux
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    hqbench::ChildSetup setup;
+    setup.errorFile = errFile;
+    hqbench::ChildRun run;
+    std::string error;
+    if (!hqbench::RunChild(args, setup, run, error))
+        Die(error);
+    if (!run.succeeded) {
         std::ifstream in(errFile);
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
@@ -152,7 +123,7 @@ Child Spawn(const std::vector<std::string>& args, const std::string& errFile) {
             line += " " + arg;
         Die("failed:" + line + "\n" + text);
     }
-    return child;
+    return {run.seconds, run.peakBytes};
 }
 
 double FileBytes(const std::string& path) {
@@ -266,46 +237,21 @@ struct Variant {
 };
 constexpr Variant kVariants[] = {{"grid", false}, {"painted", true}};
 
-struct Options {
-    bool smoke = false;
+struct Options : hqbench::BenchOptions {
     std::vector<Size> sizes;
     std::vector<Variant> variants;
-    int repeat = 3;
-    fs::path data = HQ_BENCH_DATA_DIR;
-    std::string module = HQ_QUILLET_MODULE;
-    std::string hqhost = HQ_HQHOST;
 };
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    std::string sizes = "250k,1M,4M";
+    options.data = HQ_BENCH_DATA_DIR;
+    options.module = HQ_QUILLET_MODULE;
+    options.hqhost = HQ_HQHOST;
     std::string variants = "grid,painted";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Die(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--smoke")
-            options.smoke = true;
-        else if (arg == "--sizes")
-            sizes = value();
-        else if (arg == "--variants")
-            variants = value();
-        else if (arg == "--repeat")
-            options.repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--data")
-            options.data = value();
-        else if (arg == "--module")
-            options.module = value();
-        else if (arg == "--hqhost")
-            options.hqhost = value();
-        else
-            Die("unknown option \"" + arg +
-                "\"; options: --smoke, --sizes 250k,1M,4M, --variants grid,painted, --repeat N, "
-                "--data DIR, --module PATH, --hqhost PATH");
-    }
+    hqbench::ReadBenchOptions(argc, argv, "hqhost_bench",
+                              "--smoke, --sizes 250k,1M,4M, --variants grid,painted, --repeat N, "
+                              "--data DIR, --module PATH, --hqhost PATH",
+                              options, {{"--variants", &variants}});
     std::stringstream variantList(variants);
     std::string variantName;
     while (std::getline(variantList, variantName, ',')) {
@@ -322,7 +268,7 @@ Options ParseOptions(int argc, char** argv) {
         options.repeat = 1;
         return options;
     }
-    std::stringstream list(sizes);
+    std::stringstream list(options.sizeList);
     std::string name;
     while (std::getline(list, name, ',')) {
         const Size* found = nullptr;

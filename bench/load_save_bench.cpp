@@ -10,7 +10,9 @@
 // Run: load_save_bench [--smoke] [--sizes 250k,1M,4M] [--repeat N] [--data DIR]
 // The meshes are generated into DIR (the build folder's bench-data) on first run.
 
+#include "bench/bench_options.h"
 #include "bench/bulk_goz.h"
+#include "bench/child_run.h"
 #include "bench/grid_mesh.h"
 
 #include "host/host_session.h"
@@ -23,8 +25,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,47 +275,16 @@ struct Child {
 };
 
 Child Spawn(const std::vector<std::string>& args, bool resultPipe) {
-    int fds[2] = {-1, -1};
-    if (resultPipe && pipe(fds) != 0)
-        Die("cannot make a pipe");
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        Die("cannot start a child process");
-    if (pid == 0) {
-        if (resultPipe) {
-            close(fds[0]);
-            dup2(fds[1], kResultFd);
-            if (fds[1] != kResultFd)
-                close(fds[1]);
-        } else {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-        }
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        std::fprintf(stderr, "load_save_bench: cannot run %s: %s\n", argv[0], std::strerror(errno));
-        _exit(127);
-    }
-    Child child;
-    if (resultPipe) {
-        close(fds[1]);
-        char buffer[256];
-        ssize_t got;
-        while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
-            child.output.append(buffer, std::size_t(got));
-        close(fds[0]);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    hqbench::ChildSetup setup;
+    if (resultPipe)
+        setup.resultFd = kResultFd;
+    hqbench::ChildRun run;
+    std::string error;
+    if (!hqbench::RunChild(args, setup, run, error))
+        Die(error);
+    if (!run.succeeded)
         Die("\"" + args[0] + "\" failed on " + args.back());
-    child.wallSeconds = Seconds(start);
-    child.peakMiB = double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
-    return child;
+    return {run.output, run.seconds, run.peakBytes / (1024.0 * 1024.0)};
 }
 
 std::string SelfPath() {
@@ -329,13 +298,8 @@ bool SameBytes(const std::string& a, const std::string& b) {
     return fa && fb && !ca.empty() && ca == cb;
 }
 
-struct Options {
-    bool smoke = false;
+struct Options : hqbench::BenchOptions {
     std::vector<const Size*> sizes;
-    int repeat = 3;
-    fs::path data = HQ_BENCH_DATA_DIR;
-    std::string module = HQ_QUILLET_MODULE;
-    std::string hqhost = HQ_HQHOST;
 };
 
 const Size* FindSize(const std::string& name) {
@@ -347,36 +311,18 @@ const Size* FindSize(const std::string& name) {
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    std::string sizes = "250k,1M,4M";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Die(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--smoke")
-            options.smoke = true;
-        else if (arg == "--sizes")
-            sizes = value();
-        else if (arg == "--repeat")
-            options.repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--data")
-            options.data = value();
-        else if (arg == "--module")
-            options.module = value();
-        else if (arg == "--hqhost")
-            options.hqhost = value();
-        else
-            Die("unknown option \"" + arg +
-                "\"; options: --smoke, --sizes 250k,1M,4M, --repeat N, --data DIR, --module "
-                "PATH, --hqhost PATH");
-    }
+    options.data = HQ_BENCH_DATA_DIR;
+    options.module = HQ_QUILLET_MODULE;
+    options.hqhost = HQ_HQHOST;
+    hqbench::ReadBenchOptions(argc, argv, "load_save_bench",
+                              "--smoke, --sizes 250k,1M,4M, --repeat N, --data DIR, --module PATH, "
+                              "--hqhost PATH",
+                              options);
     if (options.smoke) {
-        sizes = kSizes[0].name;
+        options.sizeList = kSizes[0].name;
         options.repeat = 1;
     }
-    std::stringstream list(sizes);
+    std::stringstream list(options.sizeList);
     std::string name;
     while (std::getline(list, name, ','))
         options.sizes.push_back(FindSize(name));

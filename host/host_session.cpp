@@ -130,6 +130,10 @@ std::string HostSession::Errors() const {
     return Joined(core_.Registry().Errors());
 }
 
+std::string HostSession::CallLogText() const {
+    return Joined(core_.Registry().CallLog());
+}
+
 std::int64_t HostSession::PluginReferences(const void* object) const {
     HostObject* found = core_.Resolve(object);
     return found ? found->refCount.load() - found->hostRefs.load() : -1;

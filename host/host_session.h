@@ -70,6 +70,8 @@ public:
     void RecordCalls(bool on) { core_.Registry().SetRecording(on); }
     std::vector<std::string> CallsOn(const void* object) const;
     std::vector<std::string> CallLog() const { return core_.Registry().CallLog(); }
+    // The same record as text, a line each ending in a newline: what the reference call logs hold.
+    std::string CallLogText() const;
     // The calls on all objects of a kind with a label, in order: CallsOn("ChannelWrite",
     // "setup") gives every write of every "setup" writer a load opened, even after they died.
     std::vector<std::string> CallsOn(const std::string& kind, const std::string& label) const {

@@ -124,6 +124,84 @@ std::string SystemText(DWORD code) {
 
 #endif
 
+// What the new file takes over from the regular file it replaces: its owner and mode on a POSIX
+// system; nothing on Windows.
+struct EarlierFile {
+#ifndef _WIN32
+    bool keepOwner = false;
+    struct stat status {};
+#endif
+};
+
+// One try at making the new file under a name of its own.
+struct NewFile {
+    enum Outcome { Made, NameTaken, NotMade, NoStream };
+    Outcome outcome = NotMade;
+    std::FILE* file = nullptr; // when Made
+    // The system's words for NameTaken and NotMade; for NoStream, the whole text after the
+    // target's name.
+    std::string cause;
+};
+
+// Creates name exclusively, so that a file something else made is never opened, and opens it as
+// a C stream. A file made without a stream is removed again.
+NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const EarlierFile& earlier) {
+    NewFile made;
+#ifdef _WIN32
+    HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        made.outcome = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
+                           ? NewFile::NameTaken
+                           : NewFile::NotMade;
+        made.cause = SystemText(code);
+        return made;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+    } else {
+        made.file = _fdopen(descriptor, "wb");
+        if (made.file == nullptr)
+            _close(descriptor);
+    }
+    if (made.file == nullptr) {
+        (void)DeleteFileA(name.c_str()); // nothing more can be done about a file left over
+        made.outcome = NewFile::NoStream;
+        made.cause = "cannot be written: the C library took no new file";
+        return made;
+    }
+#else
+    // A file that replaces another is private until it has the earlier one's mode.
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  earlier.keepOwner ? 0600 : 0666);
+    if (descriptor < 0) {
+        const int code = errno;
+        made.outcome = code == EEXIST ? NewFile::NameTaken : NewFile::NotMade;
+        made.cause = ErrnoText(code);
+        return made;
+    }
+    // The replaced file keeps its owner, where the user may give it (root may), and its mode;
+    // where the mode cannot be set, the file stays private rather than open to all.
+    if (earlier.keepOwner) {
+        (void)::fchown(descriptor, earlier.status.st_uid, earlier.status.st_gid);
+        (void)::fchmod(descriptor, earlier.status.st_mode & 07777);
+    }
+    made.file = ::fdopen(descriptor, "wb");
+    if (made.file == nullptr) {
+        const int code = errno;
+        ::close(descriptor);
+        (void)::unlink(name.c_str()); // nothing more can be done about a file left over
+        made.outcome = NewFile::NoStream;
+        made.cause = "cannot be written (" + ErrnoText(code) + ")";
+        return made;
+    }
+#endif
+    made.outcome = NewFile::Made;
+    return made;
+}
+
 } // namespace
 
 CHqReplacingFile::~CHqReplacingFile() {
@@ -158,6 +236,7 @@ bool CHqReplacingFile::Open(const std::string& target) {
     }
     const std::string quoted = Quoted(target);
     bool inPlace = false;
+    EarlierFile earlier;
 
 #ifdef _WIN32
     HANDLE probe = CreateFileA(target.c_str(), GENERIC_WRITE,
@@ -189,51 +268,9 @@ bool CHqReplacingFile::Open(const std::string& target) {
             return false;
         }
     }
-    if (inPlace) {
-        file_ = std::fopen(target.c_str(), "wb");
-        if (file_ == nullptr) {
-            error_ = quoted + ": cannot be opened for writing (" + ErrnoText(errno) + ")";
-            return false;
-        }
-        return true;
-    }
-    DWORD lastCode = 0;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = TemporaryNameFor(destination_);
-        HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            lastCode = GetLastError();
-            if (lastCode == ERROR_FILE_EXISTS || lastCode == ERROR_ALREADY_EXISTS)
-                continue;
-            break;
-        }
-        temporary_ = name;
-        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-        if (descriptor == -1) {
-            CloseHandle(handle);
-            Discard();
-            error_ = quoted + ": cannot be written: the C library took no new file";
-            return false;
-        }
-        file_ = _fdopen(descriptor, "wb");
-        if (file_ == nullptr) {
-            _close(descriptor);
-            Discard();
-            error_ = quoted + ": cannot be written: the C library took no new file";
-            return false;
-        }
-        return true;
-    }
-    error_ = quoted + ": cannot be written: no new file can be made in the folder " +
-             Quoted(FolderOf(destination_)) + " (" + SystemText(lastCode) + ")";
-    return false;
 #else
     struct stat status {};
     bool existing = false;
-    // The earlier file's owner and mode, which the new file takes over.
-    bool keepOwner = false;
-    struct stat earlier {};
     if (::lstat(target.c_str(), &status) == 0) {
         existing = true;
         if (S_ISLNK(status.st_mode)) {
@@ -262,10 +299,11 @@ bool CHqReplacingFile::Open(const std::string& target) {
                 return false;
             }
             ::close(probe);
-            keepOwner = true;
-            earlier = status;
+            earlier.keepOwner = true;
+            earlier.status = status;
         }
     }
+#endif
     if (inPlace) {
         file_ = std::fopen(target.c_str(), "wb");
         if (file_ == nullptr) {
@@ -274,39 +312,26 @@ bool CHqReplacingFile::Open(const std::string& target) {
         }
         return true;
     }
-    int lastCode = 0;
+    std::string cause;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = TemporaryNameFor(destination_);
-        // A file that replaces another is private until it has the earlier one's mode.
-        const int descriptor =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepOwner ? 0600 : 0666);
-        if (descriptor < 0) {
-            lastCode = errno;
-            if (lastCode == EEXIST)
-                continue;
-            break;
+        const NewFile made = CreateExclusively(name, earlier);
+        if (made.outcome == NewFile::Made) {
+            temporary_ = name;
+            file_ = made.file;
+            return true;
         }
-        temporary_ = name;
-        // The replaced file keeps its owner, where the user may give it (root may), and its
-        // mode; where the mode cannot be set, the file stays private rather than open to all.
-        if (keepOwner) {
-            (void)::fchown(descriptor, earlier.st_uid, earlier.st_gid);
-            (void)::fchmod(descriptor, earlier.st_mode & 07777);
-        }
-        file_ = ::fdopen(descriptor, "wb");
-        if (file_ == nullptr) {
-            lastCode = errno;
-            ::close(descriptor);
-            Discard();
-            error_ = quoted + ": cannot be written (" + ErrnoText(lastCode) + ")";
+        if (made.outcome == NewFile::NoStream) {
+            error_ = quoted + ": " + made.cause;
             return false;
         }
-        return true;
+        cause = made.cause;
+        if (made.outcome != NewFile::NameTaken)
+            break;
     }
     error_ = quoted + ": cannot be written: no new file can be made in the folder " +
-             Quoted(FolderOf(destination_)) + " (" + ErrnoText(lastCode) + ")";
+             Quoted(FolderOf(destination_)) + " (" + cause + ")";
     return false;
-#endif
 }
 
 bool CHqReplacingFile::Write(const void* bytes, std::size_t size) {

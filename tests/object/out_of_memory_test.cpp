@@ -1,19 +1,19 @@
 // The object model with memory running out at each of its allocations in turn: a call from the
 // host either does its work or answers a failure; it never unwinds into the host, and the host
-// gets every reference back. Every allocation of this program goes through the operator new
-// below, which fails the one allocation it is armed for.
+// gets every reference back. Every allocation of this program goes through the allocator
+// below (tests/support/replaced_new), which fails the one allocation it is armed for.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "common/object/hq_interfaces.h"
 #include "common/object/object_interface.h"
 #include "common/object/polymorph.h"
 #include "tests/object/object_model_fixture.h"
+#include "tests/support/replaced_new.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ namespace {
 std::atomic<long> allocationsBeforeFailure{-1};
 std::atomic<bool> failed{false};
 
-void* Allocate(std::size_t size) {
+} // namespace
+
+void* replaced_new::Allocate(std::size_t size) {
     long left = allocationsBeforeFailure.load();
     while (left >= 0 && !allocationsBeforeFailure.compare_exchange_weak(left, left - 1)) {
     }
@@ -32,38 +34,8 @@ void* Allocate(std::size_t size) {
     return std::malloc(size == 0 ? 1 : size);
 }
 
-// Out of line, so that the compiler does not pair the free with an operator new it can see.
-[[gnu::noinline]] void Free(void* block) {
+void replaced_new::Free(void* block) {
     std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* block = Allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* block) noexcept {
-    Free(block);
-}
-void operator delete[](void* block) noexcept {
-    Free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    Free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    Free(block);
 }
 
 namespace {

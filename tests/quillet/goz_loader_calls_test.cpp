@@ -6,18 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "tests/loader/goz_fixture.h"
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 std::string Expected() {
     std::ifstream in(HQ_LOADER_DATA "/goz_load_calls.txt");
@@ -39,7 +31,7 @@ TEST_F(GoZLoaderTest, LoadOfAFileWithoutColoursMaskOrGroupsMakesTheCallsItAlways
     ASSERT_EQ(result, ResultOk);
     const std::string expected = Expected();
     ASSERT_FALSE(expected.empty()) << "no " HQ_LOADER_DATA "/goz_load_calls.txt";
-    EXPECT_EQ(Joined(session.host.CallLog()), expected);
+    EXPECT_EQ(session.host.CallLogText(), expected);
 }
 
 } // namespace

@@ -50,12 +50,6 @@ protected:
         return item;
     }
 
-    static std::string Joined(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
     static std::string Expected(const char* name = "goz_saver_calls.txt") {
         std::ifstream in(std::string(HQ_SAVER_DATA "/") + name);
         std::stringstream text;
@@ -83,7 +77,7 @@ TEST_F(GoZSaverCallsTest, SaveMakesTheHostCallsOfEveryStepInOrder) {
     host.RecordCalls(false);
     HqRelease(saver);
     ASSERT_EQ(result, ResultOk);
-    const std::string calls = Joined(host.CallLog());
+    const std::string calls = host.CallLogText();
     const std::string expected = Expected();
     ASSERT_FALSE(expected.empty()) << "no " HQ_SAVER_DATA "/goz_saver_calls.txt";
     EXPECT_EQ(calls, expected);
@@ -115,7 +109,7 @@ TEST_F(GoZSaverCallsTest, SaveOfColoursMaskAndGroupsMakesTheHostCallsOfTheirStep
     ASSERT_EQ(result, ResultOk);
     const std::string expected = Expected("goz_saver_paint_calls.txt");
     ASSERT_FALSE(expected.empty()) << "no " HQ_SAVER_DATA "/goz_saver_paint_calls.txt";
-    EXPECT_EQ(Joined(host.CallLog()), expected);
+    EXPECT_EQ(host.CallLogText(), expected);
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 // Memory stays bounded by what a file holds: counts and lengths that promise gigabytes in a
 // 1 KB file never make a load take more than a few megabytes. Every allocation of this program
-// goes through the counting operator new below, so the peak of live bytes during one load is
-// exact; the loader is linked in, so this holds in the Windows build too, where a loaded DLL
-// would allocate through its own runtime.
+// goes through the counting allocator below (tests/support/replaced_new), so the peak of live
+// bytes during one load is exact; the loader is linked in, so this holds in the Windows build
+// too, where a loaded DLL would allocate through its own runtime.
 #include "extra/quillet/goz_loader.h"
 
 #include "tests/loader/goz_fixture.h"
+#include "tests/support/replaced_new.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,9 @@ constexpr std::size_t kPrefix = alignof(std::max_align_t);
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
 
-void* Allocate(std::size_t size) {
+} // namespace
+
+void* replaced_new::Allocate(std::size_t size) {
     void* block = std::malloc(size + kPrefix);
     if (block == nullptr)
         return nullptr;
@@ -35,47 +37,12 @@ void* Allocate(std::size_t size) {
     return static_cast<char*>(block) + kPrefix;
 }
 
-void Free(void* pointer) {
+void replaced_new::Free(void* pointer) {
     if (pointer == nullptr)
         return;
     void* block = static_cast<char*>(pointer) - kPrefix;
     liveBytes.fetch_sub(*static_cast<std::size_t*>(block));
     std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* pointer = Allocate(size))
-        return pointer;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* pointer) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    Free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    Free(pointer);
-}
-void operator delete(void* pointer, const std::nothrow_t&) noexcept {
-    Free(pointer);
-}
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
-    Free(pointer);
 }
 
 namespace {
