@@ -20,29 +20,31 @@ void ReadBenchOptions(int argc, char** argv, const char* program, const char* us
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
+            if (i + 1 >= argc) {
                 Die(program, arg + " needs a value");
+            }
             return argv[++i];
         };
         const auto own = std::find_if(extra.begin(), extra.end(), [&](const ExtraOption& option) {
             return option.first == arg;
         });
-        if (own != extra.end())
+        if (own != extra.end()) {
             *own->second = value();
-        else if (arg == "--smoke")
+        } else if (arg == "--smoke") {
             options.smoke = true;
-        else if (arg == "--sizes")
+        } else if (arg == "--sizes") {
             options.sizeList = value();
-        else if (arg == "--repeat")
+        } else if (arg == "--repeat") {
             options.repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--data")
+        } else if (arg == "--data") {
             options.data = value();
-        else if (arg == "--module")
+        } else if (arg == "--module") {
             options.module = value();
-        else if (arg == "--hqhost")
+        } else if (arg == "--hqhost") {
             options.hqhost = value();
-        else
+        } else {
             Die(program, "unknown option \"" + arg + "\"; options: " + usage);
+        }
     }
 }
 

@@ -51,8 +51,9 @@ void FlipYZ(float* points, std::size_t n) {
 }
 
 void MirrorV(float* uvs, std::size_t count) {
-    for (std::size_t i = 1; i < count; i += 2)
+    for (std::size_t i = 1; i < count; i += 2) {
         uvs[i] = 1.0f - uvs[i];
+    }
 }
 
 // Appends count elements of width floats or ints to list with one fread; false on a short read.
@@ -60,8 +61,9 @@ template <class T>
 bool ReadRun(std::FILE* file, std::vector<T>& list, std::uint64_t elements, std::size_t width,
              std::uint64_t left) {
     const std::uint64_t bytes = elements * width * sizeof(T);
-    if (bytes > left)
+    if (bytes > left) {
         return false; // the count promises more than the file holds
+    }
     const std::size_t first = list.size();
     list.resize(first + std::size_t(elements * width));
     return std::fread(list.data() + first, 1, std::size_t(bytes), file) == bytes;
@@ -100,8 +102,9 @@ bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
         case kPoints: {
             const std::size_t first = mesh.points.size();
             read = ReadRun(file.get(), mesh.points, block.count, 3, left);
-            if (read)
+            if (read) {
                 FlipYZ(mesh.points.data() + first, block.count);
+            }
             break;
         }
         case kPolygons:
@@ -123,15 +126,17 @@ bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
             std::vector<char> text;
             read = block.length >= kBlockHeaderSize &&
                    ReadRun(file.get(), text, block.length - kBlockHeaderSize, 1, left);
-            if (read)
+            if (read) {
                 mesh.name.assign(text.data(), strnlen(text.data(), text.size()));
+            }
             break;
         }
         case kUvs: {
             const std::size_t first = mesh.uvs.size();
             read = ReadRun(file.get(), mesh.uvs, std::uint64_t(block.count) * 4, 2, left);
-            if (read)
+            if (read) {
                 MirrorV(mesh.uvs.data() + first, mesh.uvs.size() - first);
+            }
             break;
         }
         default:
@@ -153,8 +158,9 @@ bool WriteBlock(std::FILE* file, std::uint32_t identifier, std::size_t count,
                 std::size_t elementSize, const void* payload) {
     const std::uint64_t length = kBlockHeaderSize + std::uint64_t(count) * elementSize;
     const BlockHeader block{identifier, std::uint32_t(length), std::uint32_t(count), 0.0f};
-    if (std::fwrite(&block, 1, sizeof block, file) != sizeof block)
+    if (std::fwrite(&block, 1, sizeof block, file) != sizeof block) {
         return false;
+    }
     const std::size_t bytes = count * elementSize;
     return bytes == 0 || std::fwrite(payload, 1, bytes, file) == bytes;
 }
@@ -185,17 +191,21 @@ bool BulkWriteGoZ(const std::string& path, const GoZMesh& mesh, std::string& err
         MirrorV(uvs.data(), uvs.size());
         written = WriteBlock(file.get(), kUvs, mesh.PolygonCount(), 32, uvs.data());
     }
-    if (written && !mesh.colours.empty())
+    if (written && !mesh.colours.empty()) {
         written = WriteBlock(file.get(), kColours, mesh.colours.size() / 4, 4, mesh.colours.data());
-    if (written && !mesh.masks.empty())
+    }
+    if (written && !mesh.masks.empty()) {
         written = WriteBlock(file.get(), kMasks, mesh.masks.size(), 2, mesh.masks.data());
-    if (written && !mesh.groups.empty())
+    }
+    if (written && !mesh.groups.empty()) {
         written = WriteBlock(file.get(), kGroups, mesh.groups.size(), 2, mesh.groups.data());
+    }
     const BlockHeader end{kEnd, kBlockHeaderSize, 1, 0.0f};
     written = written && std::fwrite(&end, 1, sizeof end, file.get()) == sizeof end;
     written = std::fclose(file.release()) == 0 && written;
-    if (!written)
+    if (!written) {
         error = "\"" + path + "\": cannot be written";
+    }
     return written;
 }
 

@@ -20,24 +20,29 @@ namespace {
                             const int fds[2]) {
     if (setup.resultFd >= 0) {
         close(fds[0]);
-        if (dup2(fds[1], setup.resultFd) < 0)
+        if (dup2(fds[1], setup.resultFd) < 0) {
             _exit(126);
-        if (fds[1] != setup.resultFd)
+        }
+        if (fds[1] != setup.resultFd) {
             close(fds[1]);
+        }
     }
     const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
+    if (null < 0 || dup2(null, STDOUT_FILENO) < 0) {
         _exit(126);
+    }
     close(null);
     if (!setup.errorFile.empty()) {
         const int err = open(setup.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || dup2(err, STDERR_FILENO) < 0)
+        if (err < 0 || dup2(err, STDERR_FILENO) < 0) {
             _exit(126);
+        }
         close(err);
     }
     std::vector<char*> argv;
-    for (const std::string& arg : args)
+    for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
+    }
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
@@ -64,15 +69,18 @@ bool RunChild(const std::vector<std::string>& args, const ChildSetup& setup, Chi
         error = "cannot start a child process";
         return false;
     }
-    if (pid == 0)
+    if (pid == 0) {
         ExecChild(args, setup, fds);
+    }
     if (setup.resultFd >= 0) {
         close(fds[1]);
         char buffer[256];
         ssize_t got;
-        while ((got = read(fds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-            if (got > 0)
+        while ((got = read(fds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+            if (got > 0) {
                 run.output.append(buffer, std::size_t(got));
+            }
+        }
         close(fds[0]);
     }
     int status = 0;

@@ -19,8 +19,9 @@ struct Grid {
     // The UV scale keeps every island inside [0, 1].
     float UvStep() const {
         float step = 1.0f;
-        while (step * float(islands * kIslandPitch) > 1.0f)
+        while (step * float(islands * kIslandPitch) > 1.0f) {
             step *= 0.5f;
+        }
         return step;
     }
     // The UV of grid point (i, j) as a corner of the quad in column qi, row qj.
@@ -68,15 +69,16 @@ GoZMesh MakeGridMesh(std::size_t side) {
     GoZMesh mesh;
     mesh.name = "GoZMesh_Grid";
     mesh.points.reserve((side + 1) * (side + 1) * 3);
-    for (std::size_t j = 0; j <= side; ++j)
+    for (std::size_t j = 0; j <= side; ++j) {
         for (std::size_t i = 0; i <= side; ++i) {
             float p[3];
             grid.Position(i, j, p);
             mesh.points.insert(mesh.points.end(), p, p + 3);
         }
+    }
     mesh.polygons.reserve(side * side * 4);
     mesh.uvs.reserve(side * side * 8);
-    for (std::size_t qj = 0; qj < side; ++qj)
+    for (std::size_t qj = 0; qj < side; ++qj) {
         for (std::size_t qi = 0; qi < side; ++qi) {
             std::size_t corners[4][2];
             QuadCorners(qi, qj, corners);
@@ -87,6 +89,7 @@ GoZMesh MakeGridMesh(std::size_t side) {
                 mesh.uvs.insert(mesh.uvs.end(), uv, uv + 2);
             }
         }
+    }
     return mesh;
 }
 
@@ -97,17 +100,20 @@ void PaintGridMesh(GoZMesh& mesh, std::size_t side) {
     mesh.groups.clear();
     mesh.colours.reserve(row * row * 4);
     mesh.masks.reserve(row * row);
-    for (std::size_t j = 0; j <= side; ++j)
+    for (std::size_t j = 0; j <= side; ++j) {
         for (std::size_t i = 0; i <= side; ++i) {
             mesh.colours.insert(mesh.colours.end(),
                                 {std::uint8_t(i), std::uint8_t(j), std::uint8_t(i ^ j), 0});
             mesh.masks.push_back(std::uint16_t(i * 131 + j * 977));
         }
+    }
     const std::size_t islands = (side + kIslandQuads - 1) / kIslandQuads;
     mesh.groups.reserve(side * side);
-    for (std::size_t qj = 0; qj < side; ++qj)
-        for (std::size_t qi = 0; qi < side; ++qi)
+    for (std::size_t qj = 0; qj < side; ++qj) {
+        for (std::size_t qi = 0; qi < side; ++qi) {
             mesh.groups.push_back(std::uint16_t((qj / kIslandQuads) * islands + qi / kIslandQuads));
+        }
+    }
 }
 
 bool WriteGridObj(const std::string& path, std::size_t side, std::string& error) {
@@ -119,31 +125,34 @@ bool WriteGridObj(const std::string& path, std::size_t side, std::string& error)
     }
     std::fprintf(file.get(), "# %zu x %zu quads with UV islands of %zu x %zu quads\n", side, side,
                  kIslandQuads, kIslandQuads);
-    for (std::size_t j = 0; j <= side; ++j)
+    for (std::size_t j = 0; j <= side; ++j) {
         for (std::size_t i = 0; i <= side; ++i) {
             float p[3];
             grid.Position(i, j, p);
             std::fprintf(file.get(), "v %.9g %.9g %.9g\n", p[0], p[1], p[2]);
         }
+    }
     // Each island has its own (kIslandQuads + 1)^2 texture points, numbered island by island;
     // islands at the far edges may be narrower.
     std::vector<std::size_t> islandFirst;
     std::size_t count = 0;
-    for (std::size_t ij = 0; ij < grid.islands; ++ij)
+    for (std::size_t ij = 0; ij < grid.islands; ++ij) {
         for (std::size_t ii = 0; ii < grid.islands; ++ii) {
             islandFirst.push_back(count);
             const std::size_t w = std::min(kIslandQuads, side - ii * kIslandQuads);
             const std::size_t h = std::min(kIslandQuads, side - ij * kIslandQuads);
-            for (std::size_t j = 0; j <= h; ++j)
+            for (std::size_t j = 0; j <= h; ++j) {
                 for (std::size_t i = 0; i <= w; ++i) {
                     float uv[2];
                     grid.Uv(ii * kIslandQuads + i, ij * kIslandQuads + j, ii * kIslandQuads,
                             ij * kIslandQuads, uv);
                     std::fprintf(file.get(), "vt %.9g %.9g\n", uv[0], uv[1]);
                 }
+            }
             count += (w + 1) * (h + 1);
         }
-    for (std::size_t qj = 0; qj < side; ++qj)
+    }
+    for (std::size_t qj = 0; qj < side; ++qj) {
         for (std::size_t qi = 0; qi < side; ++qi) {
             const std::size_t ii = qi / kIslandQuads;
             const std::size_t ij = qj / kIslandQuads;
@@ -159,6 +168,7 @@ bool WriteGridObj(const std::string& path, std::size_t side, std::string& error)
             }
             std::fputs("\n", file.get());
         }
+    }
     if (std::fclose(file.release()) != 0) {
         error = "\"" + path + "\": cannot be written";
         return false;

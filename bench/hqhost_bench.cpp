@@ -76,27 +76,35 @@ struct Files {
     std::string goz, obj, json, outGoz, outObj, outJson;
 
     const std::string& Of(const std::string& kind, bool output) const {
-        if (kind == "goz")
+        if (kind == "goz") {
             return output ? outGoz : goz;
-        if (kind == "obj")
+        }
+        if (kind == "obj") {
             return output ? outObj : obj;
+        }
         return output ? outJson : json;
     }
 };
 
 std::string Expand(const std::string& argument, const Files& files) {
-    if (argument == "{goz}")
+    if (argument == "{goz}") {
         return files.goz;
-    if (argument == "{obj}")
+    }
+    if (argument == "{obj}") {
         return files.obj;
-    if (argument == "{json}")
+    }
+    if (argument == "{json}") {
         return files.json;
-    if (argument == "{outgoz}")
+    }
+    if (argument == "{outgoz}") {
         return files.outGoz;
-    if (argument == "{outobj}")
+    }
+    if (argument == "{outobj}") {
         return files.outObj;
-    if (argument == "{outjson}")
+    }
+    if (argument == "{outjson}") {
         return files.outJson;
+    }
     return argument;
 }
 
@@ -112,15 +120,17 @@ Child Spawn(const std::vector<std::string>& args, const std::string& errFile) {
     setup.errorFile = errFile;
     hqbench::ChildRun run;
     std::string error;
-    if (!hqbench::RunChild(args, setup, run, error))
+    if (!hqbench::RunChild(args, setup, run, error)) {
         Die(error);
+    }
     if (!run.succeeded) {
         std::ifstream in(errFile);
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
         std::string line;
-        for (const std::string& arg : args)
+        for (const std::string& arg : args) {
             line += " " + arg;
+        }
         Die("failed:" + line + "\n" + text);
     }
     return {run.seconds, run.peakBytes};
@@ -188,8 +198,9 @@ void WritePaintedGoZ(const std::string& grid, const std::string& path, const Siz
     }
     PutBlockHeader(out, 0, 0, 0);
     out.close();
-    if (!in || !out)
+    if (!in || !out) {
         Die("\"" + path + "\": cannot be written");
+    }
 }
 
 // Generated files appear under their name only when complete. The grid's OBJ comes from the
@@ -204,8 +215,9 @@ void EnsureFiles(const fs::path& data, const Size& size, bool painted, const Fil
         if (painted) {
             const std::string grid = (data / ("grid-" + std::string(size.name) + ".GoZ")).string();
             if (!fs::exists(grid) &&
-                !hqbench::BulkWriteGoZ(grid, hqbench::MakeGridMesh(size.side), error))
+                !hqbench::BulkWriteGoZ(grid, hqbench::MakeGridMesh(size.side), error)) {
                 Die(error);
+            }
             WritePaintedGoZ(grid, part, size);
         } else if (!hqbench::BulkWriteGoZ(part, hqbench::MakeGridMesh(size.side), error)) {
             Die(error);
@@ -215,10 +227,11 @@ void EnsureFiles(const fs::path& data, const Size& size, bool painted, const Fil
     if (!fs::exists(files.obj)) {
         std::fprintf(stderr, "generating %s\n", files.obj.c_str());
         const std::string part = (data / "made.obj").string();
-        if (painted)
+        if (painted) {
             Spawn({hqhost, "convert", files.goz, part, "--quiet", "--module", module}, errFile);
-        else if (!hqbench::WriteGridObj(part, size.side, error))
+        } else if (!hqbench::WriteGridObj(part, size.side, error)) {
             Die(error);
+        }
         fs::rename(part, files.obj);
         fs::remove(data / "made.mtl");
     }
@@ -256,11 +269,14 @@ Options ParseOptions(int argc, char** argv) {
     std::string variantName;
     while (std::getline(variantList, variantName, ',')) {
         const Variant* found = nullptr;
-        for (const Variant& variant : kVariants)
-            if (variantName == variant.name)
+        for (const Variant& variant : kVariants) {
+            if (variantName == variant.name) {
                 found = &variant;
-        if (found == nullptr)
+            }
+        }
+        if (found == nullptr) {
             Die("unknown variant \"" + variantName + "\" (grid or painted)");
+        }
         options.variants.push_back(*found);
     }
     if (options.smoke) {
@@ -272,11 +288,14 @@ Options ParseOptions(int argc, char** argv) {
     std::string name;
     while (std::getline(list, name, ',')) {
         const Size* found = nullptr;
-        for (const Size& size : kSizes)
-            if (name == size.name)
+        for (const Size& size : kSizes) {
+            if (name == size.name) {
                 found = &size;
-        if (found == nullptr)
+            }
+        }
+        if (found == nullptr) {
             Die("unknown size \"" + name + "\" (250k, 1M or 4M)");
+        }
         options.sizes.push_back(*found);
     }
     return options;
@@ -294,8 +313,9 @@ struct Result {
 };
 
 const char* Verdict(std::optional<double> measured, double limit) {
-    if (!measured)
+    if (!measured) {
         return "not measured";
+    }
     return *measured <= limit ? "met" : "MISSED";
 }
 
@@ -308,7 +328,7 @@ int main(int argc, char** argv) {
     std::vector<Result> results;
     std::printf("%-8s %-18s %5s %9s %9s %9s %8s %7s %9s %7s %7s\n", "mesh", "command", "size",
                 "seconds", "first s", "ns/quad", "ratio", "target", "peak MiB", "memory", "target");
-    for (const Variant& variant : options.variants)
+    for (const Variant& variant : options.variants) {
         for (const Size& size : options.sizes) {
             const std::string stem = std::string(variant.name) + "-" + std::string(size.name);
             Files files;
@@ -322,8 +342,9 @@ int main(int argc, char** argv) {
             double baseline = 0;
             for (const Command& command : Commands()) {
                 std::vector<std::string> args = {options.hqhost};
-                for (const std::string& argument : command.arguments)
+                for (const std::string& argument : command.arguments) {
                     args.push_back(Expand(argument, files));
+                }
                 if (std::string(command.arguments.front()) != "inspect") {
                     args.push_back("--module");
                     args.push_back(options.module);
@@ -335,21 +356,24 @@ int main(int argc, char** argv) {
                 result.quads = size.Quads();
                 for (int r = 0; r < options.repeat; ++r) {
                     const Child child = Spawn(args, errFile);
-                    if (r == 0)
+                    if (r == 0) {
                         result.first = child.seconds;
+                    }
                     result.seconds = std::min(result.seconds, child.seconds);
                     result.peakBytes = std::max(result.peakBytes, child.peakBytes);
                 }
                 result.fileBytes = std::max(
                     FileBytes(files.Of(command.input, false)),
                     *command.output != '\0' ? FileBytes(files.Of(command.output, true)) : 0.0);
-                if (baseline == 0)
+                if (baseline == 0) {
                     baseline = result.seconds;
+                }
                 const double ratio = result.seconds / baseline;
                 const double memory = result.peakBytes / result.fileBytes;
                 char target[16] = "-";
-                if (command.target > 0)
+                if (command.target > 0) {
                     std::snprintf(target, sizeof target, "%.1f", command.target);
+                }
                 std::printf("%-8s %-18s %5s %9.3f %9.3f %9.1f %8.2f %7s %9.1f %7.2f %7.1f%s\n",
                             variant.name, command.name, size.name, result.seconds, result.first,
                             result.seconds * 1e9 / double(size.Quads()), ratio, target,
@@ -364,18 +388,23 @@ int main(int argc, char** argv) {
             }
             for (const std::string& out :
                  {files.outGoz, files.outObj, files.outJson,
-                  files.outObj.substr(0, files.outObj.size() - 4) + ".mtl"})
+                  files.outObj.substr(0, files.outObj.size() - 4) + ".mtl"}) {
                 fs::remove(out);
+            }
         }
-    if (options.smoke)
+    }
+    if (options.smoke) {
         return 0;
+    }
 
     for (const Variant& variant : options.variants) {
         auto find = [&](const std::string& command, const std::string& size) -> const Result* {
-            for (const Result& result : results)
+            for (const Result& result : results) {
                 if (result.variant == variant.name && result.command == command &&
-                    result.size == size)
+                    result.size == size) {
                     return &result;
+                }
+            }
             return nullptr;
         };
         std::printf(
@@ -391,21 +420,24 @@ int main(int argc, char** argv) {
             }
             const Result* small = find(command.name, "250k");
             const Result* big = find(command.name, "4M");
-            if (small != nullptr && big != nullptr)
+            if (small != nullptr && big != nullptr) {
                 linear =
                     (big->seconds / double(big->quads)) / (small->seconds / double(small->quads));
+            }
             auto shown = [](std::optional<double> value) {
                 char text[16] = "    -";
-                if (value)
+                if (value) {
                     std::snprintf(text, sizeof text, "%5.2f", *value);
+                }
                 return std::string(text);
             };
             char line[160];
-            if (command.target > 0)
+            if (command.target > 0) {
                 std::snprintf(line, sizeof line, "time %s <= %.1f %-12s", shown(ratio).c_str(),
                               command.target, Verdict(ratio, command.target));
-            else
+            } else {
                 std::snprintf(line, sizeof line, "%-30s", "time (the baseline)");
+            }
             std::printf("  %-18s %s memory %s <= %.1f %-12s per quad 4M/250k %s <= %.1f %s\n",
                         command.name, line, shown(memory).c_str(), kMemoryTarget,
                         Verdict(memory, kMemoryTarget), shown(linear).c_str(), kLinearTarget,

@@ -85,28 +85,33 @@ std::string ObjPath(const fs::path& data, const Size& size) {
 // Generated files appear under their name only when complete.
 void EnsureGoZ(const fs::path& data, const Size& size, bool painted) {
     const std::string path = painted ? PaintedPath(data, size) : GoZPath(data, size);
-    if (fs::exists(path))
+    if (fs::exists(path)) {
         return;
+    }
     std::fprintf(stderr, "generating %s\n", path.c_str());
     const std::string part = path + ".part";
     std::string error;
     hqbench::GoZMesh mesh = hqbench::MakeGridMesh(size.side);
-    if (painted)
+    if (painted) {
         hqbench::PaintGridMesh(mesh, size.side);
-    if (!hqbench::BulkWriteGoZ(part, mesh, error))
+    }
+    if (!hqbench::BulkWriteGoZ(part, mesh, error)) {
         Die(error);
+    }
     fs::rename(part, path);
 }
 
 void EnsureObj(const fs::path& data, const Size& size) {
     const std::string path = ObjPath(data, size);
-    if (fs::exists(path))
+    if (fs::exists(path)) {
         return;
+    }
     std::fprintf(stderr, "generating %s\n", path.c_str());
     const std::string part = path + ".part";
     std::string error;
-    if (!hqbench::WriteGridObj(part, size.side, error))
+    if (!hqbench::WriteGridObj(part, size.side, error)) {
         Die(error);
+    }
     fs::rename(part, path);
 }
 
@@ -119,27 +124,31 @@ struct ModuleSession {
     explicit ModuleSession(const std::string& path) {
         std::string error;
         module = hqhost::LoadedModule::Load(session, path, error);
-        if (!module)
+        if (!module) {
             Die(error);
+        }
     }
     ~ModuleSession() { module.reset(); }
 };
 
 const hqhost::Mesh* FirstMesh(const hqhost::Scene& scene, int* index = nullptr) {
     const int type = scene.Types().Find("mesh");
-    if (scene.CountOfType(type) == 0)
+    if (scene.CountOfType(type) == 0) {
         return nullptr;
+    }
     const int item = scene.NthOfType(type, 0);
-    if (index != nullptr)
+    if (index != nullptr) {
         *index = item;
+    }
     return scene.At(item).GetMesh();
 }
 
 void LoadThroughModule(ModuleSession& host, hqhost::Scene& scene, const std::string& file) {
     hqhost::ModuleLoad outcome;
     std::string error;
-    if (HqFailed(hqhost::LoadWithModule(*host.module, host.session, scene, file, outcome, error)))
+    if (HqFailed(hqhost::LoadWithModule(*host.module, host.session, scene, file, outcome, error))) {
         Die(error);
+    }
 }
 
 struct Result {
@@ -153,8 +162,9 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
                const std::string& out, int repeat) {
     Result result;
     auto keep = [&](double seconds, std::size_t points, std::size_t polygons) {
-        if (result.seconds == 1e300)
+        if (result.seconds == 1e300) {
             result.first = seconds;
+        }
         result.seconds = std::min(result.seconds, seconds);
         result.points = points;
         result.polygons = polygons;
@@ -164,18 +174,21 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
         for (int r = 0; r < repeat; ++r) {
             hqbench::GoZMesh mesh;
             const Clock::time_point start = Clock::now();
-            if (!hqbench::BulkReadGoZ(file, mesh, error))
+            if (!hqbench::BulkReadGoZ(file, mesh, error)) {
                 Die(error);
+            }
             keep(Seconds(start), mesh.PointCount(), mesh.PolygonCount());
         }
     } else if (line == "bulk-write") {
         hqbench::GoZMesh mesh;
-        if (!hqbench::BulkReadGoZ(file, mesh, error))
+        if (!hqbench::BulkReadGoZ(file, mesh, error)) {
             Die(error);
+        }
         for (int r = 0; r < repeat; ++r) {
             const Clock::time_point start = Clock::now();
-            if (!hqbench::BulkWriteGoZ(out, mesh, error))
+            if (!hqbench::BulkWriteGoZ(out, mesh, error)) {
                 Die(error);
+            }
             keep(Seconds(start), mesh.PointCount(), mesh.PolygonCount());
         }
     } else if (line == "module-load" || line == "paint-load") {
@@ -187,8 +200,9 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
             LoadThroughModule(host, scene, file);
             const double seconds = Seconds(start);
             const hqhost::Mesh* mesh = FirstMesh(scene);
-            if (mesh == nullptr)
+            if (mesh == nullptr) {
                 Die("\"" + file + "\": the load made no mesh item");
+            }
             keep(seconds, mesh->PointCount(), mesh->PolygonCount());
         }
     } else if (line == "module-save" || line == "paint-save") {
@@ -197,14 +211,16 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
         LoadThroughModule(host, scene, file);
         int item = 0;
         const hqhost::Mesh* mesh = FirstMesh(scene, &item);
-        if (mesh == nullptr)
+        if (mesh == nullptr) {
             Die("\"" + file + "\": the load made no mesh item");
+        }
         scene.GetSelection().items.push_back(item);
         host.session.SetCurrentScene(scene);
         for (int r = 0; r < repeat; ++r) {
             const Clock::time_point start = Clock::now();
-            if (HqFailed(hqhost::SaveWithModule(*host.module, host.session, scene, out, error)))
+            if (HqFailed(hqhost::SaveWithModule(*host.module, host.session, scene, out, error))) {
                 Die(error);
+            }
             keep(Seconds(start), mesh->PointCount(), mesh->PolygonCount());
         }
     } else if (line == "tinyobj") {
@@ -215,12 +231,14 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
             std::string warning;
             const Clock::time_point start = Clock::now();
             if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, file.c_str(),
-                                  nullptr, /*triangulate=*/false))
+                                  nullptr, /*triangulate=*/false)) {
                 Die("\"" + file + "\": " + error);
+            }
             const double seconds = Seconds(start);
             std::size_t polygons = 0;
-            for (const tinyobj::shape_t& shape : shapes)
+            for (const tinyobj::shape_t& shape : shapes) {
                 polygons += shape.mesh.num_face_vertices.size();
+            }
             keep(seconds, attrib.vertices.size() / 3, polygons);
         }
     } else {
@@ -254,8 +272,9 @@ int ChildMain(const std::string& line, const std::string& module, const std::str
     char text[128];
     const int length = std::snprintf(text, sizeof text, "%.6f %zu %zu %.6f\n", result.seconds,
                                      result.points, result.polygons, result.first);
-    if (write(kResultFd, text, std::size_t(length)) != length)
+    if (write(kResultFd, text, std::size_t(length)) != length) {
         return 2;
+    }
     return 0;
 }
 
@@ -276,14 +295,17 @@ struct Child {
 
 Child Spawn(const std::vector<std::string>& args, bool resultPipe) {
     hqbench::ChildSetup setup;
-    if (resultPipe)
+    if (resultPipe) {
         setup.resultFd = kResultFd;
+    }
     hqbench::ChildRun run;
     std::string error;
-    if (!hqbench::RunChild(args, setup, run, error))
+    if (!hqbench::RunChild(args, setup, run, error)) {
         Die(error);
-    if (!run.succeeded)
+    }
+    if (!run.succeeded) {
         Die("\"" + args[0] + "\" failed on " + args.back());
+    }
     return {run.output, run.seconds, run.peakBytes / (1024.0 * 1024.0)};
 }
 
@@ -303,9 +325,11 @@ struct Options : hqbench::BenchOptions {
 };
 
 const Size* FindSize(const std::string& name) {
-    for (const Size& size : kSizes)
-        if (name == size.name)
+    for (const Size& size : kSizes) {
+        if (name == size.name) {
             return &size;
+        }
+    }
     Die("unknown size \"" + name + "\" (250k, 1M or 4M)");
 }
 
@@ -324,8 +348,9 @@ Options ParseOptions(int argc, char** argv) {
     }
     std::stringstream list(options.sizeList);
     std::string name;
-    while (std::getline(list, name, ','))
+    while (std::getline(list, name, ',')) {
         options.sizes.push_back(FindSize(name));
+    }
     return options;
 }
 
@@ -354,18 +379,20 @@ int ParentMain(const Options& options) {
                     run.result.seconds * 1e9 / double(run.size->Quads()), run.result.first,
                     run.peakMiB);
         std::fflush(stdout);
-        if (run.result.polygons != run.size->Quads())
+        if (run.result.polygons != run.size->Quads()) {
             Die(run.line + " at " + run.size->name + " read " +
                 std::to_string(run.result.polygons) + " polygons instead of " +
                 std::to_string(run.size->Quads()));
+        }
         runs.push_back(run);
     };
     for (const Size* size : options.sizes) {
         EnsureGoZ(options.data, *size, false);
         EnsureGoZ(options.data, *size, true);
         const bool atAnchor = size == anchor;
-        if (atAnchor)
+        if (atAnchor) {
             EnsureObj(options.data, *size);
+        }
         const std::string goz = GoZPath(options.data, *size);
         const std::string bulkOut =
             (options.data / ("bulk-" + std::string(size->name) + ".GoZ")).string();
@@ -377,8 +404,9 @@ int ParentMain(const Options& options) {
         std::vector<std::pair<std::string, std::string>> lines = {
             {"bulk-read", goz},   {"module-load", goz},    {"bulk-write", goz},
             {"module-save", goz}, {"paint-load", painted}, {"paint-save", painted}};
-        if (atAnchor)
+        if (atAnchor) {
             lines.push_back({"tinyobj", ObjPath(options.data, *size)});
+        }
         for (const auto& [line, file] : lines) {
             const std::string out = line == "bulk-write"   ? bulkOut
                                     : line == "paint-save" ? paintedOut
@@ -388,8 +416,9 @@ int ParentMain(const Options& options) {
                 true);
             Run run{line, size, {}, child.peakMiB};
             if (std::sscanf(child.output.c_str(), "%lf %zu %zu %lf", &run.result.seconds,
-                            &run.result.points, &run.result.polygons, &run.result.first) != 4)
+                            &run.result.points, &run.result.polygons, &run.result.first) != 4) {
                 Die(line + " gave no result");
+            }
             report(run);
         }
         // The module writes the very bytes the bulk writer writes, and those of the file read;
@@ -397,12 +426,14 @@ int ParentMain(const Options& options) {
         const bool same = SameBytes(bulkOut, moduleOut) && SameBytes(goz, moduleOut);
         const bool samePainted = SameBytes(painted, paintedOut);
         sameBytes = sameBytes && same && samePainted;
-        if (!same)
+        if (!same) {
             std::printf("%-14s %5s the module's save differs from the bulk writer's bytes\n", "",
                         size->name);
-        if (!samePainted)
+        }
+        if (!samePainted) {
             std::printf("%-14s %5s the module's save of the painted grid differs from it\n", "",
                         size->name);
+        }
         fs::remove(bulkOut);
         fs::remove(moduleOut);
         fs::remove(paintedOut);
@@ -412,8 +443,9 @@ int ParentMain(const Options& options) {
             for (int r = 0; r < options.repeat; ++r) {
                 const Child child = Spawn(
                     {options.hqhost, "load", "--quiet", "--module", options.module, goz}, false);
-                if (r == 0)
+                if (r == 0) {
                     result.first = child.wallSeconds;
+                }
                 result.seconds = std::min(result.seconds, child.wallSeconds);
                 peak = std::max(peak, child.peakMiB);
             }
@@ -424,22 +456,26 @@ int ParentMain(const Options& options) {
     }
 
     auto find = [&](const std::string& line, const Size* size) -> const Run* {
-        for (const Run& run : runs)
-            if (run.line == line && run.size == size)
+        for (const Run& run : runs) {
+            if (run.line == line && run.size == size) {
                 return &run;
+            }
+        }
         return nullptr;
     };
     auto ratio = [&](const Run* a, const Run* b) -> std::optional<double> {
-        if (a == nullptr || b == nullptr)
+        if (a == nullptr || b == nullptr) {
             return std::nullopt;
+        }
         return a->result.seconds / b->result.seconds;
     };
     auto perQuad = [&](const std::string& line, const Size* big,
                        const Size* small) -> std::optional<double> {
         const Run* a = find(line, big);
         const Run* b = find(line, small);
-        if (a == nullptr || b == nullptr || big == small)
+        if (a == nullptr || b == nullptr || big == small) {
             return std::nullopt;
+        }
         return (a->result.seconds / double(big->Quads())) /
                (b->result.seconds / double(small->Quads()));
     };
@@ -461,9 +497,10 @@ int ParentMain(const Options& options) {
     PrintRatio("painted save, time per quad 4M / 250k", perQuad("paint-save", big, small),
                "<=", 1.2, true);
     std::optional<double> memory;
-    if (const Run* run = find("hqhost-load", anchor))
+    if (const Run* run = find("hqhost-load", anchor)) {
         memory =
             run->peakMiB * 1024.0 * 1024.0 / double(fs::file_size(GoZPath(options.data, *anchor)));
+    }
     PrintRatio("hqhost load, peak memory / file size", memory, "<=", 3.0, true);
     std::printf("  %-58s %8s\n", "module save gives the bulk writer's bytes",
                 sameBytes ? "yes" : "NO");
@@ -474,7 +511,8 @@ int ParentMain(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 7 && std::strcmp(argv[1], "--child") == 0)
+    if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
         return ChildMain(argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]));
+    }
     return ParentMain(ParseOptions(argc, argv));
 }

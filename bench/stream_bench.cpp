@@ -24,8 +24,9 @@ const std::string& InputPath() {
         const std::string p =
             (std::filesystem::temp_directory_path() / "hq-stream-bench.in").string();
         std::vector<std::uint32_t> values(kValues);
-        for (std::uint32_t i = 0; i < kValues; ++i)
+        for (std::uint32_t i = 0; i < kValues; ++i) {
             values[i] = i;
+        }
         std::FILE* file = std::fopen(p.c_str(), "wb");
         std::fwrite(values.data(), sizeof(std::uint32_t), values.size(), file);
         std::fclose(file);
@@ -48,12 +49,14 @@ void Count(benchmark::State& state) {
 void ReadChosenStream(benchmark::State& state) {
     for (auto _ : state) {
         CHqBinaryParser reader;
-        if (!reader.OpenFile(InputPath().c_str()))
+        if (!reader.OpenFile(InputPath().c_str())) {
             state.SkipWithError("cannot open the input");
+        }
         std::uint32_t value = 0;
         std::uint64_t sum = 0;
-        while (reader.ReadUnsigned(value))
+        while (reader.ReadUnsigned(value)) {
             sum += value;
+        }
         benchmark::DoNotOptimize(sum);
     }
     Count(state);
@@ -64,8 +67,9 @@ void ReadPlainFile(benchmark::State& state) {
         std::FILE* file = std::fopen(InputPath().c_str(), "rb");
         std::uint32_t value = 0;
         std::uint64_t sum = 0;
-        while (std::fread(&value, 4, 1, file) == 1)
+        while (std::fread(&value, 4, 1, file) == 1) {
             sum += value;
+        }
         benchmark::DoNotOptimize(sum);
         std::fclose(file);
     }
@@ -78,8 +82,9 @@ void ReadUnlockedFile(benchmark::State& state) {
         std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
         std::uint32_t value = 0;
         std::uint64_t sum = 0;
-        while (fread_unlocked(&value, 4, 1, file) == 1)
+        while (fread_unlocked(&value, 4, 1, file) == 1) {
             sum += value;
+        }
         benchmark::DoNotOptimize(sum);
         std::fclose(file);
     }
@@ -91,8 +96,9 @@ void ReadInputStream(benchmark::State& state) {
         std::ifstream in(InputPath(), std::ios::binary);
         std::uint32_t value = 0;
         std::uint64_t sum = 0;
-        while (in.read(reinterpret_cast<char*>(&value), 4))
+        while (in.read(reinterpret_cast<char*>(&value), 4)) {
             sum += value;
+        }
         benchmark::DoNotOptimize(sum);
     }
     Count(state);
@@ -101,12 +107,15 @@ void ReadInputStream(benchmark::State& state) {
 void WriteChosenStream(benchmark::State& state) {
     for (auto _ : state) {
         CHqBinaryFormat writer;
-        if (!writer.OpenFile(OutputPath().c_str()))
+        if (!writer.OpenFile(OutputPath().c_str())) {
             state.SkipWithError("cannot create the output");
-        for (std::uint32_t i = 0; i < kValues; ++i)
+        }
+        for (std::uint32_t i = 0; i < kValues; ++i) {
             writer.WriteUInt32(i);
-        if (writer.HasFailed())
+        }
+        if (writer.HasFailed()) {
             state.SkipWithError("write failed");
+        }
     }
     Count(state);
 }
@@ -114,8 +123,9 @@ void WriteChosenStream(benchmark::State& state) {
 void WritePlainFile(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* file = std::fopen(OutputPath().c_str(), "wb");
-        for (std::uint32_t i = 0; i < kValues; ++i)
+        for (std::uint32_t i = 0; i < kValues; ++i) {
             std::fwrite(&i, 4, 1, file);
+        }
         std::fclose(file);
     }
     Count(state);
@@ -125,8 +135,9 @@ void WriteUnlockedFile(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* file = std::fopen(OutputPath().c_str(), "wb");
         std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
-        for (std::uint32_t i = 0; i < kValues; ++i)
+        for (std::uint32_t i = 0; i < kValues; ++i) {
             fwrite_unlocked(&i, 4, 1, file);
+        }
         std::fclose(file);
     }
     Count(state);
@@ -135,8 +146,9 @@ void WriteUnlockedFile(benchmark::State& state) {
 void WriteOutputStream(benchmark::State& state) {
     for (auto _ : state) {
         std::ofstream out(OutputPath(), std::ios::binary | std::ios::trunc);
-        for (std::uint32_t i = 0; i < kValues; ++i)
+        for (std::uint32_t i = 0; i < kValues; ++i) {
             out.write(reinterpret_cast<const char*>(&i), 4);
+        }
     }
     Count(state);
 }
@@ -154,8 +166,9 @@ BENCHMARK(WriteOutputStream)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;

@@ -25,8 +25,9 @@ FuzzFile::~FuzzFile() {
 const std::string& FuzzFile::Write(const std::uint8_t* data, std::size_t size) const {
     std::FILE* file = std::fopen(path_.c_str(), "wb");
     bool written = file != nullptr && (size == 0 || std::fwrite(data, 1, size, file) == size);
-    if (file != nullptr && std::fclose(file) != 0)
+    if (file != nullptr && std::fclose(file) != 0) {
         written = false;
+    }
     if (!written) {
         std::fprintf(stderr, "hq fuzz: cannot write \"%s\"\n", path_.c_str());
         std::abort();

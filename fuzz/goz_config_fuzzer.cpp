@@ -11,12 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = file.Write(data, size);
     bool found = false;
     const std::optional<std::string> value = ReadConfigValue(path, "PATH", &found);
-    if (value && (value->empty() || !found))
+    if (value && (value->empty() || !found)) {
         std::abort();
+    }
     const std::optional<std::string> application = ReadApplicationPathFrom(path);
-    if (application && application->empty())
+    if (application && application->empty()) {
         std::abort();
-    if (application && !value)
+    }
+    if (application && !value) {
         std::abort();
+    }
     return 0;
 }

@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
     const hqhost::GoZInspection inspection = hqhost::InspectGoZ(bytes);
-    if (inspection.size != size)
+    if (inspection.size != size) {
         std::abort();
+    }
     std::uint64_t next = 0;
     for (const hqhost::GoZBlockInfo& block : inspection.blocks) {
         if (block.offset < next || block.offset + 16 > size) {

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string error;
     static hqhost::ModuleLibrary* resident =
         hqhost::ModuleLibrary::Open(HQ_QUILLET_MODULE, error).release();
-    if (resident == nullptr)
+    if (resident == nullptr) {
         Fail("cannot open the module", error);
+    }
     Input();
     return 0;
 }
@@ -46,18 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string error;
         std::unique_ptr<hqhost::LoadedModule> module =
             hqhost::LoadedModule::Load(host, HQ_QUILLET_MODULE, error);
-        if (!module)
+        if (!module) {
             Fail("cannot load the module", error);
+        }
         hqhost::ModuleLoad load;
         hqresult result = hqhost::LoadWithModule(*module, host, host.NewScene(), path, load, error);
-        if (HqFailed(result) && error.empty())
+        if (HqFailed(result) && error.empty()) {
             Fail("a failed load says nothing about it", "");
+        }
     }
     const std::string leaks = host.LeakReport();
-    if (!leaks.empty())
+    if (!leaks.empty()) {
         Fail("the plug-in still holds host objects", leaks);
+    }
     const std::string errors = host.Errors();
-    if (!errors.empty())
+    if (!errors.empty()) {
         Fail("the host saw misuse", errors);
+    }
     return 0;
 }

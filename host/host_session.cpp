@@ -17,8 +17,9 @@ namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         text += line + "\n";
+    }
     return text;
 }
 
@@ -27,8 +28,9 @@ void AppendEntry(const LogBook& book, std::size_t entry, int depth, std::string&
     text += std::string(std::size_t(depth) * 2, ' ');
     text += e.type == 1 ? "info" : e.type == 2 ? "error" : "type " + std::to_string(e.type);
     text += ": " + e.text + "\n";
-    for (std::size_t child : e.children)
+    for (std::size_t child : e.children) {
         AppendEntry(book, child, depth + 1, text);
+    }
 }
 
 } // namespace
@@ -49,8 +51,9 @@ void* HostSession::ContextForModule() {
 
 void* HostSession::Service(const HqGuid& iid) {
     void* service = nullptr;
-    if (HqFailed(core_.Context().Query(iid, &service)) || !service)
+    if (HqFailed(core_.Context().Query(iid, &service)) || !service) {
         return nullptr;
+    }
     // The context keeps every service alive; the reference of the query is given back.
     HostObject* object = core_.Resolve(service);
     object->refCount.fetch_sub(1);
@@ -84,10 +87,12 @@ int HostSession::ItemIndex(Scene& scene, const void* item) {
 
 void* HostSession::NewMonitor(MonitorState** state) {
     MonitorState& made = App().NewMonitor();
-    if (switches.monitorRefusesSteps)
+    if (switches.monitorRefusesSteps) {
         made.refuseFrom = 0;
-    if (state)
+    }
+    if (state) {
         *state = &made;
+    }
     MonitorFacade& facade = core_.Make<MonitorFacade>(made);
     core_.HostHold(facade);
     FaceRecord* face = facade.FindFace(IID_IHqMonitor);
@@ -98,8 +103,9 @@ void* HostSession::NewMonitor(MonitorState** state) {
 void* HostSession::NewLoaderInfo(LoaderDeclaration** declaration) {
     LoaderInfoFacade& facade = core_.Make<LoaderInfoFacade>();
     core_.HostHold(facade);
-    if (declaration)
+    if (declaration) {
         *declaration = &facade.declaration;
+    }
     FaceRecord* face = facade.FindFace(IID_IHqLoaderInfo);
     core_.Registry().NoteFace(face);
     return face;
@@ -148,10 +154,12 @@ std::string HostSession::LogText(const std::string& subsystem) const {
     const LogBook& book = core_.App().Logs();
     std::size_t log = book.FindLog(subsystem);
     std::string text;
-    if (log == LogBook::kNone)
+    if (log == LogBook::kNone) {
         return text;
-    for (std::size_t entry : book.LogAt(log).entries)
+    }
+    for (std::size_t entry : book.LogAt(log).entries) {
         AppendEntry(book, entry, 0, text);
+    }
     return text;
 }
 

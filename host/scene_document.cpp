@@ -28,10 +28,13 @@ double SceneValue::Number() const {
 }
 
 SceneValue SceneValue::Find(std::string_view key) const {
-    if (type() == Type::Object)
-        for (std::size_t m = 0; m < record_.size; ++m)
-            if (KeyAt(m) == key)
+    if (type() == Type::Object) {
+        for (std::size_t m = 0; m < record_.size; ++m) {
+            if (KeyAt(m) == key) {
                 return ValueAt(m);
+            }
+        }
+    }
     return SceneValue();
 }
 
@@ -58,20 +61,25 @@ public:
         // Keys that come in increasing order (shorter first, then byte by byte: the order of
         // the point keys a dump writes) cannot repeat one another, and need no look-up.
         if (frame.ordered && members != 0 &&
-            !Increasing(TextOf(pending_[pending_.size() - 2]), text))
+            !Increasing(TextOf(pending_[pending_.size() - 2]), text)) {
             frame.ordered = false;
+        }
         if (!frame.ordered && members < kScanned) {
-            for (std::size_t k = frame.start; k < pending_.size(); k += 2)
-                if (TextOf(pending_[k]) == text)
+            for (std::size_t k = frame.start; k < pending_.size(); k += 2) {
+                if (TextOf(pending_[k]) == text) {
                     Twice(text);
+                }
+            }
         } else if (!frame.ordered) {
             if (!frame.keys) {
                 frame.keys = std::make_unique<std::unordered_set<std::string_view>>();
-                for (std::size_t k = frame.start; k < pending_.size(); k += 2)
+                for (std::size_t k = frame.start; k < pending_.size(); k += 2) {
                     frame.keys->insert(Keep(TextOf(pending_[k])));
+                }
             }
-            if (!frame.keys->insert(Keep(text)).second)
+            if (!frame.keys->insert(Keep(text)).second) {
                 Twice(text);
+            }
         }
         TextNode(text, pending_.emplace_back());
     }
@@ -82,8 +90,9 @@ public:
         Frame& frame = frames_.back();
         const std::size_t count = pending_.size() - frame.start;
         if (count / (frame.type == Type::Object ? 2 : 1) >
-            std::numeric_limits<std::uint32_t>::max())
+            std::numeric_limits<std::uint32_t>::max()) {
             throw SceneFileError("a container holds more than 4294967295 values");
+        }
         SceneDocument::Node node{std::uint8_t(frame.type), false,
                                  std::uint32_t(frame.type == Type::Object ? count / 2 : count),
                                  std::uint64_t(document_.count_)};
@@ -117,15 +126,17 @@ private:
     // Records are filled where they lie, field by field: one made on the stack and copied in
     // stalled every value of a mesh.
     void TextNode(std::string_view text, SceneDocument::Node& node) {
-        if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
             throw SceneFileError("a text is longer than 4294967295 bytes");
+        }
         node.type = std::uint8_t(Type::String);
         node.inlineText = text.size() <= sizeof(std::uint64_t);
         node.size = std::uint32_t(text.size());
         node.bits = 0;
         if (node.inlineText) {
-            if (!text.empty())
+            if (!text.empty()) {
                 std::memcpy(&node.bits, text.data(), text.size());
+            }
         } else {
             node.bits = document_.text_.size();
             document_.text_.append(text);
@@ -133,8 +144,9 @@ private:
     }
 
     std::string_view TextOf(const SceneDocument::Node& node) const {
-        if (node.inlineText)
+        if (node.inlineText) {
             return std::string_view(reinterpret_cast<const char*>(&node.bits), node.size);
+        }
         return std::string_view(document_.text_).substr(std::size_t(node.bits), node.size);
     }
 
@@ -177,65 +189,79 @@ public:
 
     [[nodiscard]] bool Run() {
         // The library skips a byte order mark.
-        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) {
             p_ += 3;
-        if (!Value())
+        }
+        if (!Value()) {
             return false;
+        }
         // Containers are followed by the list of open ones, not by recursion, so that no depth
         // of nesting can exhaust the stack.
         while (true) {
             if (opened_) {
                 opened_ = false;
-                if (out_.InObject() && !Member())
+                if (out_.InObject() && !Member()) {
                     return false;
-                if (!Value())
+                }
+                if (!Value()) {
                     return false;
+                }
                 continue;
             }
-            if (!out_.Open())
+            if (!out_.Open()) {
                 break;
+            }
             Space();
-            if (p_ == end_)
+            if (p_ == end_) {
                 return false;
+            }
             const char c = *p_++;
             const bool object = out_.InObject();
             if (c == (object ? '}' : ']')) {
                 out_.Close();
                 continue;
             }
-            if (c != ',')
+            if (c != ',') {
                 return false;
-            if (object && !Member())
+            }
+            if (object && !Member()) {
                 return false;
-            if (!Value())
+            }
+            if (!Value()) {
                 return false;
+            }
         }
         Space();
-        if (p_ != end_)
+        if (p_ != end_) {
             return false;
+        }
         out_.Finish();
         return true;
     }
 
 private:
     void Space() {
-        while (p_ != end_ && IsSpace(*p_))
+        while (p_ != end_ && IsSpace(*p_)) {
             ++p_;
+        }
     }
 
     // A key and its colon.
     bool Member() {
         Space();
-        if (p_ == end_ || *p_ != '"')
+        if (p_ == end_ || *p_ != '"') {
             return false;
+        }
         ++p_;
         std::string_view key;
-        if (!Text(key))
+        if (!Text(key)) {
             return false;
+        }
         out_.Key(key);
         Space();
-        if (p_ == end_ || *p_ != ':')
+        if (p_ == end_ || *p_ != ':') {
             return false;
+        }
         ++p_;
         return true;
     }
@@ -244,8 +270,9 @@ private:
     // next), an empty one closed at once.
     bool Value() {
         Space();
-        if (p_ == end_)
+        if (p_ == end_) {
             return false;
+        }
         const char c = *p_;
         if (c == '{' || c == '[') {
             ++p_;
@@ -262,8 +289,9 @@ private:
         if (c == '"') {
             ++p_;
             std::string_view text;
-            if (!Text(text))
+            if (!Text(text)) {
                 return false;
+            }
             out_.String(text);
             return true;
         }
@@ -284,8 +312,9 @@ private:
 
     bool Word(const char* word) {
         const std::size_t size = std::strlen(word);
-        if (std::size_t(end_ - p_) < size || std::memcmp(p_, word, size) != 0)
+        if (std::size_t(end_ - p_) < size || std::memcmp(p_, word, size) != 0) {
             return false;
+        }
         p_ += size;
         return true;
     }
@@ -293,34 +322,42 @@ private:
     bool NumberValue() {
         const char* start = p_;
         const bool negative = *p_ == '-';
-        if (negative)
+        if (negative) {
             ++p_;
-        if (p_ == end_ || !IsDigit(*p_))
+        }
+        if (p_ == end_ || !IsDigit(*p_)) {
             return false;
+        }
         if (*p_ == '0') {
             ++p_;
         } else {
-            while (p_ != end_ && IsDigit(*p_))
+            while (p_ != end_ && IsDigit(*p_)) {
                 ++p_;
+            }
         }
         bool whole = true;
         if (p_ != end_ && *p_ == '.') {
             whole = false;
             ++p_;
-            if (p_ == end_ || !IsDigit(*p_))
+            if (p_ == end_ || !IsDigit(*p_)) {
                 return false;
-            while (p_ != end_ && IsDigit(*p_))
+            }
+            while (p_ != end_ && IsDigit(*p_)) {
                 ++p_;
+            }
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             whole = false;
             ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) {
                 ++p_;
-            if (p_ == end_ || !IsDigit(*p_))
+            }
+            if (p_ == end_ || !IsDigit(*p_)) {
                 return false;
-            while (p_ != end_ && IsDigit(*p_))
+            }
+            while (p_ != end_ && IsDigit(*p_)) {
                 ++p_;
+            }
         }
         if (whole) {
             std::uint64_t magnitude = 0;
@@ -343,8 +380,9 @@ private:
             auto [end, error] = std::from_chars(start, p_, value);
             // A number out of the double's range is for the library to judge (it refuses one
             // too large and takes one too small as zero).
-            if (error != std::errc() || end != p_)
+            if (error != std::errc() || end != p_) {
                 return false;
+            }
         }
         std::uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
@@ -361,8 +399,9 @@ private:
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
         const bool negative = *p == '-';
-        if (negative)
+        if (negative) {
             ++p;
+        }
         std::uint64_t digits = 0;
         int power = 0;
         bool fraction = false;
@@ -372,27 +411,33 @@ private:
                 continue;
             }
             digits = digits * 10 + std::uint64_t(*p - '0');
-            if (digits > kExact)
+            if (digits > kExact) {
                 return false;
+            }
             power -= fraction ? 1 : 0;
         }
         if (p != end) {
             ++p;
             const bool down = *p == '-';
-            if (*p == '-' || *p == '+')
+            if (*p == '-' || *p == '+') {
                 ++p;
-            if (end - p > 3)
+            }
+            if (end - p > 3) {
                 return false;
+            }
             int exponent = 0;
-            for (; p != end; ++p)
+            for (; p != end; ++p) {
                 exponent = exponent * 10 + (*p - '0');
+            }
             power += down ? -exponent : exponent;
         }
-        if (power < -22 || power > 22)
+        if (power < -22 || power > 22) {
             return false;
+        }
         value = power < 0 ? double(digits) / kPowers[-power] : double(digits) * kPowers[power];
-        if (negative)
+        if (negative) {
             value = -value;
+        }
         return true;
     }
 
@@ -407,8 +452,9 @@ private:
                 ++p_;
                 return true;
             }
-            if (byte == '\\' || byte < 0x20 || byte >= 0x80)
+            if (byte == '\\' || byte < 0x20 || byte >= 0x80) {
                 break;
+            }
             ++p_;
         }
         buffer_.assign(start, std::size_t(p_ - start));
@@ -419,14 +465,17 @@ private:
                 text = buffer_;
                 return true;
             }
-            if (byte < 0x20)
+            if (byte < 0x20) {
                 return false;
+            }
             if (byte == '\\') {
-                if (!Escape())
+                if (!Escape()) {
                     return false;
+                }
             } else if (byte >= 0x80) {
-                if (!Utf8())
+                if (!Utf8()) {
                     return false;
+                }
             } else {
                 buffer_ += char(byte);
                 ++p_;
@@ -436,28 +485,31 @@ private:
     }
 
     bool Hex4(unsigned& value) {
-        if (end_ - p_ < 4)
+        if (end_ - p_ < 4) {
             return false;
+        }
         value = 0;
         for (int k = 0; k < 4; ++k) {
             const char c = *p_++;
             value <<= 4;
-            if (c >= '0' && c <= '9')
+            if (c >= '0' && c <= '9') {
                 value |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
+            } else if (c >= 'a' && c <= 'f') {
                 value |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
+            } else if (c >= 'A' && c <= 'F') {
                 value |= unsigned(c - 'A' + 10);
-            else
+            } else {
                 return false;
+            }
         }
         return true;
     }
 
     bool Escape() {
         ++p_;
-        if (p_ == end_)
+        if (p_ == end_) {
             return false;
+        }
         const char c = *p_++;
         switch (c) {
         case '"':
@@ -486,17 +538,21 @@ private:
             return false;
         }
         unsigned code = 0;
-        if (!Hex4(code))
+        if (!Hex4(code)) {
             return false;
-        if (code >= 0xDC00 && code <= 0xDFFF)
+        }
+        if (code >= 0xDC00 && code <= 0xDFFF) {
             return false;
+        }
         if (code >= 0xD800 && code <= 0xDBFF) {
             unsigned low = 0;
-            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') {
                 return false;
+            }
             p_ += 2;
-            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF)
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) {
                 return false;
+            }
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
         if (code < 0x80) {
@@ -527,26 +583,32 @@ private:
             length = 2;
         } else if (first >= 0xE0 && first <= 0xEF) {
             length = 3;
-            if (first == 0xE0)
+            if (first == 0xE0) {
                 low = 0xA0;
-            if (first == 0xED)
+            }
+            if (first == 0xED) {
                 high = 0x9F;
+            }
         } else if (first >= 0xF0 && first <= 0xF4) {
             length = 4;
-            if (first == 0xF0)
+            if (first == 0xF0) {
                 low = 0x90;
-            if (first == 0xF4)
+            }
+            if (first == 0xF4) {
                 high = 0x8F;
+            }
         } else {
             return false;
         }
-        if (std::size_t(end_ - p_) < length)
+        if (std::size_t(end_ - p_) < length) {
             return false;
+        }
         for (std::size_t k = 1; k < length; ++k) {
             const auto byte = static_cast<unsigned char>(p_[k]);
             const unsigned char from = k == 1 ? low : 0x80, to = k == 1 ? high : 0xBF;
-            if (byte < from || byte > to)
+            if (byte < from || byte > to) {
                 return false;
+            }
         }
         buffer_.append(p_, length);
         p_ += length;
@@ -572,8 +634,9 @@ void WriteJson(const SceneJson& value, DocumentWriter& out) {
         return;
     case SceneJson::value_t::array:
         out.Open(Type::Array);
-        for (const SceneJson& element : value)
+        for (const SceneJson& element : value) {
             WriteJson(element, out);
+        }
         out.Close();
         return;
     case SceneJson::value_t::string:
@@ -609,15 +672,17 @@ void SceneDocument::Append(const Node* nodes, std::size_t count) {
     const std::size_t used = count_ & (kBlock - 1);
     if (count <= 8 && used != 0 && count <= kBlock - used) {
         Node* to = blocks_.back().get() + used;
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k < count; ++k) {
             to[k] = nodes[k];
+        }
         count_ += count;
         return;
     }
     while (count != 0) {
         const std::size_t offset = count_ & (kBlock - 1);
-        if (offset == 0)
+        if (offset == 0) {
             blocks_.push_back(std::unique_ptr<Node[]>(new Node[kBlock]));
+        }
         const std::size_t taken = std::min(count, kBlock - offset);
         std::memcpy(blocks_.back().get() + offset, nodes, taken * sizeof(Node));
         nodes += taken;
@@ -650,8 +715,9 @@ public:
         // The library's message without its "[json.exception.parse_error.101] " prefix.
         std::string what = error.what();
         const std::size_t end = what.find("] ");
-        if (what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+        if (what.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
             what = what.substr(end + 2);
+        }
         throw SceneFileError("not valid JSON: " + what);
     }
 };
@@ -662,8 +728,9 @@ SceneDocument SceneDocument::Parse(std::string_view text) {
     {
         SceneDocument document;
         DocumentWriter writer(document);
-        if (Parser(text, writer).Run())
+        if (Parser(text, writer).Run()) {
             return document;
+        }
     }
     // Keys twice were refused on the way, so what stopped the reader is the library's to say.
     Checker checker;

@@ -152,8 +152,9 @@ private:
     }
     void Append(const Node* nodes, std::size_t count);
     std::string_view TextOf(const Node& node) const {
-        if (node.inlineText)
+        if (node.inlineText) {
             return std::string_view(reinterpret_cast<const char*>(&node.bits), node.size);
+        }
         return std::string_view(text_).substr(std::size_t(node.bits), node.size);
     }
 

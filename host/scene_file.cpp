@@ -15,20 +15,23 @@ namespace hqhost {
 namespace {
 
 bool CannotBeJson(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
+    }
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return false;
+    }
     const char c = text[first];
     return std::string_view("{[\"-0123456789tfn").find(c) == std::string_view::npos;
 }
 
 void Build(const scene_file::SceneDocument& document, Scene& scene, LogBook* logs) {
-    if (scene.ItemCount() != 0)
+    if (scene.ItemCount() != 0) {
         throw SceneFileError("the scene to build into already holds " +
                              scene_file::Count(scene.ItemCount(), "item") +
                              "; a scene file describes a whole scene");
+    }
     // A first build into a scratch scene finds every error before the caller's scene or log is
     // touched; the second cannot fail, since it starts from the same empty state.
     {
@@ -72,8 +75,9 @@ void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* 
         // A piece the stream did not take leaves it failed, which the write reports.
         static_cast<void>(WriteSceneText(out, scene, logs));
     });
-    if (!error.empty())
+    if (!error.empty()) {
         throw SceneFileError(error);
+    }
 }
 
 void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs) {
@@ -83,25 +87,29 @@ void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs) {
         // The text is needed only until it is parsed; the document is a fraction of its size.
         std::string text;
         std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr)
+        if (file == nullptr) {
             throw SceneFileError(quoted + "cannot be opened");
+        }
         std::error_code unknown;
         const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-        if (!unknown)
+        if (!unknown) {
             text.reserve(std::size_t(size));
+        }
         char piece[1 << 16];
         std::size_t got = 0;
         while ((got = std::fread(piece, 1, sizeof piece, file)) != 0) {
             text.append(piece, got);
             // Text whose first byte can begin no JSON value is refused from that byte alone;
             // the rest is not read, so that a device such as /dev/zero ends at once.
-            if (CannotBeJson(text))
+            if (CannotBeJson(text)) {
                 break;
+            }
         }
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
-        if (failed)
+        if (failed) {
             throw SceneFileError(quoted + "could not be read");
+        }
         try {
             document = scene_file::SceneDocument::Parse(text);
         } catch (const SceneFileError& error) {

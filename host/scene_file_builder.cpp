@@ -13,16 +13,18 @@ const char* kEdit = "edit";
 ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Place& place) {
     switch (decl.kind) {
     case ChannelKind::Integer:
-        if (std::int32_t number = 0; Int32(value, number))
+        if (std::int32_t number = 0; Int32(value, number)) {
             return number;
+        }
         Fail(place, "the integer channel \"" + decl.name +
                         "\" takes a whole number that fits 32 bits, got " + Describe(value));
     case ChannelKind::Float:
         return Number(value, place);
     case ChannelKind::String:
-        if (!value.IsString())
+        if (!value.IsString()) {
             Fail(place,
                  "the text channel \"" + decl.name + "\" takes a text, got " + Describe(value));
+        }
         return std::string(value.Text());
     case ChannelKind::Object:
         break;
@@ -37,22 +39,28 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Pla
 void Builder::Run() {
     RequireObject(file_, Place::Top(), {"items", "selection", "channelLinks", "log"});
     const SceneValue items = Find(file_, "items");
-    if (!items)
+    if (!items) {
         Fail(Place::Top(), "a scene file needs \"items\", the list of its items");
+    }
     items_ = items;
     RequireArray(items, itemsPlace_);
     count_ = items.Size();
-    for (std::size_t i = 0; i < count_; ++i)
+    for (std::size_t i = 0; i < count_; ++i) {
         CreateItem(i);
+    }
     Parents();
-    for (std::size_t i = 0; i < count_; ++i)
+    for (std::size_t i = 0; i < count_; ++i) {
         Details(i);
-    if (const SceneValue selection = Find(file_, "selection"))
+    }
+    if (const SceneValue selection = Find(file_, "selection")) {
         Selection(selection);
-    if (const SceneValue links = Find(file_, "channelLinks"))
+    }
+    if (const SceneValue links = Find(file_, "channelLinks")) {
         ChannelLinks(links);
-    if (const SceneValue log = Find(file_, "log"))
+    }
+    if (const SceneValue log = Find(file_, "log")) {
         Log(log);
+    }
 }
 
 void Builder::CreateItem(std::size_t i) {
@@ -63,36 +71,42 @@ void Builder::CreateItem(std::size_t i) {
                    "links", "texture", "transform", "source", "mesh", "surfaces"});
     if (const SceneValue index = Find(item, "index")) {
         std::uint64_t given = Whole(index, Key(place, "index"), "an item index");
-        if (given != i)
+        if (given != i) {
             Fail(Key(place, "index"),
                  "index " + std::to_string(given) + " at position " + std::to_string(i) +
                      "; items are listed in creation order, so it must be " + std::to_string(i));
+        }
     }
     const SceneValue typeName = Find(item, "type");
-    if (!typeName)
+    if (!typeName) {
         Fail(place, "an item needs a \"type\"");
+    }
     int type = types_.Find(String(typeName, Key(place, "type")));
-    if (type < 0)
+    if (type < 0) {
         Fail(Key(place, "type"), "unknown item type " + Describe(typeName));
+    }
     int made = scene_.CreateItem(type);
     explicitIdent_.push_back(false);
     if (const SceneValue ident = Find(item, "ident")) {
         const std::string text(String(ident, Key(place, "ident")));
-        if (text.empty())
+        if (text.empty()) {
             Fail(Key(place, "ident"), "an ident cannot be empty");
+        }
         int holder = scene_.FindIdent(text);
-        if (holder != Scene::kNone && holder != made)
+        if (holder != Scene::kNone && holder != made) {
             Fail(Key(place, "ident"),
                  "ident " + Describe(ident) + " is already the ident of item " +
                      std::to_string(holder) +
                      (explicitIdent_[std::size_t(holder)]
                           ? ""
                           : ", which got it when made without an ident of its own"));
+        }
         scene_.SetIdent(made, text);
         explicitIdent_.back() = true;
     }
-    if (const SceneValue name = Find(item, "name"))
+    if (const SceneValue name = Find(item, "name")) {
         scene_.SetName(made, String(name, Key(place, "name")));
+    }
 }
 
 // "parent" and "children" say the same thing from both ends; either may be given, and when
@@ -102,18 +116,21 @@ void Builder::Parents() {
     std::vector<bool> parentGiven(count_, false);
     for (std::size_t i = 0; i < count_; ++i) {
         const SceneValue parent = Find(ItemJson(i), "parent");
-        if (!parent)
+        if (!parent) {
             continue;
+        }
         parentGiven[i] = true;
-        if (!parent.IsNull())
+        if (!parent.IsNull()) {
             parentOf[i] = int(ItemIndex(parent, Key(ItemPlace(i), "parent")));
+        }
     }
     std::vector<int> listedBy(count_, Scene::kNone);
     std::vector<bool> hasList(count_, false);
     for (std::size_t p = 0; p < count_; ++p) {
         const SceneValue children = Find(ItemJson(p), "children");
-        if (!children)
+        if (!children) {
             continue;
+        }
         hasList[p] = true;
         const Place item = ItemPlace(p);
         const Place place = Key(item, "children");
@@ -121,30 +138,34 @@ void Builder::Parents() {
         for (std::size_t k = 0; k < children.Size(); ++k) {
             const Place entry = At(place, k);
             std::size_t c = ItemIndex(children[k], entry);
-            if (listedBy[c] != Scene::kNone)
+            if (listedBy[c] != Scene::kNone) {
                 Fail(entry, listedBy[c] == int(p) ? "item " + std::to_string(c) + " is listed twice"
                                                   : "item " + std::to_string(c) +
                                                         " is also listed as a child of item " +
                                                         std::to_string(listedBy[c]));
-            if (parentGiven[c] && parentOf[c] != int(p))
+            }
+            if (parentGiven[c] && parentOf[c] != int(p)) {
                 Fail(entry,
                      "item " + std::to_string(c) + " is listed here, but its parent is " +
                          (parentOf[c] == Scene::kNone ? std::string("null")
                                                       : "item " + std::to_string(parentOf[c])));
+            }
             listedBy[c] = int(p);
             Attach(c, int(p), entry);
         }
     }
     for (std::size_t i = 0; i < count_; ++i) {
         int p = parentOf[i];
-        if (p == Scene::kNone)
+        if (p == Scene::kNone) {
             continue;
+        }
         const Place item = ItemPlace(i);
         const Place place = Key(item, "parent");
         if (hasList[std::size_t(p)]) {
-            if (listedBy[i] != p)
+            if (listedBy[i] != p) {
                 Fail(place, "the parent is item " + std::to_string(p) +
                                 ", but its children do not list item " + std::to_string(i));
+            }
             continue;
         }
         Attach(i, p, place);
@@ -152,11 +173,13 @@ void Builder::Parents() {
 }
 
 void Builder::Attach(std::size_t child, int parent, const Place& place) {
-    if (int(child) == parent)
+    if (int(child) == parent) {
         Fail(place, "item " + std::to_string(child) + " cannot be its own parent");
-    if (!scene_.SetParent(int(child), parent))
+    }
+    if (!scene_.SetParent(int(child), parent)) {
         Fail(place, "item " + std::to_string(child) + " cannot be a child of item " +
                         std::to_string(parent) + ", which lies inside its own subtree");
+    }
 }
 
 void Builder::Details(std::size_t i) {
@@ -169,8 +192,9 @@ void Builder::Details(std::size_t i) {
         Fail(Key(place, key), "item " + std::to_string(i) + " is a \"" + typeName + "\"; \"" + key +
                                   "\" applies to " + applies + " only");
     };
-    if (const SceneValue channels = Find(item, "channels"))
+    if (const SceneValue channels = Find(item, "channels")) {
         Channels(index, channels, Key(place, "channels"));
+    }
     if (const SceneValue tags = Find(item, "tags")) {
         const Place at = Key(place, "tags");
         RequireObject(tags, at);
@@ -180,36 +204,44 @@ void Builder::Details(std::size_t i) {
             scene_.SetTag(index, code, String(tag.Value(), tagPlace));
         }
     }
-    if (const SceneValue links = Find(item, "links"))
+    if (const SceneValue links = Find(item, "links")) {
         Links(index, links, Key(place, "links"));
+    }
     if (const SceneValue texture = Find(item, "texture")) {
-        if (!scene_.IsA(index, types_.Find("textureLayer")))
+        if (!scene_.IsA(index, types_.Find("textureLayer"))) {
             notFor("texture", "texture layers");
+        }
         Texture(index, texture, Key(place, "texture"));
     }
     if (const SceneValue transform = Find(item, "transform")) {
-        if (!made.IsLocator())
+        if (!made.IsLocator()) {
             notFor("transform", "locators");
+        }
         TransformOf(index, transform, Key(place, "transform"));
     }
     if (const SceneValue source = Find(item, "source")) {
-        if (!scene_.IsA(index, types_.Find("meshInst")))
+        if (!scene_.IsA(index, types_.Find("meshInst"))) {
             notFor("source", "mesh instances (\"meshInst\")");
+        }
         int from = Scene::kNone;
-        if (!source.IsNull())
+        if (!source.IsNull()) {
             from = int(ItemIndex(source, Key(place, "source")));
-        if (from == index)
+        }
+        if (from == index) {
             Fail(Key(place, "source"), "a mesh instance cannot be its own source");
+        }
         scene_.SetSource(index, from);
     }
     if (const SceneValue mesh = Find(item, "mesh")) {
-        if (!scene_.At(index).GetMesh())
+        if (!scene_.At(index).GetMesh()) {
             notFor("mesh", "mesh items (\"mesh\")");
+        }
         BuildMesh(*scene_.At(index).GetMesh(), mesh, Key(place, "mesh"));
     }
     if (const SceneValue surfaces = Find(item, "surfaces")) {
-        if (!scene_.At(index).Surface())
+        if (!scene_.At(index).Surface()) {
             notFor("surfaces", "triangle surface items (\"triSurf\")");
+        }
         BuildSurfaces(*scene_.At(index).Surface(), surfaces, Key(place, "surfaces"));
     }
 }
@@ -219,15 +251,17 @@ void Builder::Channels(int item, SceneValue channels, const Place& place) {
     const ItemType& type = types_.Type(scene_.At(item).Type());
     for (const auto& action : Members(channels)) {
         const Place actionPlace = Key(place, action.Key());
-        if (action.Key().empty())
+        if (action.Key().empty()) {
             Fail(actionPlace, "an action needs a name, such as \"setup\"");
+        }
         RequireObject(action.Value(), actionPlace);
         int a = scene_.Action(action.Key());
         for (const auto& channel : Members(action.Value())) {
             const Place at = Key(actionPlace, channel.Key());
             int c = type.FindChannel(std::string(channel.Key()));
-            if (c < 0)
+            if (c < 0) {
                 Fail(at, "type \"" + type.name + "\" has no channel " + QuotedText(channel.Key()));
+            }
             scene_.Write(item, a, c,
                          ChannelValueOf(type.channels[std::size_t(c)], channel.Value(), at));
         }
@@ -238,12 +272,14 @@ void Builder::Links(int item, SceneValue links, const Place& place) {
     RequireObject(links, place);
     for (const auto& graph : Members(links)) {
         const Place at = Key(place, graph.Key());
-        if (graph.Key().empty())
+        if (graph.Key().empty()) {
             Fail(at, "a graph needs a name, such as \"shadeLoc\"");
+        }
         RequireArray(graph.Value(), at);
         int g = scene_.AddGraph(graph.Key());
-        for (std::size_t k = 0; k < graph.Value().Size(); ++k)
+        for (std::size_t k = 0; k < graph.Value().Size(); ++k) {
             scene_.AddLink(g, item, int(ItemIndex(graph.Value()[k], At(at, k))));
+        }
     }
 }
 
@@ -255,25 +291,29 @@ void Builder::Texture(int item, SceneValue texture, const Place& place) {
         const Place at = Key(place, "effect");
         const std::string_view text = String(effect, at);
         int channel = types_.Type(scene_.At(item).Type()).FindChannel("effect");
-        if (channel < 0)
+        if (channel < 0) {
             Fail(at, "this layer's type has no \"effect\" channel");
+        }
         // Only "setup" and "edit" decide what the layer evaluates to; a value in another
         // action does not stand in the shorthand's way.
         bool written = false;
         int edit = scene_.FindAction(kEdit);
-        for (const ActionValues& action : scene_.At(item).Written())
-            if (action.action == 0 || action.action == edit)
+        for (const ActionValues& action : scene_.At(item).Written()) {
+            if (action.action == 0 || action.action == edit) {
                 written = written || !std::holds_alternative<std::monostate>(
                                          action.values[std::size_t(channel)]);
+            }
+        }
         ChannelValue now = scene_.Evaluate(item, channel);
         const std::string* reads = std::get_if<std::string>(&now);
         // An effect that the layer already reads (its default, or what "channels" wrote) is
         // left as it is, so the shorthand never adds a value of its own to a dump.
         if (!reads || *reads != text) {
-            if (written)
+            if (written) {
                 Fail(at, "effect " + Describe(effect) +
                              " differs from the \"effect\" channel, which reads " +
                              ScalarText(ChannelValueJson(now)));
+            }
             scene_.SetEffect(item, text);
         }
     }
@@ -281,23 +321,28 @@ void Builder::Texture(int item, SceneValue texture, const Place& place) {
         const Place at = Key(place, "image");
         int linked = scene_.Image(item);
         if (image.IsNull()) {
-            if (linked != Scene::kNone)
+            if (linked != Scene::kNone) {
                 Fail(at, "image null, but the layer links to image clip " + std::to_string(linked) +
                              " in \"shadeLoc\"");
+            }
             return;
         }
         int clip = int(ItemIndex(image, at));
-        if (!scene_.IsA(clip, types_.Find("videoStill")))
+        if (!scene_.IsA(clip, types_.Find("videoStill"))) {
             Fail(at, "item " + std::to_string(clip) + " is a \"" +
                          types_.Type(scene_.At(clip).Type()).name +
                          "\", not an image clip (\"videoStill\")");
-        if (scene_.FindGraph("shadeLoc") == Scene::kNone)
+        }
+        if (scene_.FindGraph("shadeLoc") == Scene::kNone) {
             Fail(at, "the scene has no \"shadeLoc\" graph to link the image in");
-        if (linked != Scene::kNone && linked != clip)
+        }
+        if (linked != Scene::kNone && linked != clip) {
             Fail(at, "image " + std::to_string(clip) + " differs from image clip " +
                          std::to_string(linked) + " that the layer links to in \"shadeLoc\"");
-        if (linked == Scene::kNone)
+        }
+        if (linked == Scene::kNone) {
             scene_.SetImage(item, clip);
+        }
     }
 }
 
@@ -307,25 +352,30 @@ void Builder::TransformOf(int item, SceneValue value, const Place& place) {
     if (const SceneValue matrix = Find(value, "matrix")) {
         const Place at = Key(place, "matrix");
         RequireArray(matrix, at);
-        if (matrix.Size() != 3)
+        if (matrix.Size() != 3) {
             Fail(at, "expected 3 rows, got " + std::to_string(matrix.Size()));
+        }
         for (std::size_t row = 0; row < 3; ++row) {
             const Place rowPlace = At(at, row);
             RequireArray(matrix[row], rowPlace);
-            if (matrix[row].Size() != 3)
+            if (matrix[row].Size() != 3) {
                 Fail(rowPlace, "expected 3 numbers, got " + std::to_string(matrix[row].Size()));
-            for (std::size_t column = 0; column < 3; ++column)
+            }
+            for (std::size_t column = 0; column < 3; ++column) {
                 transform.matrix[row * 3 + column] =
                     Number(matrix[row][column], At(rowPlace, column));
+            }
         }
     }
     if (const SceneValue position = Find(value, "position")) {
         const Place at = Key(place, "position");
         RequireArray(position, at);
-        if (position.Size() != 3)
+        if (position.Size() != 3) {
             Fail(at, "expected 3 numbers, got " + std::to_string(position.Size()));
-        for (std::size_t k = 0; k < 3; ++k)
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
             transform.position[k] = Number(position[k], At(at, k));
+        }
     }
     scene_.SetTransform(item, transform);
 }
@@ -337,8 +387,9 @@ void Builder::Selection(SceneValue value) {
     if (const SceneValue items = Find(value, "items")) {
         const Place at = Key(place, "items");
         RequireArray(items, at);
-        for (std::size_t k = 0; k < items.Size(); ++k)
+        for (std::size_t k = 0; k < items.Size(); ++k) {
             selection.items.push_back(int(ItemIndex(items[k], At(at, k))));
+        }
     }
     if (const SceneValue vmaps = Find(value, "vmaps")) {
         const Place at = Key(place, "vmaps");
@@ -349,8 +400,9 @@ void Builder::Selection(SceneValue value) {
             RequireObject(map, entry, {"type", "name"});
             const SceneValue type = Find(map, "type");
             const SceneValue name = Find(map, "name");
-            if (!type || !name)
+            if (!type || !name) {
                 Fail(entry, "a picked map needs a \"type\" and a \"name\"");
+            }
             selection.vmaps.push_back(
                 {Code(type, Key(entry, "type")), std::string(String(name, Key(entry, "name")))});
         }
@@ -365,14 +417,17 @@ void Builder::ChannelLinks(SceneValue value) {
         const Place place = At(links, k);
         SceneValue one = value[k];
         RequireObject(one, place, {"graph", "from", "fromChannel", "to", "toChannel"});
-        for (const char* key : {"graph", "from", "fromChannel", "to", "toChannel"})
-            if (!Find(one, key))
+        for (const char* key : {"graph", "from", "fromChannel", "to", "toChannel"}) {
+            if (!Find(one, key)) {
                 Fail(place, "a channel link needs \"graph\", \"from\", \"fromChannel\", "
                             "\"to\" and \"toChannel\"");
+            }
+        }
         ChannelLink link;
         const std::string graph(String(one.Find("graph"), Key(place, "graph")));
-        if (graph.empty())
+        if (graph.empty()) {
             Fail(Key(place, "graph"), "a graph needs a name");
+        }
         link.graph = scene_.AddGraph(graph);
         link.fromItem = int(ItemIndex(one.Find("from"), Key(place, "from")));
         link.fromChannel =
@@ -386,9 +441,10 @@ void Builder::ChannelLinks(SceneValue value) {
 int Builder::ChannelOf(int item, SceneValue name, const Place& place) const {
     const ItemType& type = types_.Type(scene_.At(item).Type());
     int channel = type.FindChannel(std::string(String(name, place)));
-    if (channel < 0)
+    if (channel < 0) {
         Fail(place, "item " + std::to_string(item) + " (\"" + type.name + "\") has no channel " +
                         Describe(name));
+    }
     return channel;
 }
 
@@ -400,11 +456,13 @@ void Builder::Log(SceneValue value) {
         SceneValue entry = value[k];
         RequireObject(entry, place, {"subsystem", "type", "text", "children"});
         std::string subsystem = "io-status";
-        if (const SceneValue given = Find(entry, "subsystem"))
+        if (const SceneValue given = Find(entry, "subsystem")) {
             subsystem = String(given, Key(place, "subsystem"));
+        }
         std::size_t made = Entry(entry, place);
-        if (logs_)
+        if (logs_) {
             logs_->AddToLog(logs_->AddLog(subsystem), made);
+        }
     }
 }
 
@@ -413,23 +471,26 @@ std::size_t Builder::Entry(SceneValue entry, const Place& place) {
     int type = 1;
     if (const SceneValue given = Find(entry, "type")) {
         const Place at = Key(place, "type");
-        if (given.IsString() && given.Text() == "info")
+        if (given.IsString() && given.Text() == "info") {
             type = 1;
-        else if (given.IsString() && given.Text() == "error")
+        } else if (given.IsString() && given.Text() == "error") {
             type = 2;
-        else if (std::int32_t number = 0; Int32(given, number))
+        } else if (std::int32_t number = 0; Int32(given, number)) {
             type = number;
-        else
+        } else {
             Fail(at, "expected \"info\", \"error\" or a whole number, got " + Describe(given));
+        }
     }
     const SceneValue text = Find(entry, "text");
-    if (!text)
+    if (!text) {
         Fail(place, "a log entry needs a \"text\"");
+    }
     std::size_t made = LogBook::kNone;
-    if (logs_)
+    if (logs_) {
         made = logs_->NewEntry(type, String(text, Key(place, "text")));
-    else
+    } else {
         String(text, Key(place, "text"));
+    }
     if (const SceneValue children = Find(entry, "children")) {
         const Place at = Key(place, "children");
         RequireArray(children, at);
@@ -437,13 +498,15 @@ std::size_t Builder::Entry(SceneValue entry, const Place& place) {
             const Place childPlace = At(at, k);
             SceneValue child = children[k];
             RequireObject(child, childPlace, {"subsystem", "type", "text", "children"});
-            if (Find(child, "subsystem"))
+            if (Find(child, "subsystem")) {
                 Fail(Key(childPlace, "subsystem"),
                      "a child entry belongs to its parent's log; \"subsystem\" applies to "
                      "entries at the top only");
+            }
             std::size_t childMade = Entry(child, childPlace);
-            if (logs_)
+            if (logs_) {
                 logs_->AddChild(made, childMade);
+            }
         }
     }
     return made;

@@ -30,8 +30,9 @@ public:
         sink_.BeginObject();
         sink_.Key("items");
         sink_.BeginArray();
-        for (std::size_t i = 0; i < scene_.ItemCount(); ++i)
+        for (std::size_t i = 0; i < scene_.ItemCount(); ++i) {
             Item(int(i));
+        }
         sink_.End();
         sink_.Key("selection");
         sink_.BeginObject();
@@ -60,12 +61,13 @@ public:
 
 private:
     void Double(double value) {
-        if (std::isnan(value))
+        if (std::isnan(value)) {
             sink_.String("NaN");
-        else if (std::isinf(value))
+        } else if (std::isinf(value)) {
             sink_.String(value > 0 ? "Infinity" : "-Infinity");
-        else
+        } else {
             sink_.Double(value);
+        }
     }
 
     // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
@@ -94,22 +96,25 @@ private:
 
     void Floats(const float* values, std::size_t count) {
         sink_.BeginArray();
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             Float(values[i]);
+        }
         sink_.End();
     }
 
     void IndexOrNull(int index) {
-        if (index < 0)
+        if (index < 0) {
             sink_.Null();
-        else
+        } else {
             sink_.Integer(index);
+        }
     }
 
     void Integers(const std::vector<int>& values) {
         sink_.BeginArray();
-        for (int value : values)
+        for (int value : values) {
             sink_.Integer(value);
+        }
         sink_.End();
     }
 
@@ -119,31 +124,36 @@ private:
     }
 
     void ChannelValue(const hqhost::ChannelValue& value) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
             sink_.Integer(*i);
-        else if (const auto* d = std::get_if<double>(&value))
+        } else if (const auto* d = std::get_if<double>(&value)) {
             Double(*d);
-        else if (const auto* s = std::get_if<std::string>(&value))
+        } else if (const auto* s = std::get_if<std::string>(&value)) {
             sink_.String(*s);
-        else
+        } else {
             sink_.Null();
+        }
     }
 
     static bool HasValueChannels(const ItemType& type) {
-        for (const ChannelDecl& decl : type.channels)
-            if (decl.kind != ChannelKind::Object)
+        for (const ChannelDecl& decl : type.channels) {
+            if (decl.kind != ChannelKind::Object) {
                 return true;
+            }
+        }
         return false;
     }
 
     void ActionValues(const ItemType& type, const hqhost::ActionValues* action) {
         sink_.BeginObject();
-        if (action)
-            for (std::size_t c = 0; c < action->values.size(); ++c)
+        if (action) {
+            for (std::size_t c = 0; c < action->values.size(); ++c) {
                 if (!std::holds_alternative<std::monostate>(action->values[c])) {
                     sink_.Key(type.channels[c].name);
                     ChannelValue(action->values[c]);
                 }
+            }
+        }
         sink_.End();
     }
 
@@ -154,28 +164,31 @@ private:
         const hqhost::ActionValues* edit = nullptr;
         for (const hqhost::ActionValues& action : item.Written()) {
             const std::string& name = scene_.ActionName(action.action);
-            if (name == kSetup)
+            if (name == kSetup) {
                 setup = &action;
-            else if (name == kEdit)
+            } else if (name == kEdit) {
                 edit = &action;
+            }
         }
         sink_.BeginObject();
         sink_.Key(kSetup);
         ActionValues(type, setup);
         sink_.Key(kEdit);
         ActionValues(type, edit);
-        for (const hqhost::ActionValues& action : item.Written())
+        for (const hqhost::ActionValues& action : item.Written()) {
             if (&action != setup && &action != edit) {
                 sink_.Key(scene_.ActionName(action.action));
                 ActionValues(type, &action);
             }
+        }
         sink_.End();
     }
 
     void Tags(const std::vector<std::pair<std::uint32_t, std::string>>& tags) {
         sink_.BeginObject();
-        for (const auto& tag : tags)
+        for (const auto& tag : tags) {
             Member(Code4Text(tag.first).c_str(), tag.second);
+        }
         sink_.End();
     }
 
@@ -185,15 +198,17 @@ private:
         sink_.BeginArray();
         for (int row = 0; row < 3; ++row) {
             sink_.BeginArray();
-            for (int column = 0; column < 3; ++column)
+            for (int column = 0; column < 3; ++column) {
                 Double(transform.matrix[std::size_t(row * 3 + column)]);
+            }
             sink_.End();
         }
         sink_.End();
         sink_.Key("position");
         sink_.BeginArray();
-        for (double p : transform.position)
+        for (double p : transform.position) {
             Double(p);
+        }
         sink_.End();
         sink_.End();
     }
@@ -208,12 +223,13 @@ private:
         sink_.Key("points");
         sink_.BeginObject();
         char key[24];
-        for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+        for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
             if (const float* value = map.PointValue(p)) {
                 sink_.Key(std::string_view(
                     key, std::size_t(std::to_chars(key, key + sizeof key, p).ptr - key)));
                 Floats(value, map.Dimension());
             }
+        }
         sink_.End();
         sink_.Key("polygons");
         sink_.BeginArray();
@@ -224,13 +240,16 @@ private:
                 // A polygon's value at a point lives on the point's first corner; later corners of
                 // the same point are not reachable and are not written twice.
                 bool repeated = false;
-                for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier)
+                for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier) {
                     repeated = corners[earlier] == corners[k];
-                if (repeated)
+                }
+                if (repeated) {
                     continue;
+                }
                 const float* value = map.CornerValue(mesh.CornerOf(polygon, corners[k]));
-                if (!value)
+                if (!value) {
                     continue;
+                }
                 sink_.BeginObject();
                 sink_.Key("polygon");
                 sink_.Unsigned(polygon);
@@ -267,15 +286,17 @@ private:
             Member("type", Code4Text(mesh.PolygonType(p)));
             sink_.Key("vertices");
             sink_.BeginArray();
-            for (std::size_t k = 0; k < mesh.PolygonSize(p); ++k)
+            for (std::size_t k = 0; k < mesh.PolygonSize(p); ++k) {
                 sink_.Unsigned(corners[k]);
+            }
             sink_.End();
             codes = mesh.PolygonTagCodes(p);
             if (!codes.empty()) {
                 sink_.Key("tags");
                 sink_.BeginObject();
-                for (std::uint32_t code : codes)
+                for (std::uint32_t code : codes) {
                     Member(Code4Text(code).c_str(), *mesh.PolygonTag(p, code));
+                }
                 sink_.End();
             }
             if (mesh.PolygonFlag(p)) {
@@ -287,8 +308,9 @@ private:
         sink_.End();
         sink_.Key("maps");
         sink_.BeginArray();
-        for (std::size_t m = 0; m < mesh.MapCount(); ++m)
+        for (std::size_t m = 0; m < mesh.MapCount(); ++m) {
             Map(mesh, m);
+        }
         sink_.End();
         sink_.End();
     }
@@ -303,8 +325,9 @@ private:
             sink_.BeginArray();
             for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
                 sink_.BeginArray();
-                for (std::size_t k = 0; k < 3; ++k)
+                for (std::size_t k = 0; k < 3; ++k) {
                     sink_.Unsigned(surface.triangles[t + k]);
+                }
                 sink_.End();
             }
             sink_.End();
@@ -321,8 +344,9 @@ private:
                 for (std::size_t p = 0; p < surface.pointCount; ++p) {
                     std::size_t first = p * feature.dimension;
                     // A feature shorter than its surface is written as far as it goes.
-                    if (first + feature.dimension > feature.values.size())
+                    if (first + feature.dimension > feature.values.size()) {
                         break;
+                    }
                     Floats(feature.values.data() + first, feature.dimension);
                 }
                 sink_.End();
@@ -357,16 +381,18 @@ private:
             Tags(item.Tags());
         }
         bool anyLinks = false;
-        for (const auto& graph : item.AllLinks())
+        for (const auto& graph : item.AllLinks()) {
             anyLinks = anyLinks || !graph.second.empty();
+        }
         if (anyLinks) {
             sink_.Key("links");
             sink_.BeginObject();
-            for (const auto& graph : item.AllLinks())
+            for (const auto& graph : item.AllLinks()) {
                 if (!graph.second.empty()) {
                     sink_.Key(scene_.GraphName(graph.first));
                     Integers(graph.second);
                 }
+            }
             sink_.End();
         }
         if (scene_.IsA(index, types.Find("textureLayer"))) {
@@ -423,21 +449,24 @@ private:
     void Entry(const LogBook& book, std::size_t index, const std::string* subsystem) {
         const LogBook::Entry& entry = book.EntryAt(index);
         sink_.BeginObject();
-        if (subsystem)
+        if (subsystem) {
             Member("subsystem", *subsystem);
+        }
         sink_.Key("type");
-        if (entry.type == 1)
+        if (entry.type == 1) {
             sink_.String("info");
-        else if (entry.type == 2)
+        } else if (entry.type == 2) {
             sink_.String("error");
-        else
+        } else {
             sink_.Integer(entry.type);
+        }
         Member("text", entry.text);
         if (!entry.children.empty()) {
             sink_.Key("children");
             sink_.BeginArray();
-            for (std::size_t child : entry.children)
+            for (std::size_t child : entry.children) {
                 Entry(book, child, nullptr);
+            }
             sink_.End();
         }
         sink_.End();
@@ -447,8 +476,9 @@ private:
         sink_.BeginArray();
         for (std::size_t l = 0; l < book.LogCount(); ++l) {
             const LogBook::Log& one = book.LogAt(l);
-            for (std::size_t entry : one.entries)
+            for (std::size_t entry : one.entries) {
                 Entry(book, entry, &one.subsystem);
+            }
         }
         sink_.End();
     }
@@ -516,16 +546,17 @@ void DumpSceneEvents(const Scene& scene, const LogBook* logs, SceneEventSink& si
 Json ChannelValueJson(const ChannelValue& value) {
     Json out;
     ValueBuilder builder(out);
-    if (const auto* i = std::get_if<std::int32_t>(&value))
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
         builder.Integer(*i);
-    else if (const auto* d = std::get_if<double>(&value))
+    } else if (const auto* d = std::get_if<double>(&value)) {
         out = std::isnan(*d)   ? Json("NaN")
               : std::isinf(*d) ? Json(*d > 0 ? "Infinity" : "-Infinity")
                                : Json(*d);
-    else if (const auto* s = std::get_if<std::string>(&value))
+    } else if (const auto* s = std::get_if<std::string>(&value)) {
         builder.String(*s);
-    else
+    } else {
         builder.Null();
+    }
     return out;
 }
 

@@ -44,20 +44,24 @@ bool AppendToString(void* context, const char* data, std::size_t size);
 class TextBuffer {
 public:
     void Append(std::string_view text) {
-        if (size_ + text.size() > text_.size())
+        if (size_ + text.size() > text_.size()) {
             Grow(text.size());
-        if (!text.empty())
+        }
+        if (!text.empty()) {
             std::memcpy(text_.data() + size_, text.data(), text.size());
+        }
         size_ += text.size();
     }
     void Append(char c) {
-        if (size_ + 1 > text_.size())
+        if (size_ + 1 > text_.size()) {
             Grow(1);
+        }
         text_[size_++] = c;
     }
     void Fill(std::size_t count, char c) {
-        if (size_ + count > text_.size())
+        if (size_ + count > text_.size()) {
             Grow(count);
+        }
         std::memset(text_.data() + size_, c, count);
         size_ += count;
     }

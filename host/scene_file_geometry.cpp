@@ -13,15 +13,18 @@ namespace {
 void Polygon(Mesh& mesh, SceneValue value, const Place& place) {
     RequireObject(value, place, {"type", "vertices", "tags", "flag"});
     std::uint32_t type = Code4("FACE");
-    if (const SceneValue given = Find(value, "type"))
+    if (const SceneValue given = Find(value, "type")) {
         type = Code(given, Key(place, "type"));
+    }
     const SceneValue vertices = Find(value, "vertices");
-    if (!vertices)
+    if (!vertices) {
         Fail(place, "a polygon needs \"vertices\", the points it runs through");
+    }
     const Place at = Key(place, "vertices");
     RequireArray(vertices, at);
-    if (vertices.Size() == 0)
+    if (vertices.Size() == 0) {
         Fail(at, "a polygon needs at least one vertex");
+    }
     // Most polygons have a few corners: their list stays on the stack.
     std::uint32_t few[16];
     std::vector<std::uint32_t> many;
@@ -30,13 +33,15 @@ void Polygon(Mesh& mesh, SceneValue value, const Place& place) {
         many.resize(vertices.Size());
         points = many.data();
     }
-    for (std::size_t k = 0; k < vertices.Size(); ++k)
+    for (std::size_t k = 0; k < vertices.Size(); ++k) {
         points[k] = std::uint32_t(
             Index(vertices[k], At(at, k), mesh.PointCount(), "point", "the mesh has"));
+    }
     bool flag = false;
     if (const SceneValue given = Find(value, "flag")) {
-        if (!given.IsBool())
+        if (!given.IsBool()) {
             Fail(Key(place, "flag"), "expected true or false, got " + Describe(given));
+        }
         flag = given.Bool();
     }
     std::size_t polygon = mesh.AddPolygon(type, points, vertices.Size(), flag);
@@ -59,12 +64,14 @@ std::size_t PointKey(std::string_view key, const Place& place, std::size_t count
         digits = digits && c >= '0' && c <= '9';
         index = index * 10 + std::uint64_t(c - '0');
     }
-    if (!digits)
+    if (!digits) {
         Fail(place,
              "a point key is a point's position in decimal, such as \"0\"; got " + QuotedText(key));
-    if (index >= count)
+    }
+    if (index >= count) {
         Fail(place, "point " + std::string(key) + " does not exist, the mesh has " +
                         Count(count, "point"));
+    }
     return std::size_t(index);
 }
 
@@ -72,22 +79,25 @@ void MapOf(Mesh& mesh, SceneValue value, const Place& place) {
     RequireObject(value, place, {"type", "name", "dimension", "points", "polygons"});
     const SceneValue typeCode = Find(value, "type");
     const SceneValue name = Find(value, "name");
-    if (!typeCode || !name)
+    if (!typeCode || !name) {
         Fail(place, "a vertex map needs a \"type\" and a \"name\"");
+    }
     std::uint32_t type = Code(typeCode, Key(place, "type"));
     const std::string text(String(name, Key(place, "name")));
     std::uint32_t dimension = DefaultMapDimension(type);
     if (const SceneValue given = Find(value, "dimension")) {
         std::uint64_t d = Whole(given, Key(place, "dimension"), "a dimension");
-        if (d > kMaxMapDimension)
+        if (d > kMaxMapDimension) {
             Fail(Key(place, "dimension"), "dimension " + std::to_string(d) + " is more than the " +
                                               std::to_string(kMaxMapDimension) + " allowed");
+        }
         dimension = std::uint32_t(d);
     }
     std::size_t existing = mesh.FindMap(type, text);
-    if (existing != Mesh::kNone)
+    if (existing != Mesh::kNone) {
         Fail(place, "map " + std::to_string(existing) + " already has type \"" + Code4Text(type) +
                         "\" and name " + QuotedText(text));
+    }
     std::size_t map = mesh.AddMap(type, text, dimension);
     VertexMap& values = mesh.Map(map);
     float read[kMaxMapDimension];
@@ -111,16 +121,18 @@ void MapOf(Mesh& mesh, SceneValue value, const Place& place) {
             const SceneValue polygon = Find(corner, "polygon");
             const SceneValue point = Find(corner, "point");
             const SceneValue given = Find(corner, "value");
-            if (!polygon || !point || !given)
+            if (!polygon || !point || !given) {
                 Fail(entry, "a polygon value needs \"polygon\", \"point\" and \"value\"");
+            }
             std::size_t poly = Index(polygon, Key(entry, "polygon"), mesh.PolygonCount(), "polygon",
                                      "the mesh has");
             std::size_t pt =
                 Index(point, Key(entry, "point"), mesh.PointCount(), "point", "the mesh has");
-            if (mesh.CornerOf(poly, pt) == Mesh::kNone)
+            if (mesh.CornerOf(poly, pt) == Mesh::kNone) {
                 Fail(Key(entry, "point"), "point " + std::to_string(pt) +
                                               " is not a corner of polygon " +
                                               std::to_string(poly));
+            }
             Floats(given, Key(entry, "value"), dimension, read);
             mesh.SetPolygonValue(map, poly, pt, read);
         }
@@ -131,29 +143,35 @@ TriangleFeature Feature(SceneValue value, const Place& place, std::uint32_t poin
     RequireObject(value, place, {"type", "name", "dimension", "values"});
     const SceneValue type = Find(value, "type");
     const SceneValue dimension = Find(value, "dimension");
-    if (!type || !dimension)
+    if (!type || !dimension) {
         Fail(place, "a feature needs a \"type\" and a \"dimension\"");
+    }
     TriangleFeature feature;
     feature.type = Code(type, Key(place, "type"));
-    if (const SceneValue name = Find(value, "name"))
+    if (const SceneValue name = Find(value, "name")) {
         feature.name = std::string(String(name, Key(place, "name")));
+    }
     std::uint64_t d = Whole(dimension, Key(place, "dimension"), "a dimension");
-    if (d > kMaxMapDimension)
+    if (d > kMaxMapDimension) {
         Fail(Key(place, "dimension"), "dimension " + std::to_string(d) + " is more than the " +
                                           std::to_string(kMaxMapDimension) + " allowed");
+    }
     feature.dimension = std::uint32_t(d);
     const Place at = Key(place, "values");
     const SceneValue values = Find(value, "values");
-    if (!values)
+    if (!values) {
         Fail(place, "a feature needs \"values\", one array per point of its surface");
+    }
     RequireArray(values, at);
-    if (values.Size() != pointCount)
+    if (values.Size() != pointCount) {
         Fail(at, "expected values for " + Count(pointCount, "point") + " (the surface's), got " +
                      std::to_string(values.Size()));
+    }
     feature.values.resize(std::size_t(pointCount) * feature.dimension);
-    for (std::size_t p = 0; p < values.Size(); ++p)
+    for (std::size_t p = 0; p < values.Size(); ++p) {
         Floats(values[p], At(at, p), feature.dimension,
                feature.values.data() + p * feature.dimension);
+    }
     return feature;
 }
 
@@ -168,25 +186,29 @@ void BuildMesh(Mesh& mesh, SceneValue value, const Place& place) {
             const Place pointPlace = At(at, p);
             SceneValue point = points[p];
             RequireArray(point, pointPlace);
-            if (point.Size() != 3)
+            if (point.Size() != 3) {
                 Fail(pointPlace, "a point has 3 coordinates, got " + std::to_string(point.Size()));
+            }
             double position[3];
-            for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t k = 0; k < 3; ++k) {
                 position[k] = Number(point[k], At(pointPlace, k));
+            }
             mesh.AddPoint(position);
         }
     }
     if (const SceneValue polygons = Find(value, "polygons")) {
         const Place at = Key(place, "polygons");
         RequireArray(polygons, at);
-        for (std::size_t p = 0; p < polygons.Size(); ++p)
+        for (std::size_t p = 0; p < polygons.Size(); ++p) {
             Polygon(mesh, polygons[p], At(at, p));
+        }
     }
     if (const SceneValue maps = Find(value, "maps")) {
         const Place at = Key(place, "maps");
         RequireArray(maps, at);
-        for (std::size_t m = 0; m < maps.Size(); ++m)
+        for (std::size_t m = 0; m < maps.Size(); ++m) {
             MapOf(mesh, maps[m], At(at, m));
+        }
     }
 }
 
@@ -199,8 +221,9 @@ void BuildSurfaces(TriangleGroup& group, SceneValue value, const Place& place) {
         TriangleSurface surface;
         if (const SceneValue points = Find(one, "points")) {
             std::uint64_t count = Whole(points, Key(at, "points"), "a point count");
-            if (count > std::numeric_limits<std::uint32_t>::max())
+            if (count > std::numeric_limits<std::uint32_t>::max()) {
                 Fail(Key(at, "points"), "a surface holds at most 4294967295 points");
+            }
             surface.pointCount = std::uint32_t(count);
         }
         if (const SceneValue triangles = Find(one, "triangles")) {
@@ -209,20 +232,23 @@ void BuildSurfaces(TriangleGroup& group, SceneValue value, const Place& place) {
             for (std::size_t t = 0; t < triangles.Size(); ++t) {
                 const Place tri = At(list, t);
                 RequireArray(triangles[t], tri);
-                if (triangles[t].Size() != 3)
+                if (triangles[t].Size() != 3) {
                     Fail(tri,
                          "a triangle has 3 points, got " + std::to_string(triangles[t].Size()));
-                for (std::size_t k = 0; k < 3; ++k)
+                }
+                for (std::size_t k = 0; k < 3; ++k) {
                     surface.triangles.push_back(
                         std::uint32_t(Index(triangles[t][k], At(tri, k), surface.pointCount,
                                             "point", "the surface has")));
+                }
             }
         }
         if (const SceneValue features = Find(one, "features")) {
             const Place list = Key(at, "features");
             RequireArray(features, list);
-            for (std::size_t f = 0; f < features.Size(); ++f)
+            for (std::size_t f = 0; f < features.Size(); ++f) {
                 surface.features.push_back(Feature(features[f], At(list, f), surface.pointCount));
+            }
         }
         group.surfaces.push_back(std::move(surface));
     }

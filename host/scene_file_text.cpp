@@ -34,8 +34,9 @@ void Quote(std::string_view text, std::string& out) {
     if (plain) {
         out.resize(text.size() + 2);
         out.front() = '"';
-        if (!text.empty())
+        if (!text.empty()) {
             std::memcpy(&out[1], text.data(), text.size());
+        }
         out.back() = '"';
         return;
     }
@@ -107,10 +108,11 @@ void SceneTextWriter::String(std::string_view text) {
 }
 
 void SceneTextWriter::Dispatch(Kind kind, char bracket, std::string_view text) {
-    if (pending_.empty())
+    if (pending_.empty()) {
         Direct(kind, bracket, text);
-    else
+    } else {
         Buffered(kind, bracket, text);
+    }
 }
 
 void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
@@ -124,8 +126,9 @@ void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
     }
     if (kind == Kind::Key) {
         Frame& frame = frames_.back();
-        if (!frame.first)
+        if (!frame.first) {
             Put(",\n");
+        }
         frame.first = false;
         Indent(frame.indent + 2);
         Put(text);
@@ -138,8 +141,9 @@ void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
         Frame& frame = frames_.back();
         indent = frame.indent + 2;
         if (!frame.object) {
-            if (!frame.first)
+            if (!frame.first) {
                 Put(",\n");
+            }
             frame.first = false;
             Indent(indent);
             used_ = 0;
@@ -147,8 +151,9 @@ void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
     }
     if (kind == Kind::Scalar) {
         Put(text);
-        if (out_.Size() >= kPiece)
+        if (out_.Size() >= kPiece) {
             Flush();
+        }
         return;
     }
     pending_.push_back({bracket == '{', true});
@@ -158,8 +163,9 @@ void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
     line_.Clear();
     line_.Append(bracket);
     events_.clear();
-    if (line_.Size() > room_)
+    if (line_.Size() > room_) {
         Overflow();
+    }
 }
 
 void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
@@ -170,16 +176,18 @@ void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
         line_.Append(open.object ? '}' : ']');
         pending_.pop_back();
     } else if (kind == Kind::Key) {
-        if (!open.first)
+        if (!open.first) {
             line_.Append(", ");
+        }
         open.first = false;
         Record(kind, bracket, line_.Size(), text.size());
         line_.Append(text);
         line_.Append(": ");
     } else {
         if (!open.object) {
-            if (!open.first)
+            if (!open.first) {
                 line_.Append(", ");
+            }
             open.first = false;
         }
         Record(kind, bracket, line_.Size(), text.size());
@@ -194,8 +202,9 @@ void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
         Overflow();
     } else if (pending_.empty()) {
         Put(line_.View());
-        if (out_.Size() >= kPiece)
+        if (out_.Size() >= kPiece) {
             Flush();
+        }
     }
 }
 
@@ -220,16 +229,18 @@ void SceneTextWriter::Overflow() {
     Put(pendingBracket_);
     Put('\n');
     frames_.push_back({pendingIndent_, pendingBracket_ == '{', true});
-    for (const Event& event : events)
+    for (const Event& event : events) {
         Dispatch(event.kind, event.bracket, text.View().substr(event.offset, event.size));
+    }
     // The larger buffers stay with the writer, so that the next container does not grow them
     // again from nothing.
     if (events.capacity() > events_.capacity()) {
         events.assign(events_.begin(), events_.end());
         events.swap(events_);
     }
-    if (line_.Size() == 0)
+    if (line_.Size() == 0) {
         line_.Swap(text);
+    }
 }
 
 void SceneTextWriter::Put(std::string_view text) {
@@ -245,8 +256,9 @@ void SceneTextWriter::Indent(std::size_t count) {
 }
 
 void SceneTextWriter::Flush() {
-    if (!failed_ && out_.Size() != 0)
+    if (!failed_ && out_.Size() != 0) {
         failed_ = !output_(context_, out_.View().data(), out_.Size());
+    }
     out_.Clear();
 }
 
@@ -268,8 +280,9 @@ void ValueEvents(const Json& value, SceneEventSink& sink) {
         return;
     case Json::value_t::array:
         sink.BeginArray();
-        for (const Json& element : value)
+        for (const Json& element : value) {
             ValueEvents(element, sink);
+        }
         sink.End();
         return;
     case Json::value_t::string:
@@ -286,10 +299,11 @@ void ValueEvents(const Json& value, SceneEventSink& sink) {
         return;
     case Json::value_t::number_float:
         // The library writes a number JSON cannot hold as null.
-        if (std::isfinite(value.get<double>()))
+        if (std::isfinite(value.get<double>())) {
             sink.Double(value.get<double>());
-        else
+        } else {
             sink.Null();
+        }
         return;
     default:
         sink.Null();

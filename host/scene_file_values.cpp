@@ -13,12 +13,15 @@ namespace scene_file {
 namespace {
 
 bool SimpleKey(std::string_view key) {
-    if (key.empty() || (key[0] >= '0' && key[0] <= '9'))
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9')) {
         return false;
-    for (char c : key)
+    }
+    for (char c : key) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_'))
+              c == '_')) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -42,13 +45,16 @@ const Place& Place::Top() {
 }
 
 std::string Place::Text() const {
-    if (container_ == nullptr)
+    if (container_ == nullptr) {
         return std::string();
+    }
     std::string text = container_->Text();
-    if (!keyed_)
+    if (!keyed_) {
         return text + "[" + std::to_string(index_) + "]";
-    if (SimpleKey(key_))
+    }
+    if (SimpleKey(key_)) {
         return text.empty() ? std::string(key_) : text + "." + std::string(key_);
+    }
     return text + "[" + QuotedText(key_) + "]";
 }
 
@@ -73,8 +79,9 @@ std::string Describe(SceneValue value) {
         return "an array";
     case SceneValue::Type::String: {
         std::string text(value.Text());
-        if (text.size() > 40)
+        if (text.size() > 40) {
             text = text.substr(0, 40) + "...";
+        }
         return QuotedText(text);
     }
     case SceneValue::Type::Bool:
@@ -93,13 +100,15 @@ std::string Count(std::size_t count, const char* what) {
 }
 
 void RequireObject(SceneValue value, const Place& place) {
-    if (!value.IsObject())
+    if (!value.IsObject()) {
         Fail(place, "expected an object, got " + Describe(value));
+    }
 }
 
 void RequireArray(SceneValue value, const Place& place) {
-    if (!value.IsArray())
+    if (!value.IsArray()) {
         Fail(place, "expected an array, got " + Describe(value));
+    }
 }
 
 // The names are views of literals, so that checking the keys of each polygon and corner of a mesh
@@ -110,42 +119,50 @@ void RequireObject(SceneValue value, const Place& place,
     for (std::size_t m = 0; m < value.Size(); ++m) {
         const std::string_view key = value.KeyAt(m);
         bool found = false;
-        for (std::string_view name : known)
+        for (std::string_view name : known) {
             found = found || key == name;
-        if (found)
+        }
+        if (found) {
             continue;
+        }
         std::string list;
-        for (std::string_view name : known)
+        for (std::string_view name : known) {
             list += std::string(list.empty() ? "" : ", ") + std::string(name);
+        }
         Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
     }
 }
 
 std::string_view String(SceneValue value, const Place& place) {
-    if (!value.IsString())
+    if (!value.IsString()) {
         Fail(place, "expected a text, got " + Describe(value));
+    }
     return value.Text();
 }
 
 std::uint32_t Code(SceneValue value, const Place& place) {
     std::uint32_t code = 0;
-    if (!value.IsString() || !Code4FromText(std::string(value.Text()), code))
+    if (!value.IsString() || !Code4FromText(std::string(value.Text()), code)) {
         Fail(place, "expected a four-character code such as \"FACE\", got " + Describe(value));
+    }
     return code;
 }
 
 std::uint32_t Code(std::string_view key, const Place& place) {
     std::uint32_t code = 0;
-    if (!Code4FromText(std::string(key), code))
+    if (!Code4FromText(std::string(key), code)) {
         Fail(place, "a code has four characters, such as \"MATR\"; got " + QuotedText(key));
+    }
     return code;
 }
 
 std::uint64_t Whole(SceneValue value, const Place& place, const char* what) {
-    if (value.GetType() == SceneValue::Type::Unsigned)
+    if (value.GetType() == SceneValue::Type::Unsigned) {
         return value.Unsigned();
-    if (value.GetType() == SceneValue::Type::Integer && value.Integer() >= 0)
+    }
+    if (value.GetType() == SceneValue::Type::Integer && value.Integer() >= 0) {
         return std::uint64_t(value.Integer());
+    }
     Fail(place,
          std::string("expected ") + what + " (a whole number from 0), got " + Describe(value));
 }
@@ -153,42 +170,50 @@ std::uint64_t Whole(SceneValue value, const Place& place, const char* what) {
 std::size_t Index(SceneValue value, const Place& place, std::size_t count, const char* kind,
                   const char* holder) {
     // The usual case first, without the texts of a message.
-    if (value.GetType() == SceneValue::Type::Unsigned && value.Unsigned() < count)
+    if (value.GetType() == SceneValue::Type::Unsigned && value.Unsigned() < count) {
         return std::size_t(value.Unsigned());
+    }
     std::string what = (kind[0] == 'i' ? "an " : "a ") + std::string(kind) + " index";
     std::uint64_t index = Whole(value, place, what.c_str());
-    if (index >= count)
+    if (index >= count) {
         Fail(place, std::string(kind) + " " + std::to_string(index) + " does not exist, " + holder +
                         " " + Count(count, kind));
+    }
     return std::size_t(index);
 }
 
 bool Int32(SceneValue value, std::int32_t& out) {
     if (value.GetType() == SceneValue::Type::Unsigned) {
-        if (value.Unsigned() > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
+        if (value.Unsigned() > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
             return false;
+        }
         out = std::int32_t(value.Unsigned());
         return true;
     }
     if (value.GetType() != SceneValue::Type::Integer ||
         value.Integer() < std::numeric_limits<std::int32_t>::min() ||
-        value.Integer() > std::numeric_limits<std::int32_t>::max())
+        value.Integer() > std::numeric_limits<std::int32_t>::max()) {
         return false;
+    }
     out = std::int32_t(value.Integer());
     return true;
 }
 
 double Number(SceneValue value, const Place& place) {
-    if (value.IsNumber())
+    if (value.IsNumber()) {
         return value.Number();
+    }
     if (value.IsString()) {
         const std::string_view text = value.Text();
-        if (text == "NaN")
+        if (text == "NaN") {
             return std::numeric_limits<double>::quiet_NaN();
-        if (text == "Infinity")
+        }
+        if (text == "Infinity") {
             return std::numeric_limits<double>::infinity();
-        if (text == "-Infinity")
+        }
+        if (text == "-Infinity") {
             return -std::numeric_limits<double>::infinity();
+        }
     }
     Fail(place,
          "expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", got " + Describe(value));
@@ -199,33 +224,40 @@ float Float(SceneValue value, const Place& place) {
     // Doubles below FLT_MAX plus half its last step round to FLT_MAX; larger ones would be
     // infinite as floats, and the conversion itself is undefined.
     const double limit = double(FLT_MAX) + std::ldexp(1.0, 103);
-    if (std::isfinite(number) && std::fabs(number) >= limit)
+    if (std::isfinite(number) && std::fabs(number) >= limit) {
         Fail(place, Describe(value) + " is too large for a 32-bit float");
+    }
     return float(number);
 }
 
 void Floats(SceneValue value, const Place& place, std::size_t dimension, float* out) {
     RequireArray(value, place);
-    if (value.Size() != dimension)
+    if (value.Size() != dimension) {
         Fail(place, "expected " + Count(dimension, "value") + " (the dimension), got " +
                         std::to_string(value.Size()));
-    for (std::size_t i = 0; i < dimension; ++i)
+    }
+    for (std::size_t i = 0; i < dimension; ++i) {
         out[i] = Float(value[i], At(place, i));
+    }
 }
 
 } // namespace scene_file
 
 std::optional<double> SceneNumber(const SceneJson& value) {
-    if (value.is_number())
+    if (value.is_number()) {
         return value.get<double>();
+    }
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        if (text == "NaN")
+        if (text == "NaN") {
             return std::numeric_limits<double>::quiet_NaN();
-        if (text == "Infinity")
+        }
+        if (text == "Infinity") {
             return std::numeric_limits<double>::infinity();
-        if (text == "-Infinity")
+        }
+        if (text == "-Infinity") {
             return -std::numeric_limits<double>::infinity();
+        }
     }
     return std::nullopt;
 }

@@ -32,10 +32,11 @@ public:
         return true;
     }
     bool key(string_t& key) override {
-        if (!open_.back().keys.insert(key).second)
+        if (!open_.back().keys.insert(key).second) {
             throw SceneFileError("the key " +
                                  Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) +
                                  " appears twice in one object");
+        }
         key_ = std::move(key);
         return true;
     }
@@ -67,8 +68,9 @@ private:
     static std::string Message(const nlohmann::detail::exception& error) {
         std::string what = error.what();
         const std::size_t end = what.find("] ");
-        if (what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+        if (what.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
             what = what.substr(end + 2);
+        }
         return what;
     }
 

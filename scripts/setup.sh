@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake git python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format-16 libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils
   nlohmann-json3-dev libcli11-dev libtinyobjloader-dev libstb-dev

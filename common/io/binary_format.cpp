@@ -35,8 +35,9 @@ bool CHqBinaryFormat::OpenFile(const char* name) {
     CloseFile();
     state_->name = name != nullptr ? name : "";
     fileName = state_->name.c_str();
-    if (!state_->buffer)
+    if (!state_->buffer) {
         state_->buffer.reset(new char[kBufferSize]);
+    }
     next_ = state_->buffer.get();
     dropOnClose = false;
     keptOnClose = false;
@@ -58,17 +59,20 @@ bool CHqBinaryFormat::FlushBuffer() {
     char* const start = state_->buffer.get();
     const std::size_t size = std::size_t(next_ - start);
     next_ = start;
-    if (size != 0 && state_->open && !state_->failed && !state_->file.Write(start, size))
+    if (size != 0 && state_->open && !state_->failed && !state_->file.Write(start, size)) {
         state_->failed = true;
+    }
     UpdateLimit();
     return !state_->failed;
 }
 
 bool CHqBinaryFormat::HasFailed() {
-    if (!state_->started)
+    if (!state_->started) {
         return true;
-    if (!FlushBuffer())
+    }
+    if (!FlushBuffer()) {
         return true;
+    }
     if (!state_->file.Flush()) {
         state_->failed = true;
         UpdateLimit();
@@ -79,15 +83,17 @@ bool CHqBinaryFormat::HasFailed() {
 void CHqBinaryFormat::CloseFile() {
     if (state_->open) {
         // A failed write has already made the save fail; the file goes with it.
-        if (FlushBuffer() && !dropOnClose)
+        if (FlushBuffer() && !dropOnClose) {
             keptOnClose = state_->file.Commit();
-        else
+        } else {
             keptOnClose = false;
+        }
         state_->file.Discard();
     }
     state_->name.clear();
-    if (fileName != nullptr)
+    if (fileName != nullptr) {
         fileName = state_->name.c_str();
+    }
     state_->started = false;
     state_->open = false;
     state_->failed = false;
@@ -96,10 +102,12 @@ void CHqBinaryFormat::CloseFile() {
 }
 
 void CHqBinaryFormat::PutSlowly(const void* bytes, std::size_t size) {
-    if (!state_->outputEnabled || !state_->open || state_->failed)
+    if (!state_->outputEnabled || !state_->open || state_->failed) {
         return;
-    if (!FlushBuffer())
+    }
+    if (!FlushBuffer()) {
         return;
+    }
     if (size < kBufferSize) {
         std::memcpy(next_, bytes, size);
         next_ += size;
@@ -113,8 +121,9 @@ void CHqBinaryFormat::PutSlowly(const void* bytes, std::size_t size) {
 }
 
 void CHqBinaryFormat::WriteCString(const char* text) {
-    if (text == nullptr)
+    if (text == nullptr) {
         text = "";
+    }
     Put(text, std::strlen(text) + 1);
 }
 

@@ -57,8 +57,9 @@ public:
     // writer's array primitive, so that a block of a million values that the caller has already
     // laid out as the file stores them is one call rather than a million.
     void WriteBytes(const void* bytes, std::size_t size) {
-        if (size != 0)
+        if (size != 0) {
             Put(bytes, size);
+        }
     }
 
 private:

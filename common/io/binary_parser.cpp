@@ -75,8 +75,9 @@ void CHqBinaryParser::CloseFile() {
     State& s = *state_;
     s.status = ResultNoValue;
     s.path.clear();
-    if (fileName != nullptr)
+    if (fileName != nullptr) {
         fileName = s.path.c_str();
+    }
     s.monitor.Clear();
     s.monitorPending = false;
     s.fileSize = 0;
@@ -120,11 +121,13 @@ std::uint32_t CHqBinaryParser::ReadUpTo(void* buffer, std::uint32_t count) {
 
 std::uint32_t CHqBinaryParser::BytesLeft() {
     State& s = *state_;
-    if (!s.file.IsOpen())
+    if (!s.file.IsOpen()) {
         return 0;
+    }
     const std::streamoff at = s.file.Buffer().pubseekoff(0, std::ios::cur, std::ios::in);
-    if (at < 0 || at >= std::streamoff(s.fileSize))
+    if (at < 0 || at >= std::streamoff(s.fileSize)) {
         return 0;
+    }
     return std::uint32_t(std::streamoff(s.fileSize) - at);
 }
 
@@ -132,11 +135,13 @@ bool CHqBinaryParser::ReadString(char* buffer, std::uint32_t max) {
     CHqFileBuffer& file = state_->file.Buffer();
     for (std::uint32_t stored = 0; max == 0 || stored < max; ++stored) {
         const int c = file.Next();
-        if (c == CHqFileBuffer::traits_type::eof())
+        if (c == CHqFileBuffer::traits_type::eof()) {
             return false;
+        }
         buffer[stored] = char(c);
-        if (c == 0)
+        if (c == 0) {
             return true;
+        }
     }
     return true;
 }
@@ -147,12 +152,14 @@ std::uint32_t CHqBinaryParser::MeasureString() {
     std::uint32_t count = 0;
     for (;;) {
         const int c = file.Next();
-        if (c == CHqFileBuffer::traits_type::eof() || c == 0)
+        if (c == CHqFileBuffer::traits_type::eof() || c == 0) {
             break;
+        }
         ++count;
     }
-    if (start != std::streampos(-1))
+    if (start != std::streampos(-1)) {
         file.pubseekpos(start, std::ios::in);
+    }
     return count;
 }
 

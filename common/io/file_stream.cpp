@@ -39,8 +39,9 @@ bool CHqFileStream::Open(const char* name, std::ios::openmode mode) {
 }
 
 bool CHqFileStream::Close() {
-    if (!file_.is_open())
+    if (!file_.is_open()) {
         return true;
+    }
     try {
         return file_.close() != nullptr;
     } catch (const std::exception&) {

@@ -38,14 +38,17 @@ std::string FolderOf(const std::string& name) {
 #else
     const std::size_t slash = name.rfind('/');
 #endif
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return ".";
-    if (slash == 0)
+    }
+    if (slash == 0) {
         return name.substr(0, 1);
+    }
 #ifdef _WIN32
     // "C:name" and "C:\name" keep their drive part as it is.
-    if (name[slash] == ':' || (slash == 2 && name[1] == ':'))
+    if (name[slash] == ':' || (slash == 2 && name[1] == ':')) {
         return name.substr(0, slash + 1);
+    }
 #endif
     return name.substr(0, slash);
 }
@@ -62,8 +65,9 @@ std::string BaseOf(const std::string& name) {
 std::string JoinFolder(const std::string& folder, const std::string& base) {
     const char last = folder.back();
 #ifdef _WIN32
-    if (last == '/' || last == '\\' || last == ':')
+    if (last == '/' || last == '\\' || last == ':') {
         return folder + base;
+    }
     return folder + "\\" + base;
 #else
     return last == '/' ? folder + base : folder + "/" + base;
@@ -91,8 +95,9 @@ std::uint64_t UnguessableBits() {
 // what it was for. A long name is shortened to stay within the 255 bytes a name may have.
 std::string TemporaryNameFor(const std::string& destination) {
     std::string base = BaseOf(destination);
-    if (base.size() > 200)
+    if (base.size() > 200) {
         base.resize(200);
+    }
     static const char kHex[] = "0123456789abcdef";
     std::uint64_t bits = UnguessableBits();
     std::string suffix(16, '0');
@@ -114,11 +119,13 @@ std::string SystemText(DWORD code) {
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string result = length != 0 && text != nullptr ? std::string(text, length)
                                                         : "system error " + std::to_string(code);
-    if (text != nullptr)
+    if (text != nullptr) {
         LocalFree(text);
+    }
     while (!result.empty() &&
-           (result.back() == '\n' || result.back() == '\r' || result.back() == '.'))
+           (result.back() == '\n' || result.back() == '\r' || result.back() == '.')) {
         result.pop_back();
+    }
     return result;
 }
 
@@ -163,8 +170,9 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
         CloseHandle(handle);
     } else {
         made.file = _fdopen(descriptor, "wb");
-        if (made.file == nullptr)
+        if (made.file == nullptr) {
             _close(descriptor);
+        }
     }
     if (made.file == nullptr) {
         (void)DeleteFileA(name.c_str()); // nothing more can be done about a file left over
@@ -261,10 +269,11 @@ bool CHqReplacingFile::Open(const std::string& target) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
             const DWORD attributes = GetFileAttributesA(target.c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 error_ = quoted + ": cannot be written: it is a folder";
-            else
+            } else {
                 error_ = quoted + ": cannot be opened for writing (" + SystemText(code) + ")";
+            }
             return false;
         }
     }
@@ -277,8 +286,9 @@ bool CHqReplacingFile::Open(const std::string& target) {
             // The link stays and the file it points to is replaced; a link that points nowhere
             // is replaced by the file, as a plain open would have created it there.
             char resolved[PATH_MAX];
-            if (::realpath(target.c_str(), resolved) != nullptr)
+            if (::realpath(target.c_str(), resolved) != nullptr) {
                 destination_ = resolved;
+            }
             existing = ::stat(destination_.c_str(), &status) == 0;
         }
     } else if (errno != ENOENT) {
@@ -326,8 +336,9 @@ bool CHqReplacingFile::Open(const std::string& target) {
             return false;
         }
         cause = made.cause;
-        if (made.outcome != NewFile::NameTaken)
+        if (made.outcome != NewFile::NameTaken) {
             break;
+        }
     }
     error_ = quoted + ": cannot be written: no new file can be made in the folder " +
              Quoted(FolderOf(destination_)) + " (" + cause + ")";
@@ -335,8 +346,9 @@ bool CHqReplacingFile::Open(const std::string& target) {
 }
 
 bool CHqReplacingFile::Write(const void* bytes, std::size_t size) {
-    if (file_ == nullptr || writeFailed_)
+    if (file_ == nullptr || writeFailed_) {
         return false;
+    }
     if (std::fwrite(bytes, 1, size, file_) != size) {
         writeFailed_ = true;
         writeError_ = errno;
@@ -345,8 +357,9 @@ bool CHqReplacingFile::Write(const void* bytes, std::size_t size) {
 }
 
 bool CHqReplacingFile::Flush() {
-    if (file_ == nullptr || writeFailed_)
+    if (file_ == nullptr || writeFailed_) {
         return false;
+    }
     if (std::fflush(file_) != 0) {
         writeFailed_ = true;
         writeError_ = errno;
@@ -424,8 +437,9 @@ public:
 
 protected:
     int_type overflow(int_type c) override {
-        if (!Drain())
+        if (!Drain()) {
             return traits_type::eof();
+        }
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             *pptr() = traits_type::to_char_type(c);
             pbump(1);
@@ -438,8 +452,9 @@ protected:
             pbump(int(count));
             return count;
         }
-        if (!Drain())
+        if (!Drain()) {
             return 0;
+        }
         if (count < std::streamsize(kSize)) {
             std::memcpy(pptr(), bytes, std::size_t(count));
             pbump(int(count));
@@ -467,8 +482,9 @@ private:
 std::string HqWriteReplacing(const std::string& target,
                              const std::function<void(std::ostream&)>& write) {
     CHqReplacingFile file;
-    if (!file.Open(target))
+    if (!file.Open(target)) {
         return file.Error();
+    }
     CFileOutBuffer buffer(file);
     std::ostream out(&buffer);
     write(out);
@@ -481,7 +497,8 @@ std::string HqWriteReplacing(const std::string& target,
         return Quoted(target) + ": writing the file failed (the stream failed)" +
                (kept ? "; the earlier file is kept" : "");
     }
-    if (!file.Commit())
+    if (!file.Commit()) {
         return file.Error();
+    }
     return "";
 }

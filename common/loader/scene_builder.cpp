@@ -30,10 +30,11 @@ CHqSceneBuilder::CHqSceneBuilder(void* sceneObject) {
         std::uint32_t code = 0;
         const hqresult found = (*sceneService)->LookupType(sceneService, kTypeNames[slot], &code);
         // A name the host does not know leaves the code 0; any other failure is the host's own.
-        if (found == ResultNotFound)
+        if (found == ResultNotFound) {
             code = 0;
-        else if (HqFailed(found))
+        } else if (HqFailed(found)) {
             Fail(found);
+        }
         typeCodes[slot] = code;
     }
     if (!scene.Set(sceneObject) || HqFailed(scene.ChannelWriter("setup", 0.0, setupChannels)) ||
@@ -48,13 +49,15 @@ CHqSceneBuilder::CHqSceneBuilder(void* sceneObject) {
 
     std::uint32_t children = 0;
     hqresult result = item.ChildCount(&children);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     for (std::uint32_t position = 0; position < children; ++position) {
         CHqUser_Item child;
         result = item.ChildByIndex(position, child);
-        if (HqFailed(result))
+        if (HqFailed(result)) {
             Fail(result);
+        }
         if (IsA(child.Raw(), typeCodes[kTypeDefaultShader])) {
             defaultShaderPosition = position;
             break;
@@ -78,44 +81,52 @@ void CHqSceneBuilder::Fail(hqresult code) {
 std::uint32_t CHqSceneBuilder::LookupType(const char* name) {
     std::uint32_t code = 0;
     const hqresult result = (*sceneService)->LookupType(sceneService, name, &code);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     return code;
 }
 
 bool CHqSceneBuilder::IsA(void* hostItem, std::uint32_t code) {
-    if (hostItem == nullptr || code == 0)
+    if (hostItem == nullptr || code == 0) {
         return false;
+    }
     auto typed = static_cast<vt_IHqItem**>(hostItem);
     const hqresult result = (*typed)->TestType(typed, code);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     return result == ResultOk;
 }
 
 std::uint32_t CHqSceneBuilder::CreateItem(std::uint32_t code) {
     CHqUser_Item made;
     const hqresult result = scene.CreateItem(code, made);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     return RegisterItem(made.Raw());
 }
 
 bool CHqSceneBuilder::FindItemOfType(std::uint32_t code, CHqUser_Item& found) {
     // Code 0 would ask for any item at all; a type the host does not know has none.
-    if (code == 0)
+    if (code == 0) {
         return false;
+    }
     const hqresult result = scene.ItemOfType(code, found);
-    if (result == ResultNotFound)
+    if (result == ResultNotFound) {
         return false;
-    if (HqFailed(result))
+    }
+    if (HqFailed(result)) {
         Fail(result);
+    }
     return true;
 }
 
 void CHqSceneBuilder::RequireCurrentItem() {
-    if (!item.Test())
+    if (!item.Test()) {
         Fail(ResultNotFound);
+    }
 }
 
 std::uint32_t CHqSceneBuilder::RegisterItem(void* hostItem) {
@@ -127,8 +138,9 @@ std::uint32_t CHqSceneBuilder::RegisterItem(void* hostItem) {
 void CHqSceneBuilder::SelectItem(std::uint32_t index) {
     CheckIndex(index, items.size());
     void* chosen = items[index];
-    if (!item.Set(chosen))
+    if (!item.Set(chosen)) {
         Fail(ResultNoInterface);
+    }
     (void)itemTags.Set(chosen); // optional: an item without string tags gets none written
     currentIndex = index;
     if (IsA(chosen, typeCodes[kTypeRender])) {
@@ -146,8 +158,9 @@ void CHqSceneBuilder::SelectItem(std::uint32_t index) {
 
 std::uint32_t CHqSceneBuilder::FindSpecialItem(int kind) {
     if (kind == kCurrentGroup) {
-        if (!groupKnown)
+        if (!groupKnown) {
             Fail(ResultNotFound);
+        }
         return groupIndex;
     }
     bool* known = nullptr;
@@ -168,8 +181,9 @@ std::uint32_t CHqSceneBuilder::FindSpecialItem(int kind) {
     default:
         return kNoItem;
     }
-    if (*known)
+    if (*known) {
         return *index;
+    }
 
     const bool hadCurrent = item.Test();
     const std::uint32_t previous = currentIndex;
@@ -198,23 +212,28 @@ std::uint32_t CHqSceneBuilder::FindSpecialItem(int kind) {
         const std::uint32_t folderCode = typeCodes[kTypeShaderFolder];
         if (folderCode != 0) {
             const hqresult counted = scene.ItemCount(folderCode, &folders);
-            if (HqFailed(counted))
+            if (HqFailed(counted)) {
                 Fail(counted);
+            }
         }
         for (std::uint32_t n = 0; n < folders && !envFolderKnown; ++n) {
             CHqUser_Item folder;
             hqresult result = scene.ItemByIndex(folderCode, n, folder);
-            if (HqFailed(result))
+            if (HqFailed(result)) {
                 Fail(result);
+            }
             CHqUser_StringTag tags;
             const char* text = nullptr;
-            if (!tags.Set(folder.Raw()))
+            if (!tags.Set(folder.Raw())) {
                 continue;
+            }
             result = tags.GetTag(kItemTagEnvironment, &text);
-            if (result == ResultNotFound)
+            if (result == ResultNotFound) {
                 continue;
-            if (HqFailed(result))
+            }
+            if (HqFailed(result)) {
                 Fail(result);
+            }
             if (text != nullptr && std::strcmp(text, kEnvironmentTag) == 0) {
                 envFolderIndex = RegisterItem(folder.Raw());
                 envFolderKnown = true;
@@ -224,14 +243,17 @@ std::uint32_t CHqSceneBuilder::FindSpecialItem(int kind) {
             envFolderIndex = CreateItem(folderCode);
             envFolderKnown = true;
             const hqresult tagged = itemTags.SetTag(kItemTagEnvironment, kEnvironmentTag);
-            if (HqFailed(tagged))
+            if (HqFailed(tagged)) {
                 Fail(tagged);
+            }
         }
     }
-    if (hadCurrent)
+    if (hadCurrent) {
         SelectItem(previous);
-    if (!*known)
+    }
+    if (!*known) {
         Fail(ResultNotFound);
+    }
     return *index;
 }
 
@@ -239,50 +261,58 @@ void CHqSceneBuilder::ParentItem(std::uint32_t parentIndex, std::uint32_t positi
     RequireCurrentItem();
     CheckIndex(parentIndex, items.size());
     const hqresult result = item.SetParent(items[parentIndex], position);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
 }
 
 void CHqSceneBuilder::NameItem(const char* name) {
     RequireCurrentItem();
     const hqresult result = item.SetName(name);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
 }
 
 std::uint32_t CHqSceneBuilder::ChannelOf(const char* name) {
     RequireCurrentItem();
     std::uint32_t channel = kHqNoChannel;
     const hqresult result = item.ChannelLookup(name, &channel);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     return channel;
 }
 
 void CHqSceneBuilder::SetFloatChannel(const char* name, double value) {
     const std::uint32_t channel = ChannelOf(name);
-    if (HqFailed(setupChannels.Double(item.Raw(), channel, value)))
+    if (HqFailed(setupChannels.Double(item.Raw(), channel, value))) {
         Fail(ResultFailed);
+    }
 }
 
 void CHqSceneBuilder::SetStringChannel(const char* name, const char* text) {
     const std::uint32_t channel = ChannelOf(name);
-    if (HqFailed(setupChannels.String(item.Raw(), channel, text)))
+    if (HqFailed(setupChannels.String(item.Raw(), channel, text))) {
         Fail(ResultFailed);
+    }
 }
 
 void CHqSceneBuilder::SetIntChannel(const char* name, std::int32_t value) {
     const std::uint32_t channel = ChannelOf(name);
-    if (HqFailed(setupChannels.Integer(item.Raw(), channel, value)))
+    if (HqFailed(setupChannels.Integer(item.Raw(), channel, value))) {
         Fail(ResultFailed);
+    }
 }
 
 void CHqSceneBuilder::BindItemGraph(const char* graphName, CHqUser_ItemGraph& graph) {
     void* found = nullptr;
-    if (HqFailed(scene.Call(&vt_IHqScene::GraphByName, graphName, &found)) || found == nullptr)
+    if (HqFailed(scene.Call(&vt_IHqScene::GraphByName, graphName, &found)) || found == nullptr) {
         Fail(ResultFailed);
-    if (!graph.Take(found))
+    }
+    if (!graph.Take(found)) {
         Fail(ResultNoInterface);
+    }
 }
 
 void CHqSceneBuilder::LinkToItem(const char* graphName, std::uint32_t index) {
@@ -291,6 +321,7 @@ void CHqSceneBuilder::LinkToItem(const char* graphName, std::uint32_t index) {
     BindItemGraph(graphName, graph);
     CheckIndex(index, items.size());
     const hqresult result = graph.AddLink(item.Raw(), items[index]);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
 }

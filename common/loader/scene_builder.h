@@ -93,20 +93,23 @@ public:
     // A point at three floats; answers its index.
     std::uint32_t AddPoint(const float* position);
     void BeginPolygon(std::uint32_t type) {
-        if (!HasMesh())
+        if (!HasMesh()) {
             return;
+        }
         pendingVertices.clear();
         pendingType = type;
     }
     // Adds a corner to the polygon being built; ResultOutOfBounds for an unknown point. Inline,
     // as BeginPolygon: a loader calls it for every corner of the mesh.
     void AddPolygonVertex(std::uint32_t pointIndex) {
-        if (!HasMesh())
+        if (!HasMesh()) {
             return;
+        }
         CheckIndex(pointIndex, pointIds.size());
         const hqresult result = points.Select(pointIds[pointIndex]);
-        if (HqFailed(result))
+        if (HqFailed(result)) {
             Fail(result);
+        }
         Append(pendingVertices, pointIds[pointIndex]);
     }
     // Creates the polygon from its corners (ResultNotBound without one), handing flag to the
@@ -185,8 +188,9 @@ private:
     void RequireCurrentItem();
     // Inline: it guards every per-corner operation.
     void CheckIndex(std::uint32_t index, std::size_t size) {
-        if (index >= size)
+        if (index >= size) {
             Fail(ResultOutOfBounds);
+        }
     }
     // The map's dimension, asked of the host once per map and kept (inline once known: it is
     // needed for every corner value).

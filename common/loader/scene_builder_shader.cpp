@@ -14,8 +14,9 @@ std::uint32_t CHqSceneBuilder::PlacementParent(int placement) {
         groupIndex = FindSpecialItem(placement);
         groupKnown = true;
     }
-    if (!groupKnown)
+    if (!groupKnown) {
         Fail(ResultNotFound);
+    }
     return groupIndex;
 }
 
@@ -45,29 +46,34 @@ std::uint32_t CHqSceneBuilder::AddImageMap(const char* fileName, const char* eff
     const std::uint32_t layerIndex = currentIndex;
 
     CHqUser_Texture texture;
-    if (!texture.Set(item.Raw()))
+    if (!texture.Set(item.Raw())) {
         Fail(ResultNoInterface);
+    }
     // A layer without its effect would load as a layer of another kind, so a refusal fails.
     hqresult result = texture.SetEffect(effect);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
 
     void* clip = nullptr;
     result = (*sceneService)->ImageClip(sceneService, scene.Raw(), fileName, 0, &clip);
     if (result == ResultNotFound || result == ResultImageUnavailable) {
         // A file the host cannot make a clip of leaves the layer without an image.
-        if (clip != nullptr)
+        if (clip != nullptr) {
             HqRelease(clip);
+        }
     } else if (HqFailed(result)) {
         Fail(result);
     } else {
         CHqUser_Item clipItem;
-        if (!clipItem.Take(clip))
+        if (!clipItem.Take(clip)) {
             Fail(ResultNoInterface);
+        }
         RegisterItem(clipItem.Raw());
         result = texture.SetImage(clipItem.Raw());
-        if (HqFailed(result))
+        if (HqFailed(result)) {
             Fail(result);
+        }
     }
 
     if (uvMapName != nullptr) {
@@ -81,31 +87,38 @@ std::uint32_t CHqSceneBuilder::AddImageMap(const char* fileName, const char* eff
 }
 
 std::uint32_t CHqSceneBuilder::FindTextureLocator() {
-    if (!item.Test() || !IsA(item.Raw(), typeCodes[kTypeTextureLayer]))
+    if (!item.Test() || !IsA(item.Raw(), typeCodes[kTypeTextureLayer])) {
         return kNoItem;
+    }
     void* layer = item.Raw();
     CHqUser_ItemGraph graph;
     BindItemGraph("shadeLoc", graph);
     std::uint32_t links = 0;
     // A failed count would make a second locator beside the one the layer has.
     hqresult result = graph.ForwardCount(layer, &links);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     for (std::uint32_t n = 0; n < links; ++n) {
         CHqUser_Item target;
         result = graph.ForwardByIndex(layer, n, target);
-        if (HqFailed(result))
+        if (HqFailed(result)) {
             Fail(result);
-        if (!IsA(target.Raw(), typeCodes[kTypeTxtrLocator]))
+        }
+        if (!IsA(target.Raw(), typeCodes[kTypeTxtrLocator])) {
             continue;
-        for (std::uint32_t known = 0; known < items.size(); ++known)
-            if (items[known] == target.Raw())
+        }
+        for (std::uint32_t known = 0; known < items.size(); ++known) {
+            if (items[known] == target.Raw()) {
                 return known;
+            }
+        }
         return RegisterItem(target.Raw());
     }
     const std::uint32_t locator = CreateItem(LookupType("txtrLocator"));
     result = graph.AddLink(layer, items[locator]);
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         Fail(result);
+    }
     return locator;
 }

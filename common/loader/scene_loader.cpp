@@ -20,27 +20,35 @@ hqresult CHqSceneLoader::TestFile(const char* fileName, void* loaderInfo) {
     CHqFileParser* parser = FileParser();
     hasTestedFile = fileName != nullptr;
     testedFile = hasTestedFile ? fileName : "";
-    if (!hasTestedFile || !parser->OpenFile(fileName))
+    if (!hasTestedFile || !parser->OpenFile(fileName)) {
         return ResultFailed;
-    if (parser->HasFailed())
+    }
+    if (parser->HasFailed()) {
         return parser->GetStatus();
-    if (!Recognize())
+    }
+    if (!Recognize()) {
         return ResultFailed;
-    if (parser->HasFailed())
+    }
+    if (parser->HasFailed()) {
         return parser->GetStatus();
+    }
 
     CHqUser_LoaderInfo info;
-    if (!info.Set(loaderInfo) || !target.Set(loaderInfo))
+    if (!info.Set(loaderInfo) || !target.Set(loaderInfo)) {
         return ResultNoInterface;
+    }
     // A declaration the host refused is no recognition: the host would not know what the load
     // produces.
     hqresult result = info.SetClass(&IID_IHqScene);
-    if (HqSucceeded(result) && UseLoaderFlags())
+    if (HqSucceeded(result) && UseLoaderFlags()) {
         result = info.SetFlags(kLoaderFlags);
-    if (HqSucceeded(result))
+    }
+    if (HqSucceeded(result)) {
         result = target.SetRootType(kRootItemType);
-    if (HqFailed(result))
+    }
+    if (HqFailed(result)) {
         return result;
+    }
     parser->CloseFile();
     return ResultOk;
 }
@@ -64,41 +72,53 @@ hqresult CHqSceneLoader::LoadScene(void* monitor, void* scene) {
 
 hqresult CHqSceneLoader::RunLoad(void* monitor, void* scene) {
     CHqFileParser* parser = FileParser();
-    if (!hasTestedFile || !parser->OpenFile(testedFile.c_str()))
+    if (!hasTestedFile || !parser->OpenFile(testedFile.c_str())) {
         HqRaise(ResultFailed);
-    if (monitor != nullptr)
+    }
+    if (monitor != nullptr) {
         parser->AttachMonitor(monitor);
-    if (parser->HasFailed())
+    }
+    if (parser->HasFailed()) {
         HqRaise(parser->GetStatus());
+    }
 
     builder.reset(new CHqSceneBuilder(scene));
-    if (HqFailed(builder->Status()))
+    if (HqFailed(builder->Status())) {
         HqRaise(builder->Status());
-    if (!BeginParse())
+    }
+    if (!BeginParse()) {
         HqRaise(ResultFailed);
+    }
 
     hqresult status = ResultOk;
     bool again = ParseStep(status);
     while (again) {
-        if (HqFailed(status))
+        if (HqFailed(status)) {
             break;
-        if (builder == nullptr)
+        }
+        if (builder == nullptr) {
             HqRaise(ResultNoState);
-        if (HqFailed(builder->Status()))
+        }
+        if (HqFailed(builder->Status())) {
             HqRaise(builder->Status());
+        }
         again = ParseStep(status);
     }
-    if (HqFailed(status))
+    if (HqFailed(status)) {
         HqRaise(status);
-    if (parser->HasFailed())
+    }
+    if (parser->HasFailed()) {
         HqRaise(parser->GetStatus());
-    if (!EndParse())
+    }
+    if (!EndParse()) {
         HqRaise(ResultFailed);
+    }
 
     const hqresult built = builder != nullptr ? builder->Status() : ResultOk;
     builder.reset();
-    if (HqFailed(built))
+    if (HqFailed(built)) {
         HqRaise(built);
+    }
     return ResultOk;
 }
 
@@ -128,33 +148,39 @@ bool CHqSceneLoader::EndParse() {
 }
 
 void CHqSceneLoader::SelectItem(std::uint32_t index) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->SelectItem(index);
+    }
 }
 
 void CHqSceneLoader::NameItem(const char* name) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->NameItem(name);
+    }
 }
 
 void CHqSceneLoader::SetFloatChannel(const char* name, double value) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->SetFloatChannel(name, value);
+    }
 }
 
 void CHqSceneLoader::SetStringChannel(const char* name, const char* text) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->SetStringChannel(name, text);
+    }
 }
 
 void CHqSceneLoader::SetIntChannel(const char* name, std::int32_t value) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->SetIntChannel(name, value);
+    }
 }
 
 void CHqSceneLoader::LinkToItem(const char* graphName, std::uint32_t index) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->LinkToItem(graphName, index);
+    }
 }
 
 std::uint32_t CHqSceneLoader::FindSpecialItem(int kind) {
@@ -163,8 +189,9 @@ std::uint32_t CHqSceneLoader::FindSpecialItem(int kind) {
 }
 
 void CHqSceneLoader::ParentItem(std::uint32_t parentIndex, std::uint32_t position) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->ParentItem(parentIndex, position);
+    }
 }
 
 std::uint32_t CHqSceneLoader::AddMesh() {
@@ -189,8 +216,9 @@ bool CHqSceneLoader::SelectVertexMap(std::uint32_t type, const char* name) {
 
 void CHqSceneLoader::SetEdgeValue(const float* value, std::uint32_t pointIndex0,
                                   std::uint32_t pointIndex1) {
-    if (CHqSceneBuilder* b = ActiveBuilder())
+    if (CHqSceneBuilder* b = ActiveBuilder()) {
         b->SetEdgeValue(value, pointIndex0, pointIndex1);
+    }
 }
 
 std::uint32_t CHqSceneLoader::AddMaterial(const char* ptagText, int placement,

@@ -85,40 +85,46 @@ protected:
     [[nodiscard]] bool HasMesh() const;
     // The operations made once per point, polygon or corner forward inline.
     void ReserveElements(std::size_t pointCount, std::size_t polygonCount) {
-        if (CHqSceneBuilder* b = ActiveBuilder())
+        if (CHqSceneBuilder* b = ActiveBuilder()) {
             b->ReserveElements(pointCount, polygonCount);
+        }
     }
     std::uint32_t AddPoint(const float* position) {
         CHqSceneBuilder* b = ActiveBuilder();
         return b != nullptr ? b->AddPoint(position) : 0;
     }
     void BeginPolygon(std::uint32_t type) {
-        if (CHqSceneBuilder* b = ActiveBuilder())
+        if (CHqSceneBuilder* b = ActiveBuilder()) {
             b->BeginPolygon(type);
+        }
     }
     void AddPolygonVertex(std::uint32_t pointIndex) {
-        if (CHqSceneBuilder* b = ActiveBuilder())
+        if (CHqSceneBuilder* b = ActiveBuilder()) {
             b->AddPolygonVertex(pointIndex);
+        }
     }
     std::uint32_t EndPolygon(bool flag) {
         CHqSceneBuilder* b = ActiveBuilder();
         return b != nullptr ? b->EndPolygon(flag) : 0;
     }
     void SetPolygonTag(std::uint32_t polygonIndex, std::uint32_t tagType, const char* text) {
-        if (CHqSceneBuilder* b = ActiveBuilder())
+        if (CHqSceneBuilder* b = ActiveBuilder()) {
             b->SetPolygonTag(polygonIndex, tagType, text);
+        }
     }
     std::uint32_t AddVertexMap(std::uint32_t type, const char* name);
     [[nodiscard]] bool SelectVertexMap(std::uint32_t type, const char* name);
     void SetPolygonVertexValue(std::uint32_t mapIndex, const float* value, std::uint32_t pointIndex,
                                std::uint32_t polygonIndex) {
-        if (CHqSceneBuilder* b = ActiveBuilder())
+        if (CHqSceneBuilder* b = ActiveBuilder()) {
             b->SetPolygonVertexValue(mapIndex, value, pointIndex, polygonIndex);
+        }
     }
     void SetPointValue(std::uint32_t mapIndex, const float* value, std::uint32_t count,
                        std::uint32_t pointIndex) {
-        if (CHqSceneBuilder* b = ActiveBuilder())
+        if (CHqSceneBuilder* b = ActiveBuilder()) {
             b->SetPointValue(mapIndex, value, count, pointIndex);
+        }
     }
     void SetEdgeValue(const float* value, std::uint32_t pointIndex0, std::uint32_t pointIndex1);
 

@@ -105,12 +105,14 @@ std::int32_t HqAtomicDecrement(std::int32_t* count);
 class CHqLockGuard {
 public:
     explicit CHqLockGuard(vt_IHqLock** lock) : lock_(lock) {
-        if (lock_ != nullptr)
+        if (lock_ != nullptr) {
             (*lock_)->EnterLock(lock_);
+        }
     }
     ~CHqLockGuard() {
-        if (lock_ != nullptr)
+        if (lock_ != nullptr) {
             (*lock_)->LeaveLock(lock_);
+        }
     }
     CHqLockGuard(const CHqLockGuard&) = delete;
     CHqLockGuard& operator=(const CHqLockGuard&) = delete;

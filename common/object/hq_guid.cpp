@@ -3,13 +3,16 @@
 #include <cstdio>
 
 bool HqGuidFromText(std::string_view text, HqGuid& guid) {
-    if (text.size() == 38 && text.front() == '{' && text.back() == '}')
+    if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
         text = text.substr(1, 36);
-    if (text.size() != 36)
+    }
+    if (text.size() != 36) {
         return false;
+    }
     HqGuid parsed{};
-    if (!hq_guid_detail::Parse36(text.data(), parsed))
+    if (!hq_guid_detail::Parse36(text.data(), parsed)) {
         return false;
+    }
     guid = parsed;
     return true;
 }

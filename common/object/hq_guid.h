@@ -29,8 +29,9 @@ inline bool operator<(const HqGuid& a, const HqGuid& b) {
 
 // True when both point at equal identifiers; two null pointers are equal, one null is not.
 [[nodiscard]] inline bool HqSameGuid(const HqGuid* a, const HqGuid* b) {
-    if (a == nullptr || b == nullptr)
+    if (a == nullptr || b == nullptr) {
         return a == b;
+    }
     return *a == *b;
 }
 
@@ -50,15 +51,17 @@ constexpr int HexDigit(char c) {
     int byte = 0;
     for (int i = 0; i < 36;) {
         if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-')
+            if (text[i] != '-') {
                 return false;
+            }
             ++i;
             continue;
         }
         int high = HexDigit(text[i]);
         int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
+        if (high < 0 || low < 0) {
             return false;
+        }
         bytes[byte++] = std::uint8_t(high * 16 + low);
         i += 2;
     }
@@ -66,8 +69,9 @@ constexpr int HexDigit(char c) {
                  (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
     guid.data2 = std::uint16_t((bytes[4] << 8) | bytes[5]);
     guid.data3 = std::uint16_t((bytes[6] << 8) | bytes[7]);
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
         guid.data4[k] = bytes[8 + k];
+    }
     return true;
 }
 
@@ -77,8 +81,9 @@ constexpr int HexDigit(char c) {
 // constants: a malformed text stops the compilation where the constant is defined.
 constexpr HqGuid HqGuidConstant(const char (&text)[37]) {
     HqGuid guid{};
-    if (!hq_guid_detail::Parse36(text, guid))
+    if (!hq_guid_detail::Parse36(text, guid)) {
         throw "malformed identifier text";
+    }
     return guid;
 }
 

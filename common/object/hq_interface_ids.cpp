@@ -98,8 +98,10 @@ const HqNamedInterfaceId kHqInterfaceIds[] = {
 const int kHqInterfaceIdCount = int(sizeof kHqInterfaceIds / sizeof kHqInterfaceIds[0]);
 
 const char* HqInterfaceName(const HqGuid& id) {
-    for (const HqNamedInterfaceId& entry : kHqInterfaceIds)
-        if (*entry.id == id)
+    for (const HqNamedInterfaceId& entry : kHqInterfaceIds) {
+        if (*entry.id == id) {
             return entry.name;
+        }
+    }
     return nullptr;
 }

@@ -88,7 +88,8 @@ template <class R, class Call> R HqBoundaryValue(Call&& call) noexcept {
 
 // Raises code when it is a failure; a success (also 1, no value) is handed back.
 inline hqresult HqCheck(hqresult code) {
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         HqRaise(code);
+    }
     return code;
 }

@@ -49,8 +49,9 @@ class CHqReleaseGuard {
 public:
     explicit CHqReleaseGuard(void* object) : object_(object) {}
     ~CHqReleaseGuard() {
-        if (object_ != nullptr)
+        if (object_ != nullptr) {
             HqRelease(object_);
+        }
     }
     CHqReleaseGuard(const CHqReleaseGuard&) = delete;
     CHqReleaseGuard& operator=(const CHqReleaseGuard&) = delete;

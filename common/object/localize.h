@@ -52,8 +52,9 @@ public:
     CHqLocalize& operator=(const CHqLocalize&) = delete;
 
     ~CHqLocalize() override {
-        if (held_ != nullptr)
+        if (held_ != nullptr) {
             HqRelease(held_);
+        }
         held_ = nullptr;
     }
 
@@ -71,8 +72,9 @@ public:
         // never lets its count touch 0.
         Pointer old = held_;
         held_ = static_cast<Pointer>(found);
-        if (old != nullptr)
+        if (old != nullptr) {
             HqRelease(old);
+        }
         return true;
     }
 
@@ -95,15 +97,18 @@ public:
     void Clear() override {
         Pointer old = held_;
         held_ = nullptr;
-        if (old != nullptr)
+        if (old != nullptr) {
             HqRelease(old);
+        }
     }
 
     [[nodiscard]] hqresult Get(void** out) const override {
-        if (out == nullptr)
+        if (out == nullptr) {
             return ResultFailed;
-        if (held_ == nullptr)
+        }
+        if (held_ == nullptr) {
             return ResultNotFound;
+        }
         HqAddRef(held_);
         *out = held_;
         return ResultOk;
@@ -117,10 +122,11 @@ public:
     template <class Op, class... A> [[nodiscard]] auto Call(Op VT::*op, A&&... args) const {
         using R = decltype((held_[0][0].*op)(held_, std::forward<A>(args)...));
         if (held_ == nullptr) {
-            if constexpr (std::is_same<R, hqresult>::value)
+            if constexpr (std::is_same<R, hqresult>::value) {
                 return ResultNotFound;
-            else
+            } else {
                 return R();
+            }
         }
         return ((*held_)->*op)(held_, std::forward<A>(args)...);
     }

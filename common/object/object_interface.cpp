@@ -31,16 +31,18 @@ HqInstanceRecord* CObject::Live() const {
 
 hqresult CObject::Identifier(const char** text) {
     HqInstanceRecord* live = Live();
-    if (live == nullptr || text == nullptr)
+    if (live == nullptr || text == nullptr) {
         return ResultFailed;
+    }
     *text = live->factory->Name();
     return *text != nullptr ? ResultOk : ResultNotFound;
 }
 
 hqresult CObject::InterfaceCount(std::uint32_t* count) {
     HqInstanceRecord* live = Live();
-    if (live == nullptr || count == nullptr)
+    if (live == nullptr || count == nullptr) {
         return ResultFailed;
+    }
     std::int32_t n = live->factory->InterfaceCount();
     *count = n < 0 ? 0u : std::uint32_t(n);
     return ResultOk;
@@ -48,16 +50,20 @@ hqresult CObject::InterfaceCount(std::uint32_t* count) {
 
 hqresult CObject::InterfaceByIndex(std::uint32_t index, const HqGuid** iid) {
     HqInstanceRecord* live = Live();
-    if (live == nullptr || iid == nullptr)
+    if (live == nullptr || iid == nullptr) {
         return ResultFailed;
+    }
     std::int32_t n = live->factory->InterfaceCount();
-    if (n <= 0 || index >= std::uint32_t(n))
+    if (n <= 0 || index >= std::uint32_t(n)) {
         return ResultOutOfBounds;
+    }
     const CHqInterfaceEntry* entry = live->factory->FirstEntry();
-    for (std::uint32_t i = 0; entry != nullptr && i < index; ++i)
+    for (std::uint32_t i = 0; entry != nullptr && i < index; ++i) {
         entry = entry->next;
-    if (entry == nullptr || entry->iid == nullptr)
+    }
+    if (entry == nullptr || entry->iid == nullptr) {
         return ResultOutOfBounds;
+    }
     *iid = entry->iid;
     return ResultOk;
 }
@@ -66,29 +72,34 @@ void CObject::AddObserver(void* observer) {
     HqInstanceRecord* live = Live();
     void* visitor = nullptr;
     if (live == nullptr || observer == nullptr ||
-        HqFailed(HqQueryInterface(observer, IID_IHqVisitor, &visitor)) || visitor == nullptr)
+        HqFailed(HqQueryInterface(observer, IID_IHqVisitor, &visitor)) || visitor == nullptr) {
         return;
+    }
     // The query's reference becomes the set's; a visitor already held keeps its one reference,
     // and so does one that memory ran out for.
     CHqReleaseGuard query(visitor);
-    if (live->observers.insert(visitor).second)
+    if (live->observers.insert(visitor).second) {
         query.Keep();
+    }
 }
 
 void CObject::RemoveObserver(void* observer) {
     HqInstanceRecord* live = Live();
     void* visitor = nullptr;
     if (live == nullptr || observer == nullptr ||
-        HqFailed(HqQueryInterface(observer, IID_IHqVisitor, &visitor)) || visitor == nullptr)
+        HqFailed(HqQueryInterface(observer, IID_IHqVisitor, &visitor)) || visitor == nullptr) {
         return;
-    if (live->observers.erase(visitor) != 0)
+    }
+    if (live->observers.erase(visitor) != 0) {
         HqRelease(visitor);
+    }
     HqRelease(visitor);
 }
 
 hqresult CObserver::Visit() {
-    if (HqInstanceRecord* watched = record)
+    if (HqInstanceRecord* watched = record) {
         HqDetachFromOwner(watched);
+    }
     record = nullptr;
     return ResultOk;
 }
@@ -130,8 +141,9 @@ CHqGenericPolymorph* HqObserverFactory() {
 
 void HqDetachFromOwner(HqInstanceRecord* record) {
     HqInterfaceSlot* owner = record->owner;
-    if (owner == nullptr)
+    if (owner == nullptr) {
         return;
+    }
     if (void* observer = record->observerObject) {
         void* ownerObject = nullptr;
         if (HqSucceeded(HqQueryInterface(owner, IID_IHqObject, &ownerObject)) &&
@@ -140,8 +152,9 @@ void HqDetachFromOwner(HqInstanceRecord* record) {
             (*typed)->RemoveObserver(typed, observer);
             HqRelease(ownerObject);
         }
-        if (auto* watcher = static_cast<CObserver*>(HqSlot(observer)->classObject))
+        if (auto* watcher = static_cast<CObserver*>(HqSlot(observer)->classObject)) {
             watcher->record = nullptr;
+        }
         record->observerObject = nullptr;
         HqRelease(observer);
     }
@@ -151,8 +164,9 @@ void HqDetachFromOwner(HqInstanceRecord* record) {
 
 void HqAttach(void* extra, HqInterfaceSlot* owner, bool withObserver) {
     HqInstanceRecord* record = HqSlot(extra)->record;
-    if (record->owner != nullptr && record->owner != owner)
+    if (record->owner != nullptr && record->owner != owner) {
         HqDetachFromOwner(record);
+    }
     if (record->owner != owner) {
         record->owner = owner;
         HqObjectModelAddDependent(owner->record, record);
@@ -163,12 +177,14 @@ void HqAttach(void* extra, HqInterfaceSlot* owner, bool withObserver) {
         void* ownerObject = nullptr;
         if (observers == nullptr ||
             HqFailed(HqQueryInterface(owner, IID_IHqObject, &ownerObject)) ||
-            ownerObject == nullptr)
+            ownerObject == nullptr) {
             HqRaise(ResultFailed);
+        }
         CHqReleaseGuard ownerGuard(ownerObject);
         void* observer = observers->Spawn(&IID_IHqVisitor);
-        if (observer == nullptr)
+        if (observer == nullptr) {
             HqRaise(ResultFailed);
+        }
         static_cast<CObserver*>(HqSlot(observer)->classObject)->record = record;
         record->observerObject = observer;
         auto typed = static_cast<vt_IHqObject**>(ownerObject);
@@ -176,7 +192,8 @@ void HqAttach(void* extra, HqInterfaceSlot* owner, bool withObserver) {
     }
 
     CHqGenericPolymorph* ownerFactory = owner->record->factory;
-    if (ownerFactory != nullptr && record->factory != nullptr)
+    if (ownerFactory != nullptr && record->factory != nullptr) {
         record->factory->AcceptOwner(record->classObject,
                                      ownerFactory->OwnerValue(owner->record->classObject));
+    }
 }

@@ -26,62 +26,72 @@ struct HqObjectModel {
         CHqLockGuard guard(ModelLock());
         record->prev = nullptr;
         record->next = factory->newest_;
-        if (factory->newest_ != nullptr)
+        if (factory->newest_ != nullptr) {
             factory->newest_->prev = record;
-        else
+        } else {
             factory->oldest_ = record;
+        }
         factory->newest_ = record;
     }
 
     static void Unlink(CHqGenericPolymorph* factory, HqInstanceRecord* record) {
         CHqLockGuard guard(ModelLock());
-        if (record->prev != nullptr)
+        if (record->prev != nullptr) {
             record->prev->next = record->next;
-        else
+        } else {
             factory->newest_ = record->next;
-        if (record->next != nullptr)
+        }
+        if (record->next != nullptr) {
             record->next->prev = record->prev;
-        else
+        } else {
             factory->oldest_ = record->prev;
+        }
         record->next = record->prev = nullptr;
     }
 
     // A standard operation that the host calls directly: nothing raised inside may reach it.
     static hqresult QueryInterface(void* self, const HqGuid* iid, void** out) {
-        if (out == nullptr)
+        if (out == nullptr) {
             return ResultFailed;
+        }
         *out = nullptr;
-        if (iid == nullptr)
+        if (iid == nullptr) {
             return ResultNoInterface;
+        }
         const hqresult result = HqBoundary([&] { return Query(HqSlot(self), *iid, out); });
-        if (HqFailed(result))
+        if (HqFailed(result)) {
             *out = nullptr;
+        }
         return result;
     }
 
     static hqresult Query(HqInterfaceSlot* slot, const HqGuid& iid, void** out) {
         HqInstanceRecord* record = slot->record;
         if (record->factory == nullptr) {
-            if (record->owner != nullptr)
+            if (record->owner != nullptr) {
                 return HqQueryInterface(record->owner, iid, out);
+            }
             return ResultNoInterface;
         }
         if (iid == IID_IHqObject) {
             void* object = HqObjectFactory().Spawn(&IID_IHqObject);
-            if (object == nullptr)
+            if (object == nullptr) {
                 return ResultNoInterface;
+            }
             CHqReleaseGuard made(object);
             static_cast<CObject*>(HqSlot(object)->classObject)->record = record;
             HqAttach(object, slot, false);
             *out = made.Keep();
             return ResultOk;
         }
-        if (record->owner != nullptr)
+        if (record->owner != nullptr) {
             return HqQueryInterface(record->owner, iid, out);
+        }
         const CHqInterfaceEntry* entry = record->factory->FindEntry(&iid);
         if (entry != nullptr) {
-            if (entry->index < 0 || entry->index >= record->slotCount)
+            if (entry->index < 0 || entry->index >= record->slotCount) {
                 HqRaise(ResultOutOfBounds);
+            }
             HqInterfaceSlot* target = &record->slots[entry->index];
             HqAtomicIncrement(&target->count);
             HqAtomicIncrement(&record->count);
@@ -89,8 +99,9 @@ struct HqObjectModel {
             return ResultOk;
         }
         void* extra = record->factory->ExtraInterface(slot, &iid);
-        if (extra == nullptr)
+        if (extra == nullptr) {
             return ResultNoInterface;
+        }
         CHqReleaseGuard attached(extra);
         HqAttach(extra, slot, true);
         *out = attached.Keep();
@@ -111,8 +122,9 @@ struct HqObjectModel {
         // destroys it, and by then every other thread is done with its slot.
         std::int32_t slotCount = HqAtomicDecrement(&slot->count);
         std::int32_t objectCount = HqAtomicDecrement(&record->count);
-        if (objectCount != 0)
+        if (objectCount != 0) {
             return slotCount > 0 ? std::uint32_t(slotCount) : 0u;
+        }
         // The host calls this directly too: memory running out while the observers are copied
         // leaves the object unfreed rather than unwinding into the host.
         HqBoundaryValue<void>([record] { Destroy(record); });
@@ -134,8 +146,9 @@ struct HqObjectModel {
         }
         std::vector<void*> held(record->observers.begin(), record->observers.end());
         record->observers.clear();
-        for (void* observer : held)
+        for (void* observer : held) {
             HqRelease(observer);
+        }
 
         HqDetachFromOwner(record);
 
@@ -145,12 +158,15 @@ struct HqObjectModel {
         {
             std::lock_guard<std::mutex> guard(gDependentsMutex);
             dependents.swap(record->dependents);
-            for (HqInstanceRecord* dependent : dependents)
+            for (HqInstanceRecord* dependent : dependents) {
                 dependent->owner = nullptr;
+            }
         }
-        for (HqInstanceRecord* dependent : dependents)
-            if (dependent->factory == &HqObjectFactory() && dependent->classObject != nullptr)
+        for (HqInstanceRecord* dependent : dependents) {
+            if (dependent->factory == &HqObjectFactory() && dependent->classObject != nullptr) {
                 static_cast<CObject*>(dependent->classObject)->record = nullptr;
+            }
+        }
 
         if (CHqGenericPolymorph* factory = record->factory) {
             Unlink(factory, record);
@@ -200,40 +216,46 @@ const vt_IHqUnknown& HqStandardOperations() {
 }
 
 bool CHqGenericPolymorph::TestInterface(const HqGuid* iid) {
-    if (iid == nullptr || *iid == IID_IHqUnknown)
+    if (iid == nullptr || *iid == IID_IHqUnknown) {
         return firstEntry_ != nullptr;
+    }
     return FindEntry(iid) != nullptr;
 }
 
 CHqGenericPolymorph::~CHqGenericPolymorph() {
     DetachObjects(nullptr);
-    if (!orphaned_)
+    if (!orphaned_) {
         HqObjectModel::DeleteEntries(firstEntry_);
+    }
     firstEntry_ = lastEntry_ = nullptr;
 }
 
 void CHqGenericPolymorph::DetachObjects(std::vector<void*>* classObjects) {
     CHqLockGuard guard(ModelLock());
-    if (newest_ == nullptr)
+    if (newest_ == nullptr) {
         return;
+    }
     // The host still holds objects of this factory and calls through the tables inside the
     // entries (Release at the least): the entries go with the last of them.
     auto* orphans = new HqOrphanedEntries;
     orphans->first = firstEntry_;
     orphaned_ = true;
     std::int32_t count = 0;
-    for (HqInstanceRecord* record = newest_; record != nullptr; record = record->next)
+    for (HqInstanceRecord* record = newest_; record != nullptr; record = record->next) {
         ++count;
+    }
     orphans->records.store(count, std::memory_order_release);
     for (HqInstanceRecord* record = newest_; record != nullptr;) {
         HqInstanceRecord* next = record->next;
         record->orphans = orphans;
         record->factory = nullptr;
-        if (classObjects != nullptr && record->classObject != nullptr)
+        if (classObjects != nullptr && record->classObject != nullptr) {
             classObjects->push_back(record->classObject);
+        }
         record->classObject = nullptr;
-        for (std::int32_t i = 0; i < record->slotCount; ++i)
+        for (std::int32_t i = 0; i < record->slotCount; ++i) {
             record->slots[i].classObject = nullptr;
+        }
         record->next = record->prev = nullptr;
         record = next;
     }
@@ -253,60 +275,72 @@ void CHqGenericPolymorph::AddInterface(CHqInterfaceEntry* entry) {
     entry->next = nullptr;
     entry->prev = lastEntry_;
     entry->index = entryCount_++;
-    if (lastEntry_ != nullptr)
+    if (lastEntry_ != nullptr) {
         lastEntry_->next = entry;
-    else
+    } else {
         firstEntry_ = entry;
+    }
     lastEntry_ = entry;
 }
 
 void CHqGenericPolymorph::GiveName(const char* name) {
-    if (name_ == nullptr)
+    if (name_ == nullptr) {
         name_ = name;
+    }
 }
 
 const CHqInterfaceEntry* CHqGenericPolymorph::FindEntry(const HqGuid* iid) const {
-    if (iid == nullptr || *iid == IID_IHqUnknown)
+    if (iid == nullptr || *iid == IID_IHqUnknown) {
         return firstEntry_;
-    for (const CHqInterfaceEntry* entry = firstEntry_; entry != nullptr; entry = entry->next)
-        if (entry->iid != nullptr && *entry->iid == *iid)
+    }
+    for (const CHqInterfaceEntry* entry = firstEntry_; entry != nullptr; entry = entry->next) {
+        if (entry->iid != nullptr && *entry->iid == *iid) {
             return entry;
+        }
+    }
     return nullptr;
 }
 
 int CHqGenericPolymorph::LiveObjects() const {
     CHqLockGuard guard(ModelLock());
     int count = 0;
-    for (const HqInstanceRecord* record = newest_; record != nullptr; record = record->next)
+    for (const HqInstanceRecord* record = newest_; record != nullptr; record = record->next) {
         ++count;
+    }
     return count;
 }
 
 void* CHqGenericPolymorph::Spawn(const HqGuid* iid) {
     const CHqInterfaceEntry* chosen = FindEntry(iid);
-    if (chosen == nullptr)
+    if (chosen == nullptr) {
         return nullptr;
+    }
     // The count is fixed by the first spawn; every spawn that races for it stores the same value.
     std::int32_t slots = interfaceCount_.load(std::memory_order_acquire);
     if (slots == 0) {
         slots = entryCount_;
         interfaceCount_.store(slots, std::memory_order_release);
     }
-    if (chosen->index < 0 || chosen->index >= slots)
+    if (chosen->index < 0 || chosen->index >= slots) {
         HqRaise(ResultOutOfBounds);
+    }
 
     auto record = std::make_unique<HqInstanceRecord>();
     record->factory = this;
     std::unique_ptr<HqInterfaceSlot[]> slotArray(new HqInterfaceSlot[std::size_t(slots)]);
     void* object = NewObject();
-    if (object == nullptr)
+    if (object == nullptr) {
         return nullptr;
+    }
     record->classObject = object;
-    for (std::int32_t i = 0; i < slots; ++i)
+    for (std::int32_t i = 0; i < slots; ++i) {
         slotArray[i] = HqInterfaceSlot{nullptr, record.get(), object, 0};
-    for (const CHqInterfaceEntry* entry = firstEntry_; entry != nullptr; entry = entry->next)
-        if (entry->index >= 0 && entry->index < slots)
+    }
+    for (const CHqInterfaceEntry* entry = firstEntry_; entry != nullptr; entry = entry->next) {
+        if (entry->index >= 0 && entry->index < slots) {
             slotArray[entry->index].methods = entry->methods;
+        }
+    }
     record->slots = slotArray.release();
     record->slotCount = slots;
 

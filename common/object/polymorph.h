@@ -176,8 +176,9 @@ public:
     ~CHqPolymorph() override {
         std::vector<void*> classObjects;
         DetachObjects(&classObjects);
-        for (void* object : classObjects)
+        for (void* object : classObjects) {
             delete static_cast<T*>(object);
+        }
     }
 
     void* NewObject() override { return new T(); }
@@ -206,12 +207,14 @@ struct HqForwarder<T, R (C::*)(A...), Method> {
             return (static_cast<C*>(static_cast<T*>(object))->*Method)(args...);
         };
         if constexpr (std::is_same<R, hqresult>::value) {
-            if (object == nullptr)
+            if (object == nullptr) {
                 return ResultFailed;
+            }
             return HqBoundary(call);
         } else {
-            if (object == nullptr)
+            if (object == nullptr) {
                 return R();
+            }
             return HqBoundaryValue<R>(call);
         }
     }

@@ -47,8 +47,9 @@ public:
     // Releases the adapter's own reference; an object the host still holds is detached by the
     // factory's destruction and freed later without touching the adapter or the visitor.
     ~CHqInst_OneVisitor() override {
-        if (host_ != nullptr)
+        if (host_ != nullptr) {
             HqRelease(host_);
+        }
         host_ = nullptr;
     }
 
@@ -73,8 +74,9 @@ public:
 
     // Raises again, on the plug-in's side of the host's enumeration, what a visit raised.
     void RaiseKept() {
-        if (kept_ != nullptr)
+        if (kept_ != nullptr) {
             std::rethrow_exception(std::exchange(kept_, nullptr));
+        }
     }
 
 private:

@@ -22,8 +22,9 @@ public:
     CHqRunList& operator=(const CHqRunList&) = delete;
 
     void Append(const T& value) {
-        if (next_ == end_)
+        if (next_ == end_) {
             StartRun();
+        }
         *next_++ = value;
     }
 

@@ -10,12 +10,14 @@ namespace {
 // one is kept), since a code left at 0 would pass over every item of that type.
 std::uint32_t LookupType(vt_IHqSceneService** service, const char* name, hqresult& failure) {
     std::uint32_t code = 0;
-    if (service == nullptr)
+    if (service == nullptr) {
         return 0;
+    }
     const hqresult answer = HqCall(service, &vt_IHqSceneService::LookupType, name, &code);
     if (HqFailed(answer)) {
-        if (answer != ResultNotFound && HqSucceeded(failure))
+        if (answer != ResultNotFound && HqSucceeded(failure)) {
             failure = answer;
+        }
         return 0;
     }
     return code;
@@ -53,10 +55,12 @@ CHqSaveState::CHqSaveState(void* source, bool acceptsSubset) {
 }
 
 bool HqItemIsA(const CHqUser_Item& item, std::uint32_t type, hqresult* status) {
-    if (type == 0 || !item.Test())
+    if (type == 0 || !item.Test()) {
         return false;
+    }
     const hqresult answer = item.Call(&vt_IHqItem::TestType, type);
-    if (HqFailed(answer) && status != nullptr)
+    if (HqFailed(answer) && status != nullptr) {
         *status = answer;
+    }
     return answer == ResultOk;
 }

@@ -26,8 +26,9 @@ struct CHqSaveState {
     // so that the save cannot end as a success with a zeroed point or a cut polygon. A query
     // through an accessor that was never bound records nothing.
     void NoteFailure(const CHqLocalizedObject& accessor, hqresult code) {
-        if (HqFailed(code) && accessor.Test())
+        if (HqFailed(code) && accessor.Test()) {
             status = code;
+        }
     }
 
     // Asks the host for the value of the current point (polygon false), or of the current

@@ -11,21 +11,24 @@ std::uint32_t CHqSceneSaver::ChannelIndex(const CHqUser_Item& item, const char* 
     std::uint32_t index = kHqNoChannel;
     hqresult code = item.ChannelLookup(name, &index);
     if (HqFailed(code)) {
-        if (record)
+        if (record) {
             state->status = code;
+        }
         return kHqNoChannel;
     }
     return index;
 }
 
 void CHqSceneSaver::ResetItemScan() {
-    if (state)
+    if (state) {
         state->scanMode = 0;
+    }
 }
 
 bool CHqSceneSaver::NextSelectedMesh() {
-    if (!state)
+    if (!state) {
         return false;
+    }
     auto** selection =
         static_cast<vt_IHqSelectionService**>(HqLookupService(IID_IHqSelectionService));
     std::uint32_t itemType = 0;
@@ -52,8 +55,9 @@ bool CHqSceneSaver::NextSelectedMesh() {
         }
         state->scanCount = count;
     }
-    if (state->scanIndex >= state->scanCount)
+    if (state->scanIndex >= state->scanCount) {
         return false;
+    }
     void* packet = nullptr;
     const hqresult found =
         HqCall(selection, &vt_IHqSelectionService::ByIndex, itemType, state->scanIndex, &packet);
@@ -65,8 +69,9 @@ bool CHqSceneSaver::NextSelectedMesh() {
     CHqUser_ItemPacketTranslation translation;
     void* object = nullptr;
     if (HqSucceeded(HqCall(selection, &vt_IHqSelectionService::Translation, itemType, &object)) &&
-        object != nullptr)
+        object != nullptr) {
         (void)translation.Take(object); // tested on the next line
+    }
     CHqUser_Item item;
     if (!translation.Test() || HqFailed(translation.Item(packet, item)) || !SetItem(item.Raw())) {
         state->status = ResultFailed;
@@ -76,15 +81,17 @@ bool CHqSceneSaver::NextSelectedMesh() {
 }
 
 bool CHqSceneSaver::BindItem(void* item) {
-    if (item == nullptr || !state->item.Set(item))
+    if (item == nullptr || !state->item.Set(item)) {
         return false;
+    }
     (void)state->itemTags.Set(item); // optional: an item without string tags has no tag values
     return true;
 }
 
 bool CHqSceneSaver::SetItem(void* item) {
-    if (!state || !BindItem(item))
+    if (!state || !BindItem(item)) {
         return false;
+    }
     const CHqUser_Item& current = state->item;
 
     if (HqItemIsA(current, state->triSurfType, &state->status)) {
@@ -93,14 +100,16 @@ bool CHqSceneSaver::SetItem(void* item) {
             state->editChannels.Object(current.Raw(), channel, state->triangleGroup));
     }
     if (HqItemIsA(current, state->meshInstType, &state->status)) {
-        if (state->sceneService == nullptr)
+        if (state->sceneService == nullptr) {
             return false;
+        }
         CHqUser_Item source;
         void* object = nullptr;
         if (HqFailed(HqCall(state->sceneService, &vt_IHqSceneService::InstanceSource, current.Raw(),
                             &object)) ||
-            object == nullptr || !source.Take(object))
+            object == nullptr || !source.Take(object)) {
             return false;
+        }
         if (HqItemIsA(source, state->triSurfType, &state->status)) {
             // An instance of a triangle surface has no mesh: nothing of an earlier item's mesh
             // may be visited as its geometry.
@@ -109,15 +118,17 @@ bool CHqSceneSaver::SetItem(void* item) {
         }
         std::uint32_t channel = ChannelIndex(source, "mesh", false);
         if (channel == kHqNoChannel ||
-            HqFailed(state->editChannels.Object(source.Raw(), channel, state->mesh)))
+            HqFailed(state->editChannels.Object(source.Raw(), channel, state->mesh))) {
             return false;
+        }
         return PrepareMesh();
     }
     if (HqItemIsA(current, state->meshType, &state->status)) {
         std::uint32_t channel = ChannelIndex(current, "mesh", true);
         if (channel == kHqNoChannel ||
-            HqFailed(state->editChannels.Object(current.Raw(), channel, state->mesh)))
+            HqFailed(state->editChannels.Object(current.Raw(), channel, state->mesh))) {
             return false;
+        }
         return PrepareMesh();
     }
     return true;
@@ -137,32 +148,37 @@ void CHqSceneSaver::ForgetMesh() {
 bool CHqSceneSaver::PrepareMesh() {
     const CHqUser_Mesh& mesh = state->mesh;
     if (HqFailed(mesh.PointAccessor(state->points)) || HqFailed(mesh.EdgeAccessor(state->edges)) ||
-        HqFailed(mesh.PolygonAccessor(state->polygons)))
+        HqFailed(mesh.PolygonAccessor(state->polygons))) {
         return false;
+    }
     // The new map accessor has no map selected yet.
     state->selectedMap = 0;
     state->selectedDimension = 0;
-    if (HqFailed(mesh.MapAccessor(state->maps)))
+    if (HqFailed(mesh.MapAccessor(state->maps))) {
         return false;
+    }
     return state->polygonTags.Set(state->polygons.Raw());
 }
 
 bool CHqSceneSaver::GetItem(CHqUser_Item& wrapper) {
     wrapper.Clear();
-    if (state && state->item.Test())
+    if (state && state->item.Test()) {
         (void)wrapper.Set(state->item.Raw()); // answered by Test below
+    }
     return wrapper.Test();
 }
 
 std::uint32_t CHqSceneSaver::ItemType() {
     std::uint32_t type = 0;
-    if (!state)
+    if (!state) {
         return 0;
+    }
     const hqresult code = state->item.Type(&type);
     if (HqFailed(code)) {
         // An item whose type the host cannot tell would be saved as something else.
-        if (state->item.Test())
+        if (state->item.Test()) {
             state->status = code;
+        }
         return 0;
     }
     return type;
@@ -170,8 +186,9 @@ std::uint32_t CHqSceneSaver::ItemType() {
 
 const char* CHqSceneSaver::ItemName() {
     const char* name = nullptr;
-    if (!state || !state->item.Test())
+    if (!state || !state->item.Test()) {
         return nullptr;
+    }
     const hqresult code = state->item.Name(&name);
     // A name the host cannot give would be saved as another one.
     if (HqFailed(code)) {
@@ -183,8 +200,9 @@ const char* CHqSceneSaver::ItemName() {
 
 const char* CHqSceneSaver::ItemIdent() {
     const char* ident = nullptr;
-    if (!state || !state->item.Test())
+    if (!state || !state->item.Test()) {
         return nullptr;
+    }
     const hqresult code = state->item.Ident(&ident);
     if (HqFailed(code)) {
         state->status = code;
@@ -194,8 +212,9 @@ const char* CHqSceneSaver::ItemIdent() {
 }
 
 bool CHqSceneSaver::ItemIsA(const char* typeName) {
-    if (!state || !state->item.Test())
+    if (!state || !state->item.Test()) {
         return false;
+    }
     if (state->sceneService == nullptr) {
         state->status = ResultNoState;
         return false;
@@ -206,8 +225,9 @@ bool CHqSceneSaver::ItemIsA(const char* typeName) {
         state->status = code;
         return false;
     }
-    if (type == 0)
+    if (type == 0) {
         return false;
+    }
     // The host answers 1 for an item of another type; a failed test must not pass for that, or a
     // layer the host could not test would be left out of a file reported as saved.
     const hqresult answer = state->item.Call(&vt_IHqItem::TestType, type);
@@ -219,11 +239,13 @@ bool CHqSceneSaver::ItemIsA(const char* typeName) {
 }
 
 template <class T, class Read> T CHqSceneSaver::ReadChannel(const char* name, Read read) {
-    if (!state || !state->item.Test())
+    if (!state || !state->item.Test()) {
         return T();
+    }
     std::uint32_t channel = ChannelIndex(state->item, name, true);
-    if (channel == kHqNoChannel)
+    if (channel == kHqNoChannel) {
         return T();
+    }
     if (!state->editChannels.Test()) {
         state->status = ResultNoState;
         return T();
@@ -250,8 +272,9 @@ const char* CHqSceneSaver::ReadStringChannel(const char* name) {
 }
 
 bool CHqSceneSaver::GetItemTransform(double* matrix, double* position) {
-    if (!state)
+    if (!state) {
         return false;
+    }
     CHqUser_Locator locator;
     if (!state->item.Test() || !locator.Set(state->item.Raw())) {
         state->status = ResultNoInterface;

@@ -54,28 +54,32 @@ hqresult CHqSceneSaver::Enumerate(const Accessor& accessor, CHqImpl_AbstractVisi
     adapter.RaiseKept();
     // The host stops an enumeration that a visitor stops with success; a failure here is the
     // host's own and means elements went unvisited.
-    if (recordFailure && HqFailed(code))
+    if (recordFailure && HqFailed(code)) {
         state->status = code;
+    }
     return code;
 }
 
 void CHqSceneSaver::VisitPoints() {
-    if (!state)
+    if (!state) {
         return;
+    }
     bool meshLike = IsMeshLike();
     bool surface = !meshLike && IsTriangleSurface();
     if (!state->writingPass) {
         std::uint32_t count = 0;
-        if (meshLike && state->mesh.Test())
+        if (meshLike && state->mesh.Test()) {
             count = CountOf(state->mesh, &CHqUser_Mesh::PointCount);
-        else if (surface)
+        } else if (surface) {
             count = WalkSurfaces(false);
+        }
         state->stepCount += count;
         return;
     }
     if (meshLike) {
-        if (!state->points.Test())
+        if (!state->points.Test()) {
             return;
+        }
         CPointVisitor visitor(*this);
         (void)Enumerate(state->points, visitor, true); // a failure is in the status
     } else if (surface) {
@@ -85,12 +89,14 @@ void CHqSceneSaver::VisitPoints() {
 
 std::uint32_t CHqSceneSaver::WalkSurfaces(bool visit) {
     std::uint32_t total = 0;
-    if (!state->triangleGroup.Test())
+    if (!state->triangleGroup.Test()) {
         return 0;
+    }
     for (std::uint32_t index = 0;; ++index) {
         state->triangleSurface.Clear();
-        if (HqFailed(state->triangleGroup.ByIndex(index, state->triangleSurface)))
+        if (HqFailed(state->triangleGroup.ByIndex(index, state->triangleSurface))) {
             break;
+        }
         std::uint32_t pointCount =
             CountOf(state->triangleSurface, &CHqUser_TriangleSurface::PointCount);
         // Nothing uses the triangle count, but a save asks the host the same questions it always
@@ -98,8 +104,9 @@ std::uint32_t CHqSceneSaver::WalkSurfaces(bool visit) {
         std::uint32_t triangleCount = 0;
         (void)state->triangleSurface.TriangleCount(&triangleCount);
         total += pointCount;
-        if (!visit || !FindPositionFeature())
+        if (!visit || !FindPositionFeature()) {
             continue;
+        }
         for (state->surfacePoint = 0; state->surfacePoint < pointCount; ++state->surfacePoint) {
             Step();
             OnPoint();
@@ -115,57 +122,69 @@ bool CHqSceneSaver::FindPositionFeature() {
         std::uint32_t dimension = 0;
         const float* values = nullptr;
         if (HqFailed(state->triangleSurface.FeatureByIndex(state->featureIndex, &type, &name,
-                                                           &dimension, &values)))
+                                                           &dimension, &values))) {
             return false;
-        if (type == kFeaturePosition)
+        }
+        if (type == kFeaturePosition) {
             return true;
+        }
     }
 }
 
 void CHqSceneSaver::VisitEdges() {
-    if (!state || !IsMeshLike())
-        return;
-    if (!state->writingPass) {
-        if (state->mesh.Test())
-            state->stepCount += CountOf(state->mesh, &CHqUser_Mesh::EdgeCount);
+    if (!state || !IsMeshLike()) {
         return;
     }
-    if (!state->edges.Test())
+    if (!state->writingPass) {
+        if (state->mesh.Test()) {
+            state->stepCount += CountOf(state->mesh, &CHqUser_Mesh::EdgeCount);
+        }
         return;
+    }
+    if (!state->edges.Test()) {
+        return;
+    }
     CEdgeVisitor visitor(*this);
     (void)Enumerate(state->edges, visitor, true); // a failure is in the status
 }
 
 void CHqSceneSaver::VisitPolygons() {
-    if (!state || !state->mesh.Test())
+    if (!state || !state->mesh.Test()) {
         return;
+    }
     if (!state->writingPass) {
         state->stepCount += CountOf(state->mesh, &CHqUser_Mesh::PolygonCount);
         return;
     }
-    if (!state->polygons.Test())
+    if (!state->polygons.Test()) {
         return;
+    }
     CPolyVisitor visitor(*this);
     (void)Enumerate(state->polygons, visitor, true); // a failure is in the status
 }
 
 void CHqSceneSaver::PointPosition(float* out) {
-    if (!state)
-        return;
-    if (IsMeshLike()) {
-        double position[3];
-        if (HqFailed(Noted(*state, state->points, state->points.Position(position))))
-            return;
-        for (int i = 0; i < 3; ++i)
-            out[i] = float(position[i]);
+    if (!state) {
         return;
     }
-    if (!IsTriangleSurface())
+    if (IsMeshLike()) {
+        double position[3];
+        if (HqFailed(Noted(*state, state->points, state->points.Position(position)))) {
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            out[i] = float(position[i]);
+        }
         return;
+    }
+    if (!IsTriangleSurface()) {
+        return;
+    }
     std::uint32_t pointCount = 0;
     if (HqFailed(state->triangleSurface.PointCount(&pointCount)) ||
-        state->surfacePoint >= pointCount)
+        state->surfacePoint >= pointCount) {
         return;
+    }
     std::uint32_t type = 0;
     const char* name = nullptr;
     std::uint32_t dimension = 0;
@@ -174,8 +193,9 @@ void CHqSceneSaver::PointPosition(float* out) {
     // would read past the host's array.
     if (HqFailed(state->triangleSurface.FeatureByIndex(state->featureIndex, &type, &name,
                                                        &dimension, &values)) ||
-        values == nullptr || dimension != 3)
+        values == nullptr || dimension != 3) {
         return;
+    }
     const float* p = values + std::size_t(3) * state->surfacePoint;
     out[0] = p[0];
     out[1] = p[1];
@@ -185,16 +205,18 @@ void CHqSceneSaver::PointPosition(float* out) {
 bool CHqSceneSaver::ReadWideMapValue(bool polygon, float* out, std::size_t count, HqPointId point) {
     const std::size_t dimension = state->selectedDimension;
     std::vector<float> wide(dimension, 0.0f);
-    if (!state->AskMapValue(polygon, wide.data(), point))
+    if (!state->AskMapValue(polygon, wide.data(), point)) {
         return false;
+    }
     std::copy_n(wide.begin(), std::min(count, dimension), out);
     return true;
 }
 
 HqEdgeId CHqSceneSaver::EdgeId() {
     HqEdgeId edge = 0;
-    if (!state || HqFailed(state->edges.Id(&edge)))
+    if (!state || HqFailed(state->edges.Id(&edge))) {
         return 0;
+    }
     return edge;
 }
 
@@ -209,23 +231,26 @@ bool CHqSceneSaver::RememberSelectedMap(std::uint32_t type) {
     // the status.
     if (HqFailed(Noted(*state, state->maps, state->maps.Id(&map))) || map == 0 ||
         HqFailed(Noted(*state, state->maps, state->maps.Type(&current))) || current != type ||
-        HqFailed(Noted(*state, state->maps, state->maps.Dimension(&dimension))))
+        HqFailed(Noted(*state, state->maps, state->maps.Dimension(&dimension)))) {
         return false;
+    }
     state->selectedMap = map;
     state->selectedDimension = dimension;
     return true;
 }
 
 bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
-    if (!state || !state->maps.Test())
+    if (!state || !state->maps.Test()) {
         return false;
+    }
     if (name != nullptr) {
         const hqresult code = state->maps.SelectByName(type, name);
         if (HqFailed(code)) {
             // The host answers a name it does not have with ResultNotFound; any other failure
             // is no absence of the map, and its values would go unsaved without a word.
-            if (code != ResultNotFound)
+            if (code != ResultNotFound) {
                 state->NoteFailure(state->maps, code);
+            }
             state->selectedMap = 0;
             state->selectedDimension = 0;
             return false;
@@ -244,8 +269,9 @@ bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
     CNotingFirstMapVisitor visitor;
     const hqresult code = Enumerate(state->maps, visitor, false);
     if (!visitor.ran) {
-        if (HqFailed(code))
+        if (HqFailed(code)) {
             state->status = code;
+        }
         state->selectedMap = 0;
         state->selectedDimension = 0;
         return false;
@@ -254,34 +280,41 @@ bool CHqSceneSaver::SelectVertexMap(std::uint32_t type, const char* name) {
 }
 
 bool CHqSceneSaver::SelectPickedVertexMap(std::uint32_t type) {
-    if (!state)
+    if (!state) {
         return false;
+    }
     auto** selection =
         static_cast<vt_IHqSelectionService**>(HqLookupService(IID_IHqSelectionService));
     std::uint32_t vmapType = 0;
     if (selection == nullptr ||
-        HqFailed(HqCall(selection, &vt_IHqSelectionService::LookupType, "vmap", &vmapType)))
+        HqFailed(HqCall(selection, &vt_IHqSelectionService::LookupType, "vmap", &vmapType))) {
         return false;
+    }
     CHqUser_VMapPacketTranslation translation;
     void* object = nullptr;
     if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Translation, vmapType, &object)) ||
-        object == nullptr || !translation.Take(object))
+        object == nullptr || !translation.Take(object)) {
         return false;
+    }
     std::uint32_t count = 0;
-    if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Count, vmapType, &count)))
+    if (HqFailed(HqCall(selection, &vt_IHqSelectionService::Count, vmapType, &count))) {
         return false;
+    }
     for (std::uint32_t index = count; index-- > 0;) {
         void* packet = nullptr;
         if (HqFailed(
                 HqCall(selection, &vt_IHqSelectionService::ByIndex, vmapType, index, &packet)) ||
-            packet == nullptr)
+            packet == nullptr) {
             continue;
+        }
         std::uint32_t picked = 0;
-        if (HqFailed(translation.MapType(packet, &picked)) || picked != type)
+        if (HqFailed(translation.MapType(packet, &picked)) || picked != type) {
             continue;
+        }
         const char* name = nullptr;
-        if (HqFailed(translation.MapName(packet, &name)))
+        if (HqFailed(translation.MapName(packet, &name))) {
             name = nullptr;
+        }
         return SelectVertexMap(type, name);
     }
     return false;

@@ -59,48 +59,58 @@ bool CHqSceneSaver::MakeState(void* source) {
 }
 
 hqresult CHqSceneSaver::CheckScene(void* source, void* message) {
-    if (!MakeState(source))
+    if (!MakeState(source)) {
         return ResultFailed;
+    }
     CCallEnd end(state, nullptr);
-    if (!state->message.Set(message))
+    if (!state->message.Set(message)) {
         return ResultNotBound;
+    }
     CheckHook();
     return ResultOk;
 }
 
 hqresult CHqSceneSaver::WriteScene(void* source, const char* fileName, void* monitor) {
     CHqFileFormat& writer = FileFormat();
-    if (!MakeState(source))
+    if (!MakeState(source)) {
         return ResultFailed;
+    }
     CCallEnd end(state, &writer);
 
-    if (fileName == nullptr || !writer.OpenFile(fileName) || writer.HasFailed())
+    if (fileName == nullptr || !writer.OpenFile(fileName) || writer.HasFailed()) {
         return ResultFailed;
+    }
     state->stepCount = 0;
     if (monitor != nullptr) {
         writer.EnableOutput(false);
         state->writingPass = false;
         hqresult counted = WritePass();
-        if (HqFailed(counted))
+        if (HqFailed(counted)) {
             return counted;
-        if (state->monitor.Set(monitor))
+        }
+        if (state->monitor.Set(monitor)) {
             (void)state->monitor.Initialize(state->stepCount);
+        }
     }
     writer.EnableOutput(true);
     state->writingPass = true;
     hqresult result = WritePass();
-    if (HqFailed(result))
+    if (HqFailed(result)) {
         return result;
-    if (HqFailed(state->status))
+    }
+    if (HqFailed(state->status)) {
         return state->status;
+    }
     // A write that failed (a full disk, a failing device) shows only here: the pass itself
     // cannot see it, and a save whose bytes did not all reach the file must not report success.
-    if (writer.HasFailed())
+    if (writer.HasFailed()) {
         return ResultFailed;
+    }
     // Only a save that succeeded this far replaces the earlier file; the rename can still fail.
     writer.CloseFile();
-    if (!writer.LastCloseKept())
+    if (!writer.LastCloseKept()) {
         return ResultFailed;
+    }
     return result;
 }
 

@@ -199,14 +199,16 @@ private:
 // saver's callbacks reach the host without a call of their own in between.
 
 inline void CHqSceneSaver::Step() {
-    if (state->monitor.Test() && HqFailed(state->monitor.Step(1)))
+    if (state->monitor.Test() && HqFailed(state->monitor.Step(1))) {
         state->status = ResultStepRefused;
+    }
 }
 
 inline HqPointId CHqSceneSaver::PointId() {
     HqPointId point = 0;
-    if (!state)
+    if (!state) {
         return 0;
+    }
     const hqresult code = state->points.Id(&point);
     if (HqFailed(code)) {
         state->NoteFailure(state->points, code);
@@ -217,8 +219,9 @@ inline HqPointId CHqSceneSaver::PointId() {
 
 inline std::uint32_t CHqSceneSaver::PolygonVertexCount() {
     std::uint32_t count = 0;
-    if (!state)
+    if (!state) {
         return 0;
+    }
     const hqresult code = state->polygons.VertexCount(&count);
     if (HqFailed(code)) {
         state->NoteFailure(state->polygons, code);
@@ -229,50 +232,60 @@ inline std::uint32_t CHqSceneSaver::PolygonVertexCount() {
 
 inline HqPointId CHqSceneSaver::PolygonVertex(std::uint32_t index) {
     HqPointId point = 0;
-    if (!state)
+    if (!state) {
         return 0;
+    }
     const hqresult code = state->polygons.VertexByIndex(index, &point);
-    if (!HqFailed(code))
+    if (!HqFailed(code)) {
         return point;
+    }
     // An index past the polygon's corners is the caller's question, answered with none.
-    if (code != ResultOutOfBounds)
+    if (code != ResultOutOfBounds) {
         state->NoteFailure(state->polygons, code);
+    }
     return 0;
 }
 
 inline bool CHqSceneSaver::ReadMapValue(bool polygon, float* out, std::size_t count,
                                         HqPointId point) {
-    if (!state || state->selectedMap == 0)
+    if (!state || state->selectedMap == 0) {
         return false;
+    }
     // The host writes as many floats as the map has dimensions; the caller's buffer may hold
     // fewer. Every corner of a mesh asks once, so a map of the usual few dimensions (UVs, morph
     // offsets) is read into a buffer on the stack, and only a wider one into the heap.
     constexpr std::size_t kOnStack = 4;
     const std::size_t dimension = state->selectedDimension;
-    if (dimension > kOnStack)
+    if (dimension > kOnStack) {
         return ReadWideMapValue(polygon, out, count, point);
+    }
     float value[kOnStack] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (!state->AskMapValue(polygon, value, point))
+    if (!state->AskMapValue(polygon, value, point)) {
         return false;
+    }
     // Element by element: the caller's count is mostly a constant, and a copy call for two
     // floats would cost more than the copy.
     const std::size_t copied = count < dimension ? count : dimension;
-    for (std::size_t i = 0; i < kOnStack; ++i)
-        if (i < copied)
+    for (std::size_t i = 0; i < kOnStack; ++i) {
+        if (i < copied) {
             out[i] = value[i];
+        }
+    }
     return true;
 }
 
 inline const char* CHqSceneSaver::PolygonTag(std::uint32_t tagCode) {
     const char* text = nullptr;
-    if (!state)
+    if (!state) {
         return nullptr;
+    }
     const hqresult code = state->polygonTags.GetTag(tagCode, &text);
     if (HqFailed(code)) {
         // ResultNotFound is the host's answer for a polygon without the tag; any other failure
         // would save the polygon without a tag it has.
-        if (code != ResultNotFound)
+        if (code != ResultNotFound) {
             state->NoteFailure(state->polygonTags, code);
+        }
         return nullptr;
     }
     return text;

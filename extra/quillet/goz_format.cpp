@@ -8,16 +8,18 @@ bool GoZHasMagic(const void* header) {
 }
 
 std::string GoZPayloadText(const char* payload, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return std::string();
+    }
     const void* nul = std::memchr(payload, 0, size);
     return std::string(payload, nul != nullptr ? static_cast<const char*>(nul) - payload : size);
 }
 
 std::string GoZObjectNameText(const std::string& itemName) {
     constexpr std::size_t kPrefixLength = sizeof kGoZObjectNamePrefix - 1;
-    if (itemName.compare(0, kPrefixLength, kGoZObjectNamePrefix) == 0)
+    if (itemName.compare(0, kPrefixLength, kGoZObjectNamePrefix) == 0) {
         return itemName;
+    }
     return kGoZObjectNamePrefix + itemName;
 }
 
@@ -25,8 +27,9 @@ namespace {
 
 // A value clamped to 0..1, NaN as 0.
 double UnitClamped(float value) {
-    if (!(value > 0.0f))
+    if (!(value > 0.0f)) {
         return 0.0;
+    }
     return value < 1.0f ? double(value) : 1.0;
 }
 
@@ -41,15 +44,18 @@ std::uint16_t GoZMaskValue(float weight) {
 }
 
 bool GoZGroupId(const char* text, std::uint16_t& id) {
-    if (text == nullptr || *text == '\0' || (text[0] == '0' && text[1] != '\0'))
+    if (text == nullptr || *text == '\0' || (text[0] == '0' && text[1] != '\0')) {
         return false;
+    }
     std::uint32_t value = 0;
     for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9')
+        if (*c < '0' || *c > '9') {
             return false;
+        }
         value = value * 10 + std::uint32_t(*c - '0');
-        if (value > 65535)
+        if (value > 65535) {
             return false;
+        }
     }
     id = std::uint16_t(value);
     return true;

@@ -115,8 +115,9 @@ constexpr std::uint64_t GoZTextBlockLength(std::uint64_t textLength) {
 // The payload size of a block of the given length; false for a length below 16, which no block can
 // have (such a block ends the reading rather than making the reader move backwards or loop).
 [[nodiscard]] constexpr bool GoZPayloadSize(std::uint32_t length, std::uint32_t& payload) {
-    if (length < kGoZBlockHeaderSize)
+    if (length < kGoZBlockHeaderSize) {
         return false;
+    }
     payload = length - kGoZBlockHeaderSize;
     return true;
 }

@@ -50,10 +50,12 @@ bool CGoZLoader::Recognize() {
     std::fputs("CGoZLoader::Recognize\n", stdout);
     std::fflush(stdout);
     char header[kGoZFileHeaderSize];
-    if (!ReadBytes(header, kGoZFileHeaderSize))
+    if (!ReadBytes(header, kGoZFileHeaderSize)) {
         return false;
-    if (!GoZHasMagic(header))
+    }
+    if (!GoZHasMagic(header)) {
         return false;
+    }
     log.LogInfo("GoZ recognized.");
     return true;
 }
@@ -92,16 +94,19 @@ bool CGoZLoader::EndParse() {
 
 bool CGoZLoader::ReadText(std::uint32_t length, std::string& text) {
     std::uint32_t payload = 0;
-    if (!GoZPayloadSize(length, payload))
+    if (!GoZPayloadSize(length, payload)) {
         return false;
+    }
     const std::uint32_t kept = std::min(payload, kGoZMaxTextPayload);
-    if (!ReadBytes(textBuffer, kept))
+    if (!ReadBytes(textBuffer, kept)) {
         return false;
+    }
     text = GoZPayloadText(textBuffer, kept);
     // The rest of an overlong payload is skipped; a skip past the end of the file ends the
     // reading at the next block header.
-    if (payload > kept)
+    if (payload > kept) {
         (void)ReadBytes(nullptr, payload - kept);
+    }
     return true;
 }
 
@@ -118,10 +123,12 @@ bool CGoZLoader::ReadElements(std::vector<T>& list, std::uint64_t count, Convert
         const std::size_t whole =
             ReadUpTo(list.data() + first, std::uint32_t(n * sizeof(T))) / sizeof(T);
         list.resize(first + whole);
-        for (std::size_t i = first; i < list.size(); ++i)
+        for (std::size_t i = first; i < list.size(); ++i) {
             convert(list[i]);
-        if (whole < n)
+        }
+        if (whole < n) {
             return false;
+        }
         count -= n;
     }
     return true;
@@ -129,18 +136,21 @@ bool CGoZLoader::ReadElements(std::vector<T>& list, std::uint64_t count, Convert
 
 template <class T> bool CGoZLoader::ReadValues(const GoZBlockHeader& header, std::vector<T>& list) {
     std::uint32_t payload = 0;
-    if (!GoZPayloadSize(header.length, payload))
+    if (!GoZPayloadSize(header.length, payload)) {
         return false;
-    if (payload != std::uint64_t(header.count) * sizeof(T))
+    }
+    if (payload != std::uint64_t(header.count) * sizeof(T)) {
         return ReadBytes(nullptr, payload);
+    }
     Release(list);
     return ReadElements(list, header.count, [](T&) {});
 }
 
 bool CGoZLoader::ParseStep(hqresult&) {
     GoZBlockHeader header;
-    if (!ReadBlockHeader(header))
+    if (!ReadBlockHeader(header)) {
         return false;
+    }
     switch (header.identifier) {
     case kGoZPointsBlock:
         return ReadElements(points, header.count,
@@ -174,8 +184,9 @@ bool CGoZLoader::ParseStep(hqresult&) {
         return false;
     default: {
         std::uint32_t payload = 0;
-        if (!GoZPayloadSize(header.length, payload))
+        if (!GoZPayloadSize(header.length, payload)) {
             return false;
+        }
         return ReadBytes(nullptr, payload);
     }
     }
@@ -229,9 +240,11 @@ void CGoZLoader::BuildScene() {
     for (std::size_t k = 0; k < polygons.size(); ++k) {
         const std::array<std::int32_t, 4>& corners = polygons[k];
         BeginPolygon(kPolygonTypeFace);
-        for (std::int32_t corner : corners)
-            if (corner >= 0)
+        for (std::int32_t corner : corners) {
+            if (corner >= 0) {
                 AddPolygonVertex(std::uint32_t(corner));
+            }
+        }
         const std::uint32_t polygon = EndPolygon(false);
         SetPolygonTag(polygon, kPolygonTagMaterial, kPolygonMaterial);
         if (k < groups.size()) {
@@ -243,12 +256,15 @@ void CGoZLoader::BuildScene() {
         // Polygon k owns pairs 4k to 4k + 3, used or not; a polygon whose pairs were never
         // stored (a short UVs block) gets no UVs rather than someone else's.
         const std::size_t first = kGoZCorners * k;
-        if (!withUvs || first + kGoZCorners > uvs.size())
+        if (!withUvs || first + kGoZCorners > uvs.size()) {
             continue;
-        for (std::size_t c = 0; c < kGoZCorners; ++c)
-            if (corners[c] >= 0)
+        }
+        for (std::size_t c = 0; c < kGoZCorners; ++c) {
+            if (corners[c] >= 0) {
                 SetPolygonVertexValue(uvMapIndex, uvs[first + c].data(), std::uint32_t(corners[c]),
                                       polygon);
+            }
+        }
     }
     BuildPointValues(pointCount);
 }

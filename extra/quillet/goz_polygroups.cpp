@@ -23,8 +23,9 @@ void CGoZPolygroups::AddText(const char* tag) {
 bool CGoZPolygroups::AssignIds() {
     ids_.assign(names_.size(), 0);
     std::vector<bool> taken(65536, false);
-    if (untaggedFirst_ > 0 || untaggedLater_)
+    if (untaggedFirst_ > 0 || untaggedLater_) {
         taken[kGoZNoGroup] = true;
+    }
     std::vector<std::uint32_t> others;
     for (std::uint32_t i = 0; i < names_.size(); ++i) {
         std::uint16_t id = 0;
@@ -39,10 +40,12 @@ bool CGoZPolygroups::AssignIds() {
               [this](std::uint32_t a, std::uint32_t b) { return names_[a] < names_[b]; });
     std::uint32_t next = 0;
     for (std::uint32_t i : others) {
-        while (next < 65536 && taken[next])
+        while (next < 65536 && taken[next]) {
             ++next;
-        if (next == 65536)
+        }
+        if (next == 65536) {
             return false;
+        }
         ids_[i] = std::uint16_t(next);
         taken[next] = true;
     }

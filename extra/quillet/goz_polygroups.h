@@ -71,12 +71,15 @@ template <class Write> void CGoZPolygroups::ForEachRun(Write&& write) const {
             filled = 0;
         }
     };
-    for (std::size_t i = 0; i < untaggedFirst_; ++i)
+    for (std::size_t i = 0; i < untaggedFirst_; ++i) {
         put(kGoZNoGroup);
+    }
     texts_.ForEachRun([&](const std::uint32_t* first, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             put(first[i] == kNoText ? kGoZNoGroup : ids_[first[i]]);
+        }
     });
-    if (filled > 0)
+    if (filled > 0) {
         write(buffer, filled);
+    }
 }

@@ -11,8 +11,9 @@ namespace {
 
 // The length field of a block; a mesh too large for it cannot be written as GoZ.
 std::uint32_t BlockLength(std::uint64_t length) {
-    if (!GoZFitsBlockLength(length))
+    if (!GoZFitsBlockLength(length)) {
         HqRaise(ResultOutOfBounds);
+    }
     return std::uint32_t(length);
 }
 
@@ -31,11 +32,13 @@ CGoZSaver::CGoZSaver() : log("io-status") {
 
 hqresult CGoZSaver::LookUpMeshType() {
     std::uint32_t code = 0;
-    if (sceneService == nullptr)
+    if (sceneService == nullptr) {
         return ResultOk;
+    }
     const hqresult answer = (*sceneService)->LookupType(sceneService, "mesh", &code);
-    if (HqSucceeded(answer))
+    if (HqSucceeded(answer)) {
         meshTypeCode = code;
+    }
     // The host answers a name it does not know with ResultNotFound: then no item is a mesh and
     // the code rightly stays 0. Any other failure is the host's own.
     return answer == ResultNotFound ? ResultOk : answer;
@@ -77,14 +80,17 @@ hqresult CGoZSaver::WritePass() {
         ResetItemScan();
         if (NextSelectedMesh()) {
             WriteObjectName();
-            if (!WriteMesh())
+            if (!WriteMesh()) {
                 return ResultOutOfBounds;
+            }
         }
-        for (const std::string& tag : materialTags)
+        for (const std::string& tag : materialTags) {
             WriteTextures(tag);
+        }
         WriteEndBlock();
-        if (IsWritingPass())
+        if (IsWritingPass()) {
             LogOutcome();
+        }
         return ResultOk;
     } catch (...) {
         log.LogError("Saver failed with unknown error.");
@@ -98,11 +104,13 @@ void CGoZSaver::LogFileError(const std::string& problem) {
 
 void CGoZSaver::WriteObjectName() {
     const char* name = ItemName();
-    if (name == nullptr || *name == '\0')
+    if (name == nullptr || *name == '\0') {
         name = ItemIdent();
+    }
     const std::string text = GoZObjectNameText(name != nullptr ? name : "");
-    if (!WriteTextBlock(kGoZObjectNameBlock, text.c_str(), 0.0f))
+    if (!WriteTextBlock(kGoZObjectNameBlock, text.c_str(), 0.0f)) {
         HqRaise(ResultOutOfBounds);
+    }
 }
 
 void CGoZSaver::LogOutcome() {
@@ -111,15 +119,16 @@ void CGoZSaver::LogOutcome() {
     // and the log must say so rather than that it worked.
     std::string file = std::string("\"") + (FileName() != nullptr ? FileName() : "") + "\"";
     hqresult status = SaveStatus();
-    if (status == ResultStepRefused)
+    if (status == ResultStepRefused) {
         log.LogError(file + ": the save was stopped at the progress monitor's request.");
-    else if (HqFailed(status))
+    } else if (HqFailed(status)) {
         log.LogError(file + ": the scene could not be read completely (" + ResultName(status) +
                      ").");
-    else if (HasFailed())
+    } else if (HasFailed()) {
         log.LogError(file + ": writing the file failed; the disk may be full.");
-    else
+    } else {
         log.LogInfo("Scene saved successfully.");
+    }
 }
 
 bool CGoZSaver::WriteMesh() {
@@ -132,8 +141,9 @@ bool CGoZSaver::WriteMesh() {
     // of an earlier save; the framework's status makes such a save fail.
     (void)GetItemTransform(matrix, position);
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
+        for (int j = 0; j < 3; ++j) {
             transform[i][j] = matrix[3 * i + j];
+        }
         translation[i] = position[i];
     }
 
@@ -182,8 +192,9 @@ bool CGoZSaver::WriteMesh() {
 
 void CGoZSaver::WriteColours() {
     if (!SelectVertexMap(kGoZColourMapType, kGoZColourMapName) &&
-        !SelectVertexMap(kGoZColourMapType, nullptr))
+        !SelectVertexMap(kGoZColourMapType, nullptr)) {
         return;
+    }
     pointValueSeen = false;
     visitMode = 3;
     VisitPoints();
@@ -197,8 +208,9 @@ void CGoZSaver::WriteColours() {
 }
 
 void CGoZSaver::WriteMask() {
-    if (!SelectVertexMap(kGoZMaskMapType, kGoZMaskMapName))
+    if (!SelectVertexMap(kGoZMaskMapType, kGoZMaskMapName)) {
         return;
+    }
     pointValueSeen = false;
     visitMode = 4;
     VisitPoints();
@@ -212,8 +224,9 @@ void CGoZSaver::WriteMask() {
 }
 
 bool CGoZSaver::WritePolygroups() {
-    if (!polygroups.Any())
+    if (!polygroups.Any()) {
         return true;
+    }
     if (!polygroups.AssignIds()) {
         LogFileError("the polygons have more groups than the 65536 a GoZ file can tell apart.");
         return false;
@@ -251,20 +264,23 @@ void CGoZSaver::OnPoint() {
         OnPointValue();
         return;
     }
-    if (ItemType() == meshTypeCode)
+    if (ItemType() == meshTypeCode) {
         pointIndexMap.Set(PointId(), nextPointIndex++);
+    }
 
     float p[3] = {0.0f, 0.0f, 0.0f};
     PointPosition(p);
     float offset[3];
     if (useMorph && PointMapValue(offset, 3)) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             p[i] += offset[i];
+        }
     }
     float world[3];
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         world[i] = float(transform[i][0] * double(p[0]) + transform[i][1] * double(p[1]) +
                          transform[i][2] * double(p[2]) + translation[i]);
+    }
     points.Append(GoZConvertPoint({world[0], world[1], world[2]}));
 }
 
@@ -272,8 +288,9 @@ void CGoZSaver::OnPointValue() {
     if (visitMode == 3) {
         // A map of fewer than four values leaves the rest as a point without one has them.
         float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        if (PointMapValue(rgba, 4))
+        if (PointMapValue(rgba, 4)) {
             pointValueSeen = true;
+        }
         colours.Append(
             {GoZColourLevel(rgba[2]), GoZColourLevel(rgba[1]), GoZColourLevel(rgba[0]), 0});
     } else if (visitMode == 4) {
@@ -296,14 +313,16 @@ void CGoZSaver::OnPolygon() {
         std::uint32_t count = PolygonVertexCount();
         for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner) {
             if (corner >= count) {
-                if (uvComplete)
+                if (uvComplete) {
                     uvs.Append({kGoZFillerU, kGoZFillerV});
+                }
                 continue;
             }
             float uv[2];
             if (PolygonMapValue(uv, 2, PolygonVertex(corner))) {
-                if (uvComplete)
+                if (uvComplete) {
                     uvs.Append({uv[0], GoZMirrorV(uv[1])});
+                }
             } else if (uvComplete) {
                 // No UVs block will be written: what was collected goes now and nothing more
                 // is kept, though every later corner is still read from the host all the same.
@@ -326,32 +345,37 @@ void CGoZSaver::OnPolygon() {
             widePolygonCorners = count;
         }
         std::array<std::int32_t, 4> corners;
-        for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner)
+        for (std::uint32_t corner = 0; corner < kGoZCorners; ++corner) {
             corners[corner] =
                 corner < count ? pointIndexMap.Find(PolygonVertex(corner)) : kGoZUnusedCorner;
+        }
         polygons.Append(corners);
     }
 }
 
 void CGoZSaver::WriteTextures(const std::string& tag) {
-    if (!ScanShaderTree(tag.c_str(), nullptr))
+    if (!ScanShaderTree(tag.c_str(), nullptr)) {
         return;
+    }
     CHqUser_Item diffuse;
     CHqUser_Item displacement;
     CHqUser_Item normal;
     while (NextShaderLayer()) {
-        if (ReadIntChannel("enable") == 0 || !ItemIsA("imageMap"))
+        if (ReadIntChannel("enable") == 0 || !ItemIsA("imageMap")) {
             continue;
+        }
         const char* effect = LayerEffect();
-        if (effect == nullptr)
+        if (effect == nullptr) {
             continue;
+        }
         // A layer that cannot be taken leaves its wrapper empty, and an empty one writes no block.
-        if (std::strcmp(effect, "diffColor") == 0)
+        if (std::strcmp(effect, "diffColor") == 0) {
             (void)GetItem(diffuse);
-        else if (std::strcmp(effect, "displace") == 0)
+        } else if (std::strcmp(effect, "displace") == 0) {
             (void)GetItem(displacement);
-        else if (std::strcmp(effect, "normal") == 0)
+        } else if (std::strcmp(effect, "normal") == 0) {
             (void)GetItem(normal);
+        }
     }
     WriteImageBlock(diffuse, kGoZDiffuseMapBlock, false);
     WriteImageBlock(displacement, kGoZDisplacementMapBlock, true);
@@ -360,19 +384,23 @@ void CGoZSaver::WriteTextures(const std::string& tag) {
 
 void CGoZSaver::WriteImageBlock(const CHqUser_Item& layer, std::uint32_t identifier,
                                 bool displacement) {
-    if (!layer.Test() || !SetItem(layer.Raw()))
+    if (!layer.Test() || !SetItem(layer.Raw())) {
         return;
+    }
     float strength = 0.0f;
     if (displacement) {
         double min = ReadFloatChannel("min");
         double max = ReadFloatChannel("max");
         strength = GoZDisplacementStrength(min, max);
     }
-    if (!SelectLayerImage())
+    if (!SelectLayerImage()) {
         return;
+    }
     const char* file = ReadStringChannel("filename");
-    if (file == nullptr)
+    if (file == nullptr) {
         return;
-    if (!WriteTextBlock(identifier, file, strength))
+    }
+    if (!WriteTextBlock(identifier, file, strength)) {
         HqRaise(ResultOutOfBounds);
+    }
 }

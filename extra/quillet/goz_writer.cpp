@@ -35,11 +35,13 @@ void CGoZFormat::WriteUv(float u, float v) {
 }
 
 bool CGoZFormat::WriteTextBlock(std::uint32_t identifier, const char* text, float value) {
-    if (text == nullptr)
+    if (text == nullptr) {
         text = "";
+    }
     const std::uint64_t length = GoZTextBlockLength(std::strlen(text));
-    if (!GoZFitsBlockLength(length))
+    if (!GoZFitsBlockLength(length)) {
         return false;
+    }
     WriteBlockHeader(identifier, std::uint32_t(length), 1, value);
     WriteCString(text);
     return true;

@@ -35,24 +35,29 @@ struct CHqLogMessage::State {
     CHqUser_LogEntry currentEntry;
 
     void TakeServices() {
-        if (logService == nullptr)
+        if (logService == nullptr) {
             logService = static_cast<vt_IHqLogService**>(HqLookupService(IID_IHqLogService));
-        if (messageService == nullptr)
+        }
+        if (messageService == nullptr) {
             messageService =
                 static_cast<vt_IHqMessageService**>(HqLookupService(IID_IHqMessageService));
+        }
     }
 
     // The text of a message of the table "common", or empty when the lookup fails.
     std::string LookUp(std::uint32_t number) {
         TakeServices();
-        if (messageService == nullptr)
+        if (messageService == nullptr) {
             return std::string();
+        }
         void* made = nullptr;
-        if (HqFailed((*messageService)->CreateMessage(messageService, &made)) || made == nullptr)
+        if (HqFailed((*messageService)->CreateMessage(messageService, &made)) || made == nullptr) {
             return std::string();
+        }
         CHqUser_Message message;
-        if (!message.Take(made) || HqFailed(message.SetMessage(kMessageTable, nullptr, number)))
+        if (!message.Take(made) || HqFailed(message.SetMessage(kMessageTable, nullptr, number))) {
             return std::string();
+        }
         std::vector<char> buffer(kFirstTextBuffer);
         for (;;) {
             const hqresult result = (*messageService)
@@ -62,8 +67,9 @@ struct CHqLogMessage::State {
                 buffer.back() = 0;
                 return std::string(buffer.data());
             }
-            if (result != ResultBufferTooSmall || buffer.size() >= kLargestTextBuffer)
+            if (result != ResultBufferTooSmall || buffer.size() >= kLargestTextBuffer) {
                 return std::string();
+            }
             buffer.assign(buffer.size() * 2, 0);
         }
     }
@@ -82,27 +88,32 @@ const char* CHqLogMessage::NoticeText() const {
 
 bool CHqLogMessage::BindLog() {
     State& s = *state_;
-    if (s.log.Test())
+    if (s.log.Test()) {
         return true;
+    }
     s.TakeServices();
-    if (s.logService == nullptr || s.subsystem == nullptr)
+    if (s.logService == nullptr || s.subsystem == nullptr) {
         return false;
+    }
     void* log = nullptr;
     if (HqSucceeded((*s.logService)->SubsystemLog(s.logService, s.subsystem, &log)) &&
-        log != nullptr)
+        log != nullptr) {
         (void)s.log.Take(log); // answered by Test below
+    }
     return s.log.Test();
 }
 
 void CHqLogMessage::LogInfo(const char* text) {
-    if (!BindLog())
+    if (!BindLog()) {
         return;
+    }
     AddEntry(kLogEntryInfo, Heading(false).c_str(), text);
 }
 
 void CHqLogMessage::LogError(const char* text) {
-    if (!BindLog())
+    if (!BindLog()) {
         return;
+    }
     AddEntry(kLogEntryError, Heading(true).c_str(), text);
 }
 
@@ -113,22 +124,25 @@ void CHqLogMessage::LogError(const std::string& text) {
 const std::string& CHqLogMessage::Heading(bool error) {
     State& s = *state_;
     std::string& kept = error ? s.errorHeading : s.infoHeading;
-    if (!kept.empty())
+    if (!kept.empty()) {
         return kept;
+    }
     // The host's yes/no test decides whether the heading comes from its message table; without a
     // thread service there is no test that could say yes, and the fixed text is used.
     vt_IHqThreadService** threads = HqThreadService();
-    if (threads != nullptr && (*threads)->Test(threads) == ResultOk)
+    if (threads != nullptr && (*threads)->Test(threads) == ResultOk) {
         kept = s.LookUp(error ? kErrorHeadingNumber : kInfoHeadingNumber);
-    else
+    } else {
         kept = error ? kErrorHeading : kInfoHeading;
+    }
     return kept;
 }
 
 void CHqLogMessage::AddEntry(int type, const char* heading, const char* text) {
     State& s = *state_;
-    if (!s.log.Test() && !BindLog())
+    if (!s.log.Test() && !BindLog()) {
         return;
+    }
     std::string line = SourceName();
     if (heading != nullptr && *heading != 0) {
         line += ": ";
@@ -137,17 +151,20 @@ void CHqLogMessage::AddEntry(int type, const char* heading, const char* text) {
     void* made = nullptr;
     CHqUser_LogEntry entry;
     if (HqFailed((*s.logService)->CreateEntry(s.logService, type, line.c_str(), &made)) ||
-        !entry.Take(made))
+        !entry.Take(made)) {
         return;
+    }
     made = nullptr;
     CHqUser_LogEntry child;
     if (HqFailed(
             (*s.logService)
                 ->CreateEntry(s.logService, kLogEntryInfo, text != nullptr ? text : "", &made)) ||
-        !child.Take(made))
+        !child.Take(made)) {
         return;
-    if (HqFailed(entry.AddChild(child.Raw())) || HqFailed(s.log.AddEntry(entry.Raw())))
+    }
+    if (HqFailed(entry.AddChild(child.Raw())) || HqFailed(s.log.AddEntry(entry.Raw()))) {
         return;
+    }
     // Nothing reads the last entry back, but it is held until the next one as it always was: the
     // host sees its query here and its release at the next message.
     (void)s.currentEntry.Set(entry.Raw());

@@ -62,8 +62,9 @@ private:
 };
 
 inline bool CGoZPointIndexMap::InRun(HqPointId id, std::uint64_t& k) const {
-    if (runLength_ == 0)
+    if (runLength_ == 0) {
         return false;
+    }
     const std::uint64_t offset = std::uint64_t(id) - runFirst_;
     if (runLength_ == 1) {
         k = 0;
@@ -72,16 +73,18 @@ inline bool CGoZPointIndexMap::InRun(HqPointId id, std::uint64_t& k) const {
     // offset = k * step modulo 2^64 with step = odd << shift_; the candidate is exact for a
     // member of the sequence, and the check below refuses every other identifier.
     k = (offset >> shift_) * inverse_;
-    if (shift_ != 0)
+    if (shift_ != 0) {
         k &= ~std::uint64_t(0) >> shift_;
+    }
     return k < runLength_ && runFirst_ + k * runStep_ == std::uint64_t(id);
 }
 
 inline bool CGoZPointIndexMap::ExtendRun(HqPointId id, std::int32_t index) {
     // Once the table holds an entry the sequence stays as it is: the table is asked first, and
     // must hold every entry newer than the sequence.
-    if (count_ != 0)
+    if (count_ != 0) {
         return false;
+    }
     const std::uint64_t value = std::uint64_t(id);
     if (runLength_ == 0) {
         runFirst_ = value;
@@ -89,12 +92,14 @@ inline bool CGoZPointIndexMap::ExtendRun(HqPointId id, std::int32_t index) {
         runLength_ = 1;
         return true;
     }
-    if (std::int64_t(index) != std::int64_t(runIndex_) + std::int64_t(runLength_))
+    if (std::int64_t(index) != std::int64_t(runIndex_) + std::int64_t(runLength_)) {
         return false;
+    }
     if (runLength_ == 1) {
         const std::uint64_t step = value - runFirst_;
-        if (step == 0)
+        if (step == 0) {
             return false;
+        }
         shift_ = 0;
         std::uint64_t odd = step;
         while ((odd & 1) == 0) {
@@ -104,18 +109,21 @@ inline bool CGoZPointIndexMap::ExtendRun(HqPointId id, std::int32_t index) {
         // Newton's iteration doubles the correct low bits of the inverse each time, from the
         // three that odd * odd = 1 (mod 8) gives.
         std::uint64_t inverse = odd;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             inverse *= 2 - odd * inverse;
+        }
         runStep_ = step;
         inverse_ = inverse;
         runLength_ = 2;
         return true;
     }
     // A sequence of 2^(64 - shift_) steps comes back to its first identifier.
-    if (shift_ != 0 && (runLength_ >> (64 - shift_)) != 0)
+    if (shift_ != 0 && (runLength_ >> (64 - shift_)) != 0) {
         return false;
-    if (value != runFirst_ + runLength_ * runStep_)
+    }
+    if (value != runFirst_ + runLength_ * runStep_) {
         return false;
+    }
     ++runLength_;
     return true;
 }
@@ -136,40 +144,47 @@ inline void CGoZPointIndexMap::Grow() {
     old.swap(slots_);
     slots_.assign(old.empty() ? kFirstSize : old.size() * 2, Slot{0, 0});
     for (const Slot& slot : old) {
-        if (slot.id == 0)
+        if (slot.id == 0) {
             continue;
+        }
         std::size_t at = Home(slot.id);
-        while (slots_[at].id != 0)
+        while (slots_[at].id != 0) {
             at = (at + 1) & (slots_.size() - 1);
+        }
         slots_[at] = slot;
     }
 }
 
 inline void CGoZPointIndexMap::SetInTable(HqPointId id, std::int32_t index) {
-    if (2 * (count_ + 1) > slots_.size())
+    if (2 * (count_ + 1) > slots_.size()) {
         Grow();
+    }
     std::size_t at = Home(id);
-    while (slots_[at].id != 0 && slots_[at].id != id)
+    while (slots_[at].id != 0 && slots_[at].id != id) {
         at = (at + 1) & (slots_.size() - 1);
+    }
     if (slots_[at].id == 0) {
         ++count_;
         std::uint64_t k = 0;
-        if (InRun(id, k))
+        if (InRun(id, k)) {
             ++replaced_;
+        }
     }
     slots_[at] = Slot{id, index};
 }
 
 inline bool CGoZPointIndexMap::FindInTable(HqPointId id, std::int32_t& index) const {
-    if (count_ == 0)
+    if (count_ == 0) {
         return false;
+    }
     for (std::size_t at = Home(id);; at = (at + 1) & (slots_.size() - 1)) {
         if (slots_[at].id == id) {
             index = slots_[at].index;
             return true;
         }
-        if (slots_[at].id == 0)
+        if (slots_[at].id == 0) {
             return false;
+        }
     }
 }
 
@@ -179,19 +194,23 @@ inline void CGoZPointIndexMap::Set(HqPointId id, std::int32_t index) {
         noneIndex_ = index;
         return;
     }
-    if (!ExtendRun(id, index))
+    if (!ExtendRun(id, index)) {
         SetInTable(id, index);
+    }
 }
 
 inline std::int32_t CGoZPointIndexMap::Find(HqPointId id) const {
-    if (id == 0)
+    if (id == 0) {
         return hasNone_ ? noneIndex_ : 0;
+    }
     std::int32_t index = 0;
-    if (FindInTable(id, index))
+    if (FindInTable(id, index)) {
         return index;
+    }
     std::uint64_t k = 0;
-    if (InRun(id, k))
+    if (InRun(id, k)) {
         return std::int32_t(std::int64_t(runIndex_) + std::int64_t(k));
+    }
     return 0;
 }
 

@@ -33,8 +33,9 @@ constexpr HqTagRecord kGoZSaverTags[] = {
 
 std::uint32_t CountTags(const HqTagRecord* tags) {
     std::uint32_t count = 0;
-    while (tags[count].name != nullptr)
+    while (tags[count].name != nullptr) {
         ++count;
+    }
     return count;
 }
 
@@ -45,10 +46,12 @@ template <const HqTagRecord* Tags> std::uint32_t ServerTagCount(void*) {
 
 template <const HqTagRecord* Tags>
 [[nodiscard]] hqresult ServerDescribeTag(void*, std::uint32_t index, HqTagRecord* record) {
-    if (index >= CountTags(Tags))
+    if (index >= CountTags(Tags)) {
         return ResultOutOfBounds;
-    if (record == nullptr)
+    }
+    if (record == nullptr) {
         return ResultFailed;
+    }
     *record = Tags[index];
     return ResultOk;
 }
@@ -92,8 +95,9 @@ CHqThisModule::CHqThisModule() : reallocate(&std::realloc) {
 }
 
 CHqThisModule::~CHqThisModule() {
-    for (std::int32_t i = 0; i < serverCount; ++i)
+    for (std::int32_t i = 0; i < serverCount; ++i) {
         delete servers[i];
+    }
     std::free(servers);
     std::free(serverNames);
     std::free(serverClasses);
@@ -106,11 +110,13 @@ CHqThisModule::~CHqThisModule() {
 }
 
 hqresult CHqThisModule::Generate(const char* name, const HqGuid* iid, void** out) {
-    if (name == nullptr || iid == nullptr || out == nullptr)
+    if (name == nullptr || iid == nullptr || out == nullptr) {
         return ResultNotFound;
+    }
     for (std::int32_t i = 0; i < serverCount; ++i) {
-        if (std::strcmp(serverNames[i], name) != 0 || !HqSameGuid(serverClasses[i], iid))
+        if (std::strcmp(serverNames[i], name) != 0 || !HqSameGuid(serverClasses[i], iid)) {
             continue;
+        }
         *out = nullptr;
         // A server object that cannot be made is ResultFailed with out null, also when memory
         // ran out: the forwarder would answer ResultOutOfMemory.
@@ -133,10 +139,12 @@ std::uint32_t CHqThisModule::TagCount() {
 }
 
 hqresult CHqThisModule::DescribeTag(std::uint32_t index, HqTagRecord* record) {
-    if (index >= std::uint32_t(serverCount))
+    if (index >= std::uint32_t(serverCount)) {
         return ResultOutOfBounds;
-    if (record == nullptr)
+    }
+    if (record == nullptr) {
         return ResultFailed;
+    }
     record->name = "server";
     record->value = serverNames[index];
     record->info = serverClasses[index];
@@ -146,15 +154,17 @@ hqresult CHqThisModule::DescribeTag(std::uint32_t index, HqTagRecord* record) {
 hqresult CHqThisModule::SetContext(void* context) {
     if (!HasRecord()) {
         // The module has let go of the host already and cannot keep the reference handed over.
-        if (context != nullptr)
+        if (context != nullptr) {
             HqRelease(context);
+        }
         return ResultOk;
     }
     void* earlier = Context();
     CHqGlobalCache::SetContext(context);
     // Each hand-over carries a reference; the module keeps only the one of the latest.
-    if (earlier != nullptr)
+    if (earlier != nullptr) {
         HqRelease(earlier);
+    }
     return ResultOk;
 }
 
@@ -164,8 +174,9 @@ void* CHqThisModule::NewObject() {
 
 void CHqThisModule::DeleteObject(void*) {
     // The dying object is already unlinked: none left means the host released its last one.
-    if (LiveObjects() != 0)
+    if (LiveObjects() != 0) {
         return;
+    }
     created = 2;
     DestroyRecord();
 }
@@ -211,8 +222,9 @@ void CHqThisModule::RegisterServers() {
 
 template <class T> bool CHqThisModule::Grow(T*& array, std::int32_t capacity) {
     void* grown = reallocate(array, std::size_t(capacity) * sizeof(T));
-    if (grown == nullptr)
+    if (grown == nullptr) {
         return false;
+    }
     array = static_cast<T*>(grown);
     return true;
 }
@@ -240,8 +252,9 @@ void CHqThisModule::AddServer(const char* name, CHqGenericPolymorph* factory) {
 }
 
 void CHqThisModule::RemoveServersFrom(std::int32_t first) {
-    for (std::int32_t i = std::max<std::int32_t>(first, 0); i < serverCount; ++i)
+    for (std::int32_t i = std::max<std::int32_t>(first, 0); i < serverCount; ++i) {
         delete servers[i];
+    }
     serverCount = std::min(serverCount, first);
 }
 

@@ -42,28 +42,34 @@ void AddQuietFlag(CLI::App& command, bool& quiet) {
 // The names the program knows as commands.
 std::vector<std::string> CommandNames(const CLI::App& app) {
     std::vector<std::string> names;
-    for (const CLI::App* command : app.get_subcommands({}))
+    for (const CLI::App* command : app.get_subcommands({})) {
         names.push_back(command->get_name());
+    }
     return names;
 }
 
 // A first argument that is neither an option nor a command: the message suggests the command it
 // comes closest to, as a mistyped one usually is.
 bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
-    if (argc < 2 || argv[1][0] == '-')
+    if (argc < 2 || argv[1][0] == '-') {
         return false;
+    }
     const std::string word = argv[1];
     const std::vector<std::string> names = CommandNames(app);
-    for (const std::string& name : names)
-        if (name == word)
+    for (const std::string& name : names) {
+        if (name == word) {
             return false;
+        }
+    }
     err << "hqhost: \"" << word << "\" is not a command";
     const std::string nearest = NearestWord(word, names);
-    if (!nearest.empty())
+    if (!nearest.empty()) {
         err << "; did you mean \"" << nearest << "\"?";
+    }
     err << "\nThe commands:";
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         err << " " << name;
+    }
     err << ". Run with --help for more information.\n";
     return true;
 }
@@ -152,8 +158,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
     helpCommand->add_option("COMMAND", helpTopic, "The command");
 
-    if (UnknownCommand(app, argc, argv, err))
+    if (UnknownCommand(app, argc, argv, err)) {
         return kUsageError;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -167,15 +174,17 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             out << app.get_formatter()->make_help(&app, "hqhost", CLI::AppFormatMode::Normal);
             return 0;
         }
-        for (CLI::App* command : app.get_subcommands({}))
+        for (CLI::App* command : app.get_subcommands({})) {
             if (command->get_name() == helpTopic) {
                 out << command->help("hqhost");
                 return 0;
             }
+        }
         err << "hqhost help: \"" << helpTopic << "\" is not a command";
         const std::string nearest = NearestWord(helpTopic, CommandNames(app));
-        if (!nearest.empty())
+        if (!nearest.empty()) {
             err << "; did you mean \"" << nearest << "\"?";
+        }
         err << "\n";
         return kUsageError;
     }

@@ -20,41 +20,51 @@ std::string Quoted(const std::string& path) {
 void CheckInputFile(const std::string& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
+    if (!std::filesystem::exists(status)) {
         throw CommandError(Quoted(path) + ": no such file");
-    if (std::filesystem::is_directory(status))
+    }
+    if (std::filesystem::is_directory(status)) {
         throw CommandError(Quoted(path) + ": is a folder, not a file");
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw CommandError(Quoted(path) + ": cannot be opened for reading");
+    }
 }
 
 void CheckOutputFile(const std::string& path) {
-    if (path.empty())
+    if (path.empty()) {
         throw CommandError("the output file name is empty");
+    }
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(path, error)) {
         throw CommandError(Quoted(path) + ": is a folder; give a file name");
+    }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
         throw CommandError(Quoted(path) + ": the folder " + Quoted(folder.generic_string()) +
                            " does not exist");
+    }
 }
 
 void RequireOutputKind(const std::string& path, const char* extension, const char* kind) {
-    if (!HasExtension(path, extension))
+    if (!HasExtension(path, extension)) {
         throw UsageError(Quoted(path) + ": the output is " + kind + " and its name ends in " +
                          extension);
+    }
 }
 
 bool HasExtension(const std::string& path, const std::string& extension) {
-    if (path.size() < extension.size())
+    if (path.size() < extension.size()) {
         return false;
+    }
     const std::size_t start = path.size() - extension.size();
-    for (std::size_t i = 0; i < extension.size(); ++i)
+    for (std::size_t i = 0; i < extension.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(path[start + i])) !=
-            std::tolower(static_cast<unsigned char>(extension[i])))
+            std::tolower(static_cast<unsigned char>(extension[i]))) {
             return false;
+        }
+    }
     return true;
 }
 

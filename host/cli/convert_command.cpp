@@ -33,8 +33,9 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
         std::vector<std::string> warnings;
         model = ObjFromScene(
             scene, std::filesystem::path(options.input).parent_path().generic_string(), &warnings);
-        for (const std::string& warning : warnings)
+        for (const std::string& warning : warnings) {
             streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << warning << "\n";
+        }
         WriteObjFile(options.output, model);
     } catch (const ObjError& error) {
         throw CommandError(Quoted(options.input) + " to " + Quoted(options.output) + ": " +
@@ -42,13 +43,15 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     }
     progress.End();
     host.Close();
-    for (const std::string& dropped : model.dropped)
+    for (const std::string& dropped : model.dropped) {
         streams.err << "hqhost: note: " << Quoted(options.output) << ": left out " << dropped
                     << ": OBJ has no form for it\n";
+    }
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output);
-        if (!model.materials.empty())
+        if (!model.materials.empty()) {
             streams.out << " + " << Quoted(MtlPathFor(options.output));
+        }
         streams.out << ": " << Counted(model.points.size(), "point", "points") << ", "
                     << Counted(model.faces.size(), "face", "faces") << ", "
                     << Counted(model.uvs.size(), "UV", "UVs") << ", "
@@ -63,9 +66,10 @@ int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     BuildSceneFromFile(options.input, scene, streams.err, progress);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, false, progress);
     host.Close();
-    if (!options.quiet)
+    if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output) << ": "
                     << SelectedMeshSummary(scene) << ", " << FileSize(options.output) << " bytes\n";
+    }
     return 0;
 }
 
@@ -76,10 +80,11 @@ int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
         HasExtension(options.input, ".goz") && HasExtension(options.output, ".obj");
     const bool objToGoz =
         HasExtension(options.input, ".obj") && HasExtension(options.output, ".goz");
-    if (!gozToObj && !objToGoz)
+    if (!gozToObj && !objToGoz) {
         throw UsageError("convert goes from GoZ to OBJ (IN.GoZ OUT.obj) or from OBJ to GoZ (IN.obj "
                          "OUT.GoZ); got " +
                          Quoted(options.input) + " and " + Quoted(options.output));
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);

@@ -64,8 +64,9 @@ std::string Printable(const std::string& text) {
             shown += hex;
         }
     }
-    if (text.size() > kMaxShownText)
+    if (text.size() > kMaxShownText) {
         shown += "...";
+    }
     return shown;
 }
 
@@ -107,10 +108,12 @@ public:
     explicit VectorSource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     bool Read(std::uint64_t offset, void* to, std::size_t count) override {
-        if (offset > bytes_.size() || count > bytes_.size() - offset)
+        if (offset > bytes_.size() || count > bytes_.size() - offset) {
             return false;
-        if (count != 0)
+        }
+        if (count != 0) {
             std::memcpy(to, bytes_.data() + offset, count);
+        }
         return true;
     }
 
@@ -124,15 +127,17 @@ public:
         : in_(path, std::ios::binary), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     bool Read(std::uint64_t offset, void* to, std::size_t count) override {
-        if (!in_)
+        if (!in_) {
             return false;
+        }
         if (offset != position_) {
             in_.seekg(std::streamoff(offset));
             position_ = offset;
         }
         in_.read(static_cast<char*>(to), std::streamsize(count));
-        if (std::size_t(in_.gcount()) != count)
+        if (std::size_t(in_.gcount()) != count) {
             return false;
+        }
         position_ += count;
         return true;
     }
@@ -174,8 +179,9 @@ public:
             break;
         case kPolypaintBlock:
             PerPoint(offset, "polypaint", count);
-            if (listed != nullptr)
+            if (listed != nullptr) {
                 listed->detail = "colours of " + Counted(complete, "point", "points");
+            }
             break;
         default:
             break;
@@ -184,10 +190,11 @@ public:
 
     // Sums up what Check found beyond the problems it added one by one.
     void Finish() {
-        if (indexProblems_ > kMaxIndexProblems)
+        if (indexProblems_ > kMaxIndexProblems) {
             result_.problems.push_back("... and " +
                                        std::to_string(indexProblems_ - kMaxIndexProblems) +
                                        " more polygon indices of that kind");
+        }
     }
 
     bool ReadFailed() const { return readFailed_; }
@@ -214,28 +221,33 @@ private:
             bool anyCorner = false;
             for (std::uint32_t c = 0; c < kGoZCorners; ++c) {
                 const auto index = std::int32_t(UInt32At(base + 4 * c));
-                if (index < 0)
+                if (index < 0) {
                     continue;
+                }
                 anyCorner = true;
-                if (std::uint64_t(index) < result_.points)
+                if (std::uint64_t(index) < result_.points) {
                     continue;
-                if (indexProblems_++ < kMaxIndexProblems)
+                }
+                if (indexProblems_++ < kMaxIndexProblems) {
                     result_.problems.push_back(At(pieceStart_ + k * kGoZPolygonSize) + "polygon " +
                                                std::to_string(polygon_) + ", corner " +
                                                std::to_string(c) + " refers to point " +
                                                std::to_string(index) + ", but the file holds " +
                                                Counted(result_.points, "point", "points"));
+                }
             }
-            if (!anyCorner && indexProblems_++ < kMaxIndexProblems)
+            if (!anyCorner && indexProblems_++ < kMaxIndexProblems) {
                 result_.problems.push_back(At(pieceStart_ + k * kGoZPolygonSize) + "polygon " +
                                            std::to_string(polygon_) +
                                            " has no corner: all four indices are negative");
+            }
         }
     }
 
     void PerPoint(std::uint64_t offset, const char* what, std::uint32_t count) {
-        if (count == result_.points)
+        if (count == result_.points) {
             return;
+        }
         result_.problems.push_back(At(offset) + "the " + what + " block holds values of " +
                                    Counted(count, "point", "points") + ", but the file holds " +
                                    Counted(result_.points, "point", "points") + ": " +
@@ -258,8 +270,9 @@ private:
                 masked += m != kUnmasked ? 1 : 0;
             }
         });
-        if (listed == nullptr)
+        if (listed == nullptr) {
             return;
+        }
         listed->detail = complete == 0
                              ? "no values"
                              : "values " + std::to_string(low) + " to " + std::to_string(high) +
@@ -268,13 +281,14 @@ private:
 
     void Groups(std::uint64_t offset, std::uint64_t data, std::uint32_t count,
                 std::uint64_t complete, GoZBlockInfo* listed) {
-        if (count != result_.polygons)
+        if (count != result_.polygons) {
             result_.problems.push_back(
                 At(offset) + "the polygroups block holds groups of " +
                 Counted(count, "polygon", "polygons") + ", but the file holds " +
                 Counted(result_.polygons, "polygon", "polygons") + ": " +
                 (count > result_.polygons ? "the groups beyond the polygons are ignored"
                                           : "the polygons beyond the groups get none"));
+        }
         auto seen = std::make_unique<std::bitset<65536>>();
         std::uint64_t ungrouped = 0;
         ForEachPiece(data, complete, 2, [&](const std::uint8_t* bytes, std::size_t n) {
@@ -284,12 +298,14 @@ private:
                 ungrouped += group == kNoGroup ? 1 : 0;
             }
         });
-        if (listed == nullptr)
+        if (listed == nullptr) {
             return;
+        }
         const std::size_t groups = seen->count() - (seen->test(kNoGroup) ? 1 : 0);
         listed->detail = Counted(groups, "group", "groups");
-        if (ungrouped != 0)
+        if (ungrouped != 0) {
             listed->detail += ", " + Counted(ungrouped, "polygon", "polygons") + " in none";
+        }
     }
 
     GoZByteSource& source_;
@@ -344,19 +360,21 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
                 result.name = block.text;
             }
         }
-        if (result.blocks.size() < kMaxListedBlocks)
+        if (result.blocks.size() < kMaxListedBlocks) {
             result.blocks.push_back(block);
-        else
+        } else {
             ++result.moreBlocks;
+        }
 
         // The end block is known by its identifier alone, whatever its length: files from ZBrush
         // end with sixteen zero bytes (length 0), and the loader reads them.
         if (block.identifier == kGoZEndBlock) {
             ended = true;
             const std::uint64_t after = at + kGoZBlockHeaderSize;
-            if (after < size)
+            if (after < size) {
                 result.problems.push_back(At(after) + Counted(size - after, "byte", "bytes") +
                                           " after the end block, which no reader reads");
+            }
             break;
         }
         if (block.length < kGoZBlockHeaderSize) {
@@ -371,21 +389,25 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
         if (element != 0) {
             const std::uint64_t expected =
                 kGoZBlockHeaderSize + std::uint64_t(element) * block.count;
-            if (expected != block.length)
+            if (expected != block.length) {
                 result.problems.push_back(At(at) + what + " counts " + std::to_string(block.count) +
                                           ", which takes " + std::to_string(expected) +
                                           " bytes, but its length is " +
                                           std::to_string(block.length));
+            }
             // Values are taken from the block's own bytes only: past its length they belong to
             // the next block.
             const std::uint64_t complete =
                 std::min<std::uint64_t>(block.count, payloadInFile / element);
-            if (block.identifier == kGoZPointsBlock)
+            if (block.identifier == kGoZPointsBlock) {
                 result.points += complete;
-            if (block.identifier == kGoZUvsBlock)
+            }
+            if (block.identifier == kGoZUvsBlock) {
                 walk.uvPolygons += complete;
-            if (block.identifier == kGoZPolygonsBlock)
+            }
+            if (block.identifier == kGoZPolygonsBlock) {
                 result.polygons += complete;
+            }
         }
         if (block.length > left) {
             result.problems.push_back(At(at) + what + " is " + std::to_string(block.length) +
@@ -395,8 +417,9 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
         }
         at += block.length;
     }
-    if (!ended && !walk.readFailed)
+    if (!ended && !walk.readFailed) {
         result.problems.push_back("no end block: a reader builds nothing from this file");
+    }
     return walk;
 }
 
@@ -407,8 +430,9 @@ bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& wal
     std::uint64_t at = kGoZFileHeaderSize;
     for (std::uint64_t i = 0; i < walk.blocks; ++i) {
         std::uint8_t header[kGoZBlockHeaderSize];
-        if (!source.Read(at, header, sizeof header))
+        if (!source.Read(at, header, sizeof header)) {
             return false;
+        }
         const std::uint32_t id = UInt32At(header);
         const std::uint32_t length = UInt32At(header + 4);
         const std::uint32_t count = UInt32At(header + 8);
@@ -420,12 +444,14 @@ bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& wal
             // Block i of the walk is row i of the listing: the listing starts at the first block.
             GoZBlockInfo* listed = i < result.blocks.size() ? &result.blocks[i] : nullptr;
             checker.Check(at, id, count, complete, listed);
-            if (checker.ReadFailed())
+            if (checker.ReadFailed()) {
                 return false;
+            }
         }
         // The progress goes by the file's bytes, read or passed over.
-        if (progress != nullptr)
+        if (progress != nullptr) {
             progress->Advance(length);
+        }
         at += length;
     }
     checker.Finish();
@@ -486,18 +512,20 @@ GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress) {
         result.problems.push_back("the file does not start with \"GoZb\": not a GoZ file");
         return result;
     }
-    if (progress != nullptr)
+    if (progress != nullptr) {
         progress->Start(size);
+    }
     const Walk walk = WalkBlocks(source, result);
     if (walk.readFailed || !CheckPayloads(source, result, walk, progress)) {
         result.problems.push_back("the file cannot be read to its end");
         return result;
     }
-    if (walk.uvPolygons != 0 && walk.uvPolygons != result.polygons)
+    if (walk.uvPolygons != 0 && walk.uvPolygons != result.polygons) {
         result.problems.push_back("the UVs are for " +
                                   Counted(walk.uvPolygons, "polygon", "polygons") +
                                   " (four pairs each), but the file holds " +
                                   Counted(result.polygons, "polygon", "polygons"));
+    }
     return result;
 }
 
@@ -529,21 +557,24 @@ GoZInspection InspectGoZFile(const std::string& path, ProgressDisplay* progress)
         return result;
     }
     result.headerText = std::string(header, strnlen(header, kGoZFileHeaderSize));
-    if (std::memcmp(header, kGoZMagic, kGoZMagicSize) != 0)
+    if (std::memcmp(header, kGoZMagic, kGoZMagicSize) != 0) {
         result.problems.push_back("it does not start with \"GoZb\": not a GoZ file");
-    else
+    } else {
         result.problems.push_back("it is not a regular file: its blocks cannot be followed");
+    }
     return result;
 }
 
 void PrintInspection(const std::string& file, const GoZInspection& inspection, std::ostream& out) {
     out << "\"" << file << "\": ";
-    if (inspection.sizeKnown)
+    if (inspection.sizeKnown) {
         out << Counted(inspection.size, "byte", "bytes");
-    else
+    } else {
         out << "not a regular file";
-    if (inspection.size >= kGoZFileHeaderSize)
+    }
+    if (inspection.size >= kGoZFileHeaderSize) {
         out << ", header \"" << Printable(inspection.headerText) << "\"";
+    }
     out << "\n";
     if (!inspection.blocks.empty()) {
         out << std::setw(12) << "offset"
@@ -555,31 +586,37 @@ void PrintInspection(const std::string& file, const GoZInspection& inspection, s
             std::string id = std::to_string(block.identifier) + " " + (name ? name : "(unknown)");
             out << std::setw(12) << block.offset << "  " << std::left << std::setw(24) << id
                 << std::right << std::setw(12) << block.length << std::setw(12) << block.count;
-            if (block.identifier == kGoZDisplacementMapBlock)
+            if (block.identifier == kGoZDisplacementMapBlock) {
                 out << "  strength " << block.value;
-            if (block.hasText)
+            }
+            if (block.hasText) {
                 out << "  \"" << Printable(block.text) << "\"";
-            if (!block.detail.empty())
+            }
+            if (!block.detail.empty()) {
                 out << "  " << block.detail;
+            }
             out << "\n";
         }
-        if (inspection.moreBlocks != 0)
+        if (inspection.moreBlocks != 0) {
             out << "  ... and " << Counted(inspection.moreBlocks, "more block", "more blocks")
                 << "\n";
+        }
     }
     if (inspection.sizeKnown && inspection.size >= kGoZFileHeaderSize &&
-        (inspection.points != 0 || inspection.polygons != 0 || inspection.hasName))
+        (inspection.points != 0 || inspection.polygons != 0 || inspection.hasName)) {
         out << "object " << (inspection.hasName ? "\"" + Printable(inspection.name) + "\"" : "")
             << (inspection.hasName ? ": " : "(no name): ")
             << Counted(inspection.points, "point", "points") << ", "
             << Counted(inspection.polygons, "polygon", "polygons") << "\n";
+    }
     if (inspection.problems.empty()) {
         out << "no problems found\n";
         return;
     }
     out << Counted(inspection.problems.size(), "problem", "problems") << ":\n";
-    for (const std::string& problem : inspection.problems)
+    for (const std::string& problem : inspection.problems) {
         out << "  " << problem << "\n";
+    }
 }
 
 } // namespace hqhost

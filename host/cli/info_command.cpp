@@ -10,10 +10,12 @@ namespace hqhost {
 namespace {
 
 std::string ClassName(const HqGuid& id) {
-    if (id == IID_IHqLoader)
+    if (id == IID_IHqLoader) {
         return "loader (IHqLoader)";
-    if (id == IID_IHqSaver)
+    }
+    if (id == IID_IHqSaver) {
         return "saver (IHqSaver)";
+    }
     return "class " + HqGuidText(id);
 }
 
@@ -28,8 +30,9 @@ int RunInfo(const InfoOptions& options, CommandStreams& streams) {
     for (const ModuleServer& server : module.Servers()) {
         out << "  \"" << server.name << "\"  " << ClassName(server.classId) << "  "
             << HqGuidText(server.classId) << "\n";
-        for (const ModuleTag& tag : server.tags)
+        for (const ModuleTag& tag : server.tags) {
             out << "    " << tag.name << " = \"" << tag.value << "\"\n";
+        }
     }
     return 0;
 }

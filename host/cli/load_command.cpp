@@ -22,17 +22,19 @@ void PrintModuleOutput(const std::string& printed, std::ostream& out) {
     out << "module output:\n";
     std::istringstream lines(printed);
     std::string line;
-    while (std::getline(lines, line))
+    while (std::getline(lines, line)) {
         out << "  " << line << "\n";
+    }
 }
 
 } // namespace
 
 int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.json == "-";
-    if (!options.json.empty() && !jsonToStdout && !HasExtension(options.json, ".json"))
+    if (!options.json.empty() && !jsonToStdout && !HasExtension(options.json, ".json")) {
         throw UsageError("--json: \"" + options.json +
                          "\": a scene file is written as .json (or give - for standard output)");
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     OpenedModule host(options.module, streams.err);
@@ -43,8 +45,9 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     // The scene file is written also after a failed load: it holds what the load made before.
     if (jsonToStdout) {
         // Written as it is made: the text of a large mesh is several times the file.
-        if (!WriteSceneText(streams.out, scene, &session.App().Logs()))
+        if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
             throw CommandError("the scene file could not be written to standard output");
+        }
     } else if (!options.json.empty()) {
         progress.Begin("writing \"" + options.json + "\"");
         try {
@@ -61,14 +64,17 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
         out << "\"" << options.file << "\" loaded through \"" << host->Path() << "\"\n";
         PrintSceneTree(scene, out);
         PrintLog(session.App().Logs(), out);
-        if (options.verbose)
+        if (options.verbose) {
             PrintModuleOutput(load.moduleOutput, out);
+        }
         PrintResult(load.code, out);
-        if (!options.json.empty())
+        if (!options.json.empty()) {
             out << "scene file: \"" << options.json << "\"\n";
+        }
     }
-    if (HqFailed(load.code))
+    if (HqFailed(load.code)) {
         throw CommandError(LoadFailure(*host, load, options.file, report));
+    }
     RequireMesh(*host, scene, load, options.file);
     return 0;
 }

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const int status = hqhost::RunHqhost(argc, argv, std::cout, std::cerr, terminal);
     std::cout.flush();
     // Output that cannot be written (a closed pipe, a full disk) is a failure too.
-    if (!std::cout || std::fflush(stdout) != 0)
+    if (!std::cout || std::fflush(stdout) != 0) {
         return status == 0 ? 1 : status;
+    }
     return status;
 }

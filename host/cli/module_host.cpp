@@ -17,16 +17,18 @@ std::string ProgramFolder() {
 #ifdef _WIN32
     char buffer[MAX_PATH * 4];
     DWORD length = GetModuleFileNameA(nullptr, buffer, DWORD(sizeof buffer));
-    if (length == 0 || length >= sizeof buffer)
+    if (length == 0 || length >= sizeof buffer) {
         return std::string();
+    }
     std::string path(buffer, length);
     std::size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 #else
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
+    if (error) {
         return std::string();
+    }
     return self.parent_path().string() + "/";
 #endif
 }
@@ -50,8 +52,9 @@ std::unique_ptr<ModuleHost> ModuleHost::Open(const std::string& path, std::strin
         return nullptr;
     }
     host->module_ = LoadedModule::Load(host->session_, path, error);
-    if (!host->module_)
+    if (!host->module_) {
         return nullptr;
+    }
     return host;
 }
 
@@ -63,8 +66,9 @@ std::string ModuleHost::Close() {
     module_.reset();
     std::string report = session_.LeakReport();
     const std::string errors = session_.Errors();
-    if (!errors.empty())
+    if (!errors.empty()) {
         report += (report.empty() || report.back() == '\n' ? "" : "\n") + errors;
+    }
     return report;
 }
 

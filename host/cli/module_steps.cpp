@@ -31,8 +31,9 @@ std::string LogAndResult(ModuleHost& host, hqresult code) {
     PrintLog(host.Session().App().Logs(), text);
     PrintResult(code, text);
     std::string shown = text.str();
-    if (!shown.empty() && shown.back() == '\n')
+    if (!shown.empty() && shown.back() == '\n') {
         shown.pop_back();
+    }
     return shown;
 }
 
@@ -40,8 +41,9 @@ std::string LogAndResult(ModuleHost& host, hqresult code) {
 std::string WhyNoMesh(const std::string& file) {
     const GoZInspection inspection = InspectGoZFile(file);
     std::string why;
-    for (const std::string& problem : inspection.problems)
+    for (const std::string& problem : inspection.problems) {
         why += (why.empty() ? "" : "; ") + problem;
+    }
     return why.empty() ? "the file holds no mesh" : why;
 }
 
@@ -60,24 +62,27 @@ GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
         load.moduleOutput = capture.Finish();
         progress.End();
     }
-    if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test)
+    if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test) {
         load.error = Quoted(file) +
                      ": not a GoZ file: the module's loader does not recognise it (" +
                      ResultName(outcome.test) + ")";
+    }
     return load;
 }
 
 std::string LoadFailure(ModuleHost& host, const GoZLoad& load, const std::string& file,
                         bool reportShown) {
     std::string message = load.error;
-    if (!reportShown)
+    if (!reportShown) {
         message += "\n" + LogAndResult(host, load.code);
+    }
     // The loader's log seldom says where a file goes wrong; the bytes do.
     const GoZInspection inspection = InspectGoZFile(file);
     if (!inspection.problems.empty()) {
         message += "\nwhat the file holds that a reader cannot take:";
-        for (const std::string& problem : inspection.problems)
+        for (const std::string& problem : inspection.problems) {
             message += "\n  " + problem;
+        }
     }
     return message + "\nhqhost inspect " + Quoted(file) +
            " lists the file's blocks and what is wrong with them";
@@ -85,10 +90,12 @@ std::string LoadFailure(ModuleHost& host, const GoZLoad& load, const std::string
 
 void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
                  const std::string& file) {
-    if (HqFailed(load.code))
+    if (HqFailed(load.code)) {
         throw CommandError(LoadFailure(host, load, file, false));
-    if (HasMeshItem(scene))
+    }
+    if (HasMeshItem(scene)) {
         return;
+    }
     throw CommandError(Quoted(file) + ": the load made no mesh item: " + WhyNoMesh(file));
 }
 
@@ -106,10 +113,11 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         progress.End();
         return;
     }
-    if (!HasExtension(path, ".obj"))
+    if (!HasExtension(path, ".obj")) {
         throw CommandError(Quoted(path) +
                            ": unknown kind of scene file: expected a scene file (.json) or a "
                            "Wavefront OBJ (.obj)");
+    }
     std::vector<std::string> warnings;
     ObjModel model;
     progress.Begin("reading " + Quoted(path));
@@ -119,12 +127,14 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         throw CommandError(error.what());
     }
     progress.End();
-    for (const std::string& warning : warnings)
+    for (const std::string& warning : warnings) {
         err << "hqhost: warning: " << warning << "\n";
-    if (model.splitFaces != 0)
+    }
+    if (model.splitFaces != 0) {
         err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
             << (model.splitFaces == 1 ? " face" : " faces")
             << " of more than four corners split into " << model.splitTriangles << " triangles\n";
+    }
     progress.Begin("building the scene");
     BuildSceneFromObj(model, scene);
     progress.End();
@@ -139,13 +149,15 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
     if (scene.GetSelection().items.empty() && scene.CountOfType(meshType) != 0) {
         const int mesh = scene.NthOfType(meshType, 0);
         scene.GetSelection().items.push_back(mesh);
-        if (!quiet)
+        if (!quiet) {
             streams.err << "hqhost: note: the scene selects nothing; saving its first mesh item ["
                         << mesh << "] \"" << scene.At(mesh).Name() << "\"\n";
+        }
     }
-    if (SelectedMeshSummary(scene).empty())
+    if (SelectedMeshSummary(scene).empty()) {
         streams.err << "hqhost: warning: no mesh item is selected in the scene; " << Quoted(file)
                     << " will hold no mesh\n";
+    }
     host.Session().SetCurrentScene(scene);
     std::string error;
     hqresult code;
@@ -156,11 +168,13 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
                               NewProgressMonitor(host.Session(), progress));
         const std::string printed = capture.Finish();
         progress.End();
-        if (!printed.empty() && verbose && !quiet)
+        if (!printed.empty() && verbose && !quiet) {
             streams.out << "module output:\n" << printed;
+        }
     }
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         throw CommandError(error + "\n" + LogAndResult(host, code));
+    }
 }
 
 void PrintResult(hqresult code, std::ostream& out) {
@@ -172,11 +186,13 @@ void PrintResult(hqresult code, std::ostream& out) {
 std::string SelectedMeshSummary(const Scene& scene) {
     const int meshType = scene.Types().Find("mesh");
     for (int item : scene.GetSelection().items) {
-        if (!scene.Valid(item) || !scene.IsA(item, meshType))
+        if (!scene.Valid(item) || !scene.IsA(item, meshType)) {
             continue;
+        }
         const Mesh* mesh = scene.At(item).GetMesh();
-        if (mesh == nullptr)
+        if (mesh == nullptr) {
             continue;
+        }
         return Counted(mesh->PointCount(), "point", "points") + ", " +
                Counted(mesh->PolygonCount(), "polygon", "polygons");
     }

@@ -32,18 +32,21 @@ int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
     const PreviewResult result = WritePreview(scene, options.output, preview);
     progress.End();
     host.Close();
-    if (!result.Ok())
+    if (!result.Ok()) {
         throw CommandError(result.error);
-    if (options.color == "groups" && result.colouredBy.empty())
+    }
+    if (options.color == "groups" && result.colouredBy.empty()) {
         streams.err << "hqhost: warning: \"" << options.file
                     << "\": the mesh has no polygroups; the picture is shaded in one colour\n";
-    if (!options.quiet)
+    }
+    if (!options.quiet) {
         streams.out << "\"" << options.output << "\": " << options.size << " x " << options.size
                     << " picture of \"" << options.file << "\" ("
                     << Counted(result.stats.polygons, "polygon", "polygons") << ", "
                     << Counted(result.stats.pixels, "mesh pixel", "mesh pixels")
                     << (result.colouredBy.empty() ? "" : ", coloured by " + result.colouredBy)
                     << (result.stats.wireframe ? ", with wireframe" : "") << ")\n";
+    }
     return 0;
 }
 

@@ -15,8 +15,9 @@ constexpr const char* kWorking = " ...";
 
 ProgressDisplay::ProgressDisplay(std::ostream& out, bool enabled, std::chrono::milliseconds delay)
     : out_(out), enabled_(enabled) {
-    if (!enabled_)
+    if (!enabled_) {
         return;
+    }
     if (delay.count() <= 0) {
         visible_ = true;
         return;
@@ -43,17 +44,20 @@ ProgressDisplay::~ProgressDisplay() {
 
 void ProgressDisplay::Watch(std::chrono::milliseconds delay) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (wake_.wait_for(lock, delay, [this] { return stopping_; }))
+    if (wake_.wait_for(lock, delay, [this] { return stopping_; })) {
         return;
+    }
     visible_ = true;
-    if (inPhase_)
+    if (inPhase_) {
         DrawLocked(false);
+    }
 }
 
 void ProgressDisplay::Begin(const std::string& label) {
     End();
-    if (!enabled_)
+    if (!enabled_) {
         return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     label_ = label;
     inPhase_ = true;
@@ -61,8 +65,9 @@ void ProgressDisplay::Begin(const std::string& label) {
     done_ = 0;
     shown_ = -1;
     counted_ = false;
-    if (visible_)
+    if (visible_) {
         DrawLocked(false);
+    }
 }
 
 void ProgressDisplay::Start(std::uint64_t total) {
@@ -77,32 +82,38 @@ void ProgressDisplay::Start(std::uint64_t total) {
 void ProgressDisplay::Advance(std::uint64_t count) {
     const std::uint64_t done = done_.load(std::memory_order_relaxed) + count;
     done_.store(done, std::memory_order_relaxed);
-    if (!visible_.load(std::memory_order_relaxed))
+    if (!visible_.load(std::memory_order_relaxed)) {
         return;
+    }
     // Redrawn only when the percentage changes: a million steps must not mean a million lines.
     const std::uint64_t total = total_.load(std::memory_order_relaxed);
     const int percent = total == 0 ? 100 : int(std::min(done, total) * 100 / total);
-    if (percent == shown_)
+    if (percent == shown_) {
         return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     DrawLocked(false);
 }
 
 void ProgressDisplay::End() {
-    if (!enabled_)
+    if (!enabled_) {
         return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!inPhase_)
+    if (!inPhase_) {
         return;
-    if (drawn_)
+    }
+    if (drawn_) {
         DrawLocked(true);
+    }
     inPhase_ = false;
     drawn_ = false;
 }
 
 void ProgressDisplay::DrawLocked(bool final) {
-    if (!inPhase_)
+    if (!inPhase_) {
         return;
+    }
     // A run that has not stepped yet (a loader that states its total and never steps) shows as
     // work without a count, not as a bar stuck at 0%.
     if (!counted_ || done_.load(std::memory_order_relaxed) == 0) {

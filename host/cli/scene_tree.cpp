@@ -32,24 +32,30 @@ std::string ShownText(const std::string& text) {
 }
 
 std::string ShownValue(const ChannelValue& value) {
-    if (const auto* i = std::get_if<std::int32_t>(&value))
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
         return std::to_string(*i);
+    }
     if (const auto* d = std::get_if<double>(&value)) {
-        if (std::isnan(*d))
+        if (std::isnan(*d)) {
             return "\"NaN\"";
-        if (std::isinf(*d))
+        }
+        if (std::isinf(*d)) {
             return *d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        }
         return Shown(SceneJson(*d));
     }
-    if (const auto* s = std::get_if<std::string>(&value))
+    if (const auto* s = std::get_if<std::string>(&value)) {
         return ShownText(*s);
+    }
     return "null";
 }
 
 bool HasValueChannels(const ItemType& type) {
-    for (const ChannelDecl& decl : type.channels)
-        if (decl.kind != ChannelKind::Object)
+    for (const ChannelDecl& decl : type.channels) {
+        if (decl.kind != ChannelKind::Object) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -57,32 +63,40 @@ bool HasValueChannels(const ItemType& type) {
 // first written; a value outside "setup" names its action.
 void PrintChannels(const Scene& scene, const Item& item, std::ostream& out) {
     const ItemType& type = scene.Types().Type(item.Type());
-    if (!HasValueChannels(type))
+    if (!HasValueChannels(type)) {
         return;
+    }
     std::vector<const ActionValues*> order;
-    for (const char* first : {"setup", "edit"})
-        for (const ActionValues& action : item.Written())
-            if (scene.ActionName(action.action) == first)
+    for (const char* first : {"setup", "edit"}) {
+        for (const ActionValues& action : item.Written()) {
+            if (scene.ActionName(action.action) == first) {
                 order.push_back(&action);
+            }
+        }
+    }
     for (const ActionValues& action : item.Written()) {
         const std::string& name = scene.ActionName(action.action);
-        if (name != "setup" && name != "edit")
+        if (name != "setup" && name != "edit") {
             order.push_back(&action);
+        }
     }
     for (const ActionValues* action : order) {
         const std::string& name = scene.ActionName(action->action);
-        for (std::size_t c = 0; c < action->values.size(); ++c)
-            if (!std::holds_alternative<std::monostate>(action->values[c]))
+        for (std::size_t c = 0; c < action->values.size(); ++c) {
+            if (!std::holds_alternative<std::monostate>(action->values[c])) {
                 out << "  " << type.channels[c].name << "=" << ShownValue(action->values[c])
                     << (name == "setup" ? "" : " (" + name + ")");
+            }
+        }
     }
 }
 
 void PrintMap(const Mesh& mesh, std::size_t index, int depth, std::ostream& out) {
     const VertexMap& map = mesh.Map(index);
     std::size_t pointValues = 0;
-    for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+    for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
         pointValues += map.PointValue(p) != nullptr ? 1 : 0;
+    }
     // A polygon's value at a point lives on the point's first corner; a later corner of the
     // same point is not counted twice, as the scene file does not write it twice.
     std::size_t cornerValues = 0;
@@ -91,11 +105,13 @@ void PrintMap(const Mesh& mesh, std::size_t index, int depth, std::ostream& out)
         const std::size_t size = mesh.PolygonSize(polygon);
         const std::size_t first = mesh.FirstCorner(polygon);
         for (std::size_t k = 0; k < size; ++k) {
-            if (map.CornerValue(first + k) == nullptr)
+            if (map.CornerValue(first + k) == nullptr) {
                 continue;
+            }
             bool repeated = false;
-            for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier)
+            for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier) {
                 repeated = points[earlier] == points[k];
+            }
             cornerValues += repeated ? 0 : 1;
         }
     }
@@ -118,8 +134,9 @@ void PrintPolygonTags(const Mesh& mesh, int depth, std::ostream& out) {
     for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
         for (std::uint32_t code : mesh.PolygonTagCodes(polygon)) {
             std::size_t c = 0;
-            while (c < columns.size() && columns[c].code != code)
+            while (c < columns.size() && columns[c].code != code) {
                 ++c;
+            }
             if (c == columns.size()) {
                 columns.emplace_back();
                 columns.back().code = code;
@@ -134,17 +151,19 @@ void PrintPolygonTags(const Mesh& mesh, int depth, std::ostream& out) {
             }
         }
     }
-    for (const Column& column : columns)
+    for (const Column& column : columns) {
         out << Indent(depth) << "polygon tag " << Code4Text(column.code) << ": "
             << Counted(column.polygons, "polygon", "polygons") << ", "
             << Counted(column.texts.size(), "text", "distinct texts") << "\n";
+    }
 }
 
 void PrintMesh(const Mesh& mesh, int depth, std::ostream& out) {
     out << Indent(depth) << "mesh: " << Counted(mesh.PointCount(), "point", "points") << ", "
         << Counted(mesh.PolygonCount(), "polygon", "polygons") << "\n";
-    for (std::size_t m = 0; m < mesh.MapCount(); ++m)
+    for (std::size_t m = 0; m < mesh.MapCount(); ++m) {
         PrintMap(mesh, m, depth, out);
+    }
     PrintPolygonTags(mesh, depth, out);
 }
 
@@ -154,27 +173,35 @@ void PrintItem(const Scene& scene, int index, int depth, std::ostream& out) {
     out << Indent(depth) << "[" << index << "] " << types.Type(item.Type()).name << " "
         << ShownText(item.Name()) << " (" << item.Ident() << ")";
     PrintChannels(scene, item, out);
-    for (const auto& tag : item.Tags())
+    for (const auto& tag : item.Tags()) {
         out << "  tag " << ShownText(Code4Text(tag.first)) << "=" << ShownText(tag.second);
+    }
     for (const auto& graph : item.AllLinks()) {
-        if (graph.second.empty())
+        if (graph.second.empty()) {
             continue;
+        }
         out << "  " << scene.GraphName(graph.first) << " -> [";
-        for (std::size_t i = 0; i < graph.second.size(); ++i)
+        for (std::size_t i = 0; i < graph.second.size(); ++i) {
             out << (i == 0 ? "" : ",") << graph.second[i];
+        }
         out << "]";
     }
-    if (scene.IsA(index, types.Find("textureLayer")) && scene.Image(index) >= 0)
+    if (scene.IsA(index, types.Find("textureLayer")) && scene.Image(index) >= 0) {
         out << "  image [" << scene.Image(index) << "]";
-    if (scene.IsA(index, types.Find("meshInst")) && item.Source() >= 0)
+    }
+    if (scene.IsA(index, types.Find("meshInst")) && item.Source() >= 0) {
         out << "  source [" << item.Source() << "]";
+    }
     out << "\n";
-    if (const Mesh* mesh = item.GetMesh())
+    if (const Mesh* mesh = item.GetMesh()) {
         PrintMesh(*mesh, depth + 2, out);
-    if (const TriangleGroup* group = item.Surface())
+    }
+    if (const TriangleGroup* group = item.Surface()) {
         out << Indent(depth + 2) << "triangle surfaces: " << group->surfaces.size() << "\n";
-    for (int child : item.Children())
+    }
+    for (int child : item.Children()) {
         PrintItem(scene, child, depth + 1, out);
+    }
 }
 
 void PrintEntry(const LogBook& logs, std::size_t index, int depth, std::ostream& out) {
@@ -193,22 +220,26 @@ void PrintEntry(const LogBook& logs, std::size_t index, int depth, std::ostream&
 
 void PrintSceneTree(const Scene& scene, std::ostream& out) {
     out << "scene: " << Counted(scene.ItemCount(), "item", "items") << "\n";
-    for (std::size_t i = 0; i < scene.ItemCount(); ++i)
-        if (scene.At(int(i)).Parent() < 0)
+    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
+        if (scene.At(int(i)).Parent() < 0) {
             PrintItem(scene, int(i), 1, out);
+        }
+    }
     const std::vector<int>& selected = scene.GetSelection().items;
     if (!selected.empty()) {
         out << "  selected: [";
-        for (std::size_t i = 0; i < selected.size(); ++i)
+        for (std::size_t i = 0; i < selected.size(); ++i) {
             out << (i == 0 ? "" : ",") << selected[i];
+        }
         out << "]\n";
     }
 }
 
 void PrintLog(const LogBook& logs, std::ostream& out) {
     std::size_t entries = 0;
-    for (std::size_t l = 0; l < logs.LogCount(); ++l)
+    for (std::size_t l = 0; l < logs.LogCount(); ++l) {
         entries += logs.LogAt(l).entries.size();
+    }
     if (entries == 0) {
         out << "log: no entries\n";
         return;

@@ -23,12 +23,14 @@ StdoutCapture::StdoutCapture() {
     std::cout.flush();
     std::fflush(stdout);
     std::FILE* file = std::tmpfile();
-    if (file == nullptr)
+    if (file == nullptr) {
         return;
+    }
     int saved = HQ_DUP(1);
     if (saved < 0 || HQ_DUP2(HQ_FILENO(file), 1) < 0) {
-        if (saved >= 0)
+        if (saved >= 0) {
             HQ_CLOSE(saved);
+        }
         std::fclose(file);
         return;
     }
@@ -41,8 +43,9 @@ StdoutCapture::~StdoutCapture() {
 }
 
 std::string StdoutCapture::Finish() {
-    if (file_ == nullptr)
+    if (file_ == nullptr) {
         return std::string();
+    }
     std::cout.flush();
     std::fflush(stdout);
     HQ_DUP2(saved_, 1);
@@ -55,8 +58,9 @@ std::string StdoutCapture::Finish() {
     std::rewind(file);
     char buffer[4096];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         text.append(buffer, got);
+    }
     std::fclose(file);
     return text;
 }

@@ -35,11 +35,13 @@ const vt_IHqChannelWrite kWriteTable = {
 hqresult ResolveChannel(SceneFacade& scene, void* item, std::uint32_t channel, int& index,
                         const ChannelDecl*& decl) {
     index = scene.ItemIndex(item);
-    if (index == Scene::kNone)
+    if (index == Scene::kNone) {
         return ResultNoInterface;
+    }
     const auto& channels = scene.Model().Types().Type(scene.Model().At(index).Type()).channels;
-    if (channel >= channels.size())
+    if (channel >= channels.size()) {
         return ResultOutOfBounds;
+    }
     decl = &channels[channel];
     return ResultOk;
 }
@@ -55,8 +57,9 @@ std::string ShowDouble(double value) {
 hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel, void** object) {
     Item& model = scene.Model().At(item);
     const auto& decl = scene.Model().Types().Type(model.Type()).channels[channel];
-    if (decl.kind != ChannelKind::Object)
+    if (decl.kind != ChannelKind::Object) {
         return ResultFailed;
+    }
     HostCore& core = scene.Core();
     if (model.GetMesh()) {
         *object = core.HandOut(core.Make<MeshFacade>(scene, item));
@@ -84,11 +87,13 @@ hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind 
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
     hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         return code;
+    }
     Detail(scene_.Model().At(index).Ident() + "." + decl->name);
-    if (decl->kind != kind)
+    if (decl->kind != kind) {
         return ResultFailed;
+    }
     value = action_ == kEvaluated ? scene_.Model().Evaluate(index, int(channel))
                                   : scene_.Model().Read(index, action_, int(channel));
     return ResultOk;
@@ -97,16 +102,18 @@ hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind 
 hqresult ChannelReadFacade::Integer(void* item, std::uint32_t channel, std::int32_t* value) {
     ChannelValue read;
     hqresult code = Read(item, channel, ChannelKind::Integer, read);
-    if (HqSucceeded(code) && value)
+    if (HqSucceeded(code) && value) {
         *value = std::get<std::int32_t>(read);
+    }
     return code;
 }
 
 hqresult ChannelReadFacade::Double(void* item, std::uint32_t channel, double* value) {
     ChannelValue read;
     hqresult code = Read(item, channel, ChannelKind::Float, read);
-    if (HqSucceeded(code) && value)
+    if (HqSucceeded(code) && value) {
         *value = std::get<double>(read);
+    }
     return code;
 }
 
@@ -121,14 +128,16 @@ hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char
 }
 
 hqresult ChannelReadFacade::Object(void* item, std::uint32_t channel, void** object) {
-    if (!object)
+    if (!object) {
         return ResultFailed;
+    }
     *object = nullptr;
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
     hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         return code;
+    }
     Detail(scene_.Model().At(index).Ident() + "." + decl->name);
     return ChannelObject(scene_, index, channel, object);
 }
@@ -148,8 +157,9 @@ hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelVal
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
     hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         return code;
+    }
     Detail(scene_.Model().At(index).Ident() + "." + decl->name + " = " + shown);
     return scene_.Model().Write(index, action_, int(channel), std::move(value)) ? ResultOk
                                                                                 : ResultFailed;
@@ -164,20 +174,23 @@ hqresult ChannelWriteFacade::Double(void* item, std::uint32_t channel, double va
 }
 
 hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const char* value) {
-    if (!value)
+    if (!value) {
         return ResultFailed;
+    }
     return Write(item, channel, std::string(value), "\"" + std::string(value) + "\"");
 }
 
 hqresult ChannelWriteFacade::ValueObject(void* item, std::uint32_t channel, void** object) {
-    if (!object)
+    if (!object) {
         return ResultFailed;
+    }
     *object = nullptr;
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
     hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         return code;
+    }
     Detail(scene_.Model().At(index).Ident() + "." + decl->name);
     return ChannelObject(scene_, index, channel, object);
 }

@@ -28,8 +28,9 @@ FaceRecord* ContextFacade::FindFace(const HqGuid& iid) {
 
 template <class T> T& ContextFacade::Service(T*& slot) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!slot)
+    if (!slot) {
         slot = &Core().Make<T>();
+    }
     return *slot;
 }
 
@@ -54,20 +55,21 @@ MessageServiceFacade& ContextFacade::Messages() {
 
 hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
     HostObject* service = nullptr;
-    if (iid == IID_IHqUnknown)
+    if (iid == IID_IHqUnknown) {
         service = this;
-    else if (iid == IID_IHqIdentifierService)
+    } else if (iid == IID_IHqIdentifierService) {
         service = &Identifiers();
-    else if (iid == IID_IHqThreadService && !Core().switches.noThreadService)
+    } else if (iid == IID_IHqThreadService && !Core().switches.noThreadService) {
         service = &Threads();
-    else if (iid == IID_IHqSceneService)
+    } else if (iid == IID_IHqSceneService) {
         service = &Scenes();
-    else if (iid == IID_IHqSelectionService)
+    } else if (iid == IID_IHqSelectionService) {
         service = &Selection();
-    else if (iid == IID_IHqLogService)
+    } else if (iid == IID_IHqLogService) {
         service = &Logs();
-    else if (iid == IID_IHqMessageService)
+    } else if (iid == IID_IHqMessageService) {
         service = &Messages();
+    }
     if (!service) {
         *out = nullptr;
         return ResultNoInterface;

@@ -31,8 +31,9 @@ template <class Object, class Body>
 hqresult Dispatch(void* self, const char* operation, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
     hqresult code = 0;
-    if (!EnterQuickly(object) && !object.Enter(operation, code))
+    if (!EnterQuickly(object) && !object.Enter(operation, code)) {
         return code;
+    }
     try {
         return body(object);
     } catch (const std::bad_alloc&) {
@@ -46,8 +47,9 @@ template <class Object, class Result, class Body>
 Result DispatchPlain(void* self, const char* operation, Result fallback, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
     hqresult code = 0;
-    if (!EnterQuickly(object) && !object.Enter(operation, code, /*faultable=*/false))
+    if (!EnterQuickly(object) && !object.Enter(operation, code, /*faultable=*/false)) {
         return fallback;
+    }
     return body(object);
 }
 

@@ -12,8 +12,9 @@ void FaultPlan::Fail(std::string_view operation, std::uint32_t code, unsigned nt
 void FaultPlan::Clear(std::string_view operation) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = rules_.find(operation);
-    if (it != rules_.end())
+    if (it != rules_.end()) {
         rules_.erase(it);
+    }
     UpdateActive();
 }
 
@@ -26,8 +27,9 @@ void FaultPlan::ClearAll() {
 void FaultPlan::CountAll(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
     counting_ = on;
-    if (on)
+    if (on) {
         counts_.clear();
+    }
     UpdateActive();
 }
 
@@ -39,31 +41,36 @@ std::map<std::string, unsigned> FaultPlan::Counts() const {
 unsigned FaultPlan::Calls(std::string_view operation) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto rule = rules_.find(operation);
-    if (rule != rules_.end())
+    if (rule != rules_.end()) {
         return rule->second.calls;
+    }
     auto count = counts_.find(operation);
     return count == counts_.end() ? 0 : count->second;
 }
 
 hqresult FaultPlan::Check(const char* operation) {
-    if (!Active())
+    if (!Active()) {
         return 0;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     std::string_view name(operation);
     if (counting_) {
         auto count = counts_.find(name);
-        if (count == counts_.end())
+        if (count == counts_.end()) {
             counts_.emplace(std::string(name), 1);
-        else
+        } else {
             ++count->second;
+        }
     }
     auto it = rules_.find(name);
-    if (it == rules_.end())
+    if (it == rules_.end()) {
         return 0;
+    }
     Rule& rule = it->second;
     ++rule.calls;
-    if (rule.nth == 0 || rule.calls == rule.nth)
+    if (rule.nth == 0 || rule.calls == rule.nth) {
         return rule.code;
+    }
     return 0;
 }
 

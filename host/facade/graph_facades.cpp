@@ -59,81 +59,97 @@ SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph
 }
 
 FaceRecord* SceneGraphFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqSceneGraph)
+    if (iid == IID_IHqUnknown || iid == IID_IHqSceneGraph) {
         return &sceneGraphFace_;
-    if (iid == IID_IHqItemGraph)
+    }
+    if (iid == IID_IHqItemGraph) {
         return &itemGraphFace_;
-    if (iid == IID_IHqChannelGraph)
+    }
+    if (iid == IID_IHqChannelGraph) {
         return &channelGraphFace_;
+    }
     return nullptr;
 }
 
 hqresult SceneGraphFacade::Name(const char** name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     *name = scene_.Model().GraphName(graph_).c_str();
     return ResultOk;
 }
 
 hqresult SceneGraphFacade::AddLink(void* from, void* to) {
     int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
-    if (source == Scene::kNone || target == Scene::kNone)
+    if (source == Scene::kNone || target == Scene::kNone) {
         return ResultNoInterface;
+    }
     Detail(scene_.Model().At(source).Ident() + " -> " + scene_.Model().At(target).Ident());
     return scene_.Model().AddLink(graph_, source, target) ? ResultOk : ResultFailed;
 }
 
 hqresult SceneGraphFacade::DeleteLink(void* from, void* to) {
     int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
-    if (source == Scene::kNone || target == Scene::kNone)
+    if (source == Scene::kNone || target == Scene::kNone) {
         return ResultNoInterface;
+    }
     return scene_.Model().DeleteLink(graph_, source, target) ? ResultOk : ResultNotFound;
 }
 
 hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone)
+    if (index == Scene::kNone) {
         return ResultNoInterface;
+    }
     *count = std::uint32_t(scene_.Model().At(index).Links(graph_).size());
     return ResultOk;
 }
 
 hqresult SceneGraphFacade::ForwardByIndex(void* item, std::uint32_t index, void** target) {
-    if (!target)
+    if (!target) {
         return ResultFailed;
+    }
     *target = nullptr;
     int source = scene_.ItemIndex(item);
-    if (source == Scene::kNone)
+    if (source == Scene::kNone) {
         return ResultNoInterface;
+    }
     const auto& links = scene_.Model().At(source).Links(graph_);
-    if (index >= links.size())
+    if (index >= links.size()) {
         return ResultOutOfBounds;
+    }
     *target = Core().HandOut(scene_.Item(links[index]));
     return ResultOk;
 }
 
 hqresult SceneGraphFacade::ReverseCount(void* item, std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone)
+    if (index == Scene::kNone) {
         return ResultNoInterface;
+    }
     *count = std::uint32_t(scene_.Model().ReverseLinks(graph_, index).size());
     return ResultOk;
 }
 
 hqresult SceneGraphFacade::ReverseByIndex(void* item, std::uint32_t index, void** source) {
-    if (!source)
+    if (!source) {
         return ResultFailed;
+    }
     *source = nullptr;
     int target = scene_.ItemIndex(item);
-    if (target == Scene::kNone)
+    if (target == Scene::kNone) {
         return ResultNoInterface;
+    }
     std::vector<int> sources = scene_.Model().ReverseLinks(graph_, target);
-    if (index >= sources.size())
+    if (index >= sources.size()) {
         return ResultOutOfBounds;
+    }
     *source = Core().HandOut(scene_.Item(sources[index]));
     return ResultOk;
 }
@@ -144,8 +160,9 @@ hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChan
     link.graph = graph_;
     link.fromItem = scene_.ItemIndex(fromItem);
     link.toItem = scene_.ItemIndex(toItem);
-    if (link.fromItem == Scene::kNone || link.toItem == Scene::kNone)
+    if (link.fromItem == Scene::kNone || link.toItem == Scene::kNone) {
         return ResultNoInterface;
+    }
     link.fromChannel = int(fromChannel);
     link.toChannel = int(toChannel);
     return scene_.Model().AddChannelLink(link) ? ResultOk : ResultOutOfBounds;
@@ -154,19 +171,23 @@ hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChan
 std::vector<const ChannelLink*> SceneGraphFacade::ChannelLinksFrom(int item,
                                                                    std::uint32_t channel) const {
     std::vector<const ChannelLink*> links;
-    for (const ChannelLink& link : scene_.Model().ChannelLinks())
-        if (link.graph == graph_ && link.fromItem == item && link.fromChannel == int(channel))
+    for (const ChannelLink& link : scene_.Model().ChannelLinks()) {
+        if (link.graph == graph_ && link.fromItem == item && link.fromChannel == int(channel)) {
             links.push_back(&link);
+        }
+    }
     return links;
 }
 
 hqresult SceneGraphFacade::ChannelForwardCount(void* item, std::uint32_t channel,
                                                std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone)
+    if (index == Scene::kNone) {
         return ResultNoInterface;
+    }
     *count = std::uint32_t(ChannelLinksFrom(index, channel).size());
     return ResultOk;
 }
@@ -174,15 +195,18 @@ hqresult SceneGraphFacade::ChannelForwardCount(void* item, std::uint32_t channel
 hqresult SceneGraphFacade::ChannelForwardByIndex(void* item, std::uint32_t channel,
                                                  std::uint32_t index, void** toItem,
                                                  std::uint32_t* toChannel) {
-    if (!toItem || !toChannel)
+    if (!toItem || !toChannel) {
         return ResultFailed;
+    }
     *toItem = nullptr;
     int source = scene_.ItemIndex(item);
-    if (source == Scene::kNone)
+    if (source == Scene::kNone) {
         return ResultNoInterface;
+    }
     std::vector<const ChannelLink*> links = ChannelLinksFrom(source, channel);
-    if (index >= links.size())
+    if (index >= links.size()) {
         return ResultOutOfBounds;
+    }
     *toChannel = std::uint32_t(links[index]->toChannel);
     *toItem = Core().HandOut(scene_.Item(links[index]->toItem));
     return ResultOk;
@@ -198,26 +222,30 @@ FaceRecord* ItemCollectionFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = std::uint32_t(items_.size());
     return ResultOk;
 }
 
 hqresult ItemCollectionFacade::ByIndex(std::uint32_t index, void** item) {
-    if (!item)
+    if (!item) {
         return ResultFailed;
+    }
     *item = nullptr;
-    if (index >= items_.size())
+    if (index >= items_.size()) {
         return ResultOutOfBounds;
+    }
     *item = Core().HandOut(scene_.Item(items_[index]));
     return ResultOk;
 }
 
 hqresult ItemCollectionFacade::Contains(void* item) {
     int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone)
+    if (index == Scene::kNone) {
         return ResultNoValue;
+    }
     return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
                                                                           : ResultNoValue;
 }
@@ -231,15 +259,17 @@ FaceRecord* SceneSubsetFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult SceneSubsetFacade::Scene(void** scene) {
-    if (!scene)
+    if (!scene) {
         return ResultFailed;
+    }
     *scene = Core().HandOut(scene_);
     return ResultOk;
 }
 
 hqresult SceneSubsetFacade::Items(void** collection) {
-    if (!collection)
+    if (!collection) {
         return ResultFailed;
+    }
     *collection = Core().HandOut(Core().Make<ItemCollectionFacade>(scene_, items_));
     return ResultOk;
 }

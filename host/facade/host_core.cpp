@@ -12,8 +12,9 @@ HostCore::HostCore() = default;
 HostCore::~HostCore() = default;
 
 void* HostCore::HandOut(HostObject& object, FaceRecord* face) {
-    if (!face)
+    if (!face) {
         return nullptr;
+    }
     registry_.NoteFace(face);
     object.refCount.fetch_add(1);
     object.everReferenced.store(true);
@@ -52,8 +53,9 @@ ContextFacade& HostCore::Context() {
 SceneFacade& HostCore::FacadeOf(Scene& scene) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = sceneFacades_.find(&scene);
-    if (it != sceneFacades_.end())
+    if (it != sceneFacades_.end()) {
         return *it->second;
+    }
     SceneFacade& facade = Make<SceneFacade>(scene);
     HostHold(facade);
     sceneFacades_.emplace(&scene, &facade);
@@ -62,9 +64,11 @@ SceneFacade& HostCore::FacadeOf(Scene& scene) {
 
 const HqGuid* HostCore::HostIdentifier(const HqGuid& id) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const HqGuid& kept : identifiers_)
-        if (kept == id)
+    for (const HqGuid& kept : identifiers_) {
+        if (kept == id) {
             return &kept;
+        }
+    }
     identifiers_.push_back(id);
     return &identifiers_.back();
 }

@@ -9,16 +9,19 @@ namespace hqhost {
 namespace {
 
 hqresult FaceQuery(void* self, const HqGuid* iid, void** out) {
-    if (!out)
+    if (!out) {
         return ResultFailed;
+    }
     *out = nullptr;
     HostObject& object = *static_cast<FaceRecord*>(self)->owner;
     hqresult code = 0;
     std::string operation = object.Kind() + ".QueryInterface";
-    if (!object.Enter(operation.c_str(), code))
+    if (!object.Enter(operation.c_str(), code)) {
         return code;
-    if (!iid)
+    }
+    if (!iid) {
         return ResultNoInterface;
+    }
     return object.Query(*iid, out);
 }
 
@@ -61,8 +64,9 @@ hqresult HostObject::Query(const HqGuid& iid, void** out) {
 
 std::string HostObject::Label() const {
     std::string label = kind_ + " #" + std::to_string(serial_);
-    if (!label_.empty())
+    if (!label_.empty()) {
         label += " (" + label_ + ")";
+    }
     return label;
 }
 
@@ -78,8 +82,9 @@ bool HostObject::Enter(const char* operation, hqresult& code, bool faultable) {
         return false;
     }
     ObjectRegistry& registry = core_.Registry();
-    if (registry.Recording())
+    if (registry.Recording()) {
         registry.RecordCall(*this, operation);
+    }
     if (core_.faults.Active()) {
         hqresult injected = core_.faults.Check(operation);
         if (faultable && injected != 0) {

@@ -28,22 +28,26 @@ FaceRecord* IdentifierServiceFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult IdentifierServiceFacade::IdentifierFromText(const char* text, const HqGuid** id) {
-    if (!id)
+    if (!id) {
         return ResultFailed;
+    }
     *id = nullptr;
     HqGuid parsed{};
-    if (!text || !HqGuidFromText(text, parsed))
+    if (!text || !HqGuidFromText(text, parsed)) {
         return ResultNotFound;
+    }
     *id = Core().HostIdentifier(parsed);
     return ResultOk;
 }
 
 hqresult IdentifierServiceFacade::HostIdentifier(const HqGuid* id, const HqGuid** hostId) {
-    if (!hostId)
+    if (!hostId) {
         return ResultFailed;
+    }
     *hostId = nullptr;
-    if (!id)
+    if (!id) {
         return ResultNotFound;
+    }
     *hostId = Core().HostIdentifier(*id);
     return ResultOk;
 }

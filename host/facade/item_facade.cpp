@@ -72,20 +72,25 @@ bool ItemFacade::IsA(const char* typeName) const {
 }
 
 FaceRecord* ItemFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqItem)
+    if (iid == IID_IHqUnknown || iid == IID_IHqItem) {
         return &itemFace_;
-    if (iid == IID_IHqStringTag)
+    }
+    if (iid == IID_IHqStringTag) {
         return &tagFace_;
-    if (iid == IID_IHqLocator && Model().IsLocator())
+    }
+    if (iid == IID_IHqLocator && Model().IsLocator()) {
         return &locatorFace_;
-    if (iid == IID_IHqTexture && IsA("textureLayer"))
+    }
+    if (iid == IID_IHqTexture && IsA("textureLayer")) {
         return &textureFace_;
+    }
     return nullptr;
 }
 
 hqresult ItemFacade::Type(std::uint32_t* type) {
-    if (!type)
+    if (!type) {
         return ResultFailed;
+    }
     *type = scene_.Model().Types().Type(Model().Type()).code;
     return ResultOk;
 }
@@ -96,41 +101,47 @@ hqresult ItemFacade::TestType(std::uint32_t type) {
 }
 
 hqresult ItemFacade::Ident(const char** ident) {
-    if (!ident)
+    if (!ident) {
         return ResultFailed;
+    }
     *ident = Model().Ident().c_str();
     return ResultOk;
 }
 
 hqresult ItemFacade::Name(const char** name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     *name = Model().Name().c_str();
     return ResultOk;
 }
 
 hqresult ItemFacade::SetName(const char* name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     Detail(name);
     scene_.Model().SetName(item_, name);
     return ResultOk;
 }
 
 hqresult ItemFacade::Scene(void** scene) {
-    if (!scene)
+    if (!scene) {
         return ResultFailed;
+    }
     *scene = Core().HandOut(scene_);
     return ResultOk;
 }
 
 hqresult ItemFacade::Parent(void** parent) {
-    if (!parent)
+    if (!parent) {
         return ResultFailed;
+    }
     *parent = nullptr;
     int index = Model().Parent();
-    if (index == hqhost::Scene::kNone)
+    if (index == hqhost::Scene::kNone) {
         return ResultNotFound;
+    }
     *parent = Core().HandOut(scene_.Item(index));
     return ResultOk;
 }
@@ -139,18 +150,21 @@ hqresult ItemFacade::SetParent(void* parent, std::uint32_t position) {
     int parentIndex = hqhost::Scene::kNone;
     if (parent) {
         parentIndex = scene_.ItemIndex(parent);
-        if (parentIndex == hqhost::Scene::kNone)
+        if (parentIndex == hqhost::Scene::kNone) {
             return ResultNoInterface;
+        }
     }
     hqhost::Scene& scene = scene_.Model();
     std::size_t at = hqhost::Scene::kAppend;
     if (position != kHqAppend && parentIndex != hqhost::Scene::kNone) {
         std::size_t siblings = scene.At(parentIndex).Children().size();
-        if (Model().Parent() == parentIndex)
+        if (Model().Parent() == parentIndex) {
             --siblings;
+        }
         // A position past the end appends, as the interface promises.
-        if (position <= siblings)
+        if (position <= siblings) {
             at = position;
+        }
     }
     Detail((parentIndex == hqhost::Scene::kNone ? std::string("none")
                                                 : scene.At(parentIndex).Ident()) +
@@ -159,99 +173,116 @@ hqresult ItemFacade::SetParent(void* parent, std::uint32_t position) {
 }
 
 hqresult ItemFacade::ChildCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = std::uint32_t(Model().Children().size());
     return ResultOk;
 }
 
 hqresult ItemFacade::ChildByIndex(std::uint32_t index, void** child) {
-    if (!child)
+    if (!child) {
         return ResultFailed;
+    }
     *child = nullptr;
     const auto& children = Model().Children();
-    if (index >= children.size())
+    if (index >= children.size()) {
         return ResultOutOfBounds;
+    }
     *child = Core().HandOut(scene_.Item(children[index]));
     return ResultOk;
 }
 
 hqresult ItemFacade::ChannelLookup(const char* name, std::uint32_t* index) {
-    if (!index)
+    if (!index) {
         return ResultFailed;
+    }
     *index = kHqNoChannel;
-    if (!name)
+    if (!name) {
         return ResultNotFound;
+    }
     Detail(name);
     int found = scene_.Model().Types().Type(Model().Type()).FindChannel(name);
-    if (found < 0)
+    if (found < 0) {
         return ResultNotFound;
+    }
     *index = std::uint32_t(found);
     return ResultOk;
 }
 
 hqresult ItemFacade::ChannelCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = std::uint32_t(scene_.Model().Types().Type(Model().Type()).channels.size());
     return ResultOk;
 }
 
 hqresult ItemFacade::ChannelName(std::uint32_t index, const char** name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     *name = nullptr;
     const auto& channels = scene_.Model().Types().Type(Model().Type()).channels;
-    if (index >= channels.size())
+    if (index >= channels.size()) {
         return ResultOutOfBounds;
+    }
     *name = channels[index].name.c_str();
     return ResultOk;
 }
 
 hqresult ItemFacade::TagGet(std::uint32_t code, const char** text) {
-    if (!text)
+    if (!text) {
         return ResultFailed;
+    }
     *text = nullptr;
     const std::string* tag = Model().Tag(code);
-    if (!tag)
+    if (!tag) {
         return ResultNotFound;
+    }
     *text = tag->c_str();
     return ResultOk;
 }
 
 hqresult ItemFacade::TagSet(std::uint32_t code, const char* text) {
     Detail(Code4Text(code) + " = " + (text ? text : "(removed)"));
-    if (text)
+    if (text) {
         scene_.Model().SetTag(item_, code, text);
-    else
+    } else {
         scene_.Model().RemoveTag(item_, code);
+    }
     return ResultOk;
 }
 
 hqresult ItemFacade::TagCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = std::uint32_t(Model().Tags().size());
     return ResultOk;
 }
 
 hqresult ItemFacade::TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text) {
-    if (!code || !text)
+    if (!code || !text) {
         return ResultFailed;
+    }
     const auto& tags = Model().Tags();
-    if (index >= tags.size())
+    if (index >= tags.size()) {
         return ResultOutOfBounds;
+    }
     *code = tags[index].first;
     *text = tags[index].second.c_str();
     return ResultOk;
 }
 
 hqresult ItemFacade::WorldTransform(void* channelReader, double* matrix, double* position) {
-    if (!matrix || !position)
+    if (!matrix || !position) {
         return ResultFailed;
+    }
     ChannelReadFacade* reader = Core().ResolveAs<ChannelReadFacade>(channelReader);
-    if (!reader || &reader->SceneOf() != &scene_)
+    if (!reader || &reader->SceneOf() != &scene_) {
         return ResultNoInterface;
+    }
     const Transform& transform = Model().WorldTransform();
     std::copy(transform.matrix.begin(), transform.matrix.end(), matrix);
     std::copy(transform.position.begin(), transform.position.end(), position);
@@ -259,16 +290,18 @@ hqresult ItemFacade::WorldTransform(void* channelReader, double* matrix, double*
 }
 
 hqresult ItemFacade::SetEffect(const char* effect) {
-    if (!effect)
+    if (!effect) {
         return ResultFailed;
+    }
     Detail(effect);
     return scene_.Model().SetEffect(item_, effect) ? ResultOk : ResultFailed;
 }
 
 hqresult ItemFacade::SetImage(void* clip) {
     hqhost::Scene& scene = scene_.Model();
-    if (Core().switches.noShadeLoc || scene.FindGraph("shadeLoc") == hqhost::Scene::kNone)
+    if (Core().switches.noShadeLoc || scene.FindGraph("shadeLoc") == hqhost::Scene::kNone) {
         return ResultNotFound;
+    }
     if (!clip) {
         Detail("none");
         scene.RemoveImage(item_);
@@ -276,8 +309,9 @@ hqresult ItemFacade::SetImage(void* clip) {
     }
     int clipIndex = scene_.ItemIndex(clip);
     if (clipIndex == hqhost::Scene::kNone ||
-        !scene.IsA(clipIndex, scene.Types().Find("videoStill")))
+        !scene.IsA(clipIndex, scene.Types().Find("videoStill"))) {
         return ResultNoInterface;
+    }
     Detail(scene.At(clipIndex).Ident());
     return scene.SetImage(item_, clipIndex) ? ResultOk : ResultFailed;
 }

@@ -24,21 +24,23 @@ const vt_IHqSceneLoaderTarget kTargetTable = {
 } // namespace
 
 LoaderInfoFacade::LoaderInfoFacade(HostCore& core)
-    : HostObject(core, "LoaderInfo", false), infoFace_{&kInfoTable, this}, targetFace_{
-                                                                               &kTargetTable,
-                                                                               this} {}
+    : HostObject(core, "LoaderInfo", false), infoFace_{&kInfoTable, this},
+      targetFace_{&kTargetTable, this} {}
 
 FaceRecord* LoaderInfoFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqLoaderInfo)
+    if (iid == IID_IHqUnknown || iid == IID_IHqLoaderInfo) {
         return &infoFace_;
-    if (iid == IID_IHqSceneLoaderTarget)
+    }
+    if (iid == IID_IHqSceneLoaderTarget) {
         return &targetFace_;
+    }
     return nullptr;
 }
 
 hqresult LoaderInfoFacade::SetClass(const HqGuid* iid) {
-    if (!iid)
+    if (!iid) {
         return ResultFailed;
+    }
     const char* name = HqInterfaceName(*iid);
     Detail(name ? name : HqGuidText(*iid));
     declaration.classSet = true;
@@ -54,8 +56,9 @@ hqresult LoaderInfoFacade::SetFlags(std::uint32_t flags) {
 }
 
 hqresult LoaderInfoFacade::SetRootType(const char* typeName) {
-    if (!typeName)
+    if (!typeName) {
         return ResultFailed;
+    }
     Detail(typeName);
     declaration.rootTypeSet = true;
     declaration.rootType = typeName;

@@ -36,17 +36,21 @@ FaceRecord* LogServiceFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult LogServiceFacade::SubsystemLog(const char* subsystem, void** log) {
-    if (!log)
+    if (!log) {
         return ResultFailed;
+    }
     *log = nullptr;
-    if (!subsystem)
+    if (!subsystem) {
         return ResultNotFound;
+    }
     Detail(subsystem);
-    if (Core().switches.missingLogSubsystem == subsystem)
+    if (Core().switches.missingLogSubsystem == subsystem) {
         return ResultNotFound;
+    }
     std::size_t index = Core().App().Logs().FindLog(subsystem);
-    if (index == LogBook::kNone)
+    if (index == LogBook::kNone) {
         return ResultNotFound;
+    }
     LogFacade& facade = Core().Make<LogFacade>(index);
     facade.SetLabel(subsystem);
     *log = Core().HandOut(facade);
@@ -54,8 +58,9 @@ hqresult LogServiceFacade::SubsystemLog(const char* subsystem, void** log) {
 }
 
 hqresult LogServiceFacade::CreateEntry(std::int32_t type, const char* text, void** entry) {
-    if (!entry)
+    if (!entry) {
         return ResultFailed;
+    }
     *entry = nullptr;
     std::size_t index = Core().App().Logs().NewEntry(type, text ? text : "");
     LogEntryFacade& facade = Core().Make<LogEntryFacade>(index);
@@ -73,10 +78,12 @@ FaceRecord* LogFacade::FindFace(const HqGuid& iid) {
 
 hqresult LogFacade::AddEntry(void* entry) {
     LogEntryFacade* facade = Core().ResolveAs<LogEntryFacade>(entry);
-    if (!facade)
+    if (!facade) {
         return ResultNoInterface;
-    if (!Core().App().Logs().AddToLog(log_, facade->Entry()))
+    }
+    if (!Core().App().Logs().AddToLog(log_, facade->Entry())) {
         return ResultFailed;
+    }
     Core().HostHold(*facade);
     return ResultOk;
 }
@@ -90,10 +97,12 @@ FaceRecord* LogEntryFacade::FindFace(const HqGuid& iid) {
 
 hqresult LogEntryFacade::AddChild(void* entry) {
     LogEntryFacade* child = Core().ResolveAs<LogEntryFacade>(entry);
-    if (!child)
+    if (!child) {
         return ResultNoInterface;
-    if (!Core().App().Logs().AddChild(entry_, child->Entry()))
+    }
+    if (!Core().App().Logs().AddChild(entry_, child->Entry())) {
         return ResultFailed;
+    }
     Core().HostHold(*child);
     return ResultOk;
 }

@@ -97,8 +97,9 @@ const vt_IHqMeshMap kMapTable = {
 };
 
 hqresult CountOut(std::uint32_t* out, std::size_t count) {
-    if (!out)
+    if (!out) {
         return ResultFailed;
+    }
     *out = std::uint32_t(count);
     return ResultOk;
 }
@@ -112,14 +113,16 @@ MeshFacade::MeshFacade(HostCore& core, SceneFacade& scene, int item)
 }
 
 FaceRecord* MeshFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqMesh)
+    if (iid == IID_IHqUnknown || iid == IID_IHqMesh) {
         return &face_;
+    }
     return iid == IID_IHqMeshFilter ? &filterFace_ : nullptr;
 }
 
 hqresult MeshFacade::FilterMesh(void** mesh) {
-    if (!mesh)
+    if (!mesh) {
         return ResultFailed;
+    }
     *mesh = Core().HandOut(*this, &face_);
     return ResultOk;
 }
@@ -139,8 +142,9 @@ hqresult MeshFacade::MapCount(std::uint32_t* count) {
 
 template <class Accessor>
 static hqresult MakeAccessor(HostCore& core, Mesh& mesh, void** out, const std::string& label) {
-    if (!out)
+    if (!out) {
         return ResultFailed;
+    }
     Accessor& accessor = core.Make<Accessor>(mesh);
     accessor.SetLabel(label);
     *out = core.HandOut(accessor);
@@ -169,16 +173,19 @@ MeshAccessor::MeshAccessor(HostCore& core, const char* kind, Mesh& mesh)
 
 template <class MakeCurrent>
 hqresult MeshAccessor::Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent) {
-    if (!visitor)
+    if (!visitor) {
         return ResultFailed;
+    }
     void* face = nullptr;
-    if (HqFailed(HqQueryInterface(visitor, IID_IHqVisitor, &face)) || !face)
+    if (HqFailed(HqQueryInterface(visitor, IID_IHqVisitor, &face)) || !face) {
         return ResultNoInterface;
+    }
     const vt_IHqVisitor* table = *static_cast<const vt_IHqVisitor* const*>(face);
     for (std::size_t i = 0; i < count; ++i) {
         makeCurrent(i);
-        if (HqFailed(table->Visit(face)))
+        if (HqFailed(table->Visit(face))) {
             break;
+        }
     }
     HqRelease(face);
     return ResultOk;
@@ -192,29 +199,35 @@ FaceRecord* PointAccessorFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult PointAccessorFacade::Id(HqPointId* point) {
-    if (!point)
+    if (!point) {
         return ResultFailed;
+    }
     *point = 0;
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *point = mesh_.PointId(current_);
     return ResultOk;
 }
 
 hqresult PointAccessorFacade::Index(std::uint32_t* index) {
-    if (!index)
+    if (!index) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *index = std::uint32_t(current_);
     return ResultOk;
 }
 
 hqresult PointAccessorFacade::SetPosition(const double* position) {
-    if (!position)
+    if (!position) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     mesh_.SetPosition(current_, position);
     return ResultOk;
 }
@@ -233,38 +246,45 @@ FaceRecord* EdgeAccessorFacade::FindFace(const HqGuid& iid) {
 
 hqresult EdgeAccessorFacade::Select(HqEdgeId edge) {
     std::size_t index;
-    if (!mesh_.EdgeIndex(edge, index))
+    if (!mesh_.EdgeIndex(edge, index)) {
         return ResultNotFound;
+    }
     current_ = index;
     return ResultOk;
 }
 
 hqresult EdgeAccessorFacade::SelectEndpoints(HqPointId a, HqPointId b) {
     std::size_t first, second;
-    if (!mesh_.PointIndex(a, first) || !mesh_.PointIndex(b, second))
+    if (!mesh_.PointIndex(a, first) || !mesh_.PointIndex(b, second)) {
         return ResultNotFound;
+    }
     std::size_t edge = mesh_.FindEdge(first, second);
-    if (edge == Mesh::kNone)
+    if (edge == Mesh::kNone) {
         return ResultNotFound;
+    }
     current_ = edge;
     return ResultOk;
 }
 
 hqresult EdgeAccessorFacade::Id(HqEdgeId* edge) {
-    if (!edge)
+    if (!edge) {
         return ResultFailed;
+    }
     *edge = 0;
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *edge = mesh_.EdgeId(current_);
     return ResultOk;
 }
 
 hqresult EdgeAccessorFacade::Endpoints(HqPointId* a, HqPointId* b) {
-    if (!a || !b)
+    if (!a || !b) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     auto ends = mesh_.EdgePoints(current_);
     *a = mesh_.PointId(ends.first);
     *b = mesh_.PointId(ends.second);
@@ -273,24 +293,29 @@ hqresult EdgeAccessorFacade::Endpoints(HqPointId* a, HqPointId* b) {
 
 hqresult EdgeAccessorFacade::MapValue(HqMapId map, float* value) {
     std::size_t index;
-    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
+    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     auto ends = mesh_.EdgePoints(current_);
     const VertexMap& m = mesh_.Map(index);
     const float* stored = m.EdgeValue(ends.first, ends.second);
-    if (!stored)
+    if (!stored) {
         return ResultNoValue;
-    if (value)
+    }
+    if (value) {
         std::copy(stored, stored + m.Dimension(), value);
+    }
     return ResultOk;
 }
 
 hqresult EdgeAccessorFacade::SetMapValue(HqMapId map, const float* value) {
     std::size_t index;
-    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
+    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
         return ResultNotFound;
-    if (!value)
+    }
+    if (!value) {
         return ResultFailed;
+    }
     auto ends = mesh_.EdgePoints(current_);
     mesh_.Map(index).SetEdgeValue(ends.first, ends.second, value);
     return ResultOk;
@@ -306,51 +331,62 @@ PolygonAccessorFacade::PolygonAccessorFacade(HostCore& core, Mesh& mesh)
       tagFace_{&kPolygonTagTable, this} {}
 
 FaceRecord* PolygonAccessorFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqPolygon)
+    if (iid == IID_IHqUnknown || iid == IID_IHqPolygon) {
         return &face_;
-    if (iid == IID_IHqStringTag)
+    }
+    if (iid == IID_IHqStringTag) {
         return &tagFace_;
+    }
     return nullptr;
 }
 
 hqresult PolygonAccessorFacade::Id(HqPolygonId* polygon) {
-    if (!polygon)
+    if (!polygon) {
         return ResultFailed;
+    }
     *polygon = 0;
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *polygon = mesh_.PolygonId(current_);
     return ResultOk;
 }
 
 hqresult PolygonAccessorFacade::Type(std::uint32_t* type) {
-    if (!type)
+    if (!type) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *type = mesh_.PolygonType(current_);
     return ResultOk;
 }
 
 hqresult PolygonAccessorFacade::New(std::uint32_t type, const HqPointId* vertices,
                                     std::uint32_t count, std::int32_t flag, HqPolygonId* polygon) {
-    if (count == 0 || !vertices)
+    if (count == 0 || !vertices) {
         return ResultFailed;
+    }
     scratch_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::size_t index;
-        if (!mesh_.PointIndex(vertices[i], index))
+        if (!mesh_.PointIndex(vertices[i], index)) {
             return ResultNotFound;
+        }
         scratch_[i] = std::uint32_t(index);
     }
-    if (mesh_.PolygonCount() >= kElementIndexLimit)
+    if (mesh_.PolygonCount() >= kElementIndexLimit) {
         return ResultOutOfMemory;
+    }
     std::size_t made = mesh_.AddPolygon(type, scratch_.data(), count, flag != 0);
-    if (made == Mesh::kNone)
+    if (made == Mesh::kNone) {
         return ResultFailed;
+    }
     current_ = made;
-    if (polygon)
+    if (polygon) {
         *polygon = mesh_.PolygonId(made);
+    }
     return ResultOk;
 }
 
@@ -365,10 +401,12 @@ hqresult PolygonAccessorFacade::MapValueInto(std::size_t mapIndex, std::size_t p
 hqresult PolygonAccessorFacade::SetMapValue(HqMapId map, HqPointId point, const float* value) {
     std::size_t mapIndex, pointIndex;
     if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
-        current_ == Mesh::kNone)
+        current_ == Mesh::kNone) {
         return ResultNotFound;
-    if (!value)
+    }
+    if (!value) {
         return ResultFailed;
+    }
     return mesh_.SetPolygonValue(mapIndex, current_, pointIndex, value) ? ResultOk : ResultNotFound;
 }
 
@@ -378,46 +416,56 @@ hqresult PolygonAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
 }
 
 hqresult PolygonAccessorFacade::TagGet(std::uint32_t code, const char** text) {
-    if (!text)
+    if (!text) {
         return ResultFailed;
+    }
     *text = nullptr;
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     const std::string* tag = mesh_.PolygonTag(current_, code);
-    if (!tag)
+    if (!tag) {
         return ResultNotFound;
+    }
     *text = tag->c_str();
     return ResultOk;
 }
 
 hqresult PolygonAccessorFacade::TagSet(std::uint32_t code, const char* text) {
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
-    if (!text)
+    }
+    if (!text) {
         mesh_.RemovePolygonTag(current_, code);
-    else
+    } else {
         mesh_.SetPolygonTag(current_, code, text);
+    }
     return ResultOk;
 }
 
 hqresult PolygonAccessorFacade::TagCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *count = std::uint32_t(mesh_.PolygonTagCodes(current_).size());
     return ResultOk;
 }
 
 hqresult PolygonAccessorFacade::TagByIndex(std::uint32_t index, std::uint32_t* code,
                                            const char** text) {
-    if (!code || !text)
+    if (!code || !text) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     std::vector<std::uint32_t> codes = mesh_.PolygonTagCodes(current_);
-    if (index >= codes.size())
+    if (index >= codes.size()) {
         return ResultOutOfBounds;
+    }
     *code = codes[index];
     *text = mesh_.PolygonTag(current_, codes[index])->c_str();
     return ResultOk;
@@ -432,19 +480,22 @@ FaceRecord* MapAccessorFacade::FindFace(const HqGuid& iid) {
 
 hqresult MapAccessorFacade::Select(HqMapId map) {
     std::size_t index;
-    if (!mesh_.MapIndex(map, index))
+    if (!mesh_.MapIndex(map, index)) {
         return ResultNotFound;
+    }
     current_ = index;
     return ResultOk;
 }
 
 hqresult MapAccessorFacade::SelectByName(std::uint32_t type, const char* name) {
-    if (!name)
+    if (!name) {
         return ResultNotFound;
+    }
     Detail(Code4Text(type) + " " + name);
     std::size_t index = mesh_.FindMap(type, name);
-    if (index == Mesh::kNone)
+    if (index == Mesh::kNone) {
         return ResultNotFound;
+    }
     current_ = index;
     return ResultOk;
 }
@@ -455,58 +506,70 @@ hqresult MapAccessorFacade::FilterByType(std::uint32_t type) {
 }
 
 hqresult MapAccessorFacade::Id(HqMapId* map) {
-    if (!map)
+    if (!map) {
         return ResultFailed;
+    }
     *map = 0;
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *map = mesh_.MapId(current_);
     return ResultOk;
 }
 
 hqresult MapAccessorFacade::Type(std::uint32_t* type) {
-    if (!type)
+    if (!type) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *type = mesh_.Map(current_).Type();
     return ResultOk;
 }
 
 hqresult MapAccessorFacade::Name(const char** name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     *name = nullptr;
-    if (current_ == Mesh::kNone)
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *name = mesh_.Map(current_).Name().c_str();
     return ResultOk;
 }
 
 hqresult MapAccessorFacade::Dimension(std::uint32_t* dimension) {
-    if (!dimension)
+    if (!dimension) {
         return ResultFailed;
-    if (current_ == Mesh::kNone)
+    }
+    if (current_ == Mesh::kNone) {
         return ResultNotFound;
+    }
     *dimension = mesh_.Map(current_).Dimension();
     return ResultOk;
 }
 
 hqresult MapAccessorFacade::New(std::uint32_t type, const char* name, HqMapId* map) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     Detail(Code4Text(type) + " " + name);
     current_ = mesh_.AddMap(type, name, Core().App().MapDimension(type));
-    if (map)
+    if (map) {
         *map = mesh_.MapId(current_);
+    }
     return ResultOk;
 }
 
 hqresult MapAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
     std::vector<std::size_t> maps;
-    for (std::size_t i = 0; i < mesh_.MapCount(); ++i)
-        if (filter_ == 0 || mesh_.Map(i).Type() == filter_)
+    for (std::size_t i = 0; i < mesh_.MapCount(); ++i) {
+        if (filter_ == 0 || mesh_.Map(i).Type() == filter_) {
             maps.push_back(i);
+        }
+    }
     return MeshAccessor::Enumerate(visitor, maps.size(),
                                    [this, &maps](std::size_t i) { current_ = maps[i]; });
 }

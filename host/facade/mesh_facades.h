@@ -68,50 +68,61 @@ public:
 
     hqresult Select(HqPointId point) {
         std::size_t index;
-        if (!mesh_.PointIndex(point, index))
+        if (!mesh_.PointIndex(point, index)) {
             return ResultNotFound;
+        }
         current_ = index;
         return ResultOk;
     }
     hqresult Id(HqPointId* point);
     hqresult Index(std::uint32_t* index);
     hqresult Position(double* position) {
-        if (!position)
+        if (!position) {
             return ResultFailed;
-        if (current_ == Mesh::kNone)
+        }
+        if (current_ == Mesh::kNone) {
             return ResultNotFound;
+        }
         std::memcpy(position, mesh_.Position(current_), 3 * sizeof(double));
         return ResultOk;
     }
     hqresult SetPosition(const double* position);
     hqresult New(const double* position, HqPointId* point) {
-        if (!position)
+        if (!position) {
             return ResultFailed;
-        if (mesh_.PointCount() >= kElementIndexLimit)
+        }
+        if (mesh_.PointCount() >= kElementIndexLimit) {
             return ResultOutOfMemory;
+        }
         current_ = mesh_.AddPoint(position);
-        if (point)
+        if (point) {
             *point = mesh_.PointId(current_);
+        }
         return ResultOk;
     }
     hqresult MapValue(HqMapId map, float* value) {
         std::size_t index;
-        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
             return ResultNotFound;
+        }
         const VertexMap& m = mesh_.Map(index);
         const float* stored = m.PointValue(current_);
-        if (!stored)
+        if (!stored) {
             return ResultNoValue;
-        if (value)
+        }
+        if (value) {
             CopyValues(value, stored, m.Dimension());
+        }
         return ResultOk;
     }
     hqresult SetMapValue(HqMapId map, const float* value) {
         std::size_t index;
-        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone)
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
             return ResultNotFound;
-        if (!value)
+        }
+        if (!value) {
             return ResultFailed;
+        }
         mesh_.Map(index).SetPointValue(current_, value);
         return ResultOk;
     }
@@ -149,29 +160,35 @@ public:
 
     hqresult Select(HqPolygonId polygon) {
         std::size_t index;
-        if (!mesh_.PolygonIndex(polygon, index))
+        if (!mesh_.PolygonIndex(polygon, index)) {
             return ResultNotFound;
+        }
         current_ = index;
         return ResultOk;
     }
     hqresult Id(HqPolygonId* polygon);
     hqresult Type(std::uint32_t* type);
     hqresult VertexCount(std::uint32_t* count) {
-        if (!count)
+        if (!count) {
             return ResultFailed;
-        if (current_ == Mesh::kNone)
+        }
+        if (current_ == Mesh::kNone) {
             return ResultNotFound;
+        }
         *count = std::uint32_t(mesh_.PolygonSize(current_));
         return ResultOk;
     }
     hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
-        if (!point)
+        if (!point) {
             return ResultFailed;
+        }
         *point = 0;
-        if (current_ == Mesh::kNone)
+        if (current_ == Mesh::kNone) {
             return ResultNotFound;
-        if (index >= mesh_.PolygonSize(current_))
+        }
+        if (index >= mesh_.PolygonSize(current_)) {
             return ResultOutOfBounds;
+        }
         *point = mesh_.PointId(mesh_.PolygonPoints(current_)[index]);
         return ResultOk;
     }
@@ -180,10 +197,12 @@ public:
     hqresult MapValue(HqMapId map, HqPointId point, float* value) {
         std::size_t mapIndex, pointIndex;
         if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
-            current_ == Mesh::kNone)
+            current_ == Mesh::kNone) {
             return ResultNotFound;
-        if (!value)
+        }
+        if (!value) {
             return MapValueInto(mapIndex, pointIndex);
+        }
         return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, value));
     }
     hqresult SetMapValue(HqMapId map, HqPointId point, const float* value);

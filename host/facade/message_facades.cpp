@@ -34,26 +34,30 @@ FaceRecord* MessageServiceFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult MessageServiceFacade::CreateMessage(void** message) {
-    if (!message)
+    if (!message) {
         return ResultFailed;
+    }
     *message = Core().HandOut(Core().Make<MessageFacade>());
     return ResultOk;
 }
 
 hqresult MessageServiceFacade::MessageText(void* message, char* buffer, std::uint32_t size) {
     MessageFacade* facade = Core().ResolveAs<MessageFacade>(message);
-    if (!facade)
+    if (!facade) {
         return ResultNoInterface;
+    }
     Detail(std::to_string(size));
     if (Core().switches.messageTooSmall > 0) {
         --Core().switches.messageTooSmall;
         return ResultBufferTooSmall;
     }
     std::string text;
-    if (!facade->Text(text))
+    if (!facade->Text(text)) {
         return ResultNotFound;
-    if (!buffer || text.size() + 1 > size)
+    }
+    if (!buffer || text.size() + 1 > size) {
         return ResultBufferTooSmall;
+    }
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return ResultOk;
 }
@@ -74,8 +78,9 @@ hqresult MessageFacade::SetCode(hqresult value) {
 
 hqresult MessageFacade::SetMessage(const char* tableName, const char* messageName,
                                    std::uint32_t messageNumber) {
-    if (!tableName)
+    if (!tableName) {
         return ResultFailed;
+    }
     hasTable = true;
     hasCode = false;
     table = tableName;
@@ -91,11 +96,13 @@ bool MessageFacade::Text(std::string& text) const {
         return true;
     }
     // Tables are numbered only; a message named by its name finds no text.
-    if (!hasTable || !name.empty())
+    if (!hasTable || !name.empty()) {
         return false;
+    }
     const std::string* found = Core().App().Messages().Find(table, int(number));
-    if (!found)
+    if (!found) {
         return false;
+    }
     text = *found;
     return true;
 }

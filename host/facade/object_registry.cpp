@@ -17,8 +17,9 @@ void ObjectRegistry::NoteFace(FaceRecord* face) {
 }
 
 HostObject* ObjectRegistry::Resolve(const void* pointer) const {
-    if (!pointer)
+    if (!pointer) {
         return nullptr;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = faces_.find(pointer);
     return it == faces_.end() ? nullptr : it->second;
@@ -39,10 +40,11 @@ std::vector<std::string> ObjectRegistry::Leaks() const {
     std::vector<std::string> leaks;
     for (const auto& object : objects_) {
         std::int64_t extra = object->refCount.load() - object->hostRefs.load();
-        if (extra > 0)
+        if (extra > 0) {
             leaks.push_back(object->Label() + ": " + std::to_string(extra) +
                             (extra == 1 ? " reference" : " references") +
                             " still held by the plug-in");
+        }
     }
     return leaks;
 }
@@ -50,9 +52,11 @@ std::vector<std::string> ObjectRegistry::Leaks() const {
 std::size_t ObjectRegistry::LiveCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::size_t live = 0;
-    for (const auto& object : objects_)
-        if (!object->Dead())
+    for (const auto& object : objects_) {
+        if (!object->Dead()) {
             ++live;
+        }
+    }
     return live;
 }
 
@@ -68,12 +72,14 @@ void ObjectRegistry::RecordCall(HostObject& object, const char* operation) {
 }
 
 void ObjectRegistry::AppendDetail(HostObject& object, const std::string& text) {
-    if (!Recording())
+    if (!Recording()) {
         return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = calls_.find(&object);
-    if (it != calls_.end() && !it->second.empty())
+    if (it != calls_.end() && !it->second.empty()) {
         it->second.back() += "(" + text + ")";
+    }
 }
 
 std::vector<std::string> ObjectRegistry::CallsOn(const HostObject& object) const {
@@ -86,8 +92,9 @@ std::vector<std::string> ObjectRegistry::CallLog() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> log;
     log.reserve(order_.size());
-    for (const auto& entry : order_)
+    for (const auto& entry : order_) {
         log.push_back(entry.first->Label() + ": " + calls_.at(entry.first)[entry.second]);
+    }
     return log;
 }
 
@@ -97,8 +104,9 @@ std::vector<std::string> ObjectRegistry::CallsOnKind(const std::string& kind,
     std::vector<std::string> calls;
     for (const auto& entry : order_) {
         const HostObject& object = *entry.first;
-        if (object.Kind() == kind && (label.empty() || object.PlainLabel() == label))
+        if (object.Kind() == kind && (label.empty() || object.PlainLabel() == label)) {
             calls.push_back(calls_.at(entry.first)[entry.second]);
+        }
     }
     return calls;
 }

@@ -39,78 +39,93 @@ FaceRecord* SceneFacade::FindFace(const HqGuid& iid) {
 
 ItemFacade& SceneFacade::Item(int item) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (items_.size() < scene_.ItemCount())
+    if (items_.size() < scene_.ItemCount()) {
         items_.resize(scene_.ItemCount(), nullptr);
+    }
     ItemFacade*& slot = items_[std::size_t(item)];
-    if (!slot)
+    if (!slot) {
         slot = &Core().Make<ItemFacade>(*this, item);
+    }
     return *slot;
 }
 
 int SceneFacade::ItemIndex(const void* pointer) const {
     ItemFacade* item = Core().ResolveAs<ItemFacade>(pointer);
-    if (!item || &item->SceneOf() != this)
+    if (!item || &item->SceneOf() != this) {
         return Scene::kNone;
+    }
     return item->Index();
 }
 
 int SceneFacade::TypeOfCode(std::uint32_t code) const {
-    if (code == 0)
+    if (code == 0) {
         return kAllTypes;
+    }
     int type = scene_.Types().FindByCode(code);
     return type < 0 ? kUnknownType : type;
 }
 
 hqresult SceneFacade::ItemCount(std::uint32_t type, std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     int index = TypeOfCode(type);
-    if (index == kUnknownType)
+    if (index == kUnknownType) {
         return ResultNotFound;
+    }
     *count = std::uint32_t(index == kAllTypes ? scene_.ItemCount() : scene_.CountOfType(index));
     return ResultOk;
 }
 
 hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void** item) {
-    if (!item)
+    if (!item) {
         return ResultFailed;
+    }
     *item = nullptr;
     int typeIndex = TypeOfCode(type);
-    if (typeIndex == kUnknownType)
+    if (typeIndex == kUnknownType) {
         return ResultNotFound;
+    }
     int found = Scene::kNone;
-    if (typeIndex == kAllTypes)
+    if (typeIndex == kAllTypes) {
         found = index < scene_.ItemCount() ? int(index) : Scene::kNone;
-    else
+    } else {
         found = scene_.NthOfType(typeIndex, index);
-    if (found == Scene::kNone)
+    }
+    if (found == Scene::kNone) {
         return ResultOutOfBounds;
+    }
     *item = Core().HandOut(Item(found));
     return ResultOk;
 }
 
 hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
-    if (!item)
+    if (!item) {
         return ResultFailed;
+    }
     *item = nullptr;
     int typeIndex = TypeOfCode(type);
-    if (typeIndex < 0)
+    if (typeIndex < 0) {
         return ResultNotFound;
+    }
     Detail(scene_.Types().Type(typeIndex).name);
     int found = scene_.NthOfType(typeIndex, 0);
-    if (found == Scene::kNone)
+    if (found == Scene::kNone) {
         return ResultNotFound;
+    }
     *item = Core().HandOut(Item(found));
     return ResultOk;
 }
 
 hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
-    if (!item)
+    if (!item) {
         return ResultFailed;
+    }
     *item = nullptr;
     int typeIndex = TypeOfCode(type);
-    if (typeIndex < 0)
+    if (typeIndex < 0) {
         return ResultNotFound;
+    }
     int made = scene_.CreateItem(typeIndex);
     Detail(scene_.At(made).Ident());
     *item = Core().HandOut(Item(made));
@@ -118,25 +133,29 @@ hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
 }
 
 hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
-    if (!item)
+    if (!item) {
         return ResultFailed;
+    }
     *item = nullptr;
     int found = ident ? scene_.FindIdent(ident) : Scene::kNone;
-    if (found == Scene::kNone)
+    if (found == Scene::kNone) {
         return ResultNotFound;
+    }
     *item = Core().HandOut(Item(found));
     return ResultOk;
 }
 
 hqresult SceneFacade::ChannelReader(const char* action, double time, void** reader) {
-    if (!reader)
+    if (!reader) {
         return ResultFailed;
+    }
     *reader = nullptr;
     int actionIndex = ChannelReadFacade::kEvaluated;
     if (action) {
         actionIndex = scene_.FindAction(action);
-        if (actionIndex == Scene::kNone)
+        if (actionIndex == Scene::kNone) {
             return ResultNotFound;
+        }
     }
     Detail(action ? action : "(evaluated)");
     ChannelReadFacade& facade = Core().Make<ChannelReadFacade>(*this, actionIndex, time);
@@ -145,11 +164,13 @@ hqresult SceneFacade::ChannelReader(const char* action, double time, void** read
 }
 
 hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writer) {
-    if (!writer)
+    if (!writer) {
         return ResultFailed;
+    }
     *writer = nullptr;
-    if (!action)
+    if (!action) {
         return ResultNotFound;
+    }
     Detail(action);
     ChannelWriteFacade& facade =
         Core().Make<ChannelWriteFacade>(*this, scene_.Action(action), time);
@@ -158,18 +179,22 @@ hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writ
 }
 
 hqresult SceneFacade::GraphByName(const char* name, void** graph) {
-    if (!graph)
+    if (!graph) {
         return ResultFailed;
+    }
     *graph = nullptr;
-    if (!name)
+    if (!name) {
         return ResultNotFound;
+    }
     Detail(name);
     std::string graphName(name);
-    if (Core().switches.noShadeLoc && graphName == "shadeLoc")
+    if (Core().switches.noShadeLoc && graphName == "shadeLoc") {
         return ResultNotFound;
+    }
     int index = scene_.FindGraph(graphName);
-    if (index == Scene::kNone)
+    if (index == Scene::kNone) {
         return ResultNotFound;
+    }
     *graph = Core().HandOut(Core().Make<SceneGraphFacade>(*this, index));
     return ResultOk;
 }

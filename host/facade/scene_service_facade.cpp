@@ -24,8 +24,9 @@ const vt_IHqSceneService kTable = {
 
 bool CanOpen(const char* fileName) {
     std::FILE* file = std::fopen(fileName, "rb");
-    if (!file)
+    if (!file) {
         return false;
+    }
     std::fclose(file);
     return true;
 }
@@ -40,60 +41,73 @@ FaceRecord* SceneServiceFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult SceneServiceFacade::LookupType(const char* name, std::uint32_t* type) {
-    if (!type)
+    if (!type) {
         return ResultFailed;
+    }
     *type = 0;
-    if (!name)
+    if (!name) {
         return ResultNotFound;
+    }
     Detail(name);
     std::uint32_t code = Core().App().Types().CodeOf(name);
-    if (code == 0)
+    if (code == 0) {
         return ResultNotFound;
+    }
     *type = code;
     return ResultOk;
 }
 
 hqresult SceneServiceFacade::TypeName(std::uint32_t type, const char** name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     *name = nullptr;
     int index = Core().App().Types().FindByCode(type);
-    if (index < 0)
+    if (index < 0) {
         return ResultNotFound;
+    }
     *name = Core().App().Types().Type(index).name.c_str();
     return ResultOk;
 }
 
 hqresult SceneServiceFacade::ImageClip(void* scene, const char* fileName, std::int32_t,
                                        void** clip) {
-    if (!clip)
+    if (!clip) {
         return ResultFailed;
+    }
     *clip = nullptr;
     SceneFacade* facade = Core().ResolveAs<SceneFacade>(scene);
-    if (!facade)
+    if (!facade) {
         return ResultNoInterface;
-    if (!fileName)
+    }
+    if (!fileName) {
         return ResultNotFound;
+    }
     Detail(fileName);
-    if (Core().switches.imageClipFailure != 0)
+    if (Core().switches.imageClipFailure != 0) {
         return Core().switches.imageClipFailure;
-    if (!CanOpen(fileName))
+    }
+    if (!CanOpen(fileName)) {
         return ResultNotFound;
+    }
     int made = facade->Model().CreateImageClip(fileName);
     *clip = Core().HandOut(facade->Item(made));
     return ResultOk;
 }
 
 hqresult SceneServiceFacade::InstanceSource(void* instance, void** source) {
-    if (!source)
+    if (!source) {
         return ResultFailed;
+    }
     *source = nullptr;
     ItemFacade* item = Core().ResolveAs<ItemFacade>(instance);
-    if (!item)
+    if (!item) {
         return ResultNoInterface;
+    }
     int found = item->Model().Source();
-    if (found == Scene::kNone)
+    if (found == Scene::kNone) {
         return ResultNotFound;
+    }
     *source = Core().HandOut(item->SceneOf().Item(found));
     return ResultOk;
 }

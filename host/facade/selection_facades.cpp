@@ -43,52 +43,62 @@ FaceRecord* SelectionServiceFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult SelectionServiceFacade::LookupType(const char* name, std::uint32_t* type) {
-    if (!type)
+    if (!type) {
         return ResultFailed;
+    }
     *type = 0;
     std::string text = name ? name : "";
-    if (text == "item")
+    if (text == "item") {
         *type = kItemType;
-    else if (text == "vmap")
+    } else if (text == "vmap") {
         *type = kVMapType;
-    else
+    } else {
         return ResultNotFound;
+    }
     return ResultOk;
 }
 
 hqresult SelectionServiceFacade::Count(std::uint32_t type, std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = 0;
-    if (type != kItemType && type != kVMapType)
+    if (type != kItemType && type != kVMapType) {
         return ResultNotFound;
+    }
     const Scene* scene = Core().CurrentScene();
-    if (scene)
+    if (scene) {
         *count = std::uint32_t(type == kItemType ? scene->GetSelection().items.size()
                                                  : scene->GetSelection().vmaps.size());
+    }
     return ResultOk;
 }
 
 hqresult SelectionServiceFacade::ByIndex(std::uint32_t type, std::uint32_t index, void** packet) {
-    if (!packet)
+    if (!packet) {
         return ResultFailed;
+    }
     *packet = nullptr;
-    if (type != kItemType && type != kVMapType)
+    if (type != kItemType && type != kVMapType) {
         return ResultNotFound;
+    }
     Scene* scene = Core().CurrentScene();
-    if (!scene)
+    if (!scene) {
         return ResultOutOfBounds;
+    }
     const Selection& selection = scene->GetSelection();
     SelectionPacket made;
     made.type = type;
     made.scene = &Core().FacadeOf(*scene);
     if (type == kItemType) {
-        if (index >= selection.items.size())
+        if (index >= selection.items.size()) {
             return ResultOutOfBounds;
+        }
         made.item = selection.items[index];
     } else {
-        if (index >= selection.vmaps.size())
+        if (index >= selection.vmaps.size()) {
             return ResultOutOfBounds;
+        }
         made.map = selection.vmaps[index];
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -99,15 +109,17 @@ hqresult SelectionServiceFacade::ByIndex(std::uint32_t type, std::uint32_t index
 }
 
 hqresult SelectionServiceFacade::Translation(std::uint32_t type, void** translation) {
-    if (!translation)
+    if (!translation) {
         return ResultFailed;
+    }
     *translation = nullptr;
-    if (type == kItemType)
+    if (type == kItemType) {
         *translation = Core().HandOut(Core().Make<ItemPacketTranslationFacade>(*this));
-    else if (type == kVMapType)
+    } else if (type == kVMapType) {
         *translation = Core().HandOut(Core().Make<VMapPacketTranslationFacade>(*this));
-    else
+    } else {
         return ResultNotFound;
+    }
     return ResultOk;
 }
 
@@ -126,12 +138,14 @@ FaceRecord* ItemPacketTranslationFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult ItemPacketTranslationFacade::Item(void* packet, void** item) {
-    if (!item)
+    if (!item) {
         return ResultFailed;
+    }
     *item = nullptr;
     const SelectionPacket* found = service_.Packet(packet);
-    if (!found || found->type != SelectionServiceFacade::kItemType)
+    if (!found || found->type != SelectionServiceFacade::kItemType) {
         return ResultFailed;
+    }
     *item = Core().HandOut(found->scene->Item(found->item));
     return ResultOk;
 }
@@ -146,22 +160,26 @@ FaceRecord* VMapPacketTranslationFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult VMapPacketTranslationFacade::MapType(void* packet, std::uint32_t* type) {
-    if (!type)
+    if (!type) {
         return ResultFailed;
+    }
     const SelectionPacket* found = service_.Packet(packet);
-    if (!found || found->type != SelectionServiceFacade::kVMapType)
+    if (!found || found->type != SelectionServiceFacade::kVMapType) {
         return ResultFailed;
+    }
     *type = found->map.type;
     return ResultOk;
 }
 
 hqresult VMapPacketTranslationFacade::MapName(void* packet, const char** name) {
-    if (!name)
+    if (!name) {
         return ResultFailed;
+    }
     *name = nullptr;
     const SelectionPacket* found = service_.Packet(packet);
-    if (!found || found->type != SelectionServiceFacade::kVMapType)
+    if (!found || found->type != SelectionServiceFacade::kVMapType) {
         return ResultFailed;
+    }
     *name = found->map.name.c_str();
     return ResultOk;
 }

@@ -36,8 +36,9 @@ FaceRecord* ThreadServiceFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult ThreadServiceFacade::CreateLock(void** lock) {
-    if (!lock)
+    if (!lock) {
         return ResultFailed;
+    }
     *lock = Core().HandOut(Core().Make<LockFacade>());
     return ResultOk;
 }

@@ -39,18 +39,21 @@ FaceRecord* TriangleGroupFacade::FindFace(const HqGuid& iid) {
 }
 
 hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = std::uint32_t(scene_.Model().At(item_).Surface()->surfaces.size());
     return ResultOk;
 }
 
 hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
-    if (!surface)
+    if (!surface) {
         return ResultFailed;
+    }
     *surface = nullptr;
-    if (index >= scene_.Model().At(item_).Surface()->surfaces.size())
+    if (index >= scene_.Model().At(item_).Surface()->surfaces.size()) {
         return ResultOutOfBounds;
+    }
     *surface = Core().HandOut(Core().Make<TriangleSurfaceFacade>(scene_, item_, index));
     return ResultOk;
 }
@@ -71,33 +74,39 @@ const TriangleSurface& TriangleSurfaceFacade::Surface() const {
 }
 
 hqresult TriangleSurfaceFacade::PointCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = Surface().pointCount;
     return ResultOk;
 }
 
 hqresult TriangleSurfaceFacade::TriangleCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = Surface().TriangleCount();
     return ResultOk;
 }
 
 hqresult TriangleSurfaceFacade::Triangle(std::uint32_t index, std::uint32_t* corners) {
-    if (!corners)
+    if (!corners) {
         return ResultFailed;
+    }
     const TriangleSurface& surface = Surface();
-    if (index >= surface.TriangleCount())
+    if (index >= surface.TriangleCount()) {
         return ResultOutOfBounds;
-    for (int i = 0; i < 3; ++i)
+    }
+    for (int i = 0; i < 3; ++i) {
         corners[i] = surface.triangles[std::size_t(index) * 3 + std::size_t(i)];
+    }
     return ResultOk;
 }
 
 hqresult TriangleSurfaceFacade::FeatureCount(std::uint32_t* count) {
-    if (!count)
+    if (!count) {
         return ResultFailed;
+    }
     *count = std::uint32_t(Surface().features.size());
     return ResultOk;
 }
@@ -106,17 +115,22 @@ hqresult TriangleSurfaceFacade::FeatureByIndex(std::uint32_t index, std::uint32_
                                                const char** name, std::uint32_t* dimension,
                                                const float** values) {
     const TriangleSurface& surface = Surface();
-    if (index >= surface.features.size())
+    if (index >= surface.features.size()) {
         return ResultOutOfBounds;
+    }
     const TriangleFeature& feature = surface.features[index];
-    if (type)
+    if (type) {
         *type = feature.type;
-    if (name)
+    }
+    if (name) {
         *name = feature.name.c_str();
-    if (dimension)
+    }
+    if (dimension) {
         *dimension = feature.dimension;
-    if (values)
+    }
+    if (values) {
         *values = feature.values.data();
+    }
     return ResultOk;
 }
 

@@ -10,8 +10,9 @@ Application::Application() : types_(&ItemTypes::Standard()) {
 
 Scene& Application::NewScene(bool defaults, bool withShadeLoc) {
     scenes_.push_back(std::make_unique<Scene>(*types_, withShadeLoc));
-    if (defaults)
+    if (defaults) {
         scenes_.back()->AddDefaultItems();
+    }
     return *scenes_.back();
 }
 

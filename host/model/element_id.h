@@ -24,11 +24,13 @@ constexpr std::uintptr_t MakeElementId(std::uint32_t serial, ElementKind kind, s
 // The index named by id, when id is an identifier of that kind in the mesh with that serial.
 constexpr bool DecodeElementId(std::uintptr_t id, std::uint32_t serial, ElementKind kind,
                                std::size_t& index) {
-    if ((id & 3) != std::uintptr_t(kind) || (id >> kElementSerialShift) != serial)
+    if ((id & 3) != std::uintptr_t(kind) || (id >> kElementSerialShift) != serial) {
         return false;
+    }
     std::uintptr_t biased = (id & ((std::uintptr_t(1) << kElementSerialShift) - 1)) >> 2;
-    if (biased == 0)
+    if (biased == 0) {
         return false;
+    }
     index = std::size_t(biased - 1);
     return true;
 }

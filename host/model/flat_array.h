@@ -25,8 +25,9 @@ CopyBytes(void* to, const void* from, std::size_t bytes) {
 // load makes one per corner.
 template <class T> inline void CopyValues(T* to, const T* from, std::size_t count) {
     if (count <= 4) {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             to[i] = from[i];
+        }
         return;
     }
     CopyBytes(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
@@ -42,8 +43,9 @@ template <class T> class FlatArray {
 public:
     FlatArray() = default;
     FlatArray(std::initializer_list<T> values) {
-        for (const T& value : values)
+        for (const T& value : values) {
             push_back(value);
+        }
     }
     ~FlatArray() { std::free(data_); }
     FlatArray(const FlatArray&) = delete;
@@ -83,24 +85,29 @@ public:
     }
 
     void push_back(const T& value) {
-        if (size_ == capacity_)
+        if (size_ == capacity_) {
             Grow(size_ + 1);
+        }
         data_[size_++] = value;
     }
     void append(const T* values, std::size_t count) {
-        if (count == 0)
+        if (count == 0) {
             return;
-        if (size_ + count > capacity_)
+        }
+        if (size_ + count > capacity_) {
             Grow(size_ + count);
+        }
         CopyValues(data_ + size_, values, count);
         size_ += count;
     }
     // Grows with zeroed elements, or shrinks.
     void resize(std::size_t size) {
-        if (size > capacity_)
+        if (size > capacity_) {
             Grow(size);
-        if (size > size_)
+        }
+        if (size > size_) {
             std::memset(static_cast<void*>(data_ + size_), 0, (size - size_) * sizeof(T));
+        }
         size_ = size;
     }
     void clear() { size_ = 0; }
@@ -109,13 +116,16 @@ private:
     // Doubling keeps a long run of appends linear; throws std::bad_alloc as a vector would.
     void Grow(std::size_t needed) {
         std::size_t capacity = capacity_ < 16 ? 16 : capacity_ * 2;
-        if (capacity < needed)
+        if (capacity < needed) {
             capacity = needed;
-        if (capacity > std::size_t(-1) / sizeof(T))
+        }
+        if (capacity > std::size_t(-1) / sizeof(T)) {
             throw std::bad_alloc();
+        }
         void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
-        if (grown == nullptr)
+        if (grown == nullptr) {
             throw std::bad_alloc();
+        }
         data_ = static_cast<T*>(grown);
         capacity_ = capacity;
     }

@@ -3,18 +3,21 @@
 namespace hqhost {
 
 bool Code4FromText(std::string_view text, std::uint32_t& code) {
-    if (text.size() != 4)
+    if (text.size() != 4) {
         return false;
+    }
     code = 0;
-    for (char c : text)
+    for (char c : text) {
         code = (code << 8) | std::uint8_t(c);
+    }
     return true;
 }
 
 std::string Code4Text(std::uint32_t code) {
     std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         text[i] = char((code >> (24 - 8 * i)) & 0xFF);
+    }
     return text;
 }
 

@@ -47,9 +47,11 @@ ItemTypes MakeStandard() {
 } // namespace
 
 int ItemType::FindChannel(std::string_view channelName) const {
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        if (channels[i].name == channelName)
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (channels[i].name == channelName) {
             return int(i);
+        }
+    }
     return -1;
 }
 
@@ -68,8 +70,9 @@ int ItemTypes::Add(std::string_view name, std::string_view parentName,
         assert(type.parent >= 0);
         type.channels = types_[std::size_t(type.parent)].channels;
     }
-    for (ChannelDecl& decl : own)
+    for (ChannelDecl& decl : own) {
         type.channels.push_back(std::move(decl));
+    }
     type.code = kFirstTypeCode + std::uint32_t(types_.size()) * kTypeCodeStride;
     int index = int(types_.size());
     byName_.emplace(type.name, index);
@@ -83,8 +86,9 @@ int ItemTypes::Find(std::string_view name) const {
 }
 
 int ItemTypes::FindByCode(std::uint32_t code) const {
-    if (code < kFirstTypeCode || (code - kFirstTypeCode) % kTypeCodeStride != 0)
+    if (code < kFirstTypeCode || (code - kFirstTypeCode) % kTypeCodeStride != 0) {
         return -1;
+    }
     std::uint32_t index = (code - kFirstTypeCode) / kTypeCodeStride;
     return index < types_.size() ? int(index) : -1;
 }
@@ -95,11 +99,15 @@ std::uint32_t ItemTypes::CodeOf(std::string_view name) const {
 }
 
 bool ItemTypes::IsA(int type, int base) const {
-    if (base < 0)
+    if (base < 0) {
         return false;
-    for (int t = type; t >= 0 && std::size_t(t) < types_.size(); t = types_[std::size_t(t)].parent)
-        if (t == base)
+    }
+    for (int t = type; t >= 0 && std::size_t(t) < types_.size();
+         t = types_[std::size_t(t)].parent) {
+        if (t == base) {
             return true;
+        }
+    }
     return false;
 }
 

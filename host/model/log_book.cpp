@@ -7,8 +7,9 @@ namespace hqhost {
 std::size_t LogBook::AddLog(std::string_view subsystem) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::size_t existing = FindLogLocked(subsystem);
-    if (existing != kNone)
+    if (existing != kNone) {
         return existing;
+    }
     logs_.push_back({std::string(subsystem), {}});
     return logs_.size() - 1;
 }
@@ -19,9 +20,11 @@ std::size_t LogBook::FindLog(std::string_view subsystem) const {
 }
 
 std::size_t LogBook::FindLogLocked(std::string_view subsystem) const {
-    for (std::size_t i = 0; i < logs_.size(); ++i)
-        if (logs_[i].subsystem == subsystem)
+    for (std::size_t i = 0; i < logs_.size(); ++i) {
+        if (logs_[i].subsystem == subsystem) {
             return i;
+        }
+    }
     return kNone;
 }
 
@@ -36,8 +39,9 @@ std::size_t LogBook::NewEntry(int type, std::string_view text) {
 
 bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (log >= logs_.size() || entry >= entries_.size() || entries_[entry].attached)
+    if (log >= logs_.size() || entry >= entries_.size() || entries_[entry].attached) {
         return false;
+    }
     entries_[entry].attached = true;
     logs_[log].entries.push_back(entry);
     return true;
@@ -46,12 +50,15 @@ bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
 bool LogBook::AddChild(std::size_t parent, std::size_t child) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (parent >= entries_.size() || child >= entries_.size() || parent == child ||
-        entries_[child].attached)
+        entries_[child].attached) {
         return false;
+    }
     // child is a root of its own tree; parent must not lie inside it.
-    for (std::size_t up = parent; up != kNone; up = entries_[up].parent)
-        if (up == child)
+    for (std::size_t up = parent; up != kNone; up = entries_[up].parent) {
+        if (up == child) {
             return false;
+        }
+    }
     entries_[child].attached = true;
     entries_[child].parent = parent;
     entries_[parent].children.push_back(child);

@@ -15,8 +15,9 @@ std::uint32_t NextSerial() {
 }
 
 std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b)
+    if (a > b) {
         std::swap(a, b);
+    }
     return (std::uint64_t(a) << 32) | b;
 }
 
@@ -30,12 +31,15 @@ void Mesh::SetPosition(std::size_t point, const double position[3]) {
 
 std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,
                              bool flag) {
-    if (count == 0)
+    if (count == 0) {
         return kNone;
+    }
     std::size_t pointCount = PointCount();
-    for (std::size_t i = 0; i < count; ++i)
-        if (points[i] >= pointCount)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (points[i] >= pointCount) {
             return kNone;
+        }
+    }
     corners_.append(points, count);
     starts_.push_back(corners_.size());
     types_.push_back(type);
@@ -45,9 +49,11 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
 }
 
 Mesh::TagColumn& Mesh::TagColumnOf(std::uint32_t code) {
-    for (TagColumn& column : tagColumns_)
-        if (column.code == code)
+    for (TagColumn& column : tagColumns_) {
+        if (column.code == code) {
             return column;
+        }
+    }
     tagColumns_.push_back({code, FlatArray<std::uint32_t>()});
     return tagColumns_.back();
 }
@@ -57,8 +63,9 @@ void Mesh::StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIn
         column.text.push_back(textIndex + 1); // the newest polygon, as a load tags them
         return;
     }
-    if (column.text.size() <= polygon)
+    if (column.text.size() <= polygon) {
         column.text.resize(std::max(polygon + 1, PolygonCount()));
+    }
     column.text[polygon] = textIndex + 1;
 }
 
@@ -66,8 +73,9 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, const char* te
     if (lastTagText_ < tagTexts_.size()) {
         const char* last = tagTexts_[lastTagText_].c_str();
         std::size_t i = 0;
-        while (last[i] == text[i] && last[i] != '\0')
+        while (last[i] == text[i] && last[i] != '\0') {
             ++i;
+        }
         // Equal up to the NUL of both; a text holding a NUL of its own is never the C text.
         if (last[i] == text[i] && i == tagTexts_[lastTagText_].size()) {
             StoreTag(TagColumnOf(code), polygon, lastTagText_);
@@ -100,8 +108,9 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
 
 bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
     for (TagColumn& column : tagColumns_) {
-        if (column.code != code || polygon >= column.text.size() || column.text[polygon] == 0)
+        if (column.code != code || polygon >= column.text.size() || column.text[polygon] == 0) {
             continue;
+        }
         column.text[polygon] = 0;
         return true;
     }
@@ -110,10 +119,12 @@ bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
 
 const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) const {
     for (const TagColumn& column : tagColumns_) {
-        if (column.code != code)
+        if (column.code != code) {
             continue;
-        if (polygon >= column.text.size() || column.text[polygon] == 0)
+        }
+        if (polygon >= column.text.size() || column.text[polygon] == 0) {
             return nullptr;
+        }
         return &tagTexts_[column.text[polygon] - 1];
     }
     return nullptr;
@@ -121,27 +132,32 @@ const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) con
 
 std::vector<std::uint32_t> Mesh::PolygonTagCodes(std::size_t polygon) const {
     std::vector<std::uint32_t> codes;
-    for (const TagColumn& column : tagColumns_)
-        if (polygon < column.text.size() && column.text[polygon] != 0)
+    for (const TagColumn& column : tagColumns_) {
+        if (polygon < column.text.size() && column.text[polygon] != 0) {
             codes.push_back(column.code);
+        }
+    }
     return codes;
 }
 
 void Mesh::DeriveEdges() const {
-    if (edgesValid_)
+    if (edgesValid_) {
         return;
+    }
     edges_.clear();
     edges_.reserve(corners_.size());
     for (std::size_t p = 0; p < types_.size(); ++p) {
         std::size_t first = starts_[p], end = starts_[p + 1], n = end - first;
-        if (n < 2)
+        if (n < 2) {
             continue;
+        }
         // A two-point polygon is a line with one edge, not two.
         std::size_t last = n == 2 ? 1 : n;
         for (std::size_t i = 0; i < last; ++i) {
             std::uint32_t a = corners_[first + i], b = corners_[first + (i + 1) % n];
-            if (a != b)
+            if (a != b) {
                 edges_.push_back(EdgeKey(a, b));
+            }
         }
     }
     std::sort(edges_.begin(), edges_.end());
@@ -160,8 +176,9 @@ std::pair<std::uint32_t, std::uint32_t> Mesh::EdgePoints(std::size_t edge) const
 }
 
 std::size_t Mesh::FindEdge(std::size_t a, std::size_t b) const {
-    if (a >= PointCount() || b >= PointCount())
+    if (a >= PointCount() || b >= PointCount()) {
         return kNone;
+    }
     DeriveEdges();
     std::uint64_t key = EdgeKey(std::uint32_t(a), std::uint32_t(b));
     auto it = std::lower_bound(edges_.begin(), edges_.end(), key);
@@ -178,16 +195,19 @@ bool Mesh::EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
 
 std::size_t Mesh::AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension) {
     std::size_t existing = FindMap(type, name);
-    if (existing != kNone)
+    if (existing != kNone) {
         return existing;
+    }
     maps_.push_back(std::make_unique<VertexMap>(type, std::string(name), dimension));
     return maps_.size() - 1;
 }
 
 std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
-    for (std::size_t i = 0; i < maps_.size(); ++i)
-        if (maps_[i]->Type() == type && maps_[i]->Name() == name)
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        if (maps_[i]->Type() == type && maps_[i]->Name() == name) {
             return i;
+        }
+    }
     return kNone;
 }
 
@@ -198,8 +218,9 @@ std::uintptr_t Mesh::MapId(std::size_t map) const {
 bool Mesh::SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
                            const float* values) {
     std::size_t corner = CornerOf(polygon, point);
-    if (corner == kNone)
+    if (corner == kNone) {
         return false;
+    }
     maps_[map]->SetCornerValue(corner, values);
     return true;
 }

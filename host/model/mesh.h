@@ -70,9 +70,11 @@ public:
 
     // The corner number of point in polygon (its first occurrence), kNone when it is not one.
     std::size_t CornerOf(std::size_t polygon, std::size_t point) const {
-        for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c)
-            if (corners_[c] == point)
+        for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c) {
+            if (corners_[c] == point) {
                 return c;
+            }
+        }
         return kNone;
     }
     std::size_t CornerCount() const { return corners_.size(); }
@@ -114,8 +116,9 @@ public:
     CornerValueSource PolygonValue(std::size_t map, std::size_t polygon, std::size_t point,
                                    float* out) const {
         const std::size_t corner = CornerOf(polygon, point);
-        if (corner == kNone)
+        if (corner == kNone) {
             return CornerValueSource::NotACorner;
+        }
         const VertexMap& m = *maps_[map];
         const float* values = m.CornerValue(corner);
         CornerValueSource source = CornerValueSource::Polygon;
@@ -123,8 +126,9 @@ public:
             values = m.PointValue(point);
             source = CornerValueSource::Point;
         }
-        if (!values)
+        if (!values) {
             return CornerValueSource::None;
+        }
         CopyValues(out, values, m.Dimension());
         return source;
     }

@@ -9,21 +9,24 @@ MessageTables::MessageTables() {
 
 void MessageTables::Set(std::string_view table, int number, std::string_view text) {
     auto it = tables_.find(table);
-    if (it == tables_.end())
+    if (it == tables_.end()) {
         it = tables_.emplace(std::string(table), std::map<int, std::string>()).first;
+    }
     it->second[number] = std::string(text);
 }
 
 void MessageTables::RemoveTable(std::string_view table) {
     auto it = tables_.find(table);
-    if (it != tables_.end())
+    if (it != tables_.end()) {
         tables_.erase(it);
+    }
 }
 
 const std::string* MessageTables::Find(std::string_view table, int number) const {
     auto it = tables_.find(table);
-    if (it == tables_.end())
+    if (it == tables_.end()) {
         return nullptr;
+    }
     auto entry = it->second.find(number);
     return entry == it->second.end() ? nullptr : &entry->second;
 }

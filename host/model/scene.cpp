@@ -27,8 +27,9 @@ Scene::Scene(const ItemTypes& types, bool withShadeLoc)
     : types_(&types), identCounters_(types.Count(), 0) {
     actions_.push_back("setup");
     actions_.push_back("edit");
-    if (withShadeLoc)
+    if (withShadeLoc) {
         AddGraph("shadeLoc");
+    }
 }
 
 void Scene::AddDefaultItems() {
@@ -40,10 +41,12 @@ void Scene::AddDefaultItems() {
 }
 
 int Scene::CreateItem(int type) {
-    if (type < 0 || std::size_t(type) >= types_->Count())
+    if (type < 0 || std::size_t(type) >= types_->Count()) {
         return kNone;
-    if (identCounters_.size() < types_->Count())
+    }
+    if (identCounters_.size() < types_->Count()) {
         identCounters_.resize(types_->Count(), 0);
+    }
     auto item = std::make_unique<Item>();
     item->type_ = type;
     const std::string& typeName = types_->Type(type).name;
@@ -54,10 +57,11 @@ int Scene::CreateItem(int type) {
         item->ident_ = typeName + number;
     } while (byIdent_.count(item->ident_));
     item->locator_ = types_->IsA(type, types_->Find("locator"));
-    if (typeName == "mesh")
+    if (typeName == "mesh") {
         item->mesh_ = std::make_unique<Mesh>();
-    else if (typeName == "triSurf")
+    } else if (typeName == "triSurf") {
         item->surface_ = std::make_unique<TriangleGroup>();
+    }
     int index = int(items_.size());
     byIdent_.emplace(item->ident_, index);
     items_.push_back(std::move(item));
@@ -71,10 +75,12 @@ int Scene::FindIdent(std::string_view ident) const {
 
 bool Scene::SetIdent(int item, std::string_view ident) {
     int holder = FindIdent(ident);
-    if (holder == item)
+    if (holder == item) {
         return true;
-    if (holder != kNone || !Valid(item))
+    }
+    if (holder != kNone || !Valid(item)) {
         return false;
+    }
     byIdent_.erase(At(item).ident_);
     At(item).ident_ = std::string(ident);
     byIdent_.emplace(At(item).ident_, item);
@@ -83,43 +89,53 @@ bool Scene::SetIdent(int item, std::string_view ident) {
 
 std::size_t Scene::CountOfType(int type) const {
     std::size_t count = 0;
-    for (const auto& item : items_)
-        if (types_->IsA(item->type_, type))
+    for (const auto& item : items_) {
+        if (types_->IsA(item->type_, type)) {
             ++count;
+        }
+    }
     return count;
 }
 
 int Scene::NthOfType(int type, std::size_t n) const {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (types_->IsA(items_[i]->type_, type) && n-- == 0)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (types_->IsA(items_[i]->type_, type) && n-- == 0) {
             return int(i);
+        }
+    }
     return kNone;
 }
 
 bool Scene::SetParent(int child, int parent, std::size_t position) {
-    if (!Valid(child) || (parent != kNone && !Valid(parent)))
+    if (!Valid(child) || (parent != kNone && !Valid(parent))) {
         return false;
-    for (int up = parent; up != kNone; up = At(up).parent_)
-        if (up == child)
+    }
+    for (int up = parent; up != kNone; up = At(up).parent_) {
+        if (up == child) {
             return false;
+        }
+    }
     Item& c = At(child);
     std::vector<int>* siblings = parent == kNone ? nullptr : &At(parent).children_;
     std::size_t size = siblings ? siblings->size() : 0;
     // A move within the same parent counts positions without the moving item.
-    if (siblings && c.parent_ == parent)
+    if (siblings && c.parent_ == parent) {
         --size;
-    if (position != kAppend && position > size)
+    }
+    if (position != kAppend && position > size) {
         return false;
+    }
     if (c.parent_ != kNone) {
         std::vector<int>& old = At(c.parent_).children_;
         old.erase(std::find(old.begin(), old.end(), child));
     }
     c.parent_ = parent;
     if (siblings) {
-        if (position == kAppend)
+        if (position == kAppend) {
             siblings->push_back(child);
-        else
+        } else {
             siblings->insert(siblings->begin() + std::ptrdiff_t(position), child);
+        }
     }
     return true;
 }
@@ -147,23 +163,27 @@ bool Scene::RemoveTag(int item, std::uint32_t code) {
 }
 
 int Scene::FindGraph(std::string_view name) const {
-    for (std::size_t i = 0; i < graphs_.size(); ++i)
-        if (graphs_[i] == name)
+    for (std::size_t i = 0; i < graphs_.size(); ++i) {
+        if (graphs_[i] == name) {
             return int(i);
+        }
+    }
     return kNone;
 }
 
 int Scene::AddGraph(std::string_view name) {
     int existing = FindGraph(name);
-    if (existing != kNone)
+    if (existing != kNone) {
         return existing;
+    }
     graphs_.emplace_back(name);
     return int(graphs_.size()) - 1;
 }
 
 bool Scene::AddLink(int graph, int from, int to) {
-    if (graph < 0 || std::size_t(graph) >= graphs_.size() || !Valid(from) || !Valid(to))
+    if (graph < 0 || std::size_t(graph) >= graphs_.size() || !Valid(from) || !Valid(to)) {
         return false;
+    }
     for (auto& links : At(from).links_) {
         if (links.first == graph) {
             links.second.push_back(to);
@@ -175,8 +195,9 @@ bool Scene::AddLink(int graph, int from, int to) {
 }
 
 bool Scene::ReplaceLink(int graph, int from, std::size_t index, int to) {
-    if (!Valid(from) || !Valid(to))
+    if (!Valid(from) || !Valid(to)) {
         return false;
+    }
     for (auto& links : At(from).links_) {
         if (links.first == graph && index < links.second.size()) {
             links.second[index] = to;
@@ -187,14 +208,17 @@ bool Scene::ReplaceLink(int graph, int from, std::size_t index, int to) {
 }
 
 bool Scene::DeleteLink(int graph, int from, int to) {
-    if (!Valid(from))
+    if (!Valid(from)) {
         return false;
+    }
     for (auto& links : At(from).links_) {
-        if (links.first != graph)
+        if (links.first != graph) {
             continue;
+        }
         auto it = std::find(links.second.begin(), links.second.end(), to);
-        if (it == links.second.end())
+        if (it == links.second.end()) {
             return false;
+        }
         links.second.erase(it);
         return true;
     }
@@ -203,48 +227,58 @@ bool Scene::DeleteLink(int graph, int from, int to) {
 
 std::vector<int> Scene::ReverseLinks(int graph, int item) const {
     std::vector<int> sources;
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        for (int target : items_[i]->Links(graph))
-            if (target == item)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        for (int target : items_[i]->Links(graph)) {
+            if (target == item) {
                 sources.push_back(int(i));
+            }
+        }
+    }
     return sources;
 }
 
 bool Scene::AddChannelLink(const ChannelLink& link) {
     if (link.graph < 0 || std::size_t(link.graph) >= graphs_.size() || !Valid(link.fromItem) ||
-        !Valid(link.toItem))
+        !Valid(link.toItem)) {
         return false;
+    }
     auto channels = [this](int item) { return types_->Type(At(item).type_).channels.size(); };
     if (link.fromChannel < 0 || std::size_t(link.fromChannel) >= channels(link.fromItem) ||
-        link.toChannel < 0 || std::size_t(link.toChannel) >= channels(link.toItem))
+        link.toChannel < 0 || std::size_t(link.toChannel) >= channels(link.toItem)) {
         return false;
+    }
     channelLinks_.push_back(link);
     return true;
 }
 
 int Scene::FindAction(std::string_view name) const {
-    for (std::size_t i = 0; i < actions_.size(); ++i)
-        if (actions_[i] == name)
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i] == name) {
             return int(i);
+        }
+    }
     return kNone;
 }
 
 int Scene::Action(std::string_view name) {
     int existing = FindAction(name);
-    if (existing != kNone)
+    if (existing != kNone) {
         return existing;
+    }
     actions_.emplace_back(name);
     return int(actions_.size()) - 1;
 }
 
 bool Scene::Write(int item, int action, int channel, ChannelValue value) {
-    if (!Valid(item) || action < 0 || std::size_t(action) >= actions_.size())
+    if (!Valid(item) || action < 0 || std::size_t(action) >= actions_.size()) {
         return false;
+    }
     Item& it = At(item);
     const ItemType& type = types_->Type(it.type_);
     if (channel < 0 || std::size_t(channel) >= type.channels.size() ||
-        !KindMatches(type.channels[std::size_t(channel)].kind, value))
+        !KindMatches(type.channels[std::size_t(channel)].kind, value)) {
         return false;
+    }
     auto values = std::find_if(it.written_.begin(), it.written_.end(),
                                [action](const ActionValues& a) { return a.action == action; });
     if (values == it.written_.end()) {
@@ -256,24 +290,30 @@ bool Scene::Write(int item, int action, int channel, ChannelValue value) {
 }
 
 ChannelValue Scene::Lookup(const Item& item, int action, int channel) const {
-    for (const ActionValues& a : item.written_)
-        if (a.action == action)
+    for (const ActionValues& a : item.written_) {
+        if (a.action == action) {
             return a.values[std::size_t(channel)];
+        }
+    }
     return std::monostate();
 }
 
 ChannelValue Scene::Read(int item, int action, int channel) const {
-    if (!Valid(item))
+    if (!Valid(item)) {
         return std::monostate();
+    }
     const Item& it = At(item);
     const ItemType& type = types_->Type(it.type_);
-    if (channel < 0 || std::size_t(channel) >= type.channels.size())
+    if (channel < 0 || std::size_t(channel) >= type.channels.size()) {
         return std::monostate();
+    }
     ChannelValue value = Lookup(it, action, channel);
-    if (std::holds_alternative<std::monostate>(value) && action != 0)
+    if (std::holds_alternative<std::monostate>(value) && action != 0) {
         value = Lookup(it, 0, channel);
-    if (std::holds_alternative<std::monostate>(value))
+    }
+    if (std::holds_alternative<std::monostate>(value)) {
         value = type.channels[std::size_t(channel)].defaultValue;
+    }
     return value;
 }
 
@@ -283,8 +323,9 @@ ChannelValue Scene::Evaluate(int item, int channel) const {
 }
 
 bool Scene::WriteSetup(int item, std::string_view channel, ChannelValue value) {
-    if (!Valid(item))
+    if (!Valid(item)) {
         return false;
+    }
     int index = types_->Type(At(item).type_).FindChannel(channel);
     return index >= 0 && Write(item, 0, index, std::move(value));
 }
@@ -295,13 +336,16 @@ bool Scene::SetEffect(int layer, std::string_view effect) {
 
 bool Scene::SetImage(int layer, int clip) {
     int graph = FindGraph("shadeLoc");
-    if (graph == kNone || !Valid(layer) || !Valid(clip))
+    if (graph == kNone || !Valid(layer) || !Valid(clip)) {
         return false;
+    }
     int still = types_->Find("videoStill");
     const std::vector<int>& links = At(layer).Links(graph);
-    for (std::size_t i = 0; i < links.size(); ++i)
-        if (IsA(links[i], still))
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (IsA(links[i], still)) {
             return ReplaceLink(graph, layer, i, clip);
+        }
+    }
     return AddLink(graph, layer, clip);
 }
 
@@ -312,19 +356,23 @@ bool Scene::RemoveImage(int layer) {
 
 int Scene::Image(int layer) const {
     int graph = FindGraph("shadeLoc");
-    if (graph == kNone || !Valid(layer))
+    if (graph == kNone || !Valid(layer)) {
         return kNone;
+    }
     int still = types_->Find("videoStill");
-    for (int target : At(layer).Links(graph))
-        if (IsA(target, still))
+    for (int target : At(layer).Links(graph)) {
+        if (IsA(target, still)) {
             return target;
+        }
+    }
     return kNone;
 }
 
 int Scene::CreateImageClip(std::string_view fileName) {
     int clip = CreateItem("videoStill");
-    if (clip != kNone)
+    if (clip != kNone) {
         WriteSetup(clip, "filename", std::string(fileName));
+    }
     return clip;
 }
 

@@ -30,14 +30,16 @@ VertexMap::VertexMap(std::uint32_t type, std::string name, std::uint32_t dimensi
     : type_(type), name_(std::move(name)), dimension_(dimension) {}
 
 void VertexMap::ClearPointValue(std::size_t point) {
-    if (point < pointHas_.size())
+    if (point < pointHas_.size()) {
         pointHas_[point] = 0;
+    }
 }
 
 void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
     const std::size_t word = corner / kBitsPerWord;
-    if (word >= cornerHas_.size())
+    if (word >= cornerHas_.size()) {
         cornerHas_.resize(word + 1);
+    }
     auto slot = cornerSlot_.find(corner);
     if (slot == cornerSlot_.end()) {
         slot = cornerSlot_.emplace(corner, cornerValues_.size()).first;
@@ -49,19 +51,22 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
 
 void VertexMap::ClearCornerValue(std::size_t corner) {
     // The corner keeps its place among the values for a later value.
-    if (HasCornerValue(corner))
+    if (HasCornerValue(corner)) {
         cornerHas_[corner / kBitsPerWord] &= ~(std::uint64_t(1) << (corner % kBitsPerWord));
+    }
 }
 
 const float* VertexMap::SeamValue(std::size_t corner) const {
-    if (dimension_ == 0)
+    if (dimension_ == 0) {
         return kNoComponents;
+    }
     return cornerValues_.data() + cornerSlot_.find(corner)->second;
 }
 
 std::uint64_t VertexMap::EdgeKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b)
+    if (a > b) {
         std::swap(a, b);
+    }
     return (std::uint64_t(a) << 32) | b;
 }
 
@@ -71,8 +76,9 @@ void VertexMap::SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* valu
 
 const float* VertexMap::EdgeValue(std::uint32_t a, std::uint32_t b) const {
     auto it = edgeValues_.find(EdgeKey(a, b));
-    if (it == edgeValues_.end())
+    if (it == edgeValues_.end()) {
         return nullptr;
+    }
     return dimension_ == 0 ? kNoComponents : it->second.data();
 }
 

@@ -48,8 +48,9 @@ public:
     }
     void ClearPointValue(std::size_t point);
     const float* PointValue(std::size_t point) const {
-        if (point >= pointHas_.size() || !pointHas_[point])
+        if (point >= pointHas_.size() || !pointHas_[point]) {
             return nullptr;
+        }
         return dimension_ == 0 ? kNoComponents : pointValues_.data() + point * dimension_;
     }
 

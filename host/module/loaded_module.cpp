@@ -13,8 +13,9 @@ namespace {
 // interface.
 template <class VT> VT** Query(void* object, const HqGuid& iid) {
     void* found = nullptr;
-    if (HqFailed(HqQueryInterface(object, iid, &found)))
+    if (HqFailed(HqQueryInterface(object, iid, &found))) {
         return nullptr;
+    }
     return static_cast<VT**>(found);
 }
 
@@ -24,8 +25,9 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
                                                  std::string& error) {
     std::unique_ptr<LoadedModule> loaded(new LoadedModule);
     loaded->library_ = ModuleLibrary::Open(path, error);
-    if (!loaded->library_)
+    if (!loaded->library_) {
         return nullptr;
+    }
     const std::string file = "\"" + path + "\": ";
 
     loaded->module_ = loaded->library_->CreateModule();
@@ -54,8 +56,9 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
         return nullptr;
     }
     for (const ModuleTag& tag : loaded->tags_) {
-        if (tag.name != "server")
+        if (tag.name != "server") {
             continue;
+        }
         if (!tag.hasInfo) {
             error = file + "server \"" + tag.value + "\" names no class";
             return nullptr;
@@ -87,22 +90,26 @@ LoadedModule::~LoadedModule() {
 }
 
 const ModuleServer* LoadedModule::FindServer(const std::string& name, const HqGuid& classId) const {
-    for (const ModuleServer& server : servers_)
-        if (server.name == name && server.classId == classId)
+    for (const ModuleServer& server : servers_) {
+        if (server.name == name && server.classId == classId) {
             return &server;
+        }
+    }
     return nullptr;
 }
 
 hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out) const {
-    if (module_ == nullptr)
+    if (module_ == nullptr) {
         return ResultFailed;
+    }
     auto module = static_cast<vt_IHqModule**>(module_);
     return (*module)->Generate(module, name, &iid, out);
 }
 
 void LoadedModule::Release() {
-    if (module_ != nullptr)
+    if (module_ != nullptr) {
         HqRelease(module_);
+    }
     module_ = nullptr;
 }
 

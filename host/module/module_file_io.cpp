@@ -37,8 +37,9 @@ bool MatchOne(const char* name, const char* pattern, const char* end) {
             return false;
         }
     }
-    while (pattern != end && *pattern == '*')
+    while (pattern != end && *pattern == '*') {
         ++pattern;
+    }
     return pattern == end;
 }
 
@@ -49,22 +50,26 @@ std::string BaseName(const std::string& file) {
 
 const ModuleServer* FindLoader(const LoadedModule& module, const std::string& file) {
     for (const ModuleServer& server : module.Servers()) {
-        if (server.classId != IID_IHqLoader)
+        if (server.classId != IID_IHqLoader) {
             continue;
+        }
         const ModuleTag* pattern = FindTag(server.tags, "loader.dosPattern");
-        if (pattern != nullptr && MatchesDosPattern(BaseName(file), pattern->value))
+        if (pattern != nullptr && MatchesDosPattern(BaseName(file), pattern->value)) {
             return &server;
+        }
     }
     return nullptr;
 }
 
 const ModuleServer* FindSaver(const LoadedModule& module) {
     for (const ModuleServer& server : module.Servers()) {
-        if (server.classId != IID_IHqSaver)
+        if (server.classId != IID_IHqSaver) {
             continue;
+        }
         const ModuleTag* outClass = FindTag(server.tags, "saver.outClass");
-        if (outClass != nullptr && outClass->value == "scene2")
+        if (outClass != nullptr && outClass->value == "scene2") {
             return &server;
+        }
     }
     return nullptr;
 }
@@ -75,10 +80,13 @@ bool MatchesDosPattern(const std::string& name, const std::string& pattern) {
     std::size_t start = 0;
     while (start <= pattern.size()) {
         std::size_t stop = pattern.find(';', start);
-        if (stop == std::string::npos)
+        if (stop == std::string::npos) {
             stop = pattern.size();
-        if (stop > start && MatchOne(name.c_str(), pattern.c_str() + start, pattern.c_str() + stop))
+        }
+        if (stop > start &&
+            MatchOne(name.c_str(), pattern.c_str() + start, pattern.c_str() + stop)) {
             return true;
+        }
         start = stop + 1;
     }
     return false;
@@ -110,8 +118,9 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
                 ResultName(outcome.test) + ")";
         code = outcome.test;
     } else {
-        if (monitor == nullptr)
+        if (monitor == nullptr) {
             monitor = session.NewMonitor(&outcome.monitor);
+        }
         outcome.load = (*loader)->LoadScene(loader, monitor, session.SceneObject(scene));
         if (HqFailed(outcome.load)) {
             error = "\"" + file + "\": the load failed with " + ResultName(outcome.load);
@@ -119,8 +128,9 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
         }
     }
     (*loader)->ReleaseLoad(loader);
-    if (declaration != nullptr)
+    if (declaration != nullptr) {
         outcome.declaration = *declaration;
+    }
     HqRelease(object);
     return HqFailed(code) ? code : ResultOk;
 }
@@ -147,13 +157,15 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
     } else {
         code = (*saver)->WriteScene(saver, source, file.c_str(),
                                     monitor != nullptr ? monitor : session.NewMonitor());
-        if (HqFailed(code))
+        if (HqFailed(code)) {
             error = "\"" + file + "\": the save failed with " + ResultName(code);
+        }
         // The module cannot say why a file it could not open was refused; asking the platform
         // the same question names the cause (the folder, a read-only file).
         CHqReplacingFile probe;
-        if (code == ResultFailed && !probe.Open(file))
+        if (code == ResultFailed && !probe.Open(file)) {
             error = probe.Error() + "; the save failed with " + ResultName(code);
+        }
     }
     HqRelease(object);
     return HqFailed(code) ? code : ResultOk;

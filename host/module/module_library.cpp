@@ -22,18 +22,21 @@ std::string LastErrorText() {
                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = length != 0 && text != nullptr ? std::string(text, length)
                                                          : "error " + std::to_string(code);
-    if (text != nullptr)
+    if (text != nullptr) {
         LocalFree(text);
+    }
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
+                                message.back() == ' ' || message.back() == '.')) {
         message.pop_back();
+    }
     return message;
 }
 
 void* OpenLibrary(const std::string& path, std::string& error) {
     HMODULE handle = LoadLibraryA(path.c_str());
-    if (handle == nullptr)
+    if (handle == nullptr) {
         error = LastErrorText();
+    }
     return reinterpret_cast<void*>(handle);
 }
 
@@ -104,12 +107,15 @@ void* ModuleLibrary::FindExport(const char* name) const {
 
 std::string ModuleLibrary::PlatformPath(const std::string& path) {
 #ifdef _WIN32
-    if (path.empty() || path[0] != '/')
+    if (path.empty() || path[0] != '/') {
         return path;
+    }
     std::string windows = "Z:" + path;
-    for (char& c : windows)
-        if (c == '/')
+    for (char& c : windows) {
+        if (c == '/') {
             c = '\\';
+        }
+    }
     return windows;
 #else
     return path;

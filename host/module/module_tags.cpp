@@ -41,15 +41,18 @@ hqresult ReadModuleTags(void* object, std::vector<ModuleTag>& tags, std::string&
         tags.push_back(std::move(tag));
     }
     HqRelease(found);
-    if (HqFailed(code))
+    if (HqFailed(code)) {
         tags.clear();
+    }
     return code;
 }
 
 const ModuleTag* FindTag(const std::vector<ModuleTag>& tags, const std::string& name) {
-    for (const ModuleTag& tag : tags)
-        if (tag.name == name)
+    for (const ModuleTag& tag : tags) {
+        if (tag.name == name) {
             return &tag;
+        }
+    }
     return nullptr;
 }
 

@@ -26,8 +26,9 @@ std::vector<std::array<std::size_t, 3>>
 SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vector<int>& corners) {
     const std::size_t n = corners.size();
     std::vector<std::array<std::size_t, 3>> triangles;
-    if (n < 3)
+    if (n < 3) {
         return triangles;
+    }
     // The polygon's normal by Newell's sums, which hold for concave polygons too; the plane is
     // the one across its largest axis, oriented so that the polygon winds positively in it.
     double normal[3] = {0, 0, 0};
@@ -39,9 +40,11 @@ SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vec
         normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
     }
     int axis = 0;
-    for (int k = 1; k < 3; ++k)
-        if (std::fabs(normal[k]) > std::fabs(normal[axis]))
+    for (int k = 1; k < 3; ++k) {
+        if (std::fabs(normal[k]) > std::fabs(normal[axis])) {
             axis = k;
+        }
+    }
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     const bool flip = normal[axis] < 0;
     std::vector<Point2> flat(n);
@@ -51,25 +54,29 @@ SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vec
     }
 
     std::vector<std::size_t> left(n);
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; k < n; ++k) {
         left[k] = k;
+    }
     while (left.size() > 3) {
         const std::size_t size = left.size();
         bool clipped = false;
         for (std::size_t k = 0; k < size && !clipped; ++k) {
             const std::size_t a = left[(k + size - 1) % size], b = left[k],
                               c = left[(k + 1) % size];
-            if (Cross(flat[a], flat[b], flat[c]) <= 0)
+            if (Cross(flat[a], flat[b], flat[c]) <= 0) {
                 continue;
+            }
             bool empty = true;
-            for (std::size_t other : left)
+            for (std::size_t other : left) {
                 if (other != a && other != b && other != c &&
                     Inside(flat[other], flat[a], flat[b], flat[c])) {
                     empty = false;
                     break;
                 }
-            if (!empty)
+            }
+            if (!empty) {
                 continue;
+            }
             triangles.push_back({a, b, c});
             left.erase(left.begin() + std::ptrdiff_t(k));
             clipped = true;
@@ -86,10 +93,12 @@ SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vec
 
 void SplitLargeFaces(ObjModel& model) {
     bool any = false;
-    for (const ObjFace& face : model.faces)
+    for (const ObjFace& face : model.faces) {
         any = any || face.points.size() > 4;
-    if (!any)
+    }
+    if (!any) {
         return;
+    }
     std::vector<ObjFace> faces;
     faces.reserve(model.faces.size());
     for (ObjFace& face : model.faces) {
@@ -104,8 +113,9 @@ void SplitLargeFaces(ObjModel& model) {
             part.group = face.group;
             for (std::size_t corner : triangle) {
                 part.points.push_back(face.points[corner]);
-                if (!face.uvs.empty())
+                if (!face.uvs.empty()) {
                     part.uvs.push_back(face.uvs[corner]);
+                }
             }
             faces.push_back(std::move(part));
             ++model.splitTriangles;

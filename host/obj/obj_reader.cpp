@@ -30,9 +30,11 @@ std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line))
-        if (!line.empty())
+    while (std::getline(in, line)) {
+        if (!line.empty()) {
             lines.push_back(line);
+        }
+    }
     return lines;
 }
 
@@ -42,8 +44,9 @@ std::string MtlMessage(const std::string& quotedPath, std::string text) {
     const std::string marker = " (line ";
     const std::size_t at = text.rfind(marker);
     const std::size_t end = at == std::string::npos ? at : text.find(" in .mtl.)", at);
-    if (end == std::string::npos)
+    if (end == std::string::npos) {
         return quotedPath + ": " + text;
+    }
     const std::string line = text.substr(at + marker.size(), end - at - marker.size());
     text.erase(at);
     return quotedPath + ": line " + line + ": " + text;
@@ -51,21 +54,25 @@ std::string MtlMessage(const std::string& quotedPath, std::string text) {
 
 // A map of the MTL file: a relative name is relative to the folder of the file that named it.
 std::string MapPath(const std::string& name, const std::filesystem::path& folder) {
-    if (name.empty())
+    if (name.empty()) {
         return name;
-    if (folder.empty())
+    }
+    if (folder.empty()) {
         return MapPath(name, std::filesystem::path("."));
+    }
     std::filesystem::path map(name);
-    if (IsAbsoluteName(name))
+    if (IsAbsoluteName(name)) {
         return map.generic_string();
+    }
     // A GoZ file is read by other programs from other folders: a name relative to the current
     // folder is made absolute.
     std::filesystem::path joined = folder / map;
     if (!joined.has_root_directory()) {
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(joined, error);
-        if (!error)
+        if (!error) {
             joined = absolute;
+        }
     }
     return joined.lexically_normal().generic_string();
 }
@@ -73,10 +80,12 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
 void CheckInputFile(const std::string& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
+    if (!std::filesystem::exists(status)) {
         throw ObjError(Quoted(path) + ": no such file");
-    if (std::filesystem::is_directory(status))
+    }
+    if (std::filesystem::is_directory(status)) {
         throw ObjError(Quoted(path) + ": is a folder, not an OBJ file");
+    }
 }
 
 // Statements that the stand-in reads past, each named in one warning with how often and where
@@ -98,8 +107,9 @@ public:
 
     ObjModel Read() {
         std::FILE* file = std::fopen(path_.c_str(), "rb");
-        if (file == nullptr)
+        if (file == nullptr) {
             throw ObjError(quoted_ + ": cannot be opened");
+        }
         std::string carry;
         std::vector<char> piece(std::size_t(1) << 20);
         try {
@@ -121,21 +131,24 @@ public:
                 carry.append(text.substr(start));
                 // No OBJ statement comes near this length; a file without line breaks (a
                 // binary file, /dev/zero) must not be gathered whole in memory.
-                if (carry.size() > kLongestLine)
+                if (carry.size() > kLongestLine) {
                     throw ObjError(quoted_ + ": line " + std::to_string(line_ + 1) +
                                    " is longer than " + std::to_string(kLongestLine >> 20) +
                                    " MiB: not an OBJ file?");
+                }
             }
-            if (!carry.empty())
+            if (!carry.empty()) {
                 Line(carry);
+            }
         } catch (...) {
             std::fclose(file);
             throw;
         }
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
-        if (failed)
+        if (failed) {
             throw ObjError(quoted_ + ": could not be read");
+        }
         Finish();
         return std::move(model_);
     }
@@ -146,28 +159,33 @@ private:
     }
 
     void Warn(const std::string& text) {
-        if (warnings_ != nullptr)
+        if (warnings_ != nullptr) {
             warnings_->push_back(quoted_ + ": " + text);
+        }
     }
 
     // The next word of rest, with rest moved past it; empty at the end of the line.
     static std::string_view Word(std::string_view& rest) {
         std::size_t start = 0;
-        while (start < rest.size() && (rest[start] == ' ' || rest[start] == '\t'))
+        while (start < rest.size() && (rest[start] == ' ' || rest[start] == '\t')) {
             ++start;
+        }
         std::size_t end = start;
-        while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t')
+        while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') {
             ++end;
+        }
         const std::string_view word = rest.substr(start, end - start);
         rest.remove_prefix(end);
         return word;
     }
 
     static std::string_view Trimmed(std::string_view text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
             text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        }
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
             text.remove_suffix(1);
+        }
         return text;
     }
 
@@ -176,44 +194,49 @@ private:
         const char* end = word.data() + word.size();
         // from_chars takes no leading "+", which OBJ writers sometimes put there.
         const char* start = word.data();
-        if (start != end && *start == '+')
+        if (start != end && *start == '+') {
             ++start;
+        }
         auto result = std::from_chars(start, end, value);
-        if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
             Fail(std::string(what) + " \"" + std::string(word) + "\" is not a number");
+        }
         return value;
     }
 
     void Line(std::string_view text) {
         ++line_;
-        if (!text.empty() && text.back() == '\r')
+        if (!text.empty() && text.back() == '\r') {
             text.remove_suffix(1);
+        }
         std::string_view rest = text;
         const std::string_view keyword = Word(rest);
-        if (keyword.empty() || keyword[0] == '#')
+        if (keyword.empty() || keyword[0] == '#') {
             return;
-        if (keyword == "v")
+        }
+        if (keyword == "v") {
             Point(rest);
-        else if (keyword == "vt")
+        } else if (keyword == "vt") {
             Uv(rest);
-        else if (keyword == "f")
+        } else if (keyword == "f") {
             Face(rest);
-        else if (keyword == "usemtl")
+        } else if (keyword == "usemtl") {
             UseMaterial(Trimmed(rest));
-        else if (keyword == "mtllib")
+        } else if (keyword == "mtllib") {
             MaterialLibraries(rest);
-        else if (keyword == "o")
+        } else if (keyword == "o") {
             Object(Trimmed(rest));
-        else if (keyword == "g")
+        } else if (keyword == "g") {
             Group(Trimmed(rest));
-        else if (keyword == "vn")
+        } else if (keyword == "vn") {
             Drop(normals_, text);
-        else if (keyword == "s")
+        } else if (keyword == "s") {
             Drop(smoothing_, text);
-        else if (keyword == "l")
+        } else if (keyword == "l") {
             Drop(lines_, text);
-        else
+        } else {
             Drop(unknown_, text);
+        }
     }
 
     void Drop(Dropped& dropped, std::string_view text) {
@@ -227,18 +250,21 @@ private:
         double values[7];
         std::size_t count = 0;
         for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
-            if (count == 7)
+            if (count == 7) {
                 Fail("a point has at most seven numbers (x y z, a weight, or a colour r g b)");
+            }
             values[count++] = Number(word, "coordinate");
         }
-        if (count < 3)
+        if (count < 3) {
             Fail("a point needs three coordinates, got " + std::to_string(count));
+        }
         model_.points.push_back({values[0], values[1], values[2]});
         // Six numbers are a position and a colour, the form most writers of vertex colours use;
         // a fourth number alone is a weight, which the stand-in does not keep.
         if (count >= 6) {
-            if (model_.colors.empty() && model_.points.size() > 1)
+            if (model_.colors.empty() && model_.points.size() > 1) {
                 model_.colors.resize(model_.points.size() - 1, kNoColor);
+            }
             model_.colors.push_back({values[count - 3], values[count - 2], values[count - 1]});
         } else if (!model_.colors.empty()) {
             model_.colors.push_back(kNoColor);
@@ -249,12 +275,14 @@ private:
         double values[3] = {0, 0, 0};
         std::size_t count = 0;
         for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
-            if (count == 3)
+            if (count == 3) {
                 Fail("a UV has at most three numbers");
+            }
             values[count++] = Number(word, "UV value");
         }
-        if (count == 0)
+        if (count == 0) {
             Fail("a UV needs at least one number");
+        }
         model_.uvs.push_back({values[0], values[1]});
     }
 
@@ -262,18 +290,21 @@ private:
     int Index(std::string_view text, std::size_t readSoFar, const char* what) const {
         long long value = 0;
         auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value == 0)
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value == 0) {
             Fail(std::string("a face's ") + what + " index is a whole number other than 0, got \"" +
                  std::string(text) + "\"");
+        }
         if (value < 0) {
-            if (std::uint64_t(-value) > readSoFar)
+            if (std::uint64_t(-value) > readSoFar) {
                 Fail(std::string("a face refers to ") + what + " " + std::to_string(value) +
                      " from the end, but only " + std::to_string(readSoFar) + " were read before");
+            }
             return int(std::int64_t(readSoFar) + value);
         }
-        if (value > std::numeric_limits<int>::max())
+        if (value > std::numeric_limits<int>::max()) {
             Fail(std::string("a face refers to ") + what + " " + std::to_string(value) +
                  ", more than a mesh can hold");
+        }
         return int(value - 1);
     }
 
@@ -296,8 +327,9 @@ private:
             }
             face.uvs.push_back(Index(uv, model_.uvs.size(), "UV"));
         }
-        if (face.points.empty())
+        if (face.points.empty()) {
             Fail("a face needs at least one corner");
+        }
         if (!allUvs) {
             if (!face.uvs.empty() && !mixedUvsWarned_) {
                 Warn("face " + std::to_string(model_.faces.size() + 1) + " (line " +
@@ -318,14 +350,16 @@ private:
             return;
         }
         material_ = -1;
-        if (unknownMaterials_.insert(std::string(name)).second)
+        if (unknownMaterials_.insert(std::string(name)).second) {
             Warn("line " + std::to_string(line_) + ": \"usemtl " + std::string(name) +
                  "\" names a material that no MTL file of it defines; its faces get none");
+        }
     }
 
     void MaterialLibraries(std::string_view rest) {
-        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest))
+        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
             MaterialLibrary((folder_ / std::filesystem::path(std::string(word))).string());
+        }
     }
 
     void MaterialLibrary(const std::string& mtlPath) {
@@ -341,10 +375,12 @@ private:
         std::string warning, error;
         tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
         if (warnings_ != nullptr) {
-            for (const std::string& text : Lines(warning))
+            for (const std::string& text : Lines(warning)) {
                 warnings_->push_back(MtlMessage(mtlQuoted, text));
-            for (const std::string& text : Lines(error))
+            }
+            for (const std::string& text : Lines(error)) {
                 warnings_->push_back(MtlMessage(mtlQuoted, text));
+            }
         }
         // Image names in an MTL file are relative to the MTL file's own folder.
         const std::filesystem::path mtlFolder = std::filesystem::path(mtlPath).parent_path();
@@ -363,9 +399,10 @@ private:
                  {&material.diffuseMap, &material.normalMap, &material.displacementMap}) {
                 std::error_code missing;
                 if (!image->empty() && !std::filesystem::exists(*image, missing) &&
-                    warnings_ != nullptr)
+                    warnings_ != nullptr) {
                     warnings_->push_back(mtlQuoted + ": material \"" + material.name +
                                          "\": the image " + Quoted(*image) + " does not exist");
+                }
             }
             materialIndex_.emplace(material.name, int(model_.materials.size()));
             model_.materials.push_back(std::move(material));
@@ -384,15 +421,17 @@ private:
     }
 
     void Group(std::string_view name) {
-        if (firstGroup_.empty())
+        if (firstGroup_.empty()) {
             firstGroup_ = std::string(name);
+        }
         if (name.empty()) {
             group_ = -1;
             return;
         }
         auto found = groupIndex_.emplace(std::string(name), int(model_.groups.size()));
-        if (found.second)
+        if (found.second) {
             model_.groups.emplace_back(name);
+        }
         group_ = found.first->second;
     }
 
@@ -402,33 +441,41 @@ private:
         for (std::size_t f = 0; f < model_.faces.size(); ++f) {
             const ObjFace& face = model_.faces[f];
             line_ = faceLines_[f];
-            for (int point : face.points)
-                if (std::size_t(point) >= pointCount)
+            for (int point : face.points) {
+                if (std::size_t(point) >= pointCount) {
                     Fail("face " + std::to_string(f + 1) + " refers to point " +
                          std::to_string(point + 1) + ", but the file holds " +
                          std::to_string(pointCount) + (pointCount == 1 ? " point" : " points"));
-            for (int uv : face.uvs)
-                if (std::size_t(uv) >= uvCount)
+                }
+            }
+            for (int uv : face.uvs) {
+                if (std::size_t(uv) >= uvCount) {
                     Fail("face " + std::to_string(f + 1) + " refers to UV " +
                          std::to_string(uv + 1) + ", but the file holds " +
                          std::to_string(uvCount) + (uvCount == 1 ? " UV" : " UVs"));
+                }
+            }
         }
-        if (model_.points.empty() && model_.faces.empty())
+        if (model_.points.empty() && model_.faces.empty()) {
             throw ObjError(
                 quoted_ +
                 ": holds no geometry (no \"v\" and no \"f\" statement): not an OBJ file?");
+        }
         model_.name = objects_ != 0 ? objectName_ : firstGroup_;
         SplitLargeFaces(model_);
 
-        if (objects_ > 1)
+        if (objects_ > 1) {
             Warn(std::to_string(objects_ - 1) + (objects_ == 2 ? " object" : " objects") +
                  " beyond the first (\"o " + extraObject_ + "\" at line " +
                  std::to_string(extraObjectLine_) + ") joined the first one's mesh");
-        for (const Dropped* dropped : {&normals_, &smoothing_, &lines_, &unknown_})
-            if (dropped->count != 0)
+        }
+        for (const Dropped* dropped : {&normals_, &smoothing_, &lines_, &unknown_}) {
+            if (dropped->count != 0) {
                 Warn(std::to_string(dropped->count) + " " + dropped->what +
                      (dropped->count == 1 ? " line" : " lines") + " left out, the first at line " +
                      std::to_string(dropped->firstLine) + ": \"" + dropped->first + "\"");
+            }
+        }
     }
 
     static constexpr std::size_t kLongestLine = std::size_t(64) << 20;

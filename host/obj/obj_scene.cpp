@@ -53,17 +53,21 @@ void AddMaterial(Scene& scene, int render, const ObjMaterial& material) {
     const int shader = scene.CreateItem("advancedMaterial");
     scene.SetName(shader, material.name);
     scene.SetParent(shader, mask);
-    if (!material.diffuseMap.empty())
+    if (!material.diffuseMap.empty()) {
         AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
-    if (!material.normalMap.empty())
+    }
+    if (!material.normalMap.empty()) {
         AddImageMap(scene, mask, material.normalMap, "normal", nullptr);
-    if (!material.displacementMap.empty())
+    }
+    if (!material.displacementMap.empty()) {
         AddImageMap(scene, mask, material.displacementMap, "displace", &material);
+    }
 }
 
 void BuildMesh(const ObjModel& model, Mesh& mesh) {
-    for (const auto& p : model.points)
+    for (const auto& p : model.points) {
         mesh.AddPoint(p.data());
+    }
     bool anyUvs = false;
     std::vector<std::uint32_t> corners;
     for (const ObjFace& face : model.faces) {
@@ -73,8 +77,9 @@ void BuildMesh(const ObjModel& model, Mesh& mesh) {
         mesh.SetPolygonTag(polygon, Code4("MATR"),
                            face.material >= 0 ? model.materials[std::size_t(face.material)].name
                                               : std::string(kDefaultMaterial));
-        if (face.group >= 0)
+        if (face.group >= 0) {
             mesh.SetPolygonTag(polygon, Code4("PART"), model.groups[std::size_t(face.group)]);
+        }
         anyUvs = anyUvs || !face.uvs.empty();
     }
     if (anyUvs) {
@@ -108,8 +113,9 @@ void BuildMesh(const ObjModel& model, Mesh& mesh) {
         const std::size_t map = mesh.AddMap(Code4("RGBA"), kPaintMapName, 4);
         for (std::size_t p = 0; p < model.colors.size() && p < model.points.size(); ++p) {
             const auto& color = model.colors[p];
-            if (std::isnan(color[0]))
+            if (std::isnan(color[0])) {
                 continue;
+            }
             const float values[4] = {float(color[0]), float(color[1]), float(color[2]), 1.0f};
             mesh.Map(map).SetPointValue(p, values);
         }
@@ -119,8 +125,9 @@ void BuildMesh(const ObjModel& model, Mesh& mesh) {
 // A float as the double of its shortest decimal form (0.1f as 0.1), the value a scene file of
 // the mesh holds, so that an OBJ written from a scene reads as one written from its file.
 double ShortestDouble(float value) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return double(value);
+    }
     char text[32];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
     double shortest = double(value);
@@ -131,13 +138,15 @@ double ShortestDouble(float value) {
 // A channel's value as written: in "edit", else in "setup"; nothing when neither wrote it.
 ChannelValue Written(const Scene& scene, int item, const char* name) {
     const int channel = scene.Types().Type(scene.At(item).Type()).FindChannel(name);
-    if (channel < 0)
+    if (channel < 0) {
         return ChannelValue();
+    }
     const int edit = scene.FindAction("edit");
     if (edit >= 0) {
         ChannelValue value = scene.Read(item, edit, channel);
-        if (!std::holds_alternative<std::monostate>(value))
+        if (!std::holds_alternative<std::monostate>(value)) {
             return value;
+        }
     }
     return scene.Read(item, 0, channel);
 }
@@ -150,10 +159,12 @@ std::string TextChannel(const Scene& scene, int item, const char* name) {
 
 double NumberChannel(const Scene& scene, int item, const char* name, double fallback) {
     const ChannelValue value = Written(scene, item, name);
-    if (const auto* number = std::get_if<double>(&value))
+    if (const auto* number = std::get_if<double>(&value)) {
         return *number;
-    if (const auto* whole = std::get_if<std::int32_t>(&value))
+    }
+    if (const auto* whole = std::get_if<std::int32_t>(&value)) {
         return double(*whole);
+    }
     return fallback;
 }
 
@@ -168,8 +179,9 @@ public:
         Slot key;
         std::memcpy(&key.u, &uv[0], sizeof(double));
         std::memcpy(&key.v, &uv[1], sizeof(double));
-        if (2 * (model_.uvs.size() + 1) > slots_.size())
+        if (2 * (model_.uvs.size() + 1) > slots_.size()) {
             Grow();
+        }
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
@@ -178,8 +190,9 @@ public:
                 model_.uvs.push_back(uv);
                 return slot.index;
             }
-            if (slot.u == key.u && slot.v == key.v)
+            if (slot.u == key.u && slot.v == key.v) {
                 return slot.index;
+            }
         }
     }
 
@@ -205,11 +218,13 @@ private:
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.index < 0)
+            if (slot.index < 0) {
                 continue;
+            }
             std::size_t at = Hash(slot) & mask;
-            while (slots_[at].index >= 0)
+            while (slots_[at].index >= 0) {
                 at = (at + 1) & mask;
+            }
             slots_[at] = slot;
         }
     }
@@ -230,9 +245,11 @@ public:
         ObjMaterial material;
         material.name = tag;
         const int render = scene_.Types().Find("polyRender");
-        for (std::size_t i = 0; i < scene_.ItemCount(); ++i)
-            if (scene_.At(int(i)).Type() == render)
+        for (std::size_t i = 0; i < scene_.ItemCount(); ++i) {
+            if (scene_.At(int(i)).Type() == render) {
                 Collect(int(i), tag, material);
+            }
+        }
         return material;
     }
 
@@ -244,21 +261,25 @@ private:
             const int type = scene_.At(child).Type();
             if (type == mask) {
                 const std::string ptag = TextChannel(scene_, child, "ptag");
-                if (ptag.empty() || ptag == tag)
+                if (ptag.empty() || ptag == tag) {
                     Collect(child, tag, material);
+                }
                 continue;
             }
-            if (type != imageMap || NumberChannel(scene_, child, "enable", 1.0) == 0.0)
+            if (type != imageMap || NumberChannel(scene_, child, "enable", 1.0) == 0.0) {
                 continue;
+            }
             const int clip = scene_.Image(child);
-            if (clip < 0)
+            if (clip < 0) {
                 continue;
+            }
             const std::string file = Resolved(TextChannel(scene_, clip, "filename"));
             const ChannelValue effectValue = scene_.Evaluate(
                 child, scene_.Types().Type(scene_.At(child).Type()).FindChannel("effect"));
             const auto* effect = std::get_if<std::string>(&effectValue);
-            if (file.empty() || effect == nullptr)
+            if (file.empty() || effect == nullptr) {
                 continue;
+            }
             if (*effect == "diffColor") {
                 material.diffuseMap = file;
             } else if (*effect == "normal") {
@@ -272,16 +293,18 @@ private:
     }
 
     std::string Resolved(const std::string& file) const {
-        if (file.empty())
+        if (file.empty()) {
             return file;
+        }
         // An absolute name is kept as it is written.
         const std::string name =
             imageFolder_.empty() || IsAbsoluteName(file)
                 ? file
                 : (std::filesystem::path(imageFolder_) / file).lexically_normal().generic_string();
         std::error_code missing;
-        if (warnings_ != nullptr && !std::filesystem::exists(name, missing))
+        if (warnings_ != nullptr && !std::filesystem::exists(name, missing)) {
             warnings_->push_back("the image \"" + name + "\" does not exist");
+        }
         return name;
     }
 
@@ -292,12 +315,16 @@ private:
 
 int MeshItem(const Scene& scene) {
     const int meshType = scene.Types().Find("mesh");
-    for (int selected : scene.GetSelection().items)
-        if (scene.Valid(selected) && scene.At(selected).Type() == meshType)
+    for (int selected : scene.GetSelection().items) {
+        if (scene.Valid(selected) && scene.At(selected).Type() == meshType) {
             return selected;
-    for (std::size_t i = 0; i < scene.ItemCount(); ++i)
-        if (scene.At(int(i)).Type() == meshType)
+        }
+    }
+    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
+        if (scene.At(int(i)).Type() == meshType) {
             return int(i);
+        }
+    }
     return -1;
 }
 
@@ -306,12 +333,15 @@ int MeshItem(const Scene& scene) {
 std::size_t FindMap(const Mesh& mesh, std::uint32_t type, const char* name, bool anyName) {
     std::size_t first = Mesh::kNone;
     for (std::size_t m = 0; m < mesh.MapCount(); ++m) {
-        if (mesh.Map(m).Type() != type)
+        if (mesh.Map(m).Type() != type) {
             continue;
-        if (mesh.Map(m).Name() == name)
+        }
+        if (mesh.Map(m).Name() == name) {
             return m;
-        if (first == Mesh::kNone && anyName)
+        }
+        if (first == Mesh::kNone && anyName) {
             first = m;
+        }
     }
     return first;
 }
@@ -321,8 +351,9 @@ std::size_t FindMap(const Mesh& mesh, std::uint32_t type, const char* name, bool
 void BuildSceneFromObj(const ObjModel& model, Scene& scene) {
     const int render = scene.CreateItem("polyRender");
     scene.SetName(render, "Render");
-    for (const ObjMaterial& material : model.materials)
+    for (const ObjMaterial& material : model.materials) {
         AddMaterial(scene, render, material);
+    }
     const int shader = scene.CreateItem("defaultShader");
     scene.SetName(shader, "Default Shader");
     scene.SetParent(shader, render);
@@ -335,8 +366,9 @@ void BuildSceneFromObj(const ObjModel& model, Scene& scene) {
 ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
                       std::vector<std::string>* warnings) {
     const int meshIndex = MeshItem(scene);
-    if (meshIndex < 0)
+    if (meshIndex < 0) {
         throw ObjError("the scene holds no mesh item to write as OBJ");
+    }
     const Mesh& mesh = *scene.At(meshIndex).GetMesh();
 
     ObjModel model;
@@ -348,17 +380,20 @@ ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
     }
 
     std::size_t uvMap = Mesh::kNone;
-    for (std::size_t m = 0; m < mesh.MapCount() && uvMap == Mesh::kNone; ++m)
-        if (mesh.Map(m).Type() == Code4("TXUV") && mesh.Map(m).Dimension() == 2)
+    for (std::size_t m = 0; m < mesh.MapCount() && uvMap == Mesh::kNone; ++m) {
+        if (mesh.Map(m).Type() == Code4("TXUV") && mesh.Map(m).Dimension() == 2) {
             uvMap = m;
+        }
+    }
 
     // Polypaint as vertex colours; a point without a value is white, so that every "v" line
     // has the same form.
     const std::size_t paint = FindMap(mesh, Code4("RGBA"), kPaintMapName, true);
     if (paint != Mesh::kNone && mesh.Map(paint).Dimension() >= 3) {
         bool any = false;
-        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p)
+        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p) {
             any = mesh.Map(paint).PointValue(p) != nullptr;
+        }
         if (any) {
             model.colors.reserve(mesh.PointCount());
             for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
@@ -374,10 +409,12 @@ ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
     const std::size_t maskMap = FindMap(mesh, Code4("WGHT"), kMaskMapName, false);
     if (maskMap != Mesh::kNone) {
         bool any = false;
-        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p)
+        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p) {
             any = mesh.Map(maskMap).PointValue(p) != nullptr;
-        if (any)
+        }
+        if (any) {
             model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\")");
+        }
     }
 
     const SceneMaterials materials(scene, imageFolder, warnings);
@@ -407,8 +444,9 @@ ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
         if (const std::string* part = mesh.PolygonTag(p, Code4("PART"))) {
             if (lastGroup < 0 || *part != model.groups[std::size_t(lastGroup)]) {
                 auto found = groupIndex.emplace(*part, int(model.groups.size()));
-                if (found.second)
+                if (found.second) {
                     model.groups.push_back(*part);
+                }
                 lastGroup = found.first->second;
             }
             face.group = lastGroup;

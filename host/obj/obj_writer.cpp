@@ -23,8 +23,9 @@ public:
     ~Lines() { Flush(); }
 
     Lines& operator<<(std::string_view text) {
-        if (text.size() > sizeof buffer_ - used_)
+        if (text.size() > sizeof buffer_ - used_) {
             Flush();
+        }
         if (text.size() > sizeof buffer_) {
             static_cast<void>(out_.Write(text.data(), text.size())); // Commit reports a failure
             return *this;
@@ -60,28 +61,33 @@ private:
 void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& mtlName) {
     Lines text(out);
     text << "# written by hqhost\n";
-    if (!mtlName.empty())
+    if (!mtlName.empty()) {
         text << "mtllib " << mtlName << '\n';
-    if (!model.name.empty())
+    }
+    if (!model.name.empty()) {
         text << "o " << model.name << '\n';
+    }
     const bool colors = model.colors.size() == model.points.size() && !model.colors.empty();
     for (std::size_t p = 0; p < model.points.size(); ++p) {
         const auto& point = model.points[p];
         text << "v " << point[0] << ' ' << point[1] << ' ' << point[2];
-        if (colors)
+        if (colors) {
             text << ' ' << model.colors[p][0] << ' ' << model.colors[p][1] << ' '
                  << model.colors[p][2];
+        }
         text << '\n';
     }
-    for (const auto& uv : model.uvs)
+    for (const auto& uv : model.uvs) {
         text << "vt " << uv[0] << ' ' << uv[1] << '\n';
+    }
     int material = -1;
     int group = -1;
     for (const ObjFace& face : model.faces) {
         if (face.group != group) {
             text << 'g';
-            if (face.group >= 0 && std::size_t(face.group) < model.groups.size())
+            if (face.group >= 0 && std::size_t(face.group) < model.groups.size()) {
                 text << ' ' << model.groups[std::size_t(face.group)];
+            }
             text << '\n';
             group = face.group;
         }
@@ -93,8 +99,9 @@ void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& m
         text << 'f';
         for (std::size_t c = 0; c < face.points.size(); ++c) {
             text << ' ' << std::int64_t(face.points[c] + 1);
-            if (face.uvs.size() == face.points.size())
+            if (face.uvs.size() == face.points.size()) {
                 text << '/' << std::int64_t(face.uvs[c] + 1);
+            }
         }
         text << '\n';
     }
@@ -104,17 +111,20 @@ void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& m
 // under that folder, so that the two can move together; absolute otherwise.
 std::string MapName(const std::string& image, const std::filesystem::path& mtlFolder) {
     // A Windows name on another system cannot lie under the folder and is kept as it is.
-    if (IsAbsoluteName(image) && !std::filesystem::path(image).has_root_directory())
+    if (IsAbsoluteName(image) && !std::filesystem::path(image).has_root_directory()) {
         return image;
+    }
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(image, error);
     const std::filesystem::path folder = std::filesystem::absolute(mtlFolder, error);
-    if (error)
+    if (error) {
         return image;
+    }
     const std::filesystem::path relative =
         absolute.lexically_normal().lexically_relative(folder.lexically_normal());
-    if (!relative.empty() && *relative.begin() != "..")
+    if (!relative.empty() && *relative.begin() != "..") {
         return relative.generic_string();
+    }
     // A name that is absolute already is kept as it is given (on Windows "/maps/a.png" stays
     // without a drive).
     return IsAbsoluteName(image) ? std::filesystem::path(image).generic_string()
@@ -127,15 +137,18 @@ void WriteMtl(CHqReplacingFile& out, const ObjModel& model,
     text << "# written by hqhost\n";
     for (const ObjMaterial& material : model.materials) {
         text << "\nnewmtl " << material.name << '\n';
-        if (!material.diffuseMap.empty())
+        if (!material.diffuseMap.empty()) {
             text << "map_Kd " << MapName(material.diffuseMap, mtlFolder) << '\n';
-        if (!material.normalMap.empty())
+        }
+        if (!material.normalMap.empty()) {
             text << "norm " << MapName(material.normalMap, mtlFolder) << '\n';
+        }
         if (!material.displacementMap.empty()) {
             text << "disp ";
-            if (material.displacementMin != 0.0 || material.displacementMax != 1.0)
+            if (material.displacementMin != 0.0 || material.displacementMax != 1.0) {
                 text << "-mm " << material.displacementMin << ' '
                      << material.displacementMax - material.displacementMin << ' ';
+            }
             text << MapName(material.displacementMap, mtlFolder) << '\n';
         }
     }
@@ -149,33 +162,40 @@ std::string MtlPathFor(const std::string& objPath) {
 
 void WriteObjFile(const std::string& path, const ObjModel& model) {
     std::string mtlPath;
-    if (!model.materials.empty())
+    if (!model.materials.empty()) {
         mtlPath = MtlPathFor(path);
+    }
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(path, error)) {
         throw ObjError(Quoted(path) + ": is a folder");
+    }
     // Both files are written beside their targets and put in place only when both are whole, so
     // that a failure leaves earlier files of these names as they were.
     CHqReplacingFile obj;
     CHqReplacingFile mtl;
-    if (!obj.Open(path))
+    if (!obj.Open(path)) {
         throw ObjError(obj.Error());
-    if (!mtlPath.empty() && !mtl.Open(mtlPath))
+    }
+    if (!mtlPath.empty() && !mtl.Open(mtlPath)) {
         throw ObjError(mtl.Error());
+    }
     WriteObj(obj, model,
              mtlPath.empty() ? std::string()
                              : std::filesystem::path(mtlPath).filename().generic_string());
     // A failed write of the OBJ (its last bytes included) ends it before the MTL takes its place.
-    if ((obj.WriteFailed() || std::fflush(obj.File()) != 0) && !obj.Commit())
+    if ((obj.WriteFailed() || std::fflush(obj.File()) != 0) && !obj.Commit()) {
         throw ObjError(obj.Error());
+    }
     if (!mtlPath.empty()) {
         WriteMtl(mtl, model, std::filesystem::path(mtlPath).parent_path());
-        if (!mtl.Commit())
+        if (!mtl.Commit()) {
             throw ObjError(mtl.Error());
+        }
     }
-    if (!obj.Commit())
+    if (!obj.Commit()) {
         throw ObjError(obj.Error() +
                        (mtlPath.empty() ? "" : "; " + Quoted(mtlPath) + " was written for it"));
+    }
 }
 
 } // namespace hqhost

@@ -27,23 +27,29 @@ std::string AboutSource(const PreviewOptions& options, const std::string& proble
 // Writes bytes to path through a new file that takes its place only when whole: on failure the
 // answer says why, and an earlier picture of that name stays as it was.
 std::string WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    if (path.empty())
+    if (path.empty()) {
         return "no file was named for the picture";
+    }
     const fs::path file(path);
     std::error_code ignored;
-    if (fs::is_directory(file, ignored))
+    if (fs::is_directory(file, ignored)) {
         return Quoted(path) + ": cannot be written: it is a folder";
+    }
     const fs::path folder = file.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, ignored))
+    if (!folder.empty() && !fs::is_directory(folder, ignored)) {
         return Quoted(path) + ": cannot be written: the folder " + Quoted(folder.string()) +
                " does not exist";
+    }
     CHqReplacingFile out;
-    if (!out.Open(path))
+    if (!out.Open(path)) {
         return out.Error();
-    if (out.Write(bytes.data(), bytes.size()) && out.Commit())
+    }
+    if (out.Write(bytes.data(), bytes.size()) && out.Commit()) {
         return "";
-    if (out.WriteFailed())
+    }
+    if (out.WriteFailed()) {
         return Quoted(path) + ": writing the picture failed; the disk may be full";
+    }
     return out.Error();
 }
 
@@ -74,8 +80,9 @@ PreviewResult Draw(const PreviewGeometry& geometry, const std::string& pngPath,
 }
 
 std::string CheckSize(int size) {
-    if (size >= kPreviewMinSize && size <= kPreviewMaxSize)
+    if (size >= kPreviewMinSize && size <= kPreviewMaxSize) {
         return "";
+    }
     return "the picture size " + std::to_string(size) + " is out of range: it must be from " +
            std::to_string(kPreviewMinSize) + " to " + std::to_string(kPreviewMaxSize) + " pixels";
 }
@@ -86,8 +93,9 @@ PreviewResult WritePreview(const Scene& scene, const std::string& pngPath,
                            const PreviewOptions& options) {
     PreviewResult result;
     result.error = CheckSize(options.size);
-    if (!result.error.empty())
+    if (!result.error.empty()) {
         return result;
+    }
     try {
         PreviewGeometry geometry;
         std::string problem = GatherSceneGeometry(scene, geometry, options.colouring);
@@ -110,11 +118,13 @@ PreviewResult WritePreview(const PreviewGeometry& geometry, const std::string& p
     result.error = CheckSize(options.size);
     if (result.error.empty()) {
         std::string problem = CheckGeometry(geometry);
-        if (!problem.empty())
+        if (!problem.empty()) {
             result.error = AboutSource(options, "the mesh cannot be drawn: " + problem);
+        }
     }
-    if (!result.error.empty())
+    if (!result.error.empty()) {
         return result;
+    }
     return Draw(geometry, pngPath, options);
 }
 

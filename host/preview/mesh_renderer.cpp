@@ -69,8 +69,9 @@ std::size_t FanCorner(const std::vector<Vec3>& corners, const Vec3& normal) {
     for (std::size_t i = 0; n > 3 && i < n; ++i) {
         const Vec3& before = corners[(i + n - 1) % n];
         const Vec3& after = corners[(i + 1) % n];
-        if (Dot(Cross(Sub(corners[i], before), Sub(after, corners[i])), normal) < 0)
+        if (Dot(Cross(Sub(corners[i], before), Sub(after, corners[i])), normal) < 0) {
             return i;
+        }
     }
     return 0;
 }
@@ -100,8 +101,9 @@ std::string RenderPreview(const PreviewGeometry& geometry, PreviewImage& image,
         const std::size_t first = geometry.polygonStarts[polygon];
         const std::size_t end = geometry.polygonStarts[polygon + 1];
         bool usable = end - first >= 3;
-        for (std::size_t corner = first; usable && corner < end; ++corner)
+        for (std::size_t corner = first; usable && corner < end; ++corner) {
             usable = finite[geometry.corners[corner]];
+        }
         if (!usable) {
             ++stats.skipped;
             continue;
@@ -114,16 +116,18 @@ std::string RenderPreview(const PreviewGeometry& geometry, PreviewImage& image,
             low[2] = std::min(low[2], v.z), high[2] = std::max(high[2], v.z);
         }
     }
-    if (drawn.empty())
+    if (drawn.empty()) {
         return geometry.PolygonCount() == 0
                    ? "the mesh has no polygons"
                    : "none of the " + std::to_string(geometry.PolygonCount()) +
                          " polygons can be drawn: each has fewer than three points or a point at "
                          "an infinite or undefined position";
+    }
     PreviewCamera fitted = camera;
-    if (!fitted.Fit(low, high, image.width, image.height))
+    if (!fitted.Fit(low, high, image.width, image.height)) {
         return "the polygons have no area to draw: their points lie on one line of sight or "
                "span too small or too large a range";
+    }
 
     stats.polygons = drawn.size();
     stats.wireframe = drawn.size() < kWireframePolygonLimit;
@@ -153,19 +157,23 @@ std::string RenderPreview(const PreviewGeometry& geometry, PreviewImage& image,
             unsigned edges = 0;
             if (stats.wireframe) {
                 edges = kRasterEdge12;
-                if (i == 1)
+                if (i == 1) {
                     edges |= kRasterEdge01;
-                if (i + 2 == count)
+                }
+                if (i + 2 == count) {
                     edges |= kRasterEdge20;
+                }
             }
             (void)rasteriser.Fill(triangle, colour, edges);
             ++stats.triangles;
         }
     }
-    for (float depth : image.depth)
+    for (float depth : image.depth) {
         stats.pixels += depth != std::numeric_limits<float>::lowest() ? 1 : 0;
-    if (stats.pixels == 0)
+    }
+    if (stats.pixels == 0) {
         return "the polygons have no area to draw: their points lie on one line";
+    }
     return "";
 }
 

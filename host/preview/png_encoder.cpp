@@ -23,8 +23,9 @@ struct Output {
 // append is noted here and the encoding reported as failed afterwards.
 void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<Output*>(context);
-    if (out->failed)
+    if (out->failed) {
         return;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     try {
         out->bytes->insert(out->bytes->end(), bytes, bytes + size);

@@ -39,8 +39,9 @@ void PreviewCamera::ToView(const double world[3], double view[3]) const {
 bool PreviewCamera::Fit(const double low[3], const double high[3], int width, int height) {
     const double extent = std::max(high[0] - low[0], high[1] - low[1]);
     const double scale = kFill * double(std::min(width, height)) / extent;
-    if (!(extent > 0) || !std::isfinite(scale) || !(scale > 0))
+    if (!(extent > 0) || !std::isfinite(scale) || !(scale > 0)) {
         return false;
+    }
     const double depthRange = high[2] - low[2];
     scale_ = scale;
     centre_[0] = low[0] / 2 + high[0] / 2;

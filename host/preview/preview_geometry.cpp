@@ -36,9 +36,11 @@ void TransformPoint(const Transform& transform, const double* p, double* out) {
 }
 
 bool HasPointValue(const Mesh& mesh, const VertexMap& map) {
-    for (std::size_t point = 0; point < mesh.PointCount(); ++point)
-        if (map.PointValue(point) != nullptr)
+    for (std::size_t point = 0; point < mesh.PointCount(); ++point) {
+        if (map.PointValue(point) != nullptr) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -46,18 +48,22 @@ bool HasPointValue(const Mesh& mesh, const VertexMap& map) {
 std::size_t PolypaintMap(const Mesh& mesh) {
     constexpr std::uint32_t kRgba = Code4("RGBA");
     std::size_t found = mesh.FindMap(kRgba, "Polypaint");
-    for (std::size_t m = 0; found == Mesh::kNone && m < mesh.MapCount(); ++m)
-        if (mesh.Map(m).Type() == kRgba)
+    for (std::size_t m = 0; found == Mesh::kNone && m < mesh.MapCount(); ++m) {
+        if (mesh.Map(m).Type() == kRgba) {
             found = m;
+        }
+    }
     if (found == Mesh::kNone || mesh.Map(found).Dimension() < 3 ||
-        !HasPointValue(mesh, mesh.Map(found)))
+        !HasPointValue(mesh, mesh.Map(found))) {
         return Mesh::kNone;
+    }
     return found;
 }
 
 std::uint8_t Channel(double value) {
-    if (!(value > 0))
+    if (!(value > 0)) {
         return 0;
+    }
     return std::uint8_t(std::lround(std::min(value, 1.0) * 255.0));
 }
 
@@ -68,8 +74,9 @@ Rgb PolygonPaint(const Mesh& mesh, const VertexMap& map, std::size_t polygon) {
     double sum[3] = {0, 0, 0};
     for (std::size_t c = 0; c < count; ++c) {
         const float* value = map.PointValue(points[c]);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             sum[i] += value != nullptr && std::isfinite(value[i]) ? value[i] : 1.0;
+        }
     }
     const double n = count == 0 ? 1.0 : double(count);
     return Rgb{Channel(sum[0] / n), Channel(sum[1] / n), Channel(sum[2] / n)};
@@ -80,18 +87,21 @@ Rgb PolygonPaint(const Mesh& mesh, const VertexMap& map, std::size_t polygon) {
 struct GroupOrder {
     static bool Number(const std::string& text, unsigned long& value) {
         if (text.empty() || text.size() > 9 ||
-            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return false;
+        }
         value = std::stoul(text);
         return true;
     }
     bool operator()(const std::string& a, const std::string& b) const {
         unsigned long x = 0, y = 0;
         const bool numberA = Number(a, x), numberB = Number(b, y);
-        if (numberA != numberB)
+        if (numberA != numberB) {
             return numberA;
-        if (numberA && x != y)
+        }
+        if (numberA && x != y) {
             return x < y;
+        }
         return a < b;
     }
 };
@@ -125,20 +135,24 @@ void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
     auto eachPolygon = [&](auto visit) {
         for (int index = 0; meshType >= 0 && std::size_t(index) < scene.ItemCount(); ++index) {
             const Mesh* mesh = scene.IsA(index, meshType) ? scene.At(index).GetMesh() : nullptr;
-            if (mesh == nullptr)
+            if (mesh == nullptr) {
                 continue;
-            for (std::size_t polygon = 0; polygon < mesh->PolygonCount(); ++polygon)
+            }
+            for (std::size_t polygon = 0; polygon < mesh->PolygonCount(); ++polygon) {
                 visit(mesh->PolygonTag(polygon, kPart));
+            }
         }
     };
     // Files from ZBrush put a polygon in no group as group 65504.
     auto inGroup = [](const std::string* group) { return group != nullptr && *group != "65504"; };
     eachPolygon([&](const std::string* group) {
-        if (inGroup(group))
+        if (inGroup(group)) {
             groups.emplace(*group, 0);
+        }
     });
-    if (groups.empty())
+    if (groups.empty()) {
         return;
+    }
     // Groups take the colours of the sequence in their order; a colour that an earlier group or
     // the surface has already is passed over, so every group's colour is its own (up to tens of
     // thousands of groups, when the 8-bit colours run short and a few tries end the search).
@@ -147,8 +161,9 @@ void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
     std::size_t next = 0;
     for (auto& group : groups) {
         Rgb colour = GroupColour(next++);
-        for (int tries = 0; tries < 64 && !used.insert(Packed(colour)).second; ++tries)
+        for (int tries = 0; tries < 64 && !used.insert(Packed(colour)).second; ++tries) {
             colour = GroupColour(next++);
+        }
         group.second = colours.size();
         colours.push_back(colour);
     }
@@ -168,16 +183,20 @@ std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry,
     std::size_t meshes = 0;
     std::string firstLabel;
     for (int index = 0; meshType >= 0 && std::size_t(index) < scene.ItemCount(); ++index) {
-        if (!scene.IsA(index, meshType))
+        if (!scene.IsA(index, meshType)) {
             continue;
+        }
         const Item& item = scene.At(index);
         const Mesh* mesh = item.GetMesh();
-        if (mesh == nullptr)
+        if (mesh == nullptr) {
             continue;
-        if (meshes++ == 0)
+        }
+        if (meshes++ == 0) {
             firstLabel = MeshLabel(item);
-        if (mesh->PolygonCount() == 0)
+        }
+        if (mesh->PolygonCount() == 0) {
             continue;
+        }
         const std::size_t paint =
             colouring == PreviewColouring::Polypaint ? PolypaintMap(*mesh) : Mesh::kNone;
         if (paint != Mesh::kNone && geometry.colours.empty()) {
@@ -194,50 +213,63 @@ std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry,
         for (std::size_t polygon = 0; polygon < mesh->PolygonCount(); ++polygon) {
             const std::uint32_t* points = mesh->PolygonPoints(polygon);
             const std::size_t count = mesh->PolygonSize(polygon);
-            for (std::size_t corner = 0; corner < count; ++corner)
+            for (std::size_t corner = 0; corner < count; ++corner) {
                 geometry.corners.push_back(base + points[corner]);
+            }
             geometry.polygonStarts.push_back(geometry.corners.size());
-            if (paint != Mesh::kNone)
+            if (paint != Mesh::kNone) {
                 geometry.colours.push_back(PolygonPaint(*mesh, mesh->Map(paint), polygon));
-            else if (!geometry.colours.empty())
+            } else if (!geometry.colours.empty()) {
                 geometry.colours.push_back(kPreviewSurface);
+            }
         }
     }
-    if (colouring == PreviewColouring::Groups)
+    if (colouring == PreviewColouring::Groups) {
         ColourByGroups(scene, geometry);
-    if (meshes == 0)
+    }
+    if (meshes == 0) {
         return "the scene holds no mesh item";
-    if (geometry.PolygonCount() == 0)
+    }
+    if (geometry.PolygonCount() == 0) {
         return meshes == 1 ? "the mesh " + firstLabel + " has no polygons"
                            : "none of the " + std::to_string(meshes) + " mesh items has polygons";
+    }
     return "";
 }
 
 std::string CheckGeometry(const PreviewGeometry& geometry) {
-    if (geometry.positions.size() % 3 != 0)
+    if (geometry.positions.size() % 3 != 0) {
         return "the point positions are not three numbers per point";
+    }
     if (geometry.polygonStarts.empty() || geometry.polygonStarts.front() != 0 ||
-        geometry.polygonStarts.back() != geometry.corners.size())
+        geometry.polygonStarts.back() != geometry.corners.size()) {
         return "the polygon starts do not cover the corners";
+    }
     // Starts that only grow, from 0 to the number of corners, keep every polygon inside them.
-    for (std::size_t polygon = 0; polygon < geometry.PolygonCount(); ++polygon)
-        if (geometry.polygonStarts[polygon + 1] < geometry.polygonStarts[polygon])
+    for (std::size_t polygon = 0; polygon < geometry.PolygonCount(); ++polygon) {
+        if (geometry.polygonStarts[polygon + 1] < geometry.polygonStarts[polygon]) {
             return "polygon " + std::to_string(polygon) + " ends before it starts";
+        }
+    }
     const std::size_t points = geometry.PointCount();
     for (std::size_t polygon = 0; polygon < geometry.PolygonCount(); ++polygon) {
         const std::size_t first = geometry.polygonStarts[polygon];
         const std::size_t end = geometry.polygonStarts[polygon + 1];
-        for (std::size_t corner = first; corner < end; ++corner)
-            if (geometry.corners[corner] >= points)
+        for (std::size_t corner = first; corner < end; ++corner) {
+            if (geometry.corners[corner] >= points) {
                 return "polygon " + std::to_string(polygon) + " refers to point " +
                        std::to_string(geometry.corners[corner]) + ", but there are only " +
                        std::to_string(points) + " points";
+            }
+        }
     }
-    if (geometry.PolygonCount() == 0)
+    if (geometry.PolygonCount() == 0) {
         return "it has no polygons";
-    if (!geometry.colours.empty() && geometry.colours.size() != geometry.PolygonCount())
+    }
+    if (!geometry.colours.empty() && geometry.colours.size() != geometry.PolygonCount()) {
         return "it has " + std::to_string(geometry.colours.size()) + " polygon colours for " +
                std::to_string(geometry.PolygonCount()) + " polygons";
+    }
     return "";
 }
 

@@ -18,8 +18,9 @@ bool PixelSpan(double low, double high, int limit, int& first, int& last) {
     double to = std::floor(high - 0.5);
     from = std::max(from, 0.0);
     to = std::min(to, double(limit - 1));
-    if (!(from <= to))
+    if (!(from <= to)) {
         return false;
+    }
     first = int(from);
     last = int(to);
     return true;
@@ -33,8 +34,9 @@ std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colou
     const RasterVertex& v1 = corners[1];
     const RasterVertex& v2 = corners[2];
     double area = EdgeFunction(v0, v1, v2.x, v2.y);
-    if (!(std::fabs(area) > 1e-12))
+    if (!(std::fabs(area) > 1e-12)) {
         return 0;
+    }
     // Both windings are drawn: a preview shows the inside of an open mesh too.
     const double sign = area > 0 ? 1.0 : -1.0;
     area *= sign;
@@ -43,8 +45,9 @@ std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colou
     if (!PixelSpan(std::min({v0.x, v1.x, v2.x}), std::max({v0.x, v1.x, v2.x}), image_.width, x0,
                    x1) ||
         !PixelSpan(std::min({v0.y, v1.y, v2.y}), std::max({v0.y, v1.y, v2.y}), image_.height, y0,
-                   y1))
+                   y1)) {
         return 0;
+    }
 
     // The distance of a pixel to an edge is its edge function over the edge's length, so a pixel
     // is on the wire when the function is below the half-width times the length. An edge that
@@ -64,14 +67,16 @@ std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colou
             const double w0 = sign * EdgeFunction(v1, v2, px, py);
             const double w1 = sign * EdgeFunction(v2, v0, px, py);
             const double w2 = sign * EdgeFunction(v0, v1, px, py);
-            if (w0 < 0 || w1 < 0 || w2 < 0)
+            if (w0 < 0 || w1 < 0 || w2 < 0) {
                 continue;
+            }
             const float depth = float(
                 (w0 * double(v0.depth) + w1 * double(v1.depth) + w2 * double(v2.depth)) / area);
             float& stored =
                 image_.depth[std::size_t(y) * std::size_t(image_.width) + std::size_t(x)];
-            if (!(depth > stored))
+            if (!(depth > stored)) {
                 continue;
+            }
             stored = depth;
             const bool onWire = w0 < wireHalfWidth_ * length12 || w1 < wireHalfWidth_ * length20 ||
                                 w2 < wireHalfWidth_ * length01;

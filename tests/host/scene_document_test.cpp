@@ -13,15 +13,17 @@ SceneJson ToJson(SceneValue value) {
     switch (value.GetType()) {
     case SceneValue::Type::Object: {
         SceneJson out = SceneJson::object();
-        for (const auto& member : Members(value))
+        for (const auto& member : Members(value)) {
             out.get_ref<SceneJson::object_t&>().emplace_back(std::string(member.Key()),
                                                              ToJson(member.Value()));
+        }
         return out;
     }
     case SceneValue::Type::Array: {
         SceneJson out = SceneJson::array();
-        for (std::size_t k = 0; k < value.Size(); ++k)
+        for (std::size_t k = 0; k < value.Size(); ++k) {
             out.push_back(ToJson(value[k]));
+        }
         return out;
     }
     case SceneValue::Type::String:
@@ -118,8 +120,9 @@ TEST(SceneDocument, NestingAsDeepAsTheTextGoesDoesNotExhaustTheStack) {
 // after keys in increasing order, and written in two ways.
 TEST(SceneDocument, RefusesAnObjectWithAKeyTwice) {
     std::string many = "{";
-    for (int k = 0; k < 40; ++k)
+    for (int k = 0; k < 40; ++k) {
         many += "\"" + std::to_string(k) + "\": 0, ";
+    }
     const struct {
         std::string text;
         const char* message;

@@ -43,12 +43,15 @@ TEST_P(SceneFileDumpKeys, LeavesOutKeysThatDoNotApply) {
     Scene scene;
     scene.CreateItem(GetParam().type);
     SceneJson item = DumpScene(scene)["items"][0];
-    for (const char* key : {"index", "type", "ident", "name", "parent", "children"})
+    for (const char* key : {"index", "type", "ident", "name", "parent", "children"}) {
         EXPECT_TRUE(item.contains(key)) << key;
-    for (const char* key : GetParam().present)
+    }
+    for (const char* key : GetParam().present) {
         EXPECT_TRUE(item.contains(key)) << key;
-    for (const char* key : GetParam().absent)
+    }
+    for (const char* key : GetParam().absent) {
         EXPECT_FALSE(item.contains(key)) << key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,14 +11,16 @@
 namespace hqhost {
 
 bool SameDouble(double a, double b) {
-    if (std::isnan(a) || std::isnan(b))
+    if (std::isnan(a) || std::isnan(b)) {
         return std::isnan(a) && std::isnan(b);
+    }
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool SameFloat(float a, float b) {
-    if (std::isnan(a) || std::isnan(b))
+    if (std::isnan(a) || std::isnan(b)) {
         return std::isnan(a) && std::isnan(b);
+    }
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -59,8 +61,9 @@ void MakeRichScene(Scene& scene, LogBook& logs) {
     Mesh& geometry = *scene.At(mesh).GetMesh();
     const double points[5][3] = {
         {0.0, -0.0, -0.0}, {1, 0, 0}, {1, 1, 0.1}, {0, 1, kNaN}, {DBL_MAX, -DBL_MIN, 5e-324}};
-    for (const auto& point : points)
+    for (const auto& point : points) {
         geometry.AddPoint(point);
+    }
     const std::uint32_t quad[4] = {0, 1, 2, 3};
     const std::uint32_t tri[3] = {1, 4, 2};
     std::size_t face = geometry.AddPolygon(Code4("FACE"), quad, 4);

@@ -115,8 +115,9 @@ TEST_P(SceneFileNumbers, SurviveTheTextForm) {
     EXPECT_TRUE(SameDouble(rebuilt.At(1).WorldTransform().matrix[4], value));
     EXPECT_TRUE(SameDouble(rebuilt.At(1).WorldTransform().position[2], value));
     const Mesh& back = *rebuilt.At(1).GetMesh();
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         EXPECT_TRUE(SameDouble(back.Position(0)[k], value));
+    }
     EXPECT_TRUE(SameFloat(back.Map(0).PointValue(0)[0], single));
 }
 

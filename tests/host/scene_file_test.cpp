@@ -51,8 +51,9 @@ TEST_F(SceneFileOnDisk, AFullDiskHalfWayKeepsTheEarlierFile) {
     }
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         try {
             WriteSceneFile(path, scene);
             ADD_FAILURE() << "a write past the limit succeeded";

@@ -68,8 +68,9 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
         {"no room left after the key", "{\"" + x(96) + "\": {}}",
          "{\n  \"" + x(96) + "\": {\n\n  }\n}\n"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SceneFileText(ParseSceneText(c.json)), c.text) << c.what;
+    }
 }
 
 // The writer keeps the text of recent numbers and the dump the doubles of recent floats, in
@@ -80,14 +81,16 @@ TEST(SceneFileText, RepeatedNumbersAreWrittenAsTheFirstTime) {
     // Neighbouring doubles differ only in their last bits, their negatives only in the first.
     std::vector<double> values = {
         0.0, -0.0, 0.5, -2.2250738585072014e-308, 1e+300, -1.2345678901234567e-300};
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < 2; ++round) {
         for (double v = 1.0; v < 1.0 + 20000 * std::ldexp(1.0, -52); v = std::nextafter(v, 2.0)) {
             values.push_back(v);
             values.push_back(-v);
         }
+    }
     SceneJson array = SceneJson::array();
-    for (double value : values)
+    for (double value : values) {
         array.push_back(value);
+    }
     std::istringstream lines(SceneFileText(array));
     std::string line;
     std::getline(lines, line);
@@ -108,13 +111,15 @@ TEST(SceneFileText, RepeatedNumbersAreWrittenAsTheFirstTime) {
         mesh.AddPoint(origin);
     }
     std::size_t map = mesh.AddMap(Code4("WGHT"), "Mask", 1);
-    for (std::size_t p = 0; p < weights.size(); ++p)
+    for (std::size_t p = 0; p < weights.size(); ++p) {
         mesh.Map(map).SetPointValue(p, &weights[p]);
+    }
     Scene rebuilt;
     BuildSceneFromText(DumpSceneText(scene), rebuilt);
     const VertexMap& read = rebuilt.At(0).GetMesh()->Map(0);
-    for (std::size_t p = 0; p < weights.size(); ++p)
+    for (std::size_t p = 0; p < weights.size(); ++p) {
         ASSERT_TRUE(SameFloat(*read.PointValue(p), weights[p])) << "point " << p;
+    }
 }
 
 TEST(SceneFileText, AStreamGetsTheSameTextAndAFailedOneIsReported) {

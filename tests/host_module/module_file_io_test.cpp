@@ -22,9 +22,10 @@ TEST(DosPattern, MatchesAsWindowsFileDialogsDo) {
         {"x1.GoZ", "x?.GoZ", true},        {"x12.GoZ", "x?.GoZ", false},
         {"anything", "*", true},           {"anything", "", false},
     };
-    for (const PatternCase& c : cases)
+    for (const PatternCase& c : cases) {
         EXPECT_EQ(hqhost::MatchesDosPattern(c.name, c.pattern), c.matches)
             << c.name << " against " << c.pattern;
+    }
 }
 
 } // namespace

@@ -43,8 +43,9 @@ std::uint32_t Count(void* self) {
 }
 hqresult Describe(void* self, std::uint32_t index, HqTagRecord* record) {
     auto* fake = static_cast<FakeTags*>(self);
-    if (index >= fake->rows.size())
+    if (index >= fake->rows.size()) {
         return ResultOutOfBounds;
+    }
     *record = fake->rows[index];
     return ResultOk;
 }

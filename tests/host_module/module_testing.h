@@ -18,8 +18,9 @@ std::string QuilletFaultModulePath();
 // The object's interface iid with the query's reference, or null.
 template <class VT> VT** QueryAs(void* object, const HqGuid& iid) {
     void* found = nullptr;
-    if (HqFailed(HqQueryInterface(object, iid, &found)))
+    if (HqFailed(HqQueryInterface(object, iid, &found))) {
         return nullptr;
+    }
     return static_cast<VT**>(found);
 }
 

@@ -8,20 +8,25 @@ CliRun RunCli(std::vector<std::string> arguments, bool errIsTerminal) {
     static const std::vector<std::string> withModule = {"info", "load", "save", "convert",
                                                         "preview"};
     bool needsModule = false;
-    for (const std::string& command : withModule)
-        if (!arguments.empty() && arguments.front() == command)
+    for (const std::string& command : withModule) {
+        if (!arguments.empty() && arguments.front() == command) {
             needsModule = true;
-    for (const std::string& argument : arguments)
-        if (argument == "--module" || argument == "--help")
+        }
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "--module" || argument == "--help") {
             needsModule = false;
+        }
+    }
     if (needsModule) {
         arguments.push_back("--module");
         arguments.push_back(ModulePath());
     }
     arguments.insert(arguments.begin(), "hqhost");
     std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
+    }
 
     std::ostringstream out;
     std::ostringstream err;

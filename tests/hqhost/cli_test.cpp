@@ -50,8 +50,9 @@ void ExpectModuleLetGo(const CliRun& run) {
 TEST(HqhostHelp, EveryCommandHasHelpAndExitsWithZero) {
     for (const char* command : {"", "info", "load", "save", "convert", "inspect"}) {
         std::vector<std::string> arguments;
-        if (*command != '\0')
+        if (*command != '\0') {
             arguments.push_back(command);
+        }
         arguments.push_back("--help");
         CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 0) << command;
@@ -107,10 +108,11 @@ TEST(HqhostUsage, AnUnknownCommandSuggestsTheNearest) {
         CliRun run = RunCli({c.typed, "a.GoZ"});
         EXPECT_EQ(run.status, 2) << c.typed;
         EXPECT_THAT(run.err, HasSubstr("\"" + std::string(c.typed) + "\" is not a command"));
-        if (*c.suggestion != '\0')
+        if (*c.suggestion != '\0') {
             EXPECT_THAT(run.err, HasSubstr("did you mean \"" + std::string(c.suggestion) + "\"?"));
-        else
+        } else {
             EXPECT_THAT(run.err, Not(HasSubstr("did you mean"))) << c.typed << run.err;
+        }
     }
 }
 
@@ -386,8 +388,9 @@ TEST(HqhostSave, ASceneFileOfALoadSavesTheSameBlocksAgain) {
     std::vector<std::uint8_t> expected = ReadFileBytes(first);
     const hqhost::GoZInspection blocks = hqhost::InspectGoZ(expected);
     for (const hqhost::GoZBlockInfo& block : blocks.blocks) {
-        if (block.identifier != 55001)
+        if (block.identifier != 55001) {
             continue;
+        }
         const float doubled = block.value * 2.0f;
         std::memcpy(&expected[block.offset + 12], &doubled, sizeof doubled);
     }
@@ -417,8 +420,9 @@ TEST(HqhostProgress, OnATerminalEveryPhaseShowsAndNothingElsewhere) {
         const std::string what = ::testing::PrintToString(c.arguments);
         CliRun shown = RunCli(c.arguments, true);
         ASSERT_EQ(shown.status, 0) << what << shown.err;
-        for (const std::string& phase : c.phases)
+        for (const std::string& phase : c.phases) {
             EXPECT_THAT(shown.err, HasSubstr(phase)) << what;
+        }
         CliRun piped = RunCli(c.arguments, false);
         EXPECT_EQ(piped.err.find('\r'), std::string::npos) << what << piped.err;
         std::vector<std::string> quiet = c.arguments;
@@ -463,8 +467,9 @@ std::vector<std::vector<std::array<double, 2>>> CornerUvs(const hqhost::ObjModel
     std::vector<std::vector<std::array<double, 2>>> corners;
     for (const hqhost::ObjFace& face : model.faces) {
         corners.emplace_back();
-        for (int uv : face.uvs)
+        for (int uv : face.uvs) {
             corners.back().push_back(model.uvs[std::size_t(uv)]);
+        }
     }
     return corners;
 }
@@ -489,8 +494,9 @@ TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
         const hqhost::ObjModel result = hqhost::ReadObjFile(back);
         EXPECT_EQ(result.points, original.points) << name;
         ASSERT_EQ(result.faces.size(), original.faces.size()) << name;
-        for (std::size_t f = 0; f < original.faces.size(); ++f)
+        for (std::size_t f = 0; f < original.faces.size(); ++f) {
             EXPECT_EQ(result.faces[f].points, original.faces[f].points) << name << " face " << f;
+        }
         EXPECT_EQ(CornerUvs(result), CornerUvs(original)) << name;
         // Faces keep their material's maps (a face without a material comes back tagged
         // "Default", the loader's tag, with no maps).
@@ -522,9 +528,11 @@ TEST(HqhostConvert, PolypaintAndGroupsGoThroughObjAndTheMaskIsNamedWhenDropped) 
     EXPECT_TRUE(result.problems.empty());
     for (std::uint32_t id : {35001u, 40001u}) {
         auto count = [id](const hqhost::GoZInspection& inspection) {
-            for (const hqhost::GoZBlockInfo& block : inspection.blocks)
-                if (block.identifier == id)
+            for (const hqhost::GoZBlockInfo& block : inspection.blocks) {
+                if (block.identifier == id) {
                     return std::int64_t(block.count);
+                }
+            }
             return std::int64_t(-1);
         };
         EXPECT_EQ(count(result), count(original)) << id;

@@ -35,8 +35,9 @@ Bytes Prefix(std::size_t size) {
 }
 
 void PutUInt32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    }
 }
 
 void AppendUInt32(Bytes& bytes, std::uint32_t value) {
@@ -68,8 +69,9 @@ std::uint32_t UInt32Of(const Bytes& bytes) {
 
 std::string Problems(const hqhost::GoZInspection& inspection) {
     std::string text;
-    for (const std::string& problem : inspection.problems)
+    for (const std::string& problem : inspection.problems) {
         text += problem + "\n";
+    }
     return text;
 }
 
@@ -148,8 +150,9 @@ TEST(GoZInspector, FindsEachKindOfProblem) {
         {"polygon without corners",
          [] {
              Bytes b = Triangle();
-             for (std::size_t at = 100; at < 116; at += 4)
+             for (std::size_t at = 100; at < 116; at += 4) {
                  PutUInt32(b, at, 0xFFFFFFFFu);
+             }
              return b;
          },
          "polygon 0 has no corner"},
@@ -205,8 +208,9 @@ TEST(GoZInspector, AnEndBlockOfLengthZeroEndsTheFileWithoutAProblem) {
 
 TEST(GoZInspector, ManyBadIndicesAreSummedUp) {
     Bytes polygons = Block(20001, 10, 160);
-    for (std::size_t at = 16; at < polygons.size(); ++at)
+    for (std::size_t at = 16; at < polygons.size(); ++at) {
         polygons[at] = 0x7F;
+    }
     hqhost::GoZInspection inspection = hqhost::InspectGoZ(TriangleWith(polygons));
     EXPECT_LE(inspection.problems.size(), 7u);
     EXPECT_THAT(Problems(inspection), ::testing::HasSubstr("more polygon indices of that kind"));
@@ -244,16 +248,19 @@ void AppendUInt16(Bytes& bytes, std::uint16_t value) {
 // A block whose payload is the given 16-bit values.
 Bytes Block16(std::uint32_t id, std::uint32_t count, const std::vector<std::uint16_t>& values) {
     Bytes block = Block(id, count, 0);
-    for (std::uint16_t value : values)
+    for (std::uint16_t value : values) {
         AppendUInt16(block, value);
+    }
     PutUInt32(block, 4, std::uint32_t(block.size()));
     return block;
 }
 
 const hqhost::GoZBlockInfo* FindBlock(const hqhost::GoZInspection& inspection, std::uint32_t id) {
-    for (const hqhost::GoZBlockInfo& block : inspection.blocks)
-        if (block.identifier == id)
+    for (const hqhost::GoZBlockInfo& block : inspection.blocks) {
+        if (block.identifier == id) {
             return &block;
+        }
+    }
     return nullptr;
 }
 
@@ -291,10 +298,11 @@ TEST(GoZInspector, DecodesPolypaintMaskAndPolygroupsAgainstTheMesh) {
         const hqhost::GoZBlockInfo* block = FindBlock(inspection, UInt32Of(c.block));
         ASSERT_NE(block, nullptr) << c.what;
         EXPECT_THAT(block->detail, ::testing::HasSubstr(c.detail)) << c.what;
-        if (*c.problem == '\0')
+        if (*c.problem == '\0') {
             EXPECT_EQ(Problems(inspection), "") << c.what;
-        else
+        } else {
             EXPECT_THAT(Problems(inspection), ::testing::HasSubstr(c.problem)) << c.what;
+        }
     }
 }
 
@@ -366,8 +374,9 @@ public:
         largest = std::max(largest, count);
         total += count;
         auto* out = static_cast<std::uint8_t*>(to);
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             out[i] = At(offset + i);
+        }
         return true;
     }
     std::size_t largest = 0;
@@ -375,12 +384,15 @@ public:
 
 private:
     std::uint8_t At(std::uint64_t at) const {
-        if (at < header_.size())
+        if (at < header_.size()) {
             return header_[at];
-        if (at >= kPolygonsAt && at < kPolygonsAt + polygons_.size())
+        }
+        if (at >= kPolygonsAt && at < kPolygonsAt + polygons_.size()) {
             return polygons_[at - kPolygonsAt];
-        if (at >= kEndAt && at < kEndAt + end_.size())
+        }
+        if (at >= kEndAt && at < kEndAt + end_.size()) {
             return end_[at - kEndAt];
+        }
         return 0;
     }
     Bytes header_, polygons_, end_;

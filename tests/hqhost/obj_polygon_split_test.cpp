@@ -27,8 +27,9 @@ double Area(const std::vector<std::array<double, 2>>& points) {
 // the split must not depend on which plane a face lies in.
 Positions Placed(const std::vector<std::array<double, 2>>& outline, double angle) {
     Positions points;
-    for (const auto& p : outline)
+    for (const auto& p : outline) {
         points.push_back({p[0] + 3, p[1] * std::cos(angle) + 1, p[1] * std::sin(angle) - 2});
+    }
     return points;
 }
 
@@ -65,15 +66,17 @@ TEST(PolygonSplit, CoversTheFaceWithTrianglesOfItsWinding) {
           {-3, 1},
           {-1, 1}}},
     };
-    for (const auto& c : cases)
-        for (bool reversed : {false, true})
+    for (const auto& c : cases) {
+        for (bool reversed : {false, true}) {
             for (double angle : {0.0, 1.2, 3.0}) {
                 auto outline = c.outline;
-                if (reversed)
+                if (reversed) {
                     std::reverse(outline.begin(), outline.end());
+                }
                 std::vector<int> corners;
-                for (std::size_t k = 0; k < outline.size(); ++k)
+                for (std::size_t k = 0; k < outline.size(); ++k) {
                     corners.push_back(int(k));
+                }
                 const auto triangles = hqhost::SplitPolygon(Placed(outline, angle), corners);
                 ASSERT_EQ(triangles.size(), outline.size() - 2) << c.what;
                 // In the drawing's plane each triangle winds as the polygon does, and together
@@ -87,6 +90,8 @@ TEST(PolygonSplit, CoversTheFaceWithTrianglesOfItsWinding) {
                 }
                 EXPECT_NEAR(sum, whole, 1e-9) << c.what << (reversed ? ", reversed" : "");
             }
+        }
+    }
 }
 
 TEST(PolygonSplit, ADegenerateFaceStillGivesATriangleForEachCornerBeyondTwo) {

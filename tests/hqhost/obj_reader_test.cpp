@@ -116,8 +116,9 @@ TEST(ObjReader, DroppedStatementsAreNamedInOneWarningEach) {
     ASSERT_EQ(model.faces.size(), 1u);
     EXPECT_EQ(model.faces[0].points, (std::vector<int>{0, 1, 2}));
     std::string all;
-    for (const std::string& warning : warnings)
+    for (const std::string& warning : warnings) {
         all += warning + "\n";
+    }
     ASSERT_EQ(warnings.size(), 5u) << all;
     for (const char* expected :
          {"2 objects beyond the first (\"o Hat\" at line 10)",
@@ -125,8 +126,9 @@ TEST(ObjReader, DroppedStatementsAreNamedInOneWarningEach) {
           "the first at line 5",
           "1 smoothing group (\"s\") line left out, the first at line 7",
           "1 polyline (\"l\") line left out, the first at line 9",
-          "1 unknown statement line left out, the first at line 12: \"curv 0 1 1 2\""})
+          "1 unknown statement line left out, the first at line 12: \"curv 0 1 1 2\""}) {
         EXPECT_THAT(all, HasSubstr(expected));
+    }
 }
 
 TEST(ObjReader, VertexColoursAndGroupsAreRead) {
@@ -141,8 +143,9 @@ TEST(ObjReader, VertexColoursAndGroupsAreRead) {
     EXPECT_EQ(model.colors[3], (std::array<double, 3>{0.5, 0.5, 0.5}));
     EXPECT_EQ(model.groups, (std::vector<std::string>{"12", "Ear"}));
     std::vector<int> groups;
-    for (const hqhost::ObjFace& face : model.faces)
+    for (const hqhost::ObjFace& face : model.faces) {
         groups.push_back(face.group);
+    }
     EXPECT_EQ(groups, (std::vector<int>{0, 1, -1, 0}));
     EXPECT_EQ(model.name, "12") << "the first group names a file without \"o\"";
 }

@@ -50,10 +50,11 @@ TEST_F(ObjScene, SeamsBecomePerPolygonValuesAndTheRestPointValues) {
     const hqhost::VertexMap& map = mesh.Map(0);
     EXPECT_EQ(map.Type(), hqhost::Code4("TXUV"));
     EXPECT_EQ(map.Name(), "Texture");
-    for (std::size_t p = 0; p < 6; ++p)
+    for (std::size_t p = 0; p < 6; ++p) {
         EXPECT_NE(map.PointValue(p), nullptr) << p;
+    }
     // Only point 1 differs in the second quad.
-    for (std::size_t polygon = 0; polygon < 2; ++polygon)
+    for (std::size_t polygon = 0; polygon < 2; ++polygon) {
         for (std::size_t k = 0; k < 4; ++k) {
             const std::size_t point = mesh.PolygonPoints(polygon)[k];
             const float* value = map.CornerValue(mesh.CornerOf(polygon, point));
@@ -62,6 +63,7 @@ TEST_F(ObjScene, SeamsBecomePerPolygonValuesAndTheRestPointValues) {
                 EXPECT_EQ(value[0], 0.6f);
             }
         }
+    }
     EXPECT_EQ(*mesh.PolygonTag(0, hqhost::Code4("MATR")), "Left");
     EXPECT_EQ(*mesh.PolygonTag(1, hqhost::Code4("MATR")), "Default") << "a face without usemtl";
 }
@@ -92,10 +94,11 @@ TEST_F(ObjScene, TheSceneGivesBackTheModelsCornersAndMaps) {
     for (std::size_t f = 0; f < 2; ++f) {
         EXPECT_EQ(back.faces[f].points, model.faces[f].points);
         ASSERT_EQ(back.faces[f].uvs.size(), 4u);
-        for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t c = 0; c < 4; ++c) {
             EXPECT_EQ(back.uvs[std::size_t(back.faces[f].uvs[c])],
                       model.uvs[std::size_t(model.faces[f].uvs[c])])
                 << "face " << f << " corner " << c;
+        }
     }
     ASSERT_EQ(back.materials.size(), 2u);
     EXPECT_EQ(back.materials[0].name, "Left");
@@ -107,8 +110,9 @@ TEST_F(ObjScene, TheSceneGivesBackTheModelsCornersAndMaps) {
 TEST_F(ObjScene, AModelWithoutUvsMakesNoUvMap) {
     hqhost::ObjModel model = TwoQuadsWithASeam();
     model.uvs.clear();
-    for (hqhost::ObjFace& face : model.faces)
+    for (hqhost::ObjFace& face : model.faces) {
         face.uvs.clear();
+    }
     hqhost::Scene& scene = Build(model);
     EXPECT_EQ(MeshOf(scene).MapCount(), 0u);
     EXPECT_TRUE(hqhost::ObjFromScene(scene).uvs.empty());

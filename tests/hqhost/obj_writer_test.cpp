@@ -17,12 +17,13 @@ template <std::size_t N>
 void ExpectClose(const std::vector<std::array<double, N>>& read,
                  const std::vector<std::array<double, N>>& written) {
     ASSERT_EQ(read.size(), written.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
+    for (std::size_t i = 0; i < read.size(); ++i) {
         for (std::size_t k = 0; k < N; ++k) {
             EXPECT_NEAR(read[i][k], written[i][k], 1e-15 * std::fabs(written[i][k]) + 1e-300)
                 << i << "." << k;
             EXPECT_EQ(std::signbit(read[i][k]), std::signbit(written[i][k])) << i << "." << k;
         }
+    }
 }
 
 hqhost::ObjModel Sample() {
@@ -72,8 +73,9 @@ TEST(ObjWriter, AModelWithoutMaterialsGetsNoMtl) {
     TempFolder folder;
     hqhost::ObjModel model = Sample();
     model.materials.clear();
-    for (hqhost::ObjFace& face : model.faces)
+    for (hqhost::ObjFace& face : model.faces) {
         face.material = -1;
+    }
     const std::string path = folder.Path("plain.obj");
     hqhost::WriteObjFile(path, model);
     EXPECT_FALSE(ReadFileBytes(path).empty());
@@ -117,8 +119,9 @@ TEST(ObjWriter, ColoursAndGroupsReadBackTheSame) {
     EXPECT_EQ(read.colors, model.colors);
     EXPECT_EQ(read.groups, (std::vector<std::string>{"Ear", "7"}));
     std::vector<std::string> groups;
-    for (const hqhost::ObjFace& face : read.faces)
+    for (const hqhost::ObjFace& face : read.faces) {
         groups.push_back(face.group < 0 ? "" : read.groups[std::size_t(face.group)]);
+    }
     EXPECT_EQ(groups, (std::vector<std::string>{"Ear", "", "7"}));
 }
 
@@ -129,12 +132,14 @@ TEST(ObjWriter, AWriteThatFailsHalfWayKeepsTheEarlierFiles) {
     const std::string path = folder.Write("big.obj", TextBytes("earlier obj"));
     folder.Write("big.mtl", TextBytes("earlier mtl"));
     hqhost::ObjModel model = Sample();
-    for (int p = 0; p < 100000; ++p)
+    for (int p = 0; p < 100000; ++p) {
         model.points.push_back({p * 0.1, p * 0.2, p * 0.3});
+    }
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         EXPECT_THROW(hqhost::WriteObjFile(path, model), hqhost::ObjError);
     }
     EXPECT_EQ(ReadFileBytes(path), TextBytes("earlier obj"));

@@ -40,9 +40,11 @@ TEST(HqhostPreview, ABundledExampleGivesAPictureOfTheSizeAskedFor) {
     };
     EXPECT_NE(at(width / 2, height / 2), at(0, 0));
     std::set<std::tuple<unsigned char, unsigned char, unsigned char>> colours;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             colours.insert(at(x, y));
+        }
+    }
     EXPECT_GE(colours.size(), 3u);
     stbi_image_free(pixels);
 }

@@ -43,9 +43,10 @@ namespace fs = std::filesystem;
 // A cube of side 2 around centre, scaled by scale; its six faces are quads.
 PreviewGeometry Cube(double scale = 1.0, double cx = 0, double cy = 0, double cz = 0) {
     PreviewGeometry g;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         g.AddPoint(cx + scale * ((i & 1) ? 1 : -1), cy + scale * ((i & 2) ? 1 : -1),
                    cz + scale * ((i & 4) ? 1 : -1));
+    }
     g.AddPolygon({0, 2, 3, 1}); // -z
     g.AddPolygon({4, 5, 7, 6}); // +z
     g.AddPolygon({0, 1, 5, 4}); // -y
@@ -59,9 +60,11 @@ PreviewGeometry Cube(double scale = 1.0, double cx = 0, double cy = 0, double cz
 PreviewGeometry Grid(std::size_t count, std::uint32_t columns = 50) {
     PreviewGeometry g;
     const std::uint32_t rows = std::uint32_t((count + columns - 1) / columns);
-    for (std::uint32_t row = 0; row <= rows; ++row)
-        for (std::uint32_t column = 0; column <= columns; ++column)
+    for (std::uint32_t row = 0; row <= rows; ++row) {
+        for (std::uint32_t column = 0; column <= columns; ++column) {
             g.AddPoint(column, 0, row);
+        }
+    }
     for (std::size_t quad = 0; quad < count; ++quad) {
         const std::uint32_t row = std::uint32_t(quad / columns);
         const std::uint32_t column = std::uint32_t(quad % columns);
@@ -100,9 +103,11 @@ bool IsSurface(Rgb c) {
 
 std::size_t CountPixels(const PreviewImage& image, Rgb colour) {
     std::size_t n = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
             n += image.At(x, y) == colour ? 1 : 0;
+        }
+    }
     return n;
 }
 
@@ -111,8 +116,9 @@ PreviewImage Render(const PreviewGeometry& g, int size, RenderStats* statsOut = 
     RenderStats stats;
     const std::string error = RenderPreview(g, image, stats);
     EXPECT_EQ(error, "");
-    if (statsOut != nullptr)
+    if (statsOut != nullptr) {
         *statsOut = stats;
+    }
     return image;
 }
 
@@ -124,9 +130,11 @@ protected:
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::temp_directory_path() /
                   ("hq-preview-" + std::string(info->name()) + "-" + std::to_string(++serial));
-        for (char& c : name_ = folder_.filename().string())
-            if (c == '/')
+        for (char& c : name_ = folder_.filename().string()) {
+            if (c == '/') {
                 c = '_';
+            }
+        }
         folder_ = folder_.parent_path() / name_;
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -164,11 +172,14 @@ Scene& AddMesh(Scene& scene, const std::string& name, bool withPolygons,
     scene.SetTransform(item, transform);
     Mesh& mesh = *scene.At(item).GetMesh();
     const PreviewGeometry cube = Cube();
-    for (std::size_t p = 0; p < cube.PointCount(); ++p)
+    for (std::size_t p = 0; p < cube.PointCount(); ++p) {
         mesh.AddPoint(&cube.positions[p * 3]);
-    if (withPolygons)
-        for (std::size_t q = 0; q < cube.PolygonCount(); ++q)
+    }
+    if (withPolygons) {
+        for (std::size_t q = 0; q < cube.PolygonCount(); ++q) {
             mesh.AddPolygon(Code4("FACE"), &cube.corners[cube.polygonStarts[q]], 4);
+        }
+    }
     return scene;
 }
 
@@ -225,12 +236,14 @@ TEST_F(PreviewFileTest, DecodedPictureShowsTheSceneMeshCentredOnTheBackground) {
     };
     EXPECT_NE(at(100, 100), kPreviewBackground);
     int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             if (at(x, y) != kPreviewBackground) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
+        }
+    }
     stbi_image_free(pixels);
     // Fitted: the larger extent takes nine tenths of the frame, a margin stays all round, and
     // the mesh sits in the middle.
@@ -271,8 +284,9 @@ TEST_P(PreviewErrorTest, FailsWithAClearMessageAndWritesNothing) {
     const ErrorCase& c = GetParam();
     Scene scene;
     scene.AddDefaultItems();
-    for (int i = 0; i < c.meshes; ++i)
+    for (int i = 0; i < c.meshes; ++i) {
         AddMesh(scene, "bust" + std::to_string(i), c.withPolygons);
+    }
     const std::string output =
         std::string(c.output) == "<folder>" ? folder_.string() : PathOf(c.output);
     PreviewOptions options;
@@ -286,8 +300,9 @@ TEST_P(PreviewErrorTest, FailsWithAClearMessageAndWritesNothing) {
     for (const auto& [mark, text] : {std::pair<std::string, std::string>{"<out>", output},
                                      {"<dir>", fs::path(output).parent_path().string()}}) {
         const std::size_t at = expected.find(mark);
-        if (at != std::string::npos)
+        if (at != std::string::npos) {
             expected.replace(at, mark.size(), text);
+        }
     }
     EXPECT_EQ(result.error, expected);
     EXPECT_TRUE(fs::is_directory(folder_));
@@ -342,8 +357,9 @@ TEST_F(PreviewFileTest, AFullDiskIsAFailureAndTheEarlierPictureStays) {
     PreviewResult result;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         result = WritePreview(Cube(), path, options);
     }
     EXPECT_EQ(result.error, "\"" + path + "\": writing the picture failed; the disk may be full");
@@ -423,8 +439,9 @@ TEST(PreviewSceneTest, MeshesAreDrawnWhereTheirWorldTransformsPutThem) {
         std::vector<std::uint32_t> corners(moved.corners.begin() + long(moved.polygonStarts[q]),
                                            moved.corners.begin() +
                                                long(moved.polygonStarts[q + 1]));
-        for (std::uint32_t& c : corners)
+        for (std::uint32_t& c : corners) {
             c += 8;
+        }
         expected.AddPolygon(corners.data(), corners.size());
     }
 
@@ -449,12 +466,14 @@ TEST(PreviewSceneTest, MeshesWithoutPolygonsBesideOneWithPolygonsAreLeftOut) {
 TEST(PreviewRenderTest, VisibleFacesOfACubeGetOneShadeEach) {
     const PreviewImage image = Render(Cube(), 128);
     std::set<std::tuple<int, int, int>> shades;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
             if (IsSurface(image.At(x, y))) {
                 const Rgb c = image.At(x, y);
                 shades.insert({c.r, c.g, c.b});
             }
+        }
+    }
     // Top, front and right are seen from a three-quarter view; flat shading gives each one
     // colour, and the light from the upper left tells them apart.
     EXPECT_EQ(shades.size(), 3u);
@@ -504,9 +523,11 @@ TEST_P(PreviewFitTest, PictureDoesNotDependOnTheMeshSizeOrPlace) {
     const PreviewImage reference = Render(Cube(), 128);
     const PreviewImage moved = Render(Cube(scale, offset, -offset, offset / 2), 128);
     std::size_t differing = 0;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
             differing += reference.At(x, y) != moved.At(x, y) ? 1 : 0;
+        }
+    }
     // Rounding may move an edge by a pixel here and there, never more.
     EXPECT_LE(differing, 128u * 4) << "scale " << scale << ", offset " << offset;
 }
@@ -571,8 +592,9 @@ class PreviewNothingTest : public testing::TestWithParam<NothingCase> {};
 TEST_P(PreviewNothingTest, GeometryWithoutAreaIsReportedNotDrawnBlank) {
     PreviewGeometry g;
     g.positions = GetParam().positions;
-    for (const auto& polygon : GetParam().polygons)
+    for (const auto& polygon : GetParam().polygons) {
         g.AddPolygon(polygon.data(), polygon.size());
+    }
     ASSERT_EQ(CheckGeometry(g), "");
     PreviewImage image(64, 64);
     RenderStats stats;
@@ -669,15 +691,18 @@ TEST(PreviewColours, AMeshWithoutColoursKeepsItsShadedPicture) {
 void Paint(Scene& scene, const float rgba[4]) {
     Mesh& mesh = *scene.At(int(scene.ItemCount()) - 1).GetMesh();
     const std::size_t map = mesh.AddMap(Code4("RGBA"), "Polypaint", 4);
-    for (std::size_t p = 0; p < mesh.PointCount(); ++p)
+    for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
         mesh.Map(map).SetPointValue(p, rgba);
+    }
 }
 
 void Group(Scene& scene, const std::vector<const char*>& groups) {
     Mesh& mesh = *scene.At(int(scene.ItemCount()) - 1).GetMesh();
-    for (std::size_t polygon = 0; polygon < groups.size(); ++polygon)
-        if (groups[polygon] != nullptr)
+    for (std::size_t polygon = 0; polygon < groups.size(); ++polygon) {
+        if (groups[polygon] != nullptr) {
             mesh.SetPolygonTag(polygon, Code4("PART"), std::string_view(groups[polygon]));
+        }
+    }
 }
 
 TEST_F(PreviewFileTest, ShadeAndAMeshWithoutPaintGiveTheSamePictureAsBefore) {
@@ -718,8 +743,9 @@ TEST(PreviewColours, PolypaintColoursEachPolygonByTheMeanOfItsPoints) {
     // counts as white.
     const std::size_t map = mesh.AddMap(Code4("RGBA"), "Colour", 4);
     const float blue[4] = {0, 0, 1, 1};
-    for (std::size_t p = 0; p < 7; ++p)
+    for (std::size_t p = 0; p < 7; ++p) {
         mesh.Map(map).SetPointValue(p, blue);
+    }
     PreviewGeometry geometry;
     ASSERT_EQ(GatherSceneGeometry(scene, geometry), "");
     EXPECT_EQ(geometry.colouredBy, "polypaint");
@@ -767,8 +793,9 @@ TEST(PreviewColours, ThousandsOfGroupsGetThousandsOfColours) {
     const int item = scene.CreateItem("mesh");
     Mesh& mesh = *scene.At(item).GetMesh();
     const PreviewGeometry grid = Grid(5000);
-    for (std::size_t p = 0; p < grid.PointCount(); ++p)
+    for (std::size_t p = 0; p < grid.PointCount(); ++p) {
         mesh.AddPoint(&grid.positions[p * 3]);
+    }
     for (std::size_t q = 0; q < grid.PolygonCount(); ++q) {
         mesh.AddPolygon(Code4("FACE"), &grid.corners[grid.polygonStarts[q]], 4);
         mesh.SetPolygonTag(q, Code4("PART"), std::string_view(std::to_string(q)));
@@ -776,8 +803,9 @@ TEST(PreviewColours, ThousandsOfGroupsGetThousandsOfColours) {
     PreviewGeometry geometry;
     ASSERT_EQ(GatherSceneGeometry(scene, geometry, PreviewColouring::Groups), "");
     std::set<std::uint32_t> distinct;
-    for (Rgb colour : geometry.colours)
+    for (Rgb colour : geometry.colours) {
         distinct.insert(Packed(colour));
+    }
     EXPECT_EQ(distinct.size(), 5000u);
     EXPECT_EQ(distinct.count(Packed(kPreviewSurface)), 0u);
 }

@@ -30,8 +30,9 @@ TEST(ProgressDisplay, RedrawsOnlyWhenThePercentageChangesAndEndsTheLine) {
     hqhost::ProgressDisplay progress(out, true, milliseconds(0));
     progress.Begin("saving");
     progress.Start(1000);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         progress.Advance(1);
+    }
     progress.End();
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 101);
@@ -55,8 +56,9 @@ TEST(ProgressDisplay, StepsWithoutATotalDrawTheirLineOnce) {
     std::ostringstream out;
     hqhost::ProgressDisplay progress(out, true, milliseconds(0));
     progress.Begin("loading");
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         progress.Advance(1);
+    }
     progress.End();
     EXPECT_EQ(out.str(), "\rloading ...\rloading ... done\n");
 }
@@ -92,8 +94,9 @@ TEST(ProgressDisplay, WorkThatOutlastsTheDelayShowsThePhaseThenRunning) {
         hqhost::ProgressDisplay progress(out, true, milliseconds(1));
         progress.Begin("building the scene");
         // The display's own thread draws the phase once the delay has passed.
-        for (int wait = 0; wait < 500 && !progress.Visible(); ++wait)
+        for (int wait = 0; wait < 500 && !progress.Visible(); ++wait) {
             std::this_thread::sleep_for(milliseconds(10));
+        }
         progress.Begin("saving");
         progress.Start(2);
         progress.Advance(2);

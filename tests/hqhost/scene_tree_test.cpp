@@ -35,8 +35,9 @@ TEST(SceneTree, ListsEveryMapAndPolygonTagOfAMesh) {
     const std::size_t mask = mesh.AddMap(hqhost::Code4("WGHT"), "Mask", 1);
     const float red[4] = {1, 0, 0, 1};
     const float half[1] = {0.5f};
-    for (std::size_t p = 0; p < 4; ++p)
+    for (std::size_t p = 0; p < 4; ++p) {
         mesh.Map(paint).SetPointValue(p, red);
+    }
     mesh.Map(mask).SetPointValue(2, half);
     mesh.SetPolygonTag(0, hqhost::Code4("MATR"), std::string_view("Default"));
     mesh.SetPolygonTag(1, hqhost::Code4("MATR"), std::string_view("Default"));
@@ -60,8 +61,9 @@ TEST(SceneTree, ATagOfOnePolygonAmongManyIsCounted) {
     hqhost::Scene scene;
     hqhost::Mesh& mesh = *scene.At(scene.CreateItem("mesh")).GetMesh();
     const double origin[3] = {0, 0, 0};
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < 3; ++p) {
         mesh.AddPoint(origin);
+    }
     const std::uint32_t corners[3] = {0, 1, 2};
     for (int k = 0; k < 5; ++k) {
         mesh.AddPolygon(hqhost::Code4("FACE"), corners, 3);

@@ -193,8 +193,9 @@ TEST_F(BinaryFormatTest, ManyValuesArriveInOrder) {
     const std::string path = folder.Path("out.bin");
     ASSERT_TRUE(writer.OpenFile(path.c_str()));
     const std::uint32_t count = 100000; // several times the stream's buffer
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t i = 0; i < count; ++i) {
         writer.WriteUInt32(i);
+    }
     EXPECT_FALSE(writer.HasFailed());
     writer.CloseFile();
     const Bytes bytes = ReadFileBytes(path);
@@ -235,8 +236,9 @@ TEST_P(BinaryFormatRunTest, RunArrivesInOrderAmongValues) {
     const std::string path = folder.Path("run.bin");
     ASSERT_TRUE(writer.OpenFile(path.c_str()));
     Bytes run(GetParam().size);
-    for (std::size_t i = 0; i < run.size(); ++i)
+    for (std::size_t i = 0; i < run.size(); ++i) {
         run[i] = std::uint8_t(i * 7 + i / 251);
+    }
     // An odd number of bytes first, so that the run starts anywhere in the buffer.
     writer.WriteCString("ab");
     writer.WriteBytes(run.data(), run.size());
@@ -274,8 +276,9 @@ class UpperCaseFormat : public CHqBinaryFormat {
 public:
     void WriteCString(const char* text) override {
         std::string upper = text;
-        for (char& c : upper)
+        for (char& c : upper) {
             c = char(std::toupper(static_cast<unsigned char>(c)));
+        }
         CHqBinaryFormat::WriteCString(upper.c_str());
     }
 };
@@ -310,14 +313,16 @@ TEST_P(BinaryFormatFullDiskTest, HasFailedSeesTheWriteErrorAndTheEarlierFileStay
     CHqBinaryFormat writer;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         ASSERT_TRUE(writer.OpenFile(path.c_str()));
         const Bytes fitting(GetParam().fitting, 0x33);
         writer.WriteBytes(fitting.data(), fitting.size());
         EXPECT_FALSE(writer.HasFailed()) << "the bytes within the limit were refused";
-        for (std::uint32_t i = 0; i < GetParam().values; ++i)
+        for (std::uint32_t i = 0; i < GetParam().values; ++i) {
             writer.WriteUInt32(i);
+        }
         if (GetParam().runBytes != 0) {
             const Bytes run(GetParam().runBytes, 0x5A);
             writer.WriteBytes(run.data(), run.size());

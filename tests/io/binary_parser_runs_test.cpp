@@ -18,8 +18,9 @@ using BinaryParserRunsTest = ReaderFixture;
 
 Bytes Counting(std::size_t size) {
     Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
         bytes[i] = std::uint8_t(i * 7);
+    }
     return bytes;
 }
 
@@ -44,10 +45,12 @@ TEST_F(BinaryParserRunsTest, ReadUpToAnswersWhatArrivedAndLeavesTheRestOfTheBuff
         ASSERT_TRUE(reader.ReadBytes(nullptr, std::uint32_t(c.skipped)));
         Bytes buffer(std::size_t(c.asked) + 1, 0xEE);
         EXPECT_EQ(reader.ReadUpTo(buffer.data(), c.asked), c.arrived);
-        for (std::size_t i = 0; i < c.arrived; ++i)
+        for (std::size_t i = 0; i < c.arrived; ++i) {
             ASSERT_EQ(buffer[i], bytes[c.skipped + i]) << "byte " << i;
-        for (std::size_t i = c.arrived; i < buffer.size(); ++i)
+        }
+        for (std::size_t i = c.arrived; i < buffer.size(); ++i) {
             ASSERT_EQ(buffer[i], 0xEE) << "byte " << i << " beyond what arrived";
+        }
         reader.CloseFile();
     }
 }

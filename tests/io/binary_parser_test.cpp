@@ -148,16 +148,18 @@ TEST_P(BinaryParserShortReadTest, KeepsWhatArrived) {
         SCOPED_TRACE(available);
         TempFolder folder;
         Bytes bytes;
-        for (std::size_t k = 0; k < available; ++k)
+        for (std::size_t k = 0; k < available; ++k) {
             bytes.push_back(std::uint8_t(0x11 * (k + 1)));
+        }
         const std::string path = folder.Write("short.bin", bytes);
         CHqBinaryParser reader;
         ASSERT_TRUE(reader.OpenFile(path.c_str()));
         std::uint8_t destination[8];
         std::memset(destination, 0xAA, sizeof destination);
         EXPECT_FALSE(c.read(reader, destination));
-        for (std::size_t k = 0; k < 8; ++k)
+        for (std::size_t k = 0; k < 8; ++k) {
             EXPECT_EQ(destination[k], k < available ? bytes[k] : 0xAA) << "byte " << k;
+        }
         EXPECT_FALSE(reader.HasFailed());
         EXPECT_EQ(reader.GetStatus(), 0);
     }
@@ -221,8 +223,9 @@ class BinaryParserSkipTest : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(BinaryParserSkipTest, SkipNeverMovesBackwards) {
     TempFolder folder;
     Bytes bytes(64);
-    for (std::size_t k = 0; k < bytes.size(); ++k)
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
         bytes[k] = std::uint8_t(k);
+    }
     const std::string path = folder.Write("skip.bin", bytes);
     CHqBinaryParser reader;
     ASSERT_TRUE(reader.OpenFile(path.c_str()));
@@ -356,8 +359,9 @@ TEST_F(BinaryParserTest, FilesOf4GiBOrMoreAreRefused) {
     { std::ofstream create(large, std::ios::binary); }
     std::error_code error;
     std::filesystem::resize_file(large, limit, error);
-    if (error)
+    if (error) {
         GTEST_SKIP() << "no sparse file: " << error.message();
+    }
 
     EXPECT_FALSE(reader.OpenFile(large.c_str()));
     EXPECT_EQ(reader.GetStatus(), ResultOutOfBounds);

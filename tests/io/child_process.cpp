@@ -25,8 +25,9 @@ void WriteAll(int descriptor, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t wrote = ::write(descriptor, text.data() + done, text.size() - done);
-        if (wrote <= 0)
+        if (wrote <= 0) {
             return;
+        }
         done += std::size_t(wrote);
     }
 }
@@ -51,11 +52,13 @@ std::string RunWithoutWriteAccess(const std::string& folder,
         if (::geteuid() == 0) {
             // nobody's identifiers on Debian; the child only needs to be someone else than the
             // folder's owner.
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
                 ::_exit(kUnreachable);
+            }
         }
-        if (::access(folder.c_str(), R_OK | X_OK) != 0 || ::access(folder.c_str(), W_OK) == 0)
+        if (::access(folder.c_str(), R_OK | X_OK) != 0 || ::access(folder.c_str(), W_OK) == 0) {
             ::_exit(kUnreachable);
+        }
         WriteAll(channel[1], body());
         ::close(channel[1]);
         ::_exit(0);
@@ -64,8 +67,9 @@ std::string RunWithoutWriteAccess(const std::string& folder,
     std::string answer;
     char chunk[512];
     ssize_t got = 0;
-    while (child > 0 && (got = ::read(channel[0], chunk, sizeof chunk)) > 0)
+    while (child > 0 && (got = ::read(channel[0], chunk, sizeof chunk)) > 0) {
         answer.append(chunk, std::size_t(got));
+    }
     ::close(channel[0]);
     int status = 0;
     const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
@@ -78,8 +82,9 @@ std::string RunWithoutWriteAccess(const std::string& folder,
         skipped = "the folder cannot be reached by a user who may not write into it";
         return "";
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return answer + " (the child process ended abnormally)";
+    }
     return answer;
 }
 

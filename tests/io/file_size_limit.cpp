@@ -11,10 +11,11 @@ FileSizeLimit::FileSizeLimit() {
 #ifdef _WIN32
     const char* given = std::getenv("HQ_FILE_SIZE_LIMIT");
     active_ = given != nullptr && std::strtoull(given, nullptr, 10) == kBytes;
-    if (!active_)
+    if (!active_) {
         reason_ = "a Windows program cannot limit its file sizes; the full-disk test command "
                   "runs it under a limit of " +
                   std::to_string(kBytes) + " bytes";
+    }
 #else
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
@@ -35,8 +36,9 @@ FileSizeLimit::FileSizeLimit() {
 
 FileSizeLimit::~FileSizeLimit() {
 #ifndef _WIN32
-    if (!active_)
+    if (!active_) {
         return;
+    }
     rlimit limit{};
     (void)getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(oldSoft_);

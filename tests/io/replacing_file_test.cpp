@@ -79,10 +79,12 @@ TEST_P(ReplacingFileUncommittedTest, LeavesTheTargetAsItWas) {
         EXPECT_EQ(ReadFileBytes(target), existing ? kEarlier : Bytes{});
         EXPECT_EQ(fs::exists(target), existing);
         Names expected;
-        if (existing)
+        if (existing) {
             expected.push_back("mesh.GoZ");
-        if (file && file->IsOpen())
+        }
+        if (file && file->IsOpen()) {
             expected.push_back(fs::path(file->TemporaryName()).filename().string());
+        }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(folder.Names(), expected);
     }
@@ -167,13 +169,16 @@ TEST(ReplacingFileTest, AFullDiskKeepsTheEarlierFile) {
     CHqReplacingFile file;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         ASSERT_TRUE(file.Open(target)) << file.Error();
         for (std::uint64_t written = 0; written <= 2 * FileSizeLimit::kBytes;
-             written += chunk.size())
-            if (!WriteText(file, chunk))
+             written += chunk.size()) {
+            if (!WriteText(file, chunk)) {
                 break;
+            }
+        }
         EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(file.Error().find("\"" + target + "\": writing the file failed ("), 0u)
@@ -190,10 +195,12 @@ TEST(ReplacingFileTest, AReadOnlyFileIsRefusedAtOpen) {
     const std::string target = folder.Write("mesh.GoZ", kEarlier);
     const auto refused = [&]() -> std::string {
         CHqReplacingFile file;
-        if (file.Open(target))
+        if (file.Open(target)) {
             return "a read-only file was opened to be replaced";
-        if (file.Error().find("\"" + target + "\": cannot be opened for writing (") != 0)
+        }
+        if (file.Error().find("\"" + target + "\": cannot be opened for writing (") != 0) {
             return "unexpected error: " + file.Error();
+        }
         return "";
     };
 #ifdef _WIN32
@@ -201,19 +208,22 @@ TEST(ReplacingFileTest, AReadOnlyFileIsRefusedAtOpen) {
     HANDLE writable = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     std::string failure;
-    if (writable != INVALID_HANDLE_VALUE)
+    if (writable != INVALID_HANDLE_VALUE) {
         CloseHandle(writable);
-    else
+    } else {
         failure = refused();
+    }
     (void)SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (writable != INVALID_HANDLE_VALUE)
+    if (writable != INVALID_HANDLE_VALUE) {
         GTEST_SKIP() << "the read-only attribute does not stop writing here (Wine run as root)";
+    }
 #else
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::string skipped;
     const std::string failure = RunWithoutWriteAccess(folder.Folder().string(), refused, skipped);
-    if (!skipped.empty())
+    if (!skipped.empty()) {
         GTEST_SKIP() << skipped;
+    }
 #endif
     EXPECT_EQ(failure, "");
     EXPECT_EQ(ReadFileBytes(target), kEarlier);
@@ -231,15 +241,18 @@ TEST(ReplacingFileTest, AFolderThatMayNotBeWrittenKeepsTheEarlierFile) {
         folder.Folder().string(),
         [&]() -> std::string {
             CHqReplacingFile file;
-            if (file.Open(target))
+            if (file.Open(target)) {
                 return "the file opened in a folder that may not be written";
-            if (file.Error().find("no new file can be made in the folder") == std::string::npos)
+            }
+            if (file.Error().find("no new file can be made in the folder") == std::string::npos) {
                 return "unexpected error: " + file.Error();
+            }
             return "";
         },
         skipped);
-    if (!skipped.empty())
+    if (!skipped.empty()) {
         GTEST_SKIP() << skipped;
+    }
     EXPECT_EQ(failure, "");
     EXPECT_EQ(ReadFileBytes(target), kEarlier);
     EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
@@ -301,8 +314,9 @@ TEST(ReplacingFileTest, APipeIsWrittenInPlace) {
     if (!opened) {
         // The reader waits for a writer; one must come for it to end.
         FILE* unblock = std::fopen(pipe.c_str(), "wb");
-        if (unblock != nullptr)
+        if (unblock != nullptr) {
             std::fclose(unblock);
+        }
     }
     reader.join();
     ASSERT_TRUE(opened) << file.Error();
@@ -355,8 +369,9 @@ INSTANTIATE_TEST_SUITE_P(Writes, WriteReplacingTest,
                                                       [](std::ostream& out) {
                                                           // Single characters and a run larger than
                                                           // the stream's buffer.
-                                                          for (int i = 0; i < 1000; ++i)
+                                                          for (int i = 0; i < 1000; ++i) {
                                                               out << 'v';
+                                                          }
                                                           out << std::string(199000, 'v');
                                                       },
                                                       "", false},
@@ -380,8 +395,9 @@ TEST(WriteReplacingTest, AFullDiskNamesTheFileAndTheCause) {
     std::string error;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         error = HqWriteReplacing(
             target, [](std::ostream& out) { out << std::string(2 * FileSizeLimit::kBytes, 'x'); });
     }

@@ -20,8 +20,9 @@ inline std::size_t SweepEachHostCall(const std::map<std::string, unsigned>& coun
             SCOPED_TRACE(::testing::Message() << operation << " call " << nth << " of " << calls);
             ++runs;
             run(operation, nth);
-            if (::testing::Test::HasFailure())
+            if (::testing::Test::HasFailure()) {
                 return runs;
+            }
         }
     }
     return runs;

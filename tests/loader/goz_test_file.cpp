@@ -17,8 +17,9 @@ GoZTestFile& GoZTestFile::U16(std::uint16_t value) {
 }
 
 GoZTestFile& GoZTestFile::U32(std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
+    for (int shift = 0; shift < 32; shift += 8) {
         bytes_.push_back(std::uint8_t(value >> shift));
+    }
     return *this;
 }
 
@@ -50,23 +51,26 @@ GoZTestFile& GoZTestFile::BlockHeader(std::uint32_t identifier, std::uint32_t le
 
 GoZTestFile& GoZTestFile::Points(const std::vector<Point>& points) {
     BlockHeader(10001, std::uint32_t(16 + 12 * points.size()), std::uint32_t(points.size()));
-    for (const Point& p : points)
+    for (const Point& p : points) {
         F32(p[0]).F32(FlippedSign(p[1])).F32(FlippedSign(p[2]));
+    }
     return *this;
 }
 
 GoZTestFile& GoZTestFile::Polygons(const std::vector<Polygon>& polygons) {
     BlockHeader(20001, std::uint32_t(16 + 16 * polygons.size()), std::uint32_t(polygons.size()));
-    for (const Polygon& p : polygons)
+    for (const Polygon& p : polygons) {
         I32(p[0]).I32(p[1]).I32(p[2]).I32(p[3]);
+    }
     return *this;
 }
 
 GoZTestFile& GoZTestFile::Uvs(const std::vector<Uv>& uvs, std::int64_t count) {
     const std::uint32_t polygons = count < 0 ? std::uint32_t(uvs.size() / 4) : std::uint32_t(count);
     BlockHeader(25001, std::uint32_t(16 + 8 * uvs.size()), polygons);
-    for (const Uv& uv : uvs)
+    for (const Uv& uv : uvs) {
         F32(uv[0]).F32(1.0f - uv[1]);
+    }
     return *this;
 }
 
@@ -82,22 +86,25 @@ GoZTestFile& GoZTestFile::Payload(std::uint32_t identifier, const std::string& p
 
 GoZTestFile& GoZTestFile::Colours(const std::vector<std::array<std::uint8_t, 3>>& rgb) {
     BlockHeader(35001, std::uint32_t(16 + 4 * rgb.size()), std::uint32_t(rgb.size()));
-    for (const auto& c : rgb)
+    for (const auto& c : rgb) {
         bytes_.insert(bytes_.end(), {c[2], c[1], c[0], 0});
+    }
     return *this;
 }
 
 GoZTestFile& GoZTestFile::Masks(const std::vector<std::uint16_t>& masks) {
     BlockHeader(30002, std::uint32_t(16 + 2 * masks.size()), std::uint32_t(masks.size()));
-    for (std::uint16_t m : masks)
+    for (std::uint16_t m : masks) {
         U16(m);
+    }
     return *this;
 }
 
 GoZTestFile& GoZTestFile::Groups(const std::vector<std::uint16_t>& groups) {
     BlockHeader(40001, std::uint32_t(16 + 2 * groups.size()), std::uint32_t(groups.size()));
-    for (std::uint16_t g : groups)
+    for (std::uint16_t g : groups) {
         U16(g);
+    }
     return *this;
 }
 

@@ -9,8 +9,9 @@ LoadSession::~LoadSession() {
 }
 
 bool ScriptedLoader::ParseStep(hqresult& status) {
-    if (steps++ == 0 && build)
+    if (steps++ == 0 && build) {
         build(*this);
+    }
     status = stepStatus;
     return stepAgain;
 }
@@ -23,16 +24,19 @@ int NthItemOfType(const hqhost::Scene& scene, const std::string& typeName, std::
 std::vector<int> ItemsOfType(const hqhost::Scene& scene, const std::string& typeName) {
     std::vector<int> found;
     const int type = scene.Types().Find(typeName);
-    for (std::size_t item = 0; item < scene.ItemCount(); ++item)
-        if (type >= 0 && scene.IsA(int(item), type))
+    for (std::size_t item = 0; item < scene.ItemCount(); ++item) {
+        if (type >= 0 && scene.IsA(int(item), type)) {
             found.push_back(int(item));
+        }
+    }
     return found;
 }
 
 hqhost::ChannelValue SetupValue(const hqhost::Scene& scene, int item, const std::string& channel) {
     const int index = scene.Types().Type(scene.At(item).Type()).FindChannel(channel);
-    if (index < 0)
+    if (index < 0) {
         return {};
+    }
     return scene.Read(item, scene.FindAction("setup"), index);
 }
 

@@ -28,8 +28,9 @@ public:
         loader_ = static_cast<vt_IHqLoader**>(factory_.Spawn(&IID_IHqLoader));
     }
     ~HostedLoader() {
-        if (loader_ != nullptr)
+        if (loader_ != nullptr) {
             HqRelease(loader_);
+        }
     }
     HostedLoader(const HostedLoader&) = delete;
     HostedLoader& operator=(const HostedLoader&) = delete;
@@ -69,8 +70,9 @@ public:
     hqresult Load(HostedLoader<T>& loader, const std::string& path, hqhost::Scene& scene,
                   void* monitor = nullptr) {
         hqresult result = loader.TestFile(path, host.NewLoaderInfo());
-        if (HqSucceeded(result))
+        if (HqSucceeded(result)) {
             result = loader.LoadScene(monitor, host.SceneObject(scene));
+        }
         loader.ReleaseLoad();
         return result;
     }

@@ -27,15 +27,18 @@ protected:
     // A mesh of four points and the quad 0 1 3 2 plus the triangle 1 3 0 (both share 0, 1, 3).
     static void Square(ScriptedLoader& l) {
         l.AddMesh();
-        for (const float* p : {kOrigin, kX, kY, kXY})
+        for (const float* p : {kOrigin, kX, kY, kXY}) {
             l.AddPoint(p);
+        }
         l.BeginPolygon(kPolygonTypeFace);
-        for (std::uint32_t corner : {0u, 1u, 3u, 2u})
+        for (std::uint32_t corner : {0u, 1u, 3u, 2u}) {
             l.AddPolygonVertex(corner);
+        }
         l.EndPolygon(false);
         l.BeginPolygon(kPolygonTypeFace);
-        for (std::uint32_t corner : {1u, 3u, 0u})
+        for (std::uint32_t corner : {1u, 3u, 0u}) {
             l.AddPolygonVertex(corner);
+        }
         l.EndPolygon(false);
     }
 };

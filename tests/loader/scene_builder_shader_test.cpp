@@ -19,8 +19,9 @@ protected:
 
     std::vector<std::string> ChildTypes(const Scene& scene, int parent) {
         std::vector<std::string> types;
-        for (int child : scene.At(parent).Children())
+        for (int child : scene.At(parent).Children()) {
             types.push_back(TypeName(scene, child));
+        }
         return types;
     }
 
@@ -118,10 +119,11 @@ TEST_F(SceneBuilderShaderTest, EveryLayerUnderTheRenderItemGoesWhereTheDefaultSh
                   }),
             ResultOk);
         std::vector<std::string> order;
-        for (int child : scene.At(render).Children())
+        for (int child : scene.At(render).Children()) {
             order.push_back(TypeName(scene, child) == "mask"
                                 ? std::get<std::string>(SetupValue(scene, child, "ptag"))
                                 : TypeName(scene, child));
+        }
         EXPECT_EQ(order, c.expected);
     }
 }
@@ -133,11 +135,12 @@ TEST_F(SceneBuilderShaderTest, GroupPlacementBeforeAnyGroupFailsWithNotFound) {
         const std::size_t before = scene.ItemCount();
         EXPECT_EQ(Build(scene,
                         [&](ScriptedLoader& l) {
-                            if (material)
+                            if (material) {
                                 l.AddMaterial("A", CHqSceneBuilder::kPlaceInGroup,
                                               "advancedMaterial");
-                            else
+                            } else {
                                 l.AddImageMap(image.c_str(), "diffColor", "Texture", 1);
+                            }
                         }),
                   ResultNotFound);
         EXPECT_EQ(scene.ItemCount(), before);

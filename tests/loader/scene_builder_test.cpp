@@ -15,8 +15,9 @@ using hqhost::Scene;
 // A scene without the user's defaults holding one polyRender with children of these types.
 int AddRenderWithChildren(Scene& scene, const std::vector<const char*>& children) {
     const int render = scene.CreateItem("polyRender");
-    for (const char* type : children)
+    for (const char* type : children) {
         scene.SetParent(scene.CreateItem(type), render);
+    }
     return render;
 }
 
@@ -47,8 +48,9 @@ TEST_F(SceneBuilderTest, SceneWithoutPolyRenderGetsANewPolyRender) {
     for (const Case& c : {Case{"render item only", true}, Case{"empty scene", false}}) {
         SCOPED_TRACE(c.name);
         Scene& scene = NewScene(false);
-        if (c.withRender)
+        if (c.withRender) {
             scene.CreateItem("render");
+        }
         EXPECT_EQ(Build(scene, nullptr), ResultOk);
         const std::vector<int> made = ItemsOfType(scene, "polyRender");
         ASSERT_EQ(made.size(), 1u);
@@ -124,8 +126,9 @@ TEST_F(SceneBuilderTest, SceneItemIsFoundOrMadeOnceAndTheCurrentItemKept) {
     for (bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "scene item exists" : "no scene item");
         Scene& scene = NewScene();
-        if (existing)
+        if (existing) {
             scene.CreateItem("scene");
+        }
         std::uint32_t first = 0, second = 0, current = 99;
         EXPECT_EQ(Build(scene,
                         [&](ScriptedLoader& l) {
@@ -227,8 +230,9 @@ TEST_F(SceneBuilderTest, ChannelWriteFailures) {
                         [&](ScriptedLoader& l) {
                             l.AddMaterial("Skin", CHqSceneBuilder::kPlaceUnderRender,
                                           "advancedMaterial");
-                            if (c.fault != nullptr)
+                            if (c.fault != nullptr) {
                                 session.host.faults.Fail(c.fault, std::uint32_t(kInjected));
+                            }
                             c.write(l);
                         }),
                   c.expected);

@@ -30,8 +30,9 @@ protected:
     // TestFile and LoadScene as the host calls them, without the ReleaseLoad.
     hqresult TestAndLoad(void* monitor = nullptr) {
         const hqresult tested = loader->TestFile(path, session.host.NewLoaderInfo());
-        if (HqFailed(tested))
+        if (HqFailed(tested)) {
             return tested;
+        }
         return loader->LoadScene(monitor, session.host.SceneObject(scene));
     }
 

@@ -12,9 +12,11 @@ void FakeObject::Offer(const HqGuid* iid, const void* table) {
 }
 
 void* FakeObject::Face(const HqGuid* iid) {
-    for (Record& face : faces_)
-        if (iid == nullptr || (face.iid != nullptr && *face.iid == *iid))
+    for (Record& face : faces_) {
+        if (iid == nullptr || (face.iid != nullptr && *face.iid == *iid)) {
             return &face;
+        }
+    }
     return nullptr;
 }
 
@@ -34,17 +36,21 @@ hqresult FakeObject::QueryInterface(void* self, const HqGuid* iid, void** out) {
     {
         std::lock_guard<std::mutex> guard(object->mutex_);
         ++object->queries_[*iid];
-        if (object->refused_.count(*iid) != 0)
+        if (object->refused_.count(*iid) != 0) {
             return ResultNoInterface;
+        }
         auto found = object->delegates_.find(*iid);
-        if (found != object->delegates_.end())
+        if (found != object->delegates_.end()) {
             delegate = found->second;
+        }
     }
-    if (delegate != nullptr)
+    if (delegate != nullptr) {
         return QueryInterface(delegate->Face(iid), iid, out);
+    }
     void* face = *iid == IID_IHqUnknown ? object->Face(nullptr) : object->Face(iid);
-    if (face == nullptr)
+    if (face == nullptr) {
         return ResultNoInterface;
+    }
     ++object->refs_;
     *out = face;
     return ResultOk;
@@ -71,9 +77,11 @@ FakeHost::~FakeHost() = default;
 std::vector<std::string> FakeHost::LeakReport() {
     std::lock_guard<std::mutex> guard(mutex_);
     std::vector<std::string> leaks;
-    for (auto& object : objects_)
-        if (object->Refs() != 0)
+    for (auto& object : objects_) {
+        if (object->Refs() != 0) {
             leaks.push_back(object->Name() + "=" + std::to_string(object->Refs()));
+        }
+    }
     return leaks;
 }
 
@@ -94,16 +102,19 @@ public:
 private:
     const HqGuid* Copy(const HqGuid& id) {
         std::lock_guard<std::mutex> guard(mutex_);
-        for (const HqGuid& known : copies_)
-            if (known == id)
+        for (const HqGuid& known : copies_) {
+            if (known == id) {
                 return &known;
+            }
+        }
         copies_.push_back(id);
         return &copies_.back();
     }
     static hqresult FromText(void* self, const char* text, const HqGuid** id) {
         HqGuid parsed{};
-        if (!HqGuidFromText(text, parsed))
+        if (!HqGuidFromText(text, parsed)) {
             return ResultNotFound;
+        }
         *id = static_cast<FakeIdentifiers*>(Of(self))->Copy(parsed);
         return ResultOk;
     }
@@ -181,7 +192,8 @@ FakeObject* FakeHost::MakeContext(bool withThreads) {
     }
     // The services' creation references are the host's own; the context holds them.
     HqRelease(identifiers->Face());
-    if (threads != nullptr)
+    if (threads != nullptr) {
         HqRelease(threads->Face());
+    }
     return context;
 }

@@ -11,8 +11,9 @@ namespace {
 
 TEST(InterfaceIds, EveryIdentifierIsDistinct) {
     std::set<HqGuid> seen;
-    for (int i = 0; i < kHqInterfaceIdCount; ++i)
+    for (int i = 0; i < kHqInterfaceIdCount; ++i) {
         EXPECT_TRUE(seen.insert(*kHqInterfaceIds[i].id).second) << kHqInterfaceIds[i].name;
+    }
     // The unknown one, 30 wrapped host interfaces, the module's and servers' five, the
     // identifier and thread services, and the four services with identifiers of our own.
     EXPECT_EQ(kHqInterfaceIdCount, 1 + 30 + 5 + 2 + 4);

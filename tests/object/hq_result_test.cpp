@@ -36,8 +36,9 @@ TEST(ResultCode, NamedConstantsHaveTheHostsBitPatterns) {
 }
 
 TEST(ResultCode, TopBitAloneDecidesFailure) {
-    for (const NamedCode& c : kNamedCodes)
+    for (const NamedCode& c : kNamedCodes) {
         EXPECT_EQ(HqFailed(c.code), (c.bits & 0x80000000u) != 0) << c.name;
+    }
     EXPECT_TRUE(HqSucceeded(ResultNoValue));
     EXPECT_FALSE(HqFailed(HqCode(0x7FFFFFFFu)));
     EXPECT_TRUE(HqFailed(HqCode(0xFFFFFFFFu)));

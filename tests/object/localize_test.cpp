@@ -23,8 +23,9 @@ public:
             };
             t.Parent = [](void* self, void** out) -> hqresult {
                 auto* item = static_cast<FakeItem*>(Of(self));
-                if (item->parent == nullptr)
+                if (item->parent == nullptr) {
                     return ResultNotFound;
+                }
                 HqAddRef(item->parent->Face());
                 *out = item->parent->Face();
                 return ResultOk;
@@ -32,8 +33,9 @@ public:
             return t;
         }();
         static const vt_IHqStringTag tags = FakeTable<vt_IHqStringTag>();
-        if (withItem)
+        if (withItem) {
             Offer(&IID_IHqItem, &table);
+        }
         Offer(&IID_IHqStringTag, &tags);
     }
     FakeObject* parent = nullptr;
@@ -150,8 +152,9 @@ TEST_P(WrapperTableTest, KeepsTheHostsCountAsItsTableSays) {
     EXPECT_EQ(b->Refs(), 1);
     EXPECT_EQ(tagsOnly->Refs(), 1);
     for (FakeObject* o : {static_cast<FakeObject*>(a), static_cast<FakeObject*>(b),
-                          static_cast<FakeObject*>(tagsOnly)})
+                          static_cast<FakeObject*>(tagsOnly)}) {
         HqRelease(o->Face());
+    }
     EXPECT_NO_LEAKS(host);
 }
 

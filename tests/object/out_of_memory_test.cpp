@@ -105,8 +105,9 @@ protected:
             EXPECT_NO_THROW(result = call());
             allocationsBeforeFailure = -1;
             check(result);
-            if (!failed)
+            if (!failed) {
                 break;
+            }
             ASSERT_LT(n, 1000) << "the call never gets through";
         }
     }
@@ -122,8 +123,9 @@ TEST_F(OutOfMemoryTest, ObjectInterfaceIsMadeOrRefused) {
             void* out = object;
             const hqresult result = HqQueryInterface(object, IID_IHqObject, &out);
             EXPECT_EQ(out == nullptr, HqFailed(result));
-            if (out != nullptr)
+            if (out != nullptr) {
                 HqRelease(out);
+            }
             return result;
         },
         [&](hqresult result) {

@@ -26,8 +26,9 @@ public:
         return ResultOk;
     }
     hqresult SetName(const char* name) {
-        if (name == nullptr)
+        if (name == nullptr) {
             HqRaise(ResultOutOfBounds);
+        }
         return ResultOk;
     }
     hqresult PointCount(std::uint32_t* count) {
@@ -101,8 +102,9 @@ TEST_F(PolymorphTest, SlotsOfOneObjectLeadToEachOther) {
     EXPECT_EQ(fromItem, item);
     EXPECT_EQ(fromMesh, item);
     EXPECT_EQ(Query(item, IID_IHqMesh), mesh);
-    for (void* p : {fromItem, fromMesh, mesh, item, mesh})
+    for (void* p : {fromItem, fromMesh, mesh, item, mesh}) {
         HqRelease(p);
+    }
     EXPECT_EQ(Widget::destroyed, 1);
 }
 
@@ -174,8 +176,9 @@ public:
     }
 
     static void Raise() {
-        if (raise != nullptr)
+        if (raise != nullptr) {
             raise();
+        }
     }
     static inline void (*raise)() = nullptr;
     static inline int released = 0;

@@ -68,15 +68,18 @@ inline StressOutcome RunSpawnStress(CHqGlobalCache& cache, int threadCount, int 
                 HqAddRef(object);
                 auto typed = static_cast<vt_IHqMesh**>(mesh);
                 std::uint32_t points = 0;
-                if ((*typed)->PointCount(typed, &points) != ResultOk || points != 1)
+                if ((*typed)->PointCount(typed, &points) != ResultOk || points != 1) {
                     ++failures;
+                }
                 void* sharedMesh = nullptr;
-                if (HqQueryInterface(shared, IID_IHqMesh, &sharedMesh) != ResultOk)
+                if (HqQueryInterface(shared, IID_IHqMesh, &sharedMesh) != ResultOk) {
                     ++failures;
+                }
                 void* described = nullptr;
                 if (round % 8 == 0 &&
-                    HqQueryInterface(shared, IID_IHqObject, &described) == ResultOk)
+                    HqQueryInterface(shared, IID_IHqObject, &described) == ResultOk) {
                     HqRelease(described);
+                }
                 HqRelease(sharedMesh);
                 HqRelease(object);
                 HqRelease(mesh);
@@ -84,12 +87,14 @@ inline StressOutcome RunSpawnStress(CHqGlobalCache& cache, int threadCount, int 
             }
         });
     }
-    for (auto& thread : threads)
+    for (auto& thread : threads) {
         thread.join();
+    }
     outcome.failures = failures.load();
     outcome.lock = locks[0];
-    for (vt_IHqLock** lock : locks)
+    for (vt_IHqLock** lock : locks) {
         outcome.sameLock = outcome.sameLock && lock == locks[0];
+    }
     outcome.liveBeforeSharedRelease = factory.LiveObjects();
     HqRelease(shared);
     outcome.liveAfter = factory.LiveObjects();

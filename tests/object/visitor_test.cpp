@@ -22,8 +22,9 @@ public:
             };
             t.Enumerate = [](void* self, void* visitor, std::int32_t, void*) -> hqresult {
                 auto* maps = static_cast<FakeMaps*>(Of(self));
-                if (maps->keep != nullptr)
+                if (maps->keep != nullptr) {
                     return ResultFailed;
+                }
                 auto typed = static_cast<vt_IHqVisitor**>(visitor);
                 if (maps->keepVisitor) {
                     HqAddRef(visitor);
@@ -33,8 +34,9 @@ public:
                     maps->current = i;
                     ++maps->visits;
                     maps->last = (*typed)->Visit(typed);
-                    if (HqFailed(maps->last))
+                    if (HqFailed(maps->last)) {
                         break;
+                    }
                 }
                 return ResultOk;
             };
@@ -126,8 +128,9 @@ TEST_F(VisitorTest, HostReferenceOutlivingTheAdapterReachesNoVisitor) {
 class ExhaustedVisitor : public CHqImpl_AbstractVisitor {
 public:
     hqresult VisitOne() override {
-        if (++calls == 2)
+        if (++calls == 2) {
             throw std::bad_alloc();
+        }
         return ResultOk;
     }
     int calls = 0;

@@ -21,8 +21,9 @@ class GoZLoaderBuildTest : public GoZLoaderTest {
 protected:
     std::vector<std::string> ChildTypes(const Scene& scene, int parent) {
         std::vector<std::string> types;
-        for (int child : scene.At(parent).Children())
+        for (int child : scene.At(parent).Children()) {
             types.push_back(TypeName(scene, child));
+        }
         return types;
     }
 
@@ -107,12 +108,13 @@ TEST_F(GoZLoaderBuildTest, TextureBlocksGiveImageMapsAfterTheMaterialInAFixedOrd
         SCOPED_TRACE(c.name);
         GoZTestFile file;
         file.Header().Points({{1, 1, 1}});
-        for (std::uint32_t block : c.blocks)
+        for (std::uint32_t block : c.blocks) {
             file.Text(block,
                       block == 45001   ? diffuse
                       : block == 50001 ? normal
                                        : displace,
                       block == 55001 ? 2.0f : 0.0f);
+        }
         file.End();
         Scene* scene = nullptr;
         ASSERT_EQ(Load(file, scene), ResultOk);
@@ -182,8 +184,9 @@ TEST_F(GoZLoaderBuildTest, LastTextureBlockOfAKindWins) {
     ASSERT_EQ(Load(file, scene), ResultOk);
     const std::vector<int> layers = ItemsOfType(*scene, "imageMap");
     ASSERT_EQ(layers.size(), 2u);
-    for (int layer : layers)
+    for (int layer : layers) {
         EXPECT_EQ(SetupValue(*scene, scene->Image(layer), "filename"), ChannelValue(second));
+    }
     EXPECT_EQ(SetupValue(*scene, layers[1], "max"), ChannelValue(3.0));
 }
 

@@ -31,17 +31,21 @@ constexpr hqresult kAnyBindingCode = HqCode(0x8000FFFFu);
 hqresult ExpectedResult(const std::string& operation) {
     if (StartsWith(operation, "Log") || StartsWith(operation, "Message") ||
         operation == "ThreadService.Test" || StartsWith(operation, "Monitor.") ||
-        StartsWith(operation, "Lock."))
+        StartsWith(operation, "Lock.")) {
         return ResultOk;
-    if (operation.find(".QueryInterface") != std::string::npos)
+    }
+    if (operation.find(".QueryInterface") != std::string::npos) {
         return kAnyBindingCode;
+    }
     static const std::set<std::string> failed = {
         "ChannelWrite.Double", "ChannelWrite.Integer", "ChannelWrite.String", "Scene.GraphByName",
         "Mesh.PointAccessor",  "Mesh.PolygonAccessor", "Mesh.MapAccessor"};
-    if (failed.count(operation) != 0)
+    if (failed.count(operation) != 0) {
         return ResultFailed;
-    if (operation == "Scene.ChannelWriter")
+    }
+    if (operation == "Scene.ChannelWriter") {
         return ResultNotBound;
+    }
     return kInjected;
 }
 
@@ -123,8 +127,9 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
             }
             // What was made before the failure stays, in the order a sound load makes it.
             ASSERT_LE(scene->ItemCount(), reference->ItemCount());
-            for (std::size_t item = 0; item < scene->ItemCount(); ++item)
+            for (std::size_t item = 0; item < scene->ItemCount(); ++item) {
                 EXPECT_EQ(TypeName(*scene, int(item)), TypeName(*reference, int(item)));
+            }
             EXPECT_EQ(session.host.Errors(), "");
         });
     EXPECT_GT(cases, 300u) << "every call of every operation";

@@ -82,7 +82,7 @@ TEST_F(GoZLoaderForeignTest, WedgeFromAnotherExporterLoadsWithWhatTheFileHolds) 
     // Every corner reads back the UV its own pair holds, v mirrored.
     const std::size_t map = mesh.FindMap(kMapTypeUV, "Texture");
     ASSERT_NE(map, Mesh::kNone);
-    for (std::size_t k = 0; k < 7; ++k)
+    for (std::size_t k = 0; k < 7; ++k) {
         for (std::size_t c = 0; c < mesh.PolygonSize(k); ++c) {
             SCOPED_TRACE(::testing::Message() << "polygon " << k << " corner " << c);
             float uv[2] = {};
@@ -92,6 +92,7 @@ TEST_F(GoZLoaderForeignTest, WedgeFromAnotherExporterLoadsWithWhatTheFileHolds) 
             EXPECT_EQ(uv[0], StoredFloat(bytes, pair));
             EXPECT_EQ(uv[1], 1.0f - StoredFloat(bytes, pair + 4));
         }
+    }
 
     // Every point has the colour and mask its entries hold, every polygon the group.
     const std::size_t colours = mesh.FindMap(HqFourCC("RGBA"), "Polypaint");
@@ -102,9 +103,10 @@ TEST_F(GoZLoaderForeignTest, WedgeFromAnotherExporterLoadsWithWhatTheFileHolds) 
         SCOPED_TRACE(p);
         const float* rgba = mesh.Map(colours).PointValue(p);
         ASSERT_NE(rgba, nullptr);
-        for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 3; ++c) {
             EXPECT_EQ(rgba[c], float(bytes[kColoursAt + 4 * p + 2 - c]) / 255.0f)
                 << "channel " << c;
+        }
         EXPECT_EQ(rgba[3], 1.0f);
         const float* weight = mesh.Map(masks).PointValue(p);
         ASSERT_NE(weight, nullptr);

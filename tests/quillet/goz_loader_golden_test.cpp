@@ -27,11 +27,13 @@ std::string ReadText(const std::string& path) {
 void NameTheFolder(hqhost::SceneJson& value, const std::string& folder) {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
-        if (text.rfind(folder, 0) == 0)
+        if (text.rfind(folder, 0) == 0) {
             value = "$FILES/" + text.substr(folder.size());
+        }
     } else if (value.is_structured()) {
-        for (hqhost::SceneJson& element : value)
+        for (hqhost::SceneJson& element : value) {
             NameTheFolder(element, folder);
+        }
     }
 }
 

@@ -40,8 +40,9 @@ const PointValues kSixColourValues = {Colour(255, 0, 0),   Colour(0, 255, 0),
 const std::vector<std::uint16_t> kSixMasks = {0, 65535, 32768, 1, 65534, 12345};
 PointValues Weights(const std::vector<std::uint16_t>& masks, std::size_t points = 6) {
     PointValues values(points);
-    for (std::size_t i = 0; i < masks.size() && i < points; ++i)
+    for (std::size_t i = 0; i < masks.size() && i < points; ++i) {
         values[i] = {float(1.0 - masks[i] / 65535.0)};
+    }
     return values;
 }
 
@@ -60,12 +61,15 @@ class GoZLoaderPaintTest : public GoZLoaderTest,
 
 std::optional<PointValues> MapValues(const Mesh& mesh, std::uint32_t type, const char* name) {
     const std::size_t map = mesh.FindMap(type, name);
-    if (map == Mesh::kNone)
+    if (map == Mesh::kNone) {
         return std::nullopt;
+    }
     PointValues values(mesh.PointCount());
-    for (std::size_t p = 0; p < mesh.PointCount(); ++p)
-        if (const float* v = mesh.Map(map).PointValue(p))
+    for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+        if (const float* v = mesh.Map(map).PointValue(p)) {
             values[p].assign(v, v + mesh.Map(map).Dimension());
+        }
+    }
     return values;
 }
 

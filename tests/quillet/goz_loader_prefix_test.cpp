@@ -32,8 +32,9 @@ protected:
             // reading stops before it and nothing reaches the scene.
             EXPECT_EQ(result, size < 32 ? ResultFailed : ResultOk);
             EXPECT_EQ(hqhost::DumpScene(*scene), untouched);
-            if (HasFailure())
+            if (HasFailure()) {
                 return;
+            }
         }
 
         // The same bytes again after all the truncated ones: the loader carries nothing over.

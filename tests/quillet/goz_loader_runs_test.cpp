@@ -54,8 +54,9 @@ TEST_F(GoZLoaderTest, BlocksLargerThanAReadRunArriveWholeAndInOrder) {
     ASSERT_EQ(mesh.PolygonCount(), kQuads);
     for (std::size_t p : {std::size_t(0), strip.points.size() / 2, strip.points.size() - 1}) {
         SCOPED_TRACE(p);
-        for (int axis = 0; axis < 3; ++axis)
+        for (int axis = 0; axis < 3; ++axis) {
             EXPECT_EQ(mesh.Position(p)[axis], strip.points[p][std::size_t(axis)]);
+        }
     }
     const std::size_t uvMap = mesh.FindMap(kMapTypeUV, "Texture");
     ASSERT_NE(uvMap, Mesh::kNone);
@@ -86,8 +87,9 @@ TEST_F(GoZLoaderTest, BlockCutShortInALaterRunEndsTheReadingWithoutBuilding) {
         SCOPED_TRACE(c.name);
         GoZTestFile full;
         full.Header().Points(strip.points);
-        if (c.withPolygons)
+        if (c.withPolygons) {
             full.Polygons(strip.polygons);
+        }
         std::vector<std::uint8_t> bytes = full.Bytes();
         const std::size_t payloadEnd = bytes.size();
         const std::size_t payloadSize =

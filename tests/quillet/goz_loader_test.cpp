@@ -215,8 +215,9 @@ TEST_F(GoZLoaderTest, TextsAreCutAtTheirFirstNulAndTheLastBlockOfAKindWins) {
         SCOPED_TRACE(c.name);
         GoZTestFile file;
         file.Header();
-        for (const std::string& payload : c.payloads)
+        for (const std::string& payload : c.payloads) {
             file.Payload(1, payload);
+        }
         file.Points({{1, 1, 1}}).End();
         Scene* scene = nullptr;
         EXPECT_EQ(Load(file, scene), ResultOk);
@@ -242,8 +243,9 @@ TEST_F(GoZLoaderTest, CountsPromisingMoreThanTheFileHoldsEndTheReadingWithoutBui
         SCOPED_TRACE(c.name);
         GoZTestFile file;
         file.Header().Points({{1, 1, 1}}).BlockHeader(c.identifier, 100, c.count);
-        for (int n = 0; n < 8; ++n)
+        for (int n = 0; n < 8; ++n) {
             file.F32(0.5f);
+        }
         file.End();
         Scene* scene = nullptr;
         EXPECT_EQ(Load(file, scene), ResultOk);

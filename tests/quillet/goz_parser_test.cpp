@@ -55,8 +55,9 @@ TEST(GoZParserPrefixTest, TruncatedBlockHeaderIsAShortRead) {
         std::memset(&header, 0xAA, sizeof header);
         EXPECT_FALSE(reader.ReadBlockHeader(header));
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&header);
-        for (std::size_t k = 0; k < sizeof header; ++k)
+        for (std::size_t k = 0; k < sizeof header; ++k) {
             EXPECT_EQ(bytes[k], k < size ? full[k] : 0xAA) << "byte " << k;
+        }
     }
 }
 
@@ -74,8 +75,9 @@ TEST_F(GoZParserTest, ReadsTheWorkedExampleBack) {
         writer.WritePoint(0, 1, 0);
         writer.WriteBlockHeader(kGoZPolygonsBlock, std::uint32_t(GoZPolygonsBlockLength(1)), 1,
                                 0.0f);
-        for (std::int32_t index : {0, 1, 2, kGoZUnusedCorner})
+        for (std::int32_t index : {0, 1, 2, kGoZUnusedCorner}) {
             writer.WriteUInt32(std::uint32_t(index));
+        }
         writer.WriteEndBlock();
         ASSERT_FALSE(writer.HasFailed());
     }
@@ -141,8 +143,9 @@ TEST_F(GoZParserTest, SkipsWrittenBlocksByTheirLength) {
     GoZBlockHeader block{};
     while (reader.ReadBlockHeader(block)) {
         identifiers.push_back(block.identifier);
-        if (block.identifier == kGoZEndBlock)
+        if (block.identifier == kGoZEndBlock) {
             break;
+        }
         std::uint32_t payload = 0;
         ASSERT_TRUE(GoZPayloadSize(block.length, payload));
         std::vector<char> text(payload);

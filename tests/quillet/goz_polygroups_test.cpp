@@ -37,13 +37,15 @@ TEST(GoZPolygroupsTest, UntaggedPolygonsBeforeAndAfterTheFirstTagAreInNoGroup) {
 TEST(GoZPolygroupsTest, EveryPolygonOfALargeMeshGetsItsId) {
     CGoZPolygroups groups;
     constexpr std::size_t kPolygons = 100003;
-    for (std::size_t k = 0; k < kPolygons; ++k)
+    for (std::size_t k = 0; k < kPolygons; ++k) {
         groups.Add(std::to_string(k % 1000).c_str());
+    }
     ASSERT_TRUE(groups.AssignIds());
     const std::vector<std::uint16_t> ids = Ids(groups);
     ASSERT_EQ(ids.size(), kPolygons);
-    for (std::size_t k = 0; k < kPolygons; ++k)
+    for (std::size_t k = 0; k < kPolygons; ++k) {
         ASSERT_EQ(ids[k], k % 1000) << "polygon " << k;
+    }
 }
 
 struct LimitCase {
@@ -58,10 +60,12 @@ class GoZPolygroupLimitTest : public ::testing::TestWithParam<LimitCase> {};
 // 65536 ids in all, and a polygon without a tag takes one of them.
 TEST_P(GoZPolygroupLimitTest, DistinctGroupsFitSixteenBits) {
     CGoZPolygroups groups;
-    for (std::uint32_t n = 0; n < GetParam().names; ++n)
+    for (std::uint32_t n = 0; n < GetParam().names; ++n) {
         groups.Add(("g" + std::to_string(n)).c_str());
-    if (GetParam().untagged)
+    }
+    if (GetParam().untagged) {
         groups.Add(nullptr);
+    }
     EXPECT_EQ(groups.AssignIds(), GetParam().fits);
 }
 

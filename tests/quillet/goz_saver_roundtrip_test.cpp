@@ -62,8 +62,9 @@ std::vector<Block> Blocks(const std::vector<std::uint8_t>& file) {
     std::size_t at = 32;
     while (at + 16 <= file.size()) {
         std::uint32_t length = word(at + 4);
-        if (length < 16 || at + length > file.size())
+        if (length < 16 || at + length > file.size()) {
             break;
+        }
         float value;
         std::memcpy(&value, file.data() + at + 12, 4);
         blocks.emplace_back(word(at), word(at + 8), value,
@@ -108,8 +109,9 @@ protected:
         auto** table = static_cast<vt_IHqLoader**>(loader);
         hqresult result = (*table)->TestFile(loader, path.c_str(), host.NewLoaderInfo());
         (*table)->ReleaseLoad(loader);
-        if (HqSucceeded(result))
+        if (HqSucceeded(result)) {
             result = (*table)->LoadScene(loader, nullptr, host.SceneObject(into));
+        }
         (*table)->ReleaseLoad(loader);
         HqRelease(loader);
         return result;
@@ -125,14 +127,16 @@ protected:
     std::string SourceScene() const {
         std::string folder;
         for (char c : TempPath("")) {
-            if (c == '\\')
+            if (c == '\\') {
                 folder += '\\';
+            }
             folder += c;
         }
         std::string text = kSourceScene;
         for (std::size_t at = text.find("@DIR@"); at != std::string::npos;
-             at = text.find("@DIR@", at))
+             at = text.find("@DIR@", at)) {
             text.replace(at, 5, folder);
+        }
         return text;
     }
 
@@ -163,8 +167,9 @@ protected:
         std::map<std::string, Texture> textures;
         for (std::size_t i = 0; i < s.ItemCount(); ++i) {
             int layer = int(i);
-            if (s.Types().Type(s.At(layer).Type()).name != "imageMap")
+            if (s.Types().Type(s.At(layer).Type()).name != "imageMap") {
                 continue;
+            }
             std::string effect = std::get<std::string>(Channel(s, layer, "effect"));
             int clip = s.Image(layer);
             std::string file = clip == hqhost::Scene::kNone
@@ -201,9 +206,11 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     const hqhost::Mesh& got = *loaded.At(loadedMesh).GetMesh();
 
     ASSERT_EQ(got.PointCount(), want.PointCount());
-    for (std::size_t p = 0; p < want.PointCount(); ++p)
-        for (int k = 0; k < 3; ++k)
+    for (std::size_t p = 0; p < want.PointCount(); ++p) {
+        for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(got.Position(p)[k], want.Position(p)[k]) << "point " << p << " axis " << k;
+        }
+    }
 
     ASSERT_EQ(got.PolygonCount(), want.PolygonCount());
     std::size_t wantMap = want.FindMap(HqFourCC("TXUV"), "Texture");
@@ -240,9 +247,11 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     const std::string second = TempPath("bust-again.GoZ");
     ASSERT_EQ(Save(loaded, second), ResultOk);
     std::vector<Block> expected = Blocks(ReadFile(first));
-    for (Block& block : expected)
-        if (std::get<0>(block) == 55001)
+    for (Block& block : expected) {
+        if (std::get<0>(block) == 55001) {
             std::get<2>(block) = 1.0f;
+        }
+    }
     EXPECT_EQ(Blocks(ReadFile(second)), expected);
     ASSERT_EQ(expected.size(), 8u);
     EXPECT_EQ(expected.front(), Block(1, 1, 0.0f, Bytes("GoZMesh_Bust")));
@@ -300,11 +309,13 @@ TEST_F(GoZRoundTripTest, ColoursMaskAndGroupsOfAnotherExporterSaveBackAsTheyWere
     ASSERT_EQ(Save(loaded, saved), ResultOk);
 
     std::map<std::uint32_t, Block> before;
-    for (const Block& block : Blocks(original))
+    for (const Block& block : Blocks(original)) {
         before[std::get<0>(block)] = block;
+    }
     std::map<std::uint32_t, Block> after;
-    for (const Block& block : Blocks(ReadFile(saved)))
+    for (const Block& block : Blocks(ReadFile(saved))) {
         after[std::get<0>(block)] = block;
+    }
     for (std::uint32_t id : {35001u, 30002u, 40001u}) {
         ASSERT_EQ(before.count(id), 1u) << id;
         ASSERT_EQ(after.count(id), 1u) << id;
@@ -331,8 +342,9 @@ TEST_F(GoZRoundTripTest, ColoursMaskAndGroupsOfASceneFileSaveAsTheirBlocks) {
     const std::string path = TempPath("painted.GoZ");
     ASSERT_EQ(Save(source, path), ResultOk);
     std::map<std::uint32_t, Block> blocks;
-    for (const Block& block : Blocks(ReadFile(path)))
+    for (const Block& block : Blocks(ReadFile(path))) {
         blocks[std::get<0>(block)] = block;
+    }
     EXPECT_EQ(
         blocks[35001],
         Block(35001, 4, 0.0f, {0, 128, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0}));

@@ -22,8 +22,9 @@ using savertest::SaverTest;
 class GoZBytes {
 public:
     GoZBytes& U32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             bytes.push_back(std::uint8_t(value >> (8 * i)));
+        }
         return *this;
     }
     GoZBytes& I32(std::int32_t value) { return U32(std::uint32_t(value)); }
@@ -65,20 +66,23 @@ public:
     // The polypaint block of colours given as (red, green, blue), stored blue first.
     GoZBytes& Colours(const std::vector<std::array<std::uint8_t, 3>>& rgb) {
         Block(35001, std::uint32_t(16 + 4 * rgb.size()), std::uint32_t(rgb.size()), 0);
-        for (const auto& c : rgb)
+        for (const auto& c : rgb) {
             bytes.insert(bytes.end(), {c[2], c[1], c[0], 0});
+        }
         return *this;
     }
     GoZBytes& Masks(const std::vector<std::uint16_t>& masks) {
         Block(30002, std::uint32_t(16 + 2 * masks.size()), std::uint32_t(masks.size()), 0);
-        for (std::uint16_t m : masks)
+        for (std::uint16_t m : masks) {
             U16(m);
+        }
         return *this;
     }
     GoZBytes& Groups(const std::vector<std::uint16_t>& groups) {
         Block(40001, std::uint32_t(16 + 2 * groups.size()), std::uint32_t(groups.size()), 0);
-        for (std::uint16_t g : groups)
+        for (std::uint16_t g : groups) {
             U16(g);
+        }
         return *this;
     }
 
@@ -109,8 +113,9 @@ protected:
         hqhost::Mesh& mesh = *scene.At(item).GetMesh();
         std::size_t map = mesh.AddMap(HqFourCC("TXUV"), "Texture", 2);
         const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (std::size_t p = 0; p < 4; ++p)
+        for (std::size_t p = 0; p < 4; ++p) {
             mesh.Map(map).SetPointValue(p, uvs[p]);
+        }
         mesh.SetPolygonTag(0, HqFourCC("MATR"), tag);
         return item;
     }
@@ -215,8 +220,9 @@ TEST_P(GoZTransformTest, PointsAreStoredInWorldSpace) {
     ASSERT_EQ(SaveScene("moved.GoZ"), ResultOk);
     GoZBytes b;
     b.MeshStart().Block(10001, 64, 4, 0);
-    for (const auto& p : GetParam().world)
+    for (const auto& p : GetParam().world) {
         b.Point(p[0], p[1], p[2]);
+    }
     b.Block(20001, 32, 1, 0).Polygon(0, 1, 2, 3);
     // No UV map: no UVs block.
     b.End();
@@ -270,8 +276,9 @@ TEST_F(GoZSaverTest, TriangleGetsAnUnusedCornerAndAFillerUv) {
     hqhost::Mesh& geometry = *scene.At(mesh).GetMesh();
     std::size_t map = geometry.AddMap(HqFourCC("TXUV"), "Texture", 2);
     const float uvs[3][2] = {{0.25f, 0.75f}, {1, 0}, {0, 1}};
-    for (std::size_t p = 0; p < 3; ++p)
+    for (std::size_t p = 0; p < 3; ++p) {
         geometry.Map(map).SetPointValue(p, uvs[p]);
+    }
     Select({mesh});
     ASSERT_EQ(SaveScene("triangle.GoZ"), ResultOk);
     GoZBytes b;
@@ -429,8 +436,9 @@ TEST_F(GoZSaverTest, FullDiskFailsTheSaveLogsNoSuccessAndKeepsTheEarlierFile) {
     hqresult result = ResultOk;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         result = SaveScene("full.GoZ");
     }
     EXPECT_EQ(result, ResultFailed);
@@ -505,39 +513,49 @@ TEST_P(GoZLargeGridTest, EveryBlockHoldsEveryElementInOrder) {
     constexpr std::uint32_t kRow = kSide + 1;
     std::vector<std::vector<double>> points;
     std::vector<std::vector<std::uint32_t>> polygons;
-    for (std::uint32_t y = 0; y <= kSide; ++y)
-        for (std::uint32_t x = 0; x <= kSide; ++x)
+    for (std::uint32_t y = 0; y <= kSide; ++y) {
+        for (std::uint32_t x = 0; x <= kSide; ++x) {
             points.push_back({double(x), double(y), double(x % 7) / 8});
-    for (std::uint32_t y = 0; y < kSide; ++y)
-        for (std::uint32_t x = 0; x < kSide; ++x)
+        }
+    }
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
             polygons.push_back(
                 {y * kRow + x, y * kRow + x + 1, (y + 1) * kRow + x + 1, (y + 1) * kRow + x});
+        }
+    }
     int item = AddMesh(points, polygons);
     hqhost::Mesh& mesh = *scene.At(item).GetMesh();
     std::size_t map = mesh.AddMap(HqFourCC("TXUV"), "Texture", 2);
     auto uvOf = [&](std::uint32_t point) {
         return std::array<float, 2>{float(point % kRow) / kSide, float(point / kRow) / kSide};
     };
-    for (std::uint32_t p = 0; p < kRow * kRow; ++p)
+    for (std::uint32_t p = 0; p < kRow * kRow; ++p) {
         mesh.Map(map).SetPointValue(p, uvOf(p).data());
-    if (GetParam().lastCornerWithoutUv)
+    }
+    if (GetParam().lastCornerWithoutUv) {
         mesh.Map(map).ClearPointValue(polygons.back().back());
+    }
     Select({item});
     ASSERT_EQ(SaveScene("grid.GoZ", host.NewMonitor()), ResultOk);
 
     GoZBytes b;
     b.MeshStart().Block(10001, std::uint32_t(16 + 12 * points.size()), std::uint32_t(points.size()),
                         0);
-    for (const auto& p : points)
+    for (const auto& p : points) {
         b.Point(float(p[0]), float(p[1]), float(p[2]));
+    }
     b.Block(20001, std::uint32_t(16 + 16 * polygons.size()), std::uint32_t(polygons.size()), 0);
-    for (const auto& q : polygons)
+    for (const auto& q : polygons) {
         b.Polygon(std::int32_t(q[0]), std::int32_t(q[1]), std::int32_t(q[2]), std::int32_t(q[3]));
+    }
     if (!GetParam().lastCornerWithoutUv) {
         b.Block(25001, std::uint32_t(16 + 32 * polygons.size()), std::uint32_t(polygons.size()), 0);
-        for (const auto& q : polygons)
-            for (std::uint32_t p : q)
+        for (const auto& q : polygons) {
+            for (std::uint32_t p : q) {
                 b.Uv(uvOf(p)[0], uvOf(p)[1]);
+            }
+        }
     }
     b.End();
     const std::vector<std::uint8_t> written = Written();
@@ -572,9 +590,11 @@ void PointValues(hqhost::Mesh& mesh, const char* type, const char* name,
     const std::uint32_t code = HqFourCC({type[0], type[1], type[2], type[3], 0});
     std::size_t map =
         mesh.AddMap(code, name, std::uint32_t(std::strcmp(type, "RGBA") == 0 ? 4 : 1));
-    for (std::size_t p = 0; p < values.size(); ++p)
-        if (!values[p].empty())
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        if (!values[p].empty()) {
             mesh.Map(map).SetPointValue(p, values[p].data());
+        }
+    }
 }
 
 void PrintTo(const PaintCase& row, std::ostream* out) {
@@ -697,9 +717,11 @@ TEST_F(GoZSaverTest, GroupNamesTakeTheLowestIdsNoNumberOrUntaggedPolygonHolds) {
     }
     int item = AddMesh(points, triangles);
     hqhost::Mesh& mesh = *scene.At(item).GetMesh();
-    for (std::size_t k = 0; k < tags.size(); ++k)
-        if (tags[k] != nullptr)
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k] != nullptr) {
             mesh.SetPolygonTag(k, HqFourCC("PART"), tags[k]);
+        }
+    }
     Select({item});
     ASSERT_EQ(SaveScene("groups.GoZ"), ResultOk);
     const std::vector<std::uint8_t> first = Written();

@@ -116,11 +116,13 @@ TEST_F(GoZWriterTest, WritesTheWorkedExampleByteForByte) {
     const std::int32_t polygon[4] = {0, 1, 2, kGoZUnusedCorner};
     writer.WriteFileHeader();
     writer.WriteBlockHeader(kGoZPointsBlock, std::uint32_t(GoZPointsBlockLength(3)), 3, 0.0f);
-    for (const auto& p : points)
+    for (const auto& p : points) {
         writer.WritePoint(p[0], p[1], p[2]);
+    }
     writer.WriteBlockHeader(kGoZPolygonsBlock, std::uint32_t(GoZPolygonsBlockLength(1)), 1, 0.0f);
-    for (std::int32_t index : polygon)
+    for (std::int32_t index : polygon) {
         writer.WriteUInt32(std::uint32_t(index));
+    }
     writer.WriteEndBlock();
     const Bytes bytes = Written();
     EXPECT_EQ(bytes.size(), 132u);

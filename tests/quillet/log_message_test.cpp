@@ -24,8 +24,9 @@ protected:
     }
 
     GoZLogMessage& Log() {
-        if (!log)
+        if (!log) {
             log.reset(new GoZLogMessage);
+        }
         return *log;
     }
 
@@ -35,8 +36,9 @@ protected:
         for (const std::string& call : host.CallLog()) {
             const std::string op = "MessageService.MessageText(";
             const auto at = call.find(op);
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 sizes.push_back(call.substr(at + op.size(), call.find(')', at) - at - op.size()));
+            }
         }
         return sizes;
     }

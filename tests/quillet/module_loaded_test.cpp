@@ -27,8 +27,9 @@ protected:
     void SetUp() override { Open(QuilletModulePath()); }
 
     void TearDown() override {
-        for (void* object : held)
+        for (void* object : held) {
             HqRelease(object);
+        }
         held.clear();
         library.reset();
         EXPECT_EQ(host.LeakReport(), "");
@@ -44,8 +45,9 @@ protected:
     // A new module object, released when the test ends.
     void* Create() {
         void* module = library->CreateModule();
-        if (module != nullptr)
+        if (module != nullptr) {
             held.push_back(module);
+        }
         return module;
     }
 
@@ -65,19 +67,22 @@ protected:
     void* Server(void* module, const HqGuid& iid) {
         void* out = nullptr;
         EXPECT_EQ(Generate(module, "io_GoZ", iid, &out), ResultOk);
-        if (out != nullptr)
+        if (out != nullptr) {
             held.push_back(out);
+        }
         return out;
     }
 
     void Release(void* object) {
-        if (object == nullptr)
+        if (object == nullptr) {
             return;
-        for (auto it = held.begin(); it != held.end(); ++it)
+        }
+        for (auto it = held.begin(); it != held.end(); ++it) {
             if (*it == object) {
                 held.erase(it);
                 break;
             }
+        }
         HqRelease(object);
     }
 

@@ -20,8 +20,9 @@ struct Plain {};
 
 CHqGenericPolymorph* FactoryWithClass(const HqGuid* iid) {
     auto* factory = new CHqPolymorph<Plain>();
-    if (iid != nullptr)
+    if (iid != nullptr) {
         factory->AddInterface<vt_IHqVisitor>(*iid);
+    }
     return factory;
 }
 
@@ -29,8 +30,9 @@ CHqGenericPolymorph* FactoryWithClass(const HqGuid* iid) {
 int gFailAt = 0;
 int gCalls = 0;
 void* FailingReallocate(void* block, std::size_t size) {
-    if (++gCalls == gFailAt)
+    if (++gCalls == gFailAt) {
         return nullptr;
+    }
     return std::realloc(block, size);
 }
 
@@ -68,8 +70,9 @@ class ServerTableGrowth : public ModuleObjectTest,
                           public ::testing::WithParamInterface<GrowthCase> {};
 
 TEST_P(ServerTableGrowth, GrowsTwentyEntriesAtATime) {
-    for (int i = 0; i < GetParam().servers; ++i)
+    for (int i = 0; i < GetParam().servers; ++i) {
         module.AddServer("s", FactoryWithClass(&IID_IHqVisitor));
+    }
     EXPECT_EQ(module.ServerCount(), GetParam().servers);
     EXPECT_EQ(module.ServerCapacity(), GetParam().capacity);
     EXPECT_EQ(module.TagCount(), std::uint32_t(GetParam().servers));
@@ -85,8 +88,9 @@ class ServerTableOutOfMemory : public ModuleObjectTest,
 // Growth reallocates the factories, the names and the classes in turn; any of them failing
 // empties the table and raises out of memory, and the table grows again afterwards.
 TEST_P(ServerTableOutOfMemory, EmptiesTheTableAndRaisesOutOfMemory) {
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         module.AddServer("s", FactoryWithClass(&IID_IHqVisitor));
+    }
     FailReallocation(GetParam());
     EXPECT_EQ(Raised([](CHqThisModule& m) { m.AddServer("t", FactoryWithClass(nullptr)); }),
               ResultOutOfMemory);

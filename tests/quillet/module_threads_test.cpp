@@ -26,7 +26,7 @@ TEST(ModuleThreads, ServersMadeAndReleasedOnManyThreadsLeaveNothingBehind) {
         ASSERT_TRUE(module) << error;
         std::atomic<int> failures{0};
         std::vector<std::thread> threads;
-        for (int t = 0; t < 8; ++t)
+        for (int t = 0; t < 8; ++t) {
             threads.emplace_back([&module, &failures, t] {
                 for (int i = 0; i < 200; ++i) {
                     void* object = nullptr;
@@ -36,15 +36,18 @@ TEST(ModuleThreads, ServersMadeAndReleasedOnManyThreadsLeaveNothingBehind) {
                         continue;
                     }
                     auto tags = QueryAs<vt_IHqTagDescription>(object, IID_IHqTagDescription);
-                    if (tags == nullptr)
+                    if (tags == nullptr) {
                         ++failures;
-                    else
+                    } else {
                         HqRelease(tags);
+                    }
                     HqRelease(object);
                 }
             });
-        for (std::thread& thread : threads)
+        }
+        for (std::thread& thread : threads) {
             thread.join();
+        }
         EXPECT_EQ(failures.load(), 0);
     }
     EXPECT_EQ(host.LeakReport(), "");

@@ -22,8 +22,9 @@ public:
     }
     void ExpectSameAnswers(const std::vector<HqPointId>& probes) const {
         ASSERT_EQ(map.Size(), expected.size());
-        for (const auto& [id, index] : expected)
+        for (const auto& [id, index] : expected) {
             ASSERT_EQ(map.Find(id), index) << "entered " << id;
+        }
         for (HqPointId id : probes) {
             const auto it = expected.find(id);
             ASSERT_EQ(map.Find(id), it == expected.end() ? 0 : it->second) << "probe " << id;
@@ -64,40 +65,47 @@ struct Entering {
 const Entering kEnterings[] = {
     {"in order",
      [](Mirror& m, const Layout& l) {
-         for (std::int32_t i = 0; i < 20000; ++i)
+         for (std::int32_t i = 0; i < 20000; ++i) {
              m.Set(At(l, i), i);
+         }
      }},
     // A point entered again in the middle: its new index wins, the others keep theirs.
     {"one point entered again",
      [](Mirror& m, const Layout& l) {
-         for (std::int32_t i = 0; i < 10000; ++i)
+         for (std::int32_t i = 0; i < 10000; ++i) {
              m.Set(At(l, i), i);
+         }
          m.Set(At(l, 17), 10000);
-         for (std::int32_t i = 10001; i < 20000; ++i)
+         for (std::int32_t i = 10001; i < 20000; ++i) {
              m.Set(At(l, i), i);
+         }
      }},
     // The host skips a point: the identifiers after it no longer follow the first ones.
     {"a gap in the identifiers",
      [](Mirror& m, const Layout& l) {
-         for (std::int32_t i = 0; i < 20000; ++i)
+         for (std::int32_t i = 0; i < 20000; ++i) {
              m.Set(At(l, i < 5000 ? i : i + 1), i);
+         }
      }},
     // The saver's numbering jumps: indices no longer follow the identifiers.
     {"a gap in the indices",
      [](Mirror& m, const Layout& l) {
-         for (std::int32_t i = 0; i < 20000; ++i)
+         for (std::int32_t i = 0; i < 20000; ++i) {
              m.Set(At(l, i), i < 5000 ? i : i + 3);
+         }
      }},
     {"in reverse",
      [](Mirror& m, const Layout& l) {
-         for (std::int32_t i = 0; i < 20000; ++i)
+         for (std::int32_t i = 0; i < 20000; ++i) {
              m.Set(At(l, 19999 - i), i);
+         }
      }},
     // Two meshes' worth of points entered one after the other, the second from 0 again.
     {"the sequence starting again",
      [](Mirror& m, const Layout& l) {
-         for (std::int32_t i = 0; i < 20000; ++i)
+         for (std::int32_t i = 0; i < 20000; ++i) {
              m.Set(At(l, i % 10000), i);
+         }
      }},
 };
 
@@ -142,8 +150,9 @@ TEST(GoZPointIndexMap, ASequenceThroughZeroKeepsZeroApart) {
     // after it are still found.
     Mirror mirror;
     std::int32_t index = 0;
-    for (std::int64_t id = -40; id <= 40; id += 4)
+    for (std::int64_t id = -40; id <= 40; id += 4) {
         mirror.Set(HqPointId(id), index++);
+    }
     mirror.ExpectSameAnswers({0, HqPointId(44), HqPointId(-44), HqPointId(2)});
 }
 

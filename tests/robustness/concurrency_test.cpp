@@ -23,8 +23,9 @@ constexpr int kRounds = 6;
 // Thread t's file: a fan of t + 1 triangles over t + 3 points, with UVs, named after t.
 std::vector<std::uint8_t> FanFile(int t) {
     std::vector<GoZTestFile::Point> points;
-    for (int p = 0; p < t + 3; ++p)
+    for (int p = 0; p < t + 3; ++p) {
         points.push_back({float(p), float(t), 0});
+    }
     std::vector<GoZTestFile::Polygon> polygons;
     std::vector<GoZTestFile::Uv> uvs;
     for (int k = 0; k < t + 1; ++k) {
@@ -55,8 +56,9 @@ TEST(ConcurrentModuleUse, EightThreadsLoadAndSaveTheirOwnFilesAtOnce) {
     std::vector<std::vector<hqhost::Scene*>> scenes(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         inputs.push_back(folder.Write("fan" + std::to_string(t) + ".GoZ", FanFile(t)));
-        for (int round = 0; round < kRounds; ++round)
+        for (int round = 0; round < kRounds; ++round) {
             scenes[std::size_t(t)].push_back(&host.NewScene());
+        }
     }
     host.SetCurrentScene(front);
 
@@ -68,7 +70,7 @@ TEST(ConcurrentModuleUse, EightThreadsLoadAndSaveTheirOwnFilesAtOnce) {
     std::vector<ThreadOutcome> outcomes(kThreads);
     std::vector<std::thread> threads;
     ::testing::internal::CaptureStdout();
-    for (int t = 0; t < kThreads; ++t)
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             ThreadOutcome& mine = outcomes[std::size_t(t)];
             for (int round = 0; round < kRounds; ++round) {
@@ -83,8 +85,10 @@ TEST(ConcurrentModuleUse, EightThreadsLoadAndSaveTheirOwnFilesAtOnce) {
                 mine.errors.push_back(message);
             }
         });
-    for (std::thread& thread : threads)
+    }
+    for (std::thread& thread : threads) {
         thread.join();
+    }
     ::testing::internal::GetCapturedStdout();
     module.reset();
 

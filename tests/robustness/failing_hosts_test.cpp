@@ -52,13 +52,16 @@ protected:
         std::unique_ptr<hqhost::LoadedModule> module =
             hqhost::LoadedModule::Load(host, QuilletModulePath(), error);
         EXPECT_TRUE(module) << error;
-        if (!module)
+        if (!module) {
             return ResultFailed;
+        }
         // Only the request's own calls are counted and failed, not those of loading the module.
-        if (counting)
+        if (counting) {
             host.faults.CountAll(true);
-        if (!failing.empty())
+        }
+        if (!failing.empty()) {
             host.faults.Fail(failing, kInjected, failingCall);
+        }
         const hqresult result = request(*module);
         host.faults.CountAll(false);
         host.faults.ClearAll();

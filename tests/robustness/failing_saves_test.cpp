@@ -87,8 +87,9 @@ TEST_F(FailingSaveTest, FullDiskFailsTheLogSaysSoAndTheEarlierFileStays) {
     hqresult result = ResultOk;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         result = Save(scene, path, &error);
     }
     EXPECT_EQ(ResultName(result), ResultName(ResultFailed));
@@ -115,17 +116,21 @@ TEST_F(FailingSaveTest, ReadOnlyFolderFailsAndTheEarlierFileStays) {
         [&]() -> std::string {
             std::string error;
             const hqresult result = Save(scene, path, &error);
-            if (result != ResultFailed)
+            if (result != ResultFailed) {
                 return "the save ended with " + ResultName(result);
-            if (error.find("no new file can be made in the folder") == std::string::npos)
+            }
+            if (error.find("no new file can be made in the folder") == std::string::npos) {
                 return "the message does not name the folder: " + error;
-            if (LogSaysSaved())
+            }
+            if (LogSaysSaved()) {
                 return "the log says saved: " + host.LogText();
+            }
             return "";
         },
         skipped);
-    if (!skipped.empty())
+    if (!skipped.empty()) {
         GTEST_SKIP() << skipped;
+    }
     EXPECT_EQ(failure, "");
     ExpectOnly("locked.GoZ");
 }

@@ -260,8 +260,9 @@ const HostileCase kCases[] = {
     {"HundredThousandUnknownBlocks",
      [](Maker& m) {
          Points(m.file.Header());
-         for (std::uint32_t n = 0; n < 100000; ++n)
+         for (std::uint32_t n = 0; n < 100000; ++n) {
              m.file.BlockHeader(31000 + n % 7, 16 + 4 * (n % 2), n).Raw(n % 2 ? "abcd" : "");
+         }
          m.file.Polygons({{0, 1, 2, -1}}).End();
      },
      ResultOk, kTriangle, kCompleted},
@@ -297,8 +298,9 @@ class HostileFileTest : public ModuleFixture, public ::testing::WithParamInterfa
 
 std::string LastLine(const std::string& text) {
     std::string body = text;
-    while (!body.empty() && body.back() == '\n')
+    while (!body.empty() && body.back() == '\n') {
         body.pop_back();
+    }
     const std::size_t start = body.rfind('\n');
     return start == std::string::npos ? body : body.substr(start + 1);
 }

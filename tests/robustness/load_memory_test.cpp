@@ -27,8 +27,9 @@ std::atomic<std::size_t> peakBytes{0};
 
 void* replaced_new::Allocate(std::size_t size) {
     void* block = std::malloc(size + kPrefix);
-    if (block == nullptr)
+    if (block == nullptr) {
         return nullptr;
+    }
     *static_cast<std::size_t*>(block) = size;
     const std::size_t live = liveBytes.fetch_add(size) + size;
     std::size_t peak = peakBytes.load();
@@ -38,8 +39,9 @@ void* replaced_new::Allocate(std::size_t size) {
 }
 
 void replaced_new::Free(void* pointer) {
-    if (pointer == nullptr)
+    if (pointer == nullptr) {
         return;
+    }
     void* block = static_cast<char*>(pointer) - kPrefix;
     liveBytes.fetch_sub(*static_cast<std::size_t*>(block));
     std::free(block);
@@ -53,8 +55,9 @@ constexpr std::size_t kBound = 4u << 20;
 
 // Fills the file with filler bytes up to kFileSize.
 GoZTestFile& Fill(GoZTestFile& file, char filler = '\x7f') {
-    if (file.Size() < kFileSize)
+    if (file.Size() < kFileSize) {
         file.Raw(std::string(kFileSize - file.Size(), filler));
+    }
     return file;
 }
 
@@ -117,8 +120,9 @@ const MemoryCase kCases[] = {
      [] {
          GoZTestFile f;
          f.Header();
-         while (f.Size() + 32 <= kFileSize)
+         while (f.Size() + 32 <= kFileSize) {
              f.BlockHeader(5001, 16, 0xFFFFFFFFu);
+         }
          f.End();
          return f;
      }},
@@ -126,15 +130,17 @@ const MemoryCase kCases[] = {
      [] {
          GoZTestFile f;
          f.Header();
-         while (f.Size() + 16 <= kFileSize)
+         while (f.Size() + 16 <= kFileSize) {
              f.End(0xFFFFFFFFu, 0xFFFFFFFFu);
+         }
          return f;
      }},
     {"AKilobyteOfTriangles",
      [] {
          std::vector<GoZTestFile::Polygon> polygons;
-         for (int n = 0; n < 40; ++n)
+         for (int n = 0; n < 40; ++n) {
              polygons.push_back({n % 6, (n + 1) % 6, (n + 2) % 6, -1});
+         }
          GoZTestFile f;
          f.Header().Points(GridPoints()).Polygons(polygons).End();
          return f;

@@ -36,16 +36,19 @@ SceneSummary Summarize(const hqhost::Scene& scene) {
         summary.polygons = geometry.PolygonCount();
         for (std::size_t map = 0; map < geometry.MapCount(); ++map) {
             const std::uint32_t type = geometry.Map(map).Type();
-            if (type == hqhost::Code4("TXUV"))
+            if (type == hqhost::Code4("TXUV")) {
                 ++summary.uvMaps;
-            else if (type == hqhost::Code4("RGBA"))
+            } else if (type == hqhost::Code4("RGBA")) {
                 ++summary.colourMaps;
-            else if (type == hqhost::Code4("WGHT") && geometry.Map(map).Name() == "Mask")
+            } else if (type == hqhost::Code4("WGHT") && geometry.Map(map).Name() == "Mask") {
                 ++summary.maskMaps;
+            }
         }
-        for (std::size_t polygon = 0; polygon < geometry.PolygonCount(); ++polygon)
-            if (geometry.PolygonTag(polygon, hqhost::Code4("PART")) != nullptr)
+        for (std::size_t polygon = 0; polygon < geometry.PolygonCount(); ++polygon) {
+            if (geometry.PolygonTag(polygon, hqhost::Code4("PART")) != nullptr) {
                 ++summary.groupedPolygons;
+            }
+        }
     }
     return summary;
 }
@@ -82,8 +85,9 @@ LoadOutcome ModuleFixture::LoadPath(const std::string& path) {
 hqresult ModuleFixture::Save(hqhost::Scene& scene, const std::string& path, std::string* error) {
     std::string message;
     const hqresult result = hqhost::SaveWithModule(*module, host, scene, path, message);
-    if (error != nullptr)
+    if (error != nullptr) {
         *error = message;
+    }
     return result;
 }
 
@@ -92,10 +96,12 @@ int AddSelectedMesh(hqhost::HostSession& host, hqhost::Scene& scene,
                     const std::vector<std::vector<std::uint32_t>>& polygons) {
     const int item = scene.CreateItem("mesh");
     hqhost::Mesh& mesh = *scene.At(item).GetMesh();
-    for (const auto& point : points)
+    for (const auto& point : points) {
         mesh.AddPoint(point.data());
-    for (const auto& polygon : polygons)
+    }
+    for (const auto& polygon : polygons) {
         mesh.AddPolygon(hqhost::Code4("FACE"), polygon.data(), polygon.size());
+    }
     scene.GetSelection().items = {item};
     host.SetCurrentScene(scene);
     return item;

@@ -40,8 +40,9 @@ TEST_F(TruncatedFileTest, EveryCutOfAFileWithEveryBlockKindLoadsNothingAndLeaksN
             EXPECT_EQ(ResultName(cut.result), ResultName(ResultOk)) << cut.error;
         }
         EXPECT_EQ(Summarize(*cut.scene), SceneSummary{});
-        if (HasFailure())
+        if (HasFailure()) {
             break;
+        }
     }
 
     const LoadOutcome again = LoadBytes(whole, "again.GoZ");

@@ -48,8 +48,9 @@ TEST(RunListTest, KeepsEveryElementInOrderAcrossRunBoundaries) {
 
 TEST(RunListTest, ClearEmptiesTheListAndItFillsAgain) {
     CHqRunList<std::int32_t> list;
-    for (std::int32_t i = 0; i < 300000; ++i)
+    for (std::int32_t i = 0; i < 300000; ++i) {
         list.Append(i);
+    }
     list.Clear();
     EXPECT_EQ(list.Size(), 0u);
     EXPECT_TRUE(Collected(list).empty());

@@ -48,11 +48,13 @@ TEST_F(ItemAccessTest, ResetItemScanStartsAgainFromTheOldestSelected) {
     CProbeSaver saver;
     std::vector<int> seen;
     saver.script = [&](CProbeSaver& s) {
-        while (s.NextSelectedMesh())
+        while (s.NextSelectedMesh()) {
             seen.push_back(CurrentItem(s));
+        }
         s.ResetItemScan();
-        if (s.NextSelectedMesh())
+        if (s.NextSelectedMesh()) {
             seen.push_back(CurrentItem(s));
+        }
     };
     EXPECT_EQ(Save(saver), ResultOk);
     EXPECT_EQ(seen, (std::vector<int>{first, second, first}));

@@ -82,8 +82,9 @@ hqhost::TriangleSurface MakeSurface(std::uint32_t points, float offset, bool wit
     surface.features.push_back(normals);
     if (withPositions) {
         hqhost::TriangleFeature positions{HqFourCC("OPOS"), "position", 3, {}};
-        for (std::uint32_t i = 0; i < points * 3; ++i)
+        for (std::uint32_t i = 0; i < points * 3; ++i) {
             positions.values.push_back(offset + float(i));
+        }
         surface.features.push_back(positions);
     }
     return surface;
@@ -127,8 +128,9 @@ TEST_P(TriangleSurfaceTest, VisitsThePointsOfSurfacesWithPositionsInOrder) {
 
 std::vector<float> Xs(std::uint32_t points, float offset) {
     std::vector<float> xs;
-    for (std::uint32_t i = 0; i < points; ++i)
+    for (std::uint32_t i = 0; i < points; ++i) {
         xs.push_back(offset + float(3 * i));
+    }
     return xs;
 }
 
@@ -151,8 +153,9 @@ int AddMappedQuad(hqhost::Scene& scene) {
     int item = scene.CreateItem("mesh");
     hqhost::Mesh& mesh = *scene.At(item).GetMesh();
     const double points[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (const auto& p : points)
+    for (const auto& p : points) {
         mesh.AddPoint(p);
+    }
     const std::uint32_t quad[] = {0, 1, 2, 3};
     mesh.AddPolygon(HqFourCC("FACE"), quad, 4);
     const float a[3] = {1, 0, 0};
@@ -182,8 +185,9 @@ TEST_P(PickedMapTest, SelectsTheMorphMapPickedLast) {
     std::vector<float> offsets;
     saver.onPoint = [&](CProbeSaver& s) {
         float offset[3] = {-1, -1, -1};
-        if (s.PointMapValue(offset, 3))
+        if (s.PointMapValue(offset, 3)) {
             offsets.push_back(offset[0]);
+        }
     };
     saver.script = [&](CProbeSaver& s) {
         EXPECT_TRUE(s.NextSelectedMesh());
@@ -213,8 +217,9 @@ TEST_F(MeshTraversalTest, UvMapWithoutNameIsTheFirstOfItsType) {
     saver.onPolygon = [&](CProbeSaver& s) {
         for (std::uint32_t c = 0; c < s.PolygonVertexCount(); ++c) {
             float uv[2] = {-1, -1};
-            if (s.PolygonMapValue(uv, 2, s.PolygonVertex(c)))
+            if (s.PolygonMapValue(uv, 2, s.PolygonVertex(c))) {
                 values.push_back({uv[0], uv[1]});
+            }
         }
     };
     saver.script = [&](CProbeSaver& s) {
@@ -307,8 +312,9 @@ TEST_F(MeshTraversalTest, ElementQueriesReadTheVisitedElement) {
     EXPECT_EQ(Save(saver), ResultOk);
     EXPECT_EQ(positions[4], (std::array<float, 3>{2, 2, 2}));
     ASSERT_EQ(ids.size(), 5u);
-    for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(ids[i], geometry.PointId(i));
+    }
     EXPECT_EQ(tags, (std::vector<std::string>{"Skin", "(none)"}));
     EXPECT_EQ(counts, (std::vector<std::uint32_t>{4, 3}));
 }

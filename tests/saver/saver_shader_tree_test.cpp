@@ -33,8 +33,9 @@ protected:
                 layers.push_back(hqhost::Scene::kNone);
                 return;
             }
-            while (s.NextShaderLayer())
+            while (s.NextShaderLayer()) {
                 layers.push_back(CurrentItem(s));
+            }
         };
         void* target = source != nullptr ? source : host.SceneObject(scene);
         EXPECT_EQ(saver.WriteScene(target, TempPath("scan.bin").c_str(), nullptr), ResultOk);
@@ -135,8 +136,9 @@ TEST_F(ShaderTreeTest, NextLayerAfterTheLastKeepsAnsweringFalse) {
     std::vector<bool> answers;
     saver.script = [&](CProbeSaver& s) {
         ASSERT_TRUE(s.ScanShaderTree(nullptr, nullptr));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             answers.push_back(s.NextShaderLayer());
+        }
     };
     EXPECT_EQ(Save(saver), ResultOk);
     EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false}));
@@ -153,8 +155,9 @@ TEST_F(ShaderTreeTest, NextLayerWithoutAScanCollectsWithoutFilters) {
         ASSERT_TRUE(s.ScanShaderTree("Skin", nullptr));
         // An item scan ends the hand-out; the next layer starts a scan without filters.
         EXPECT_TRUE(s.NextSelectedMesh());
-        while (s.NextShaderLayer())
+        while (s.NextShaderLayer()) {
             layers.push_back(CurrentItem(s));
+        }
     };
     EXPECT_EQ(Save(saver), ResultOk);
     EXPECT_EQ(layers, (Layers{kDefaultShader, layer}));

@@ -12,9 +12,11 @@ namespace {
 std::string TestPrefix() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string prefix = std::string(info->test_suite_name()) + "_" + info->name() + "_";
-    for (char& c : prefix)
-        if (c == '/')
+    for (char& c : prefix) {
+        if (c == '/') {
             c = '_';
+        }
+    }
     return prefix;
 }
 
@@ -29,8 +31,9 @@ std::vector<std::string> SaverTest::TempFiles() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir())) {
         const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0)
+        if (name.compare(0, prefix.size(), prefix) == 0) {
             names.push_back(name.substr(prefix.size()));
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -38,8 +41,9 @@ std::vector<std::string> SaverTest::TempFiles() const {
 
 void SaverTest::RemoveTempFiles() const {
     std::error_code ignored;
-    for (const std::string& name : TempFiles())
+    for (const std::string& name : TempFiles()) {
         std::filesystem::remove_all(TempPath(name), ignored);
+    }
 }
 
 std::string SaverTest::WriteTempFile(const std::string& name,
@@ -60,10 +64,12 @@ int SaverTest::AddMesh(const std::vector<std::vector<double>>& points,
                        const std::vector<std::vector<std::uint32_t>>& polygons) {
     int item = scene.CreateItem("mesh");
     hqhost::Mesh& mesh = *scene.At(item).GetMesh();
-    for (const auto& p : points)
+    for (const auto& p : points) {
         mesh.AddPoint(p.data());
-    for (const auto& polygon : polygons)
+    }
+    for (const auto& polygon : polygons) {
         mesh.AddPolygon(HqFourCC("FACE"), polygon.data(), polygon.size());
+    }
     return item;
 }
 
@@ -89,8 +95,9 @@ int SaverTest::AddImageMap(int group, const char* effect, const char* file) {
 
 int SaverTest::CurrentItem(CProbeSaver& saver) {
     CHqUser_Item item;
-    if (!saver.GetItem(item))
+    if (!saver.GetItem(item)) {
         return hqhost::Scene::kNone;
+    }
     return host.ItemIndex(scene, item.Raw());
 }
 

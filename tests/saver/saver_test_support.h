@@ -33,20 +33,23 @@ public:
         passes.push_back(Pass{IsWritingPass()});
         // One marker byte per pass shows which passes reached the file.
         writer.WriteCString("");
-        if (script)
+        if (script) {
             script(*this);
+        }
         return passResult;
     }
     void OnPoint() override {
         ++passes.back().points;
-        if (onPoint)
+        if (onPoint) {
             onPoint(*this);
+        }
     }
     void OnEdge() override { ++passes.back().edges; }
     void OnPolygon() override {
         ++passes.back().polygons;
-        if (onPolygon)
+        if (onPolygon) {
             onPolygon(*this);
+        }
     }
 
     using CHqSceneSaver::GetItem;

@@ -90,10 +90,11 @@ TEST_P(NoSceneTest, SourceThatIsNoSceneEndsWithNoState) {
     int item = AddQuad();
     Select({item});
     void* source = nullptr;
-    if (GetParam() == NoScene::Item)
+    if (GetParam() == NoScene::Item) {
         source = host.ItemObject(scene, item);
-    else if (GetParam() == NoScene::SubsetNotAccepted)
+    } else if (GetParam() == NoScene::SubsetNotAccepted) {
         source = host.NewSubset(scene, {item});
+    }
     CProbeSaver saver;
     WriteEarlierFile("probe.bin");
     EXPECT_EQ(saver.WriteScene(source, TempPath("probe.bin").c_str(), nullptr), ResultNoState);
@@ -143,15 +144,17 @@ TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsTheEarlier
     for (const bool earlier : {true, false}) {
         SCOPED_TRACE(earlier ? "over an earlier file" : "where there was none");
         RemoveTempFiles();
-        if (earlier)
+        if (earlier) {
             WriteEarlierFile("probe.bin");
+        }
         CProbeSaver saver;
         saver.passResult = ResultNotFound;
         EXPECT_EQ(Save(saver), ResultNotFound);
-        if (earlier)
+        if (earlier) {
             ExpectOnlyTheEarlierFile("probe.bin");
-        else
+        } else {
             EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+        }
     }
 }
 
@@ -160,8 +163,9 @@ TEST_F(FrameworkTest, FailingWritingPassEndsTheSaveWithItsCodeAndKeepsTheEarlier
 TEST_F(FrameworkTest, PassThatRaisesKeepsTheEarlierFile) {
     CProbeSaver saver;
     saver.script = [](CProbeSaver& s) {
-        if (s.IsWritingPass())
+        if (s.IsWritingPass()) {
             HqRaise(ResultOutOfMemory);
+        }
     };
     WriteEarlierFile("probe.bin");
     EXPECT_THROW((void)Save(saver), CHqResultException);
@@ -209,8 +213,9 @@ TEST_F(FrameworkTest, AFullDiskEndsInFailureAndKeepsTheEarlierFile) {
     hqresult result = ResultOk;
     {
         FileSizeLimit limit;
-        if (!limit.Active())
+        if (!limit.Active()) {
             GTEST_SKIP() << limit.Reason();
+        }
         result = Save(saver);
     }
     EXPECT_EQ(result, ResultFailed);

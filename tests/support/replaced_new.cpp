@@ -3,8 +3,9 @@
 #include <new>
 
 void* operator new(std::size_t size) {
-    if (void* block = replaced_new::Allocate(size))
+    if (void* block = replaced_new::Allocate(size)) {
         return block;
+    }
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {

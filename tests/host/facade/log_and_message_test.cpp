@@ -33,8 +33,9 @@ TEST_F(LogFacadeTest, AnEntryWithAChildAppearsOnceInItsSubsystem) {
     ASSERT_EQ(Vt<vt_IHqLog>(log).AddEntry(log, heading), ResultOk);
     EXPECT_EQ(Vt<vt_IHqLog>(log).AddEntry(log, heading), ResultFailed) << "attached already";
     EXPECT_EQ(host.LogText(), "info: tesk ZBrush: load/save\n  info: GoZ recognized.\n");
-    for (void* object : {text, heading, log})
+    for (void* object : {text, heading, log}) {
         HqRelease(object);
+    }
 }
 
 TEST_F(LogFacadeTest, AMissingOrUnknownSubsystemGivesNoLog) {

@@ -32,8 +32,9 @@ protected:
         ASSERT_EQ(vt.MapAccessor(mesh, &maps), ResultOk);
     }
     void TearDown() override {
-        for (void* object : {points, edges, polygons, maps, mesh, writer})
+        for (void* object : {points, edges, polygons, maps, mesh, writer}) {
             HqRelease(object);
+        }
         EXPECT_EQ(host.LeakReport(), "");
         EXPECT_EQ(host.Errors(), "");
     }
@@ -139,8 +140,9 @@ TEST_F(MeshFacadeTest, MapsAreFoundByTypeAndNameAndKeepTheirDimension) {
 }
 
 TEST_F(MeshFacadeTest, EnumerationVisitsEachElementCurrentAndStopsOnAFailure) {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         Point(i, 0, 0);
+    }
     std::vector<std::uint32_t> seen;
     TestVisitor visitor([&] {
         std::uint32_t index = 0;
@@ -222,13 +224,15 @@ TEST_F(MeshFacadeTest, AQuarterMillionQuadsGoThroughTheFacadeQuickly) {
     auto begin = std::chrono::steady_clock::now();
     std::vector<HqPointId> ids;
     ids.reserve((side + 1) * (side + 1));
-    for (std::uint32_t y = 0; y <= side; ++y)
-        for (std::uint32_t x = 0; x <= side; ++x)
+    for (std::uint32_t y = 0; y <= side; ++y) {
+        for (std::uint32_t x = 0; x <= side; ++x) {
             ids.push_back(Point(x, y, 0));
+        }
+    }
     HqMapId uv = Map("TXUV", "Texture");
     void* tags = nullptr;
     ASSERT_EQ(HqQueryInterface(polygons, IID_IHqStringTag, &tags), ResultOk);
-    for (std::uint32_t y = 0; y < side; ++y)
+    for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
             std::uint32_t a = y * (side + 1) + x;
             Polygon({ids[a], ids[a + 1], ids[a + side + 2], ids[a + side + 1]});
@@ -236,6 +240,7 @@ TEST_F(MeshFacadeTest, AQuarterMillionQuadsGoThroughTheFacadeQuickly) {
             const float value[2] = {float(x), float(y)};
             ASSERT_EQ(F().SetMapValue(polygons, uv, ids[a], value), ResultOk);
         }
+    }
     HqRelease(tags);
     int visits = 0;
     TestVisitor count([&] { return ++visits, ResultOk; });

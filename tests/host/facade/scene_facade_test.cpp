@@ -294,8 +294,9 @@ TEST_F(SceneFacadeTest, ChannelLinksAreKeptPerGraphAndChannel) {
               ResultOk);
     EXPECT_EQ(target, to);
     EXPECT_EQ(channel, Channel(to, "projType"));
-    for (void* object : {target, channels, graph, from, to})
+    for (void* object : {target, channels, graph, from, to}) {
         HqRelease(object);
+    }
 }
 
 class ImageClipTest : public SceneFacadeTest {

@@ -15,8 +15,9 @@ TEST(CopyValues, CopiesExactlyCountValues) {
         std::vector<float> from(count + 2), to(count + 2, -1.0f);
         std::iota(from.begin(), from.end(), 1.0f);
         CopyValues(to.data(), from.data(), count);
-        for (std::size_t i = 0; i < to.size(); ++i)
+        for (std::size_t i = 0; i < to.size(); ++i) {
             EXPECT_EQ(to[i], i < count ? from[i] : -1.0f) << "count " << count << ", value " << i;
+        }
     }
 }
 
@@ -25,16 +26,18 @@ TEST(FlatArray, KeepsEveryValueAcrossGrowthAndZeroesWhatResizeAdds) {
     const std::uint32_t run[3] = {7, 8, 9};
     for (std::uint32_t i = 0; i < 100000; ++i) {
         values.push_back(i);
-        if (i % 1000 == 0)
+        if (i % 1000 == 0) {
             values.append(run, 3);
+        }
     }
     ASSERT_EQ(values.size(), 100000u + 3 * 100);
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < 100000; ++i) {
         ASSERT_EQ(values[at++], i);
         if (i % 1000 == 0) {
-            for (std::uint32_t v : run)
+            for (std::uint32_t v : run) {
                 ASSERT_EQ(values[at++], v);
+            }
         }
     }
     values.resize(2);

@@ -16,8 +16,9 @@ class MeshTest : public testing::Test {
 protected:
     void SetUp() override {
         const double p[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
-        for (const auto& q : p)
+        for (const auto& q : p) {
             mesh.AddPoint(q);
+        }
     }
     std::size_t Poly(std::initializer_list<std::uint32_t> points) {
         return mesh.AddPolygon(Code4("FACE"), points.begin(), points.size());
@@ -194,13 +195,14 @@ TEST(MeshScale, AMillionQuadsBuildAndDeriveEdgesQuickly) {
     const std::uint32_t side = 1000;
     Mesh mesh;
     auto begin = std::chrono::steady_clock::now();
-    for (std::uint32_t y = 0; y <= side; ++y)
+    for (std::uint32_t y = 0; y <= side; ++y) {
         for (std::uint32_t x = 0; x <= side; ++x) {
             const double p[3] = {double(x), double(y), 0};
             mesh.AddPoint(p);
         }
+    }
     std::size_t uv = mesh.AddMap(Code4("TXUV"), "Texture", 2);
-    for (std::uint32_t y = 0; y < side; ++y)
+    for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
             std::uint32_t a = y * (side + 1) + x;
             const std::uint32_t quad[4] = {a, a + 1, a + side + 2, a + side + 1};
@@ -209,6 +211,7 @@ TEST(MeshScale, AMillionQuadsBuildAndDeriveEdgesQuickly) {
             const float value[2] = {float(x), float(y)};
             mesh.SetPolygonValue(uv, p, a, value);
         }
+    }
     EXPECT_EQ(mesh.EdgeCount(), 2u * side * (side + 1));
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

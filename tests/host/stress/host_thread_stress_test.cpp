@@ -31,8 +31,9 @@ TEST(HostThreadStress, ServicesCountsAndLocksHoldUpUnderEightThreads) {
             for (int i = 0; i < kRounds; ++i) {
                 void* service = nullptr;
                 const HqGuid& iid = i % 2 ? IID_IHqThreadService : IID_IHqIdentifierService;
-                if (HqFailed(HqQueryInterface(host.Context(), iid, &service)))
+                if (HqFailed(HqQueryInterface(host.Context(), iid, &service))) {
                     continue;
+                }
                 if (i % 2) {
                     Vt<vt_IHqThreadService>(service).IncrementCount(service, &atomicCount);
                     Vt<vt_IHqLock>(lock).EnterLock(lock);
@@ -47,8 +48,9 @@ TEST(HostThreadStress, ServicesCountsAndLocksHoldUpUnderEightThreads) {
             }
         });
     }
-    for (std::thread& worker : workers)
+    for (std::thread& worker : workers) {
         worker.join();
+    }
     EXPECT_EQ(atomicCount, kThreads * kRounds / 2);
     EXPECT_EQ(lockedCount, kThreads * kRounds / 2);
     HqRelease(lock);

@@ -13,8 +13,9 @@ int gFailAt = 0;
 int gCalls = 0;
 
 void* FailingReallocate(void* block, std::size_t size) {
-    if (++gCalls == gFailAt)
+    if (++gCalls == gFailAt) {
         return nullptr;
+    }
     return std::realloc(block, size);
 }
 
