@@ -5,8 +5,28 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace hqhost {
+
+namespace {
+
+// The three numbers JSON lacks, as the scene file writes them.
+std::optional<double> NumberJsonLacks(std::string_view text) {
+    if (text == "NaN") {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (text == "Infinity") {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (text == "-Infinity") {
+        return -std::numeric_limits<double>::infinity();
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 namespace scene_file {
 
@@ -204,15 +224,8 @@ double Number(SceneValue value, const Place& place) {
         return value.Number();
     }
     if (value.IsString()) {
-        const std::string_view text = value.Text();
-        if (text == "NaN") {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
-        if (text == "Infinity") {
-            return std::numeric_limits<double>::infinity();
-        }
-        if (text == "-Infinity") {
-            return -std::numeric_limits<double>::infinity();
+        if (const std::optional<double> number = NumberJsonLacks(value.Text())) {
+            return *number;
         }
     }
     Fail(place,
@@ -248,16 +261,7 @@ std::optional<double> SceneNumber(const SceneJson& value) {
         return value.get<double>();
     }
     if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (text == "NaN") {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
-        if (text == "Infinity") {
-            return std::numeric_limits<double>::infinity();
-        }
-        if (text == "-Infinity") {
-            return -std::numeric_limits<double>::infinity();
-        }
+        return NumberJsonLacks(value.get_ref<const std::string&>());
     }
     return std::nullopt;
 }
