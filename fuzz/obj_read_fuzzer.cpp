@@ -58,9 +58,12 @@ void CheckModel(const hqhost::ObjModel& model) {
 }
 
 // tinyobjloader's number reader does not round as exactly as the standard one; the last bits may
-// differ, no more.
+// differ, no more. It also multiplies by a power of ten that overflows for an exponent far past
+// the range ("0e+2147483647" is NaN to it); the reader, which refuses values that are not
+// finite, reads such a number exactly.
 bool Close(double ours, double theirs) {
-    return ours == theirs || std::fabs(ours - theirs) <= 1e-12 * std::fmax(std::fabs(ours), 1.0);
+    return ours == theirs || !std::isfinite(theirs) ||
+           std::fabs(ours - theirs) <= 1e-12 * std::fmax(std::fabs(ours), 1.0);
 }
 
 struct Corner {
