@@ -93,8 +93,7 @@ std::vector<std::vector<Corner>> TheirFaces(const std::vector<tinyobj::shape_t>&
 // carriage return alone and reads a line only up to a NUL byte, where the reader ends lines at a
 // line feed only (dropping a carriage return before it). For a corner whose UV or normal part is
 // empty ("4/ 3/6") it takes the number after the blank, the next corner's, as the index, where
-// the reader reads a corner without a UV. And its skin weights ("vw", which the reader leaves
-// out) convert any number to an int, which is undefined for a large one.
+// the reader reads a corner without a UV.
 bool Comparable(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
         return false;
@@ -109,7 +108,7 @@ bool Comparable(const std::string& text) {
             return false;
         }
     }
-    return text.find("vw ") == std::string::npos && text.find("vw\t") == std::string::npos;
+    return true;
 }
 
 void Compare(const hqhost::ObjModel& model, const tinyobj::attrib_t& attrib,
