@@ -13,7 +13,7 @@ hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
             LIBS hq_host_cli hq_io_testing)
 hq_add_test(hqhost_cli_test
             SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_display_test.cpp
-                    ${dir}/scene_tree_test.cpp
+                    ${dir}/scene_tree_test.cpp ${dir}/save_notes_test.cpp
             LIBS hq_host_cli hq_io_testing)
 target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
 target_link_libraries(hqhost_cli_test PRIVATE hq_stb)
