@@ -37,6 +37,11 @@ else()
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME hqhost_examples_match_their_generator
            COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
+  # The generators' encoder says what it is when asked.
+  add_test(NAME goz_encoder_help COMMAND ${Python3_EXECUTABLE}
+                                         ${CMAKE_SOURCE_DIR}/scripts/goz_encoder.py --help)
+  set_tests_properties(goz_encoder_help PROPERTIES
+                       PASS_REGULAR_EXPRESSION "Writes GoZ files block by block.*import goz_encoder")
   # The program as a process: exit statuses, and standard output that holds only the JSON when
   # the scene file goes there (the module's own output line is kept out of it).
   add_test(NAME hqhost_program_help COMMAND hqhost --help)
