@@ -99,12 +99,15 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
     const std::uint32_t tag = Code4("PART");
     std::set<std::string> texts; // in byte order, as the saver numbers them
     bool untagged = false;
+    const std::string* last = nullptr;
     for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
         const std::string* text = mesh.PolygonTag(polygon, tag);
         if (text == nullptr) {
             untagged = true;
-        } else {
+        } else if (last == nullptr || *text != *last) {
+            // Neighbouring polygons mostly share a group: a run costs one comparison a polygon.
             texts.insert(*text);
+            last = text;
         }
     }
     if (texts.empty()) {
@@ -195,9 +198,14 @@ void NoteColours(const Mesh& mesh, std::vector<SaveNote>& notes) {
 void NoteMaterials(const Mesh& mesh, std::vector<SaveNote>& notes) {
     const std::uint32_t tag = Code4("MATR");
     std::set<std::string> names;
+    const std::string* last = nullptr;
     for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
         const std::string* name = mesh.PolygonTag(polygon, tag);
-        if (name != nullptr && *name != kLoaderMaterial) {
+        if (name == nullptr || (last != nullptr && *name == *last)) {
+            continue;
+        }
+        last = name;
+        if (*name != kLoaderMaterial) {
             names.insert(*name);
         }
     }
