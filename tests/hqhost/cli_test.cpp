@@ -513,6 +513,9 @@ TEST(HqhostConvert, PolypaintAndGroupsGoThroughObjAndTheMaskIsNamedWhenDropped) 
     CliRun there = RunCli({"convert", Example("painted.GoZ"), obj});
     ASSERT_EQ(there.status, 0) << there.err;
     EXPECT_THAT(there.err, HasSubstr("\"" + obj + "\": left out the mask"));
+    const std::vector<std::uint8_t> objBytes = ReadFileBytes(obj);
+    EXPECT_THAT(std::string(objBytes.begin(), objBytes.end()), Not(HasSubstr("65504")))
+        << "a polygon in no group is in no OBJ group";
     CliRun again = RunCli({"convert", obj, back, "-q"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_THAT(again.err, Not(HasSubstr("mask"))) << "nothing is dropped on the way back";
