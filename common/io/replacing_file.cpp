@@ -118,6 +118,11 @@ CHqReplacingFile::NameSource& TestNameSource() {
 
 std::atomic<bool> filesWithoutName{true};
 
+std::function<void()>& BeforeCommit() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::string TemporaryNameFor(const std::string& destination, int attempt) {
     const CHqReplacingFile::NameSource& source = TestNameSource();
     return source ? source(destination, attempt) : RandomNameFor(destination);
@@ -312,6 +317,10 @@ void CHqReplacingFile::UseFilesWithoutNameForTesting(bool use) {
     filesWithoutName = use;
 }
 
+void CHqReplacingFile::SetBeforeCommitForTesting(std::function<void()> hook) {
+    BeforeCommit() = std::move(hook);
+}
+
 CHqReplacingFile::~CHqReplacingFile() {
     Discard();
 }
@@ -495,6 +504,9 @@ bool CHqReplacingFile::Commit() {
     if (file_ == nullptr) {
         error_ = quoted + ": nothing was opened to be written";
         return false;
+    }
+    if (BeforeCommit()) {
+        BeforeCommit()();
     }
     const bool inPlace = inPlace_;
     const char* failedStep = nullptr;

@@ -80,6 +80,9 @@ public:
     static void SetNameSourceForTesting(NameSource source);
     // False: new files have a name from the start, as where the system offers nothing else.
     static void UseFilesWithoutNameForTesting(bool use);
+    // Called as Commit begins, with the file written whole and not yet in place: where a test
+    // stops a program in the middle of a write. Null for none.
+    static void SetBeforeCommitForTesting(std::function<void()> hook);
 
 private:
     // Discard, with CHqPendingFiles held.

@@ -1,4 +1,5 @@
 #include "host/cli/cli_app.h"
+#include "host/cli/stop_cleanup.h"
 
 #include <cstdio>
 #include <iostream>
@@ -10,6 +11,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    hqhost::RemoveNewFilesWhenStopped();
 #ifdef _WIN32
     const bool terminal = _isatty(_fileno(stderr)) != 0;
 #else
