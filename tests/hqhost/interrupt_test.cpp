@@ -151,12 +151,10 @@ std::vector<std::string> Arguments(const Case& c, const fs::path& out) {
     return arguments;
 }
 
-const Case kCases[] = {
-    {"SaveObjAsGoZ", {"save", "OBJ", "OUT/grid.GoZ"}, "grid.GoZ"},
-    {"ConvertGoZToObjAndMtl", {"convert", "GOZ", "OUT/grid.obj"}, "grid.mtl"},
-    {"LoadIntoASceneFile", {"load", "GOZ", "--json", "OUT/grid.json"}, "grid.json"},
-    {"Picture", {"preview", "GOZ", "OUT/grid.png", "--size", "64"}, "grid.png"},
-};
+const Case kSave = {"SaveObjAsGoZ", {"save", "OBJ", "OUT/grid.GoZ"}, "grid.GoZ"};
+const Case kConvert = {"ConvertGoZToObjAndMtl", {"convert", "GOZ", "OUT/grid.obj"}, "grid.mtl"};
+const Case kLoad = {"LoadIntoASceneFile", {"load", "GOZ", "--json", "OUT/grid.json"}, "grid.json"};
+const Case kPreview = {"Picture", {"preview", "GOZ", "OUT/grid.png", "--size", "64"}, "grid.png"};
 
 class InterruptedWriteTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -177,11 +175,10 @@ protected:
 };
 
 // The program as it ships, stopped once it holds its new file open. The picture is written in a
-// moment and is left to the next test.
-TEST_P(InterruptedWriteTest, TheProgramStoppedWhileWritingLeavesTheFolderAsItWas) {
-    if (GetParam().arguments.front() == "preview") {
-        GTEST_SKIP() << "written too fast to be caught from outside";
-    }
+// moment, too fast to be caught so, and is left to the next test.
+class ProgramStoppedTest : public InterruptedWriteTest {};
+
+TEST_P(ProgramStoppedTest, WhileWritingLeavesTheFolderAsItWas) {
     std::vector<std::string> arguments = Arguments(GetParam(), out_.Folder());
     arguments.insert(arguments.begin(), HQ_HQHOST_PROGRAM);
     arguments.push_back("--module");
@@ -218,11 +215,11 @@ TEST_P(InterruptedWriteTest, TheProgramStoppedWhileWritingLeavesTheFolderAsItWas
 }
 
 // The commands in a child process whose new files have names from the start, stopped as the
-// whole file waits to be put in place: the program removes what it made before it ends.
-TEST_P(InterruptedWriteTest, NamedNewFilesAreRemovedWhenTheProgramIsStopped) {
-    if (GetParam().arguments.front() == "save") {
-        GTEST_SKIP() << "the module writes the GoZ file with its own files";
-    }
+// whole file waits to be put in place: the program removes what it made before it ends. (The
+// module writes its GoZ file with its own files, which this program's settings do not reach.)
+class NamedFilesStoppedTest : public InterruptedWriteTest {};
+
+TEST_P(NamedFilesStoppedTest, AreRemovedAndTheFolderIsAsItWas) {
     std::vector<std::string> arguments = Arguments(GetParam(), out_.Folder());
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
@@ -267,7 +264,9 @@ TEST_P(InterruptedWriteTest, NamedNewFilesAreRemovedWhenTheProgramIsStopped) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, InterruptedWriteTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Commands, ProgramStoppedTest, ::testing::Values(kSave, kConvert, kLoad),
                          CaseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Commands, NamedFilesStoppedTest,
+                         ::testing::Values(kConvert, kLoad, kPreview), CaseName<Case>);
 
 } // namespace
