@@ -58,6 +58,12 @@ else()
                        FAIL_REGULAR_EXPRESSION "CGoZLoader::Recognize")
   add_test(NAME hqhost_program_missing_file COMMAND hqhost load ${examples}/missing.GoZ)
   set_tests_properties(hqhost_program_missing_file PROPERTIES WILL_FAIL TRUE)
+  # A module named without a folder is the file of that name in the current folder.
+  add_test(NAME hqhost_program_module_in_the_current_folder
+           COMMAND hqhost info --module quillet.hq
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:hqhost>)
+  set_tests_properties(hqhost_program_module_in_the_current_folder PROPERTIES
+                       PASS_REGULAR_EXPRESSION "io_GoZ")
   add_test(NAME hqhost_program_inspect_example COMMAND hqhost inspect ${examples}/cube.GoZ)
   set_tests_properties(hqhost_program_inspect_example PROPERTIES
                        PASS_REGULAR_EXPRESSION "no problems found")
