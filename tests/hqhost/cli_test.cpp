@@ -117,6 +117,40 @@ TEST(HqhostUsage, AnUnknownCommandSuggestsTheNearest) {
     }
 }
 
+TEST(HqhostUsage, AMistypedOptionSuggestsTheNearest) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message; // after "hqhost"
+    } cases[] = {
+        {{"load", "a.GoZ", "--jsn", "a.json"},
+         " load: \"--jsn\" is not an option; did you mean \"--json\"?\n"},
+        {{"load", "--jsn=a.json", "a.GoZ"},
+         " load: \"--jsn\" is not an option; did you mean \"--json\"?\n"},
+        {{"save", "a.obj", "b.GoZ", "--quite"},
+         " save: \"--quite\" is not an option; did you mean \"--quiet\"?\n"},
+        {{"info", "--modul", "x.hq"},
+         " info: \"--modul\" is not an option; did you mean \"--module\"?\n"},
+        {{"--verison"}, ": \"--verison\" is not an option; did you mean \"--version\"?\n"},
+        {{"inspect", "a.GoZ", "--xyzzy"}, " inspect: \"--xyzzy\" is not an option\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, 2) << what;
+        EXPECT_EQ(run.err,
+                  "hqhost" + std::string(c.message) + "Run with --help for more information.\n")
+            << what;
+    }
+    // A value that begins with a dash is no option: standard output, a number out of range.
+    CliRun toStdout = RunCli({"load", Example("triangle.GoZ"), "--json", "-"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+#ifdef HQ_HAVE_PREVIEW
+    CliRun negative = RunCli({"preview", "a.GoZ", "b.png", "--size", "-5"});
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_THAT(negative.err, HasSubstr("--size: Value -5 not in range")) << negative.err;
+#endif
+}
+
 TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
     CliRun help = RunCli({"help", "inspect"});
     EXPECT_EQ(help.status, 0);
