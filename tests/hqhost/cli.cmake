@@ -34,14 +34,17 @@ if(CMAKE_CROSSCOMPILING)
            COMMAND bash ${dir}/windows_program_check.sh $<TARGET_FILE:hqhost>
                    $<TARGET_FILE:quillet> ${examples})
 else()
-  # hqhost stopped by a signal in the middle of a write, as a process.
-  hq_add_test(hqhost_interrupt_test SOURCES ${dir}/interrupt_test.cpp ${dir}/cli_running.cpp
+  # hqhost as a process: stopped by a signal in the middle of a write, and with a standard output
+  # that cannot be written.
+  hq_add_test(hqhost_process_test
+              SOURCES ${dir}/interrupt_test.cpp ${dir}/standard_output_test.cpp
+                      ${dir}/cli_running.cpp
               LIBS hq_host_cli hq_io_testing)
   target_compile_definitions(
-    hqhost_interrupt_test PRIVATE HQ_EXAMPLES_DIR="${examples}"
-                                  HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
-                                  HQ_FOREIGN_GOZ="" HQ_HQHOST_PROGRAM="$<TARGET_FILE:hqhost>")
-  add_dependencies(hqhost_interrupt_test quillet hqhost)
+    hqhost_process_test PRIVATE HQ_EXAMPLES_DIR="${examples}"
+                                HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
+                                HQ_FOREIGN_GOZ="" HQ_HQHOST_PROGRAM="$<TARGET_FILE:hqhost>")
+  add_dependencies(hqhost_process_test quillet hqhost)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME hqhost_examples_match_their_generator
            COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
