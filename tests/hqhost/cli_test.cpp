@@ -415,7 +415,9 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
         CliRun run = RunCli(commandLine(c, missing));
         EXPECT_EQ(run.status, 1) << what;
         EXPECT_EQ(run.err, "hqhost " + std::string(c.command) + ": \"" + missing +
-                               "\": the folder \"" + folder.Path("nodir") + "\" does not exist\n")
+                               "\": the folder \"" +
+                               std::filesystem::path(missing).parent_path().generic_string() +
+                               "\" does not exist\n")
             << what;
         const std::string aFolder = Folder(folder, std::string("folder.") + c.output);
         run = RunCli(commandLine(c, aFolder));
