@@ -33,6 +33,12 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME hqhost_windows_program
            COMMAND bash ${dir}/windows_program_check.sh $<TARGET_FILE:hqhost>
                    $<TARGET_FILE:quillet> ${examples})
+  # hqhost.exe ended in the middle of a write (a termination request, its console closed) leaves
+  # the folder as it was.
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  add_test(NAME hqhost_windows_interrupted_write
+           COMMAND ${Python3_EXECUTABLE} ${dir}/windows_interrupt_check.py $<TARGET_FILE:hqhost>
+                   $<TARGET_FILE:quillet>)
 else()
   # hqhost as a process: stopped by a signal in the middle of a write, and with a standard output
   # that cannot be written.
