@@ -243,6 +243,7 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
         return made;
     }
     TakeEarlierAttributes(descriptor, earlier);
+    unnamed = false; // a named file here is removed by name only
     made.file = ::fdopen(descriptor, "wb");
     if (made.file == nullptr) {
         const int code = errno;
