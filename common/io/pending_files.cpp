@@ -1,7 +1,6 @@
 #include "common/io/pending_files.h"
 
-#include <algorithm>
-#include <vector>
+#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,46 +10,56 @@
 
 namespace {
 
-struct PendingTable {
-    std::mutex mutex;
-    std::vector<std::string> names;
-};
+// A fixed table with nothing to build or destroy, so that it is there from the program's start
+// to its very end (a thread may end the program while main returns), and a plug-in that is
+// unloaded leaves no memory of it behind. Eight names are more than the outputs of one command
+// (an OBJ and its MTL are two); a name that does not fit is not noted, and its file would be
+// left by a program that is stopped.
+constexpr int kSlots = 8;
+constexpr std::size_t kLongestName = 4095;
 
-// Made on first use and never destroyed, so that a thread that ends the program after main has
-// returned still finds it.
-PendingTable& Table() {
-    static PendingTable* table = new PendingTable();
-    return *table;
-}
+std::mutex tableMutex;
+char names[kSlots][kLongestName + 1];
 
 } // namespace
 
 std::unique_lock<std::mutex> CHqPendingFiles::Hold() {
-    return std::unique_lock<std::mutex>(Table().mutex);
+    return std::unique_lock<std::mutex>(tableMutex);
 }
 
 void CHqPendingFiles::Add(const std::string& name) {
-    Table().names.push_back(name);
+    if (name.empty() || name.size() > kLongestName) {
+        return;
+    }
+    for (char* slot : names) {
+        if (slot[0] == '\0') {
+            std::memcpy(slot, name.c_str(), name.size() + 1);
+            return;
+        }
+    }
 }
 
 void CHqPendingFiles::Remove(const std::string& name) {
-    std::vector<std::string>& names = Table().names;
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (found != names.end()) {
-        names.erase(found);
+    for (char* slot : names) {
+        if (slot[0] != '\0' && name == slot) {
+            slot[0] = '\0';
+            return;
+        }
     }
 }
 
 void CHqPendingFiles::RemoveAll() {
-    PendingTable& table = Table();
-    table.mutex.lock(); // never unlocked: the program ends next
-    for (const std::string& name : table.names) {
+    tableMutex.lock(); // never unlocked: the program ends next
+    for (char* slot : names) {
+        if (slot[0] == '\0') {
+            continue;
+        }
 #ifdef _WIN32
         // A file still open is removed when the ending program's handles close.
-        (void)DeleteFileA(name.c_str());
+        (void)DeleteFileA(slot);
 #else
-        (void)::unlink(name.c_str());
+        (void)::unlink(slot);
 #endif
+        slot[0] = '\0';
     }
-    table.names.clear();
 }

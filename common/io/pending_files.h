@@ -14,7 +14,8 @@
 class CHqPendingFiles {
 public:
     [[nodiscard]] static std::unique_lock<std::mutex> Hold();
-    // Called with Hold() held.
+    // Called with Hold() held. A table of a few names: enough for the files one program writes
+    // at a time.
     static void Add(const std::string& name);
     static void Remove(const std::string& name);
     // Removes every noted file and keeps the hold until the program ends, so that no new file is
