@@ -1,6 +1,6 @@
 // hqhost stopped by SIGINT or SIGTERM in the middle of a write: the folder it was writing into
 // holds afterwards exactly what it held before, and the program ends by the signal. The program
-// itself is run on a large generated mesh and stopped once it has its new file open; the
+// itself is run on a large generated mesh and stopped once it has written into its new file; the
 // outputs that are written too fast to be caught so (the picture) are written by the commands in
 // a child process that pauses as the write is about to be put in place, with named new files,
 // as on a system that cannot make files without a name.
@@ -95,16 +95,25 @@ const Inputs& TheInputs() {
     return *inputs;
 }
 
-// True when the process holds a file of the folder open (a new file without a name shows as
-// "folder/#inode (deleted)").
-bool HoldsFileIn(pid_t pid, const fs::path& folder) {
+// True when the process holds a file of the folder open and has written into it (a new file
+// without a name shows as "folder/#inode (deleted)"): the write is under way, not the check of
+// the output that every command makes first.
+bool WritesInto(pid_t pid, const fs::path& folder) {
     const std::string prefix = folder.string() + "/";
+    const std::string process = "/proc/" + std::to_string(pid);
     std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(process + "/fd", error)) {
         std::error_code unreadable;
         const fs::path target = fs::read_symlink(entry.path(), unreadable);
-        if (!unreadable && target.string().rfind(prefix, 0) == 0) {
+        if (unreadable || target.string().rfind(prefix, 0) != 0) {
+            continue;
+        }
+        std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
+        std::string field;
+        long long position = 0;
+        while (info >> field && field != "pos:") {
+        }
+        if (info >> position && position > 0) {
             return true;
         }
     }
@@ -174,8 +183,8 @@ protected:
     std::map<std::string, std::vector<std::uint8_t>> before_;
 };
 
-// The program as it ships, stopped once it holds its new file open. The picture is written in a
-// moment, too fast to be caught so, and is left to the next test.
+// The program as it ships, stopped once it has written into its new file. The picture is written in
+// a moment, too fast to be caught so, and is left to the next test.
 class ProgramStoppedTest : public InterruptedWriteTest {};
 
 TEST_P(ProgramStoppedTest, WhileWritingLeavesTheFolderAsItWas) {
@@ -202,7 +211,7 @@ TEST_P(ProgramStoppedTest, WhileWritingLeavesTheFolderAsItWas) {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
         bool writing = false;
         while (!writing && Clock::now() < deadline) {
-            writing = HoldsFileIn(pid, out_.Folder());
+            writing = WritesInto(pid, out_.Folder());
             int status = 0;
             if (!writing && ::waitpid(pid, &status, WNOHANG) == pid) {
                 FAIL() << "the program ended before it wrote";
