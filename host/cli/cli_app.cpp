@@ -1,6 +1,7 @@
 #include "host/cli/cli_app.h"
 
 #include "host/cli/commands.h"
+#include "host/cli/goz_command.h"
 #include "host/cli/nearest_word.h"
 
 #include <CLI/CLI.hpp>
@@ -154,6 +155,8 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     AddModuleOption(*previewCommand, preview.module);
 #endif
 
+    GoZCommand goz(app);
+
     std::string helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
     helpCommand->add_option("COMMAND", helpTopic, "The command");
@@ -214,6 +217,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             return RunPreview(preview, streams);
         }
 #endif
+        if (goz.Chosen()) {
+            name += " " + goz.Name();
+            return goz.Run(streams);
+        }
         name += " inspect";
         return RunInspect(inspect, streams);
     } catch (const UsageError& error) {
