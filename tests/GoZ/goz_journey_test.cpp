@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -83,6 +85,32 @@ std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         text += "  " + line + "\n";
+    }
+    return text;
+}
+
+// The blocks of a GoZ file, one line each (identifier, count and, for a text block, its text), so
+// that a file that came back changed shows where.
+std::string GoZBlocks(const std::string& bytes) {
+    std::string text;
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    for (std::size_t at = 32; at + 16 <= bytes.size();) {
+        const std::uint32_t id = word(at);
+        const std::uint32_t length = word(at + 4);
+        text += "  block " + std::to_string(id) + " count " + std::to_string(word(at + 8));
+        const std::set<std::uint32_t> texts = {1, 2, 45001, 50001, 55001};
+        if (texts.count(id) && length > 16 && at + length <= bytes.size()) {
+            text += " \"" + std::string(bytes.c_str() + at + 16) + "\"";
+        }
+        text += "\n";
+        if (id == 0 || length < 16) {
+            break;
+        }
+        at += length;
     }
     return text;
 }
@@ -240,8 +268,11 @@ TEST_F(GoZJourney, ThreeSubtoolsTravelToTeskAndBackUnchanged) {
         const std::string expected = ReadFileBytes(kSubtools / "returned" / (name + ".GoZ"));
         listed.push_back("list " + object);
         files.push_back("file " + std::to_string(expected.size()) + " " + object + ".GoZ");
-        EXPECT_EQ(ReadFileBytes(object + ".GoZ"), expected)
-            << name << ": the mesh, its name or its data came back changed";
+        const std::string returned = ReadFileBytes(object + ".GoZ");
+        EXPECT_TRUE(returned == expected)
+            << name << ".GoZ: the mesh, its name or its data came back changed; the blocks:\n"
+            << GoZBlocks(returned) << "instead of\n"
+            << GoZBlocks(expected);
         std::string ztn = ReadFileBytes(object + ".ztn");
         ztn.erase(ztn.find_last_not_of(std::string("\r\n\0 ", 4)) + 1);
         EXPECT_EQ(ztn, object) << name << ".ztn";
