@@ -94,6 +94,13 @@ TEST(GoZReceive, ASubtoolThatCannotBeLoadedIsNamedAndTheOthersStillArrive) {
         EXPECT_THAT(run.err, HasSubstr(f.name));
         EXPECT_THAT(run.err, HasSubstr(f.why)) << run.err;
     }
+    // Each failure shows the log of its own load alone: the foreign file's load logged nothing,
+    // though the loads before it did.
+    const std::size_t zip = run.err.find("\"Zip\" did not arrive");
+    ASSERT_NE(zip, std::string::npos);
+    const std::string zipDetails = run.err.substr(zip, run.err.find("hqhost", zip) - zip);
+    EXPECT_THAT(zipDetails, HasSubstr("log:\n    no entries\n")) << zipDetails;
+    EXPECT_THAT(zipDetails, Not(HasSubstr("GoZ recognized."))) << zipDetails;
     // Those that arrived are in the scene file all the same.
     const std::vector<std::pair<std::string, std::size_t>> expected = {{"GoZMesh_Head", 1},
                                                                        {"GoZMesh_Body", 2}};
