@@ -327,6 +327,26 @@ TEST_F(GoZJourney, TeskRefusesOtherScriptsAndReportsAReceiveThatFails) {
     EXPECT_NE(tesk_.WaitForExit(kQuitBound), DWORD(STILL_ACTIVE));
 }
 
+TEST_F(GoZJourney, TeskReceivesThroughTheModuleItsSettingsName) {
+    WriteZBrushSend();
+    WriteTeskSettings("MODULE = elsewhere\\quillet.hq\r\n");
+    StartTesk();
+    EXPECT_EQ(DdeExecute("cmd @Traskel.py", 5000), "accepted");
+    const auto lines = WaitForReceiveEnd();
+    EXPECT_EQ(LinesStartingWith(lines, "receive end: "),
+              std::vector<std::string>{"receive end: status 1"})
+        << Joined(lines);
+    const std::string module = (folder_ / "elsewhere" / "quillet.hq").string();
+    const auto errors = LinesStartingWith(lines, "err ");
+    EXPECT_TRUE(std::any_of(
+        errors.begin(), errors.end(),
+        [&](const std::string& line) { return line.find(module) != std::string::npos; }))
+        << "the failure does not name " << module << "\n"
+        << Joined(lines);
+    EXPECT_EQ(DdeExecute("quit", 5000), "accepted");
+    EXPECT_NE(tesk_.WaitForExit(kQuitBound), DWORD(STILL_ACTIVE));
+}
+
 struct QuitCase {
     const char* what;
     // "request" (DDE "quit"), "close" (WM_CLOSE to the window) or "idle" (nothing).
