@@ -48,7 +48,7 @@ std::string GoZPublicFolder::Join(const std::string& below) const {
         path += separator;
     }
     for (char c : below) {
-        path += c == '\\' ? separator : c;
+        path += IsSlash(c) ? separator : c;
     }
     return path;
 }

@@ -224,12 +224,17 @@ TEST(GoZSend, AFullDiskStopsTheSendAndKeepsTheEarlierFilesAndList) {
     }
 }
 
-#ifndef _WIN32
 void WriteReceiver(const PublicFolderFixture& folder, const std::string& script, int mode) {
     const std::string path = folder.Below(kReceiver);
     WriteText(path, script);
+#ifdef _WIN32
+    (void)mode; // Windows runs a program by its kind, not by a mode
+#else
     chmod(path.c_str(), mode);
+#endif
 }
+
+#ifndef _WIN32
 
 bool AppearsWithin(const std::string& path, std::chrono::seconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -272,19 +277,17 @@ TEST(GoZSend, AReceiverThatIsNotInstalledIsOneMessageAfterTheFilesAndList) {
         {"missing", 0, "ZBrush's receiver is not installed (no such file)"},
 #ifndef _WIN32
         {"not executable", 0644, "ZBrush's receiver is not installed (not executable)"},
-        {"cannot run", 0755, "the receiver could not be started (Exec format error)"},
 #endif
+        {"cannot run", 0755, "the receiver could not be started ("},
     };
     for (const auto& c : cases) {
         Received received({{"Head", 1}});
         fs::remove(received.folder.ListPath());
         fs::remove(received.folder.ProjectFile("Head.GoZ"));
-#ifndef _WIN32
         if (c.mode != 0) {
             // Bytes that are no program and no script.
             WriteReceiver(received.folder, std::string("\x7f\x01\x02\x03garbage", 11), c.mode);
         }
-#endif
         const CliRun run =
             RunCli({"goz", "send", received.scene, "--root", received.folder.Root()});
         EXPECT_EQ(run.status, 1) << c.what;
