@@ -141,7 +141,8 @@ LRESULT TeskApplication::OnMessage(HWND window, UINT message, WPARAM wParam, LPA
         Quit("request");
         return 0;
     case WM_TIMER:
-        if (wParam == kIdleTimer) {
+        // A receive that runs is no idle time; the timer starts again when it ends.
+        if (wParam == kIdleTimer && !receive_.Running()) {
             Quit("idle");
         }
         return 0;

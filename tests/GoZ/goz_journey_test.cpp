@@ -37,6 +37,8 @@ const std::string kProjectFolder = kRoot + "\\GoZProjects\\Default";
 // Each step takes a second or two when things work; the bounds only stop a broken run.
 constexpr DWORD kStepBound = 120000;
 constexpr DWORD kQuitBound = 30000;
+// A receive of this many subtools takes longer than a few DDE requests.
+constexpr int kManySubtools = 1000;
 
 // The subtools in the order ZBrush lists them, and their images.
 const std::vector<std::string> kSubtoolNames = {"Head", "Helmet", "Visor Left"};
@@ -345,6 +347,42 @@ TEST_F(GoZJourney, TeskReceivesThroughTheModuleItsSettingsName) {
         << Joined(lines);
     EXPECT_EQ(DdeExecute("quit", 5000), "accepted");
     EXPECT_NE(tesk_.WaitForExit(kQuitBound), DWORD(STILL_ACTIVE));
+}
+
+TEST_F(GoZJourney, TeskAnswersBusyWhileItReceivesAndQuitsOnceItIsDone) {
+    // Enough subtools that the receive is still running when the next requests come.
+    const fs::path root = folder_ / "root";
+    const fs::path project = root / "GoZProjects" / "Default";
+    fs::create_directories(project);
+    std::string list;
+    for (int i = 0; i < kManySubtools; ++i) {
+        const std::string name = "Head" + std::to_string(i);
+        fs::copy_file(kSubtools / "Head.GoZ", project / (name + ".GoZ"));
+        list += kProjectFolder + "\\" + name + "\r\n";
+    }
+    WriteFileBytes(root / "GoZBrush" / "GoZ_ObjectList.txt", list);
+    WriteTeskSettings("ROOT = root\r\n");
+    StartTesk();
+    EXPECT_EQ(DdeExecute("cmd @Traskel.py", 5000), "accepted");
+    EXPECT_EQ(DdeExecute("cmd @Traskel.py", 5000), "busy");
+    EXPECT_EQ(DdeExecute("quit", 5000), "accepted");
+    EXPECT_EQ(tesk_.WaitForExit(kStepBound), 0u);
+    std::vector<std::string> events;
+    for (const std::string& line : ReadLogLines(teskLog_)) {
+        if (line.rfind("execute ", 0) == 0 || line.rfind("receive end: ", 0) == 0 ||
+            line.rfind("quit ", 0) == 0) {
+            events.push_back(line);
+        }
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "execute \"cmd @Traskel.py\" accepted",
+                          "execute \"cmd @Traskel.py\" busy",
+                          "execute \"quit\" accepted",
+                          "quit request: after the receive",
+                          "receive end: status 0",
+                          "quit request",
+                      }))
+        << Joined(ReadLogLines(teskLog_));
 }
 
 struct QuitCase {
