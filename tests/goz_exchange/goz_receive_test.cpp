@@ -171,6 +171,25 @@ TEST(GoZReceive, NoListOrAnEmptyOneStopsWithAMessageAndLeavesTheSceneFile) {
     }
 }
 
+TEST(GoZCommandLine, TheExchangeHasHelpAndACommandLineWithoutACommandIsAnError) {
+    for (const std::vector<std::string>& help : {std::vector<std::string>{"goz", "--help"},
+                                                 {"goz", "receive", "--help"},
+                                                 {"goz", "send", "--help"},
+                                                 {"help", "goz"}}) {
+        const CliRun run = RunCli(help);
+        EXPECT_EQ(run.status, 0) << help.back();
+        EXPECT_THAT(run.out, HasSubstr("Usage:"));
+    }
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"goz"},
+                                                  {"goz", "recieve"},
+                                                  {"goz", "send"},
+                                                  {"goz", "send", "s.json", "--items"}}) {
+        const CliRun run = RunCli(wrong);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(wrong);
+        EXPECT_FALSE(run.err.empty()) << ::testing::PrintToString(wrong);
+    }
+}
+
 TEST(GoZReceive, OnLinuxTheRootMustBeGiven) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has the public folder as its default root";
