@@ -39,6 +39,9 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams);
 class GoZCommand {
 public:
     explicit GoZCommand(CLI::App& app);
+    // The command line holds the addresses of the options inside.
+    GoZCommand(const GoZCommand&) = delete;
+    GoZCommand& operator=(const GoZCommand&) = delete;
 
     // Whether the command line chose it.
     bool Chosen() const;
