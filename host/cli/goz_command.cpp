@@ -183,6 +183,9 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
     for (const std::string& warning : sending.warnings) {
         streams.err << "hqhost goz send: warning: " << warning << "\n";
     }
+    for (const SentSubtool& subtool : sending.sent) {
+        PrintSaveNotes(subtool.notes, subtool.file, streams.err);
+    }
     std::ostream& out = streams.out;
     out << Quoted(options.scene) << ": " << Counted(sending.sent.size(), "mesh item", "mesh items")
         << " sent\n";

@@ -200,6 +200,8 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
     MakeFolder(sending.list.substr(0, sending.list.find_last_of("/\\")));
 
     for (SentSubtool& subtool : chosen) {
+        scene.GetSelection().items = {subtool.item};
+        subtool.notes = FindSaveNotes(scene);
         SaveSubtool(host, scene, subtool, sending.sent, sending.list, progress);
         subtool.bytes = FileSize(subtool.file);
         sending.sent.push_back(subtool);

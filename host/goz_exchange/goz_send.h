@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/cli/save_notes.h"
 #include "host/goz_exchange/public_folder.h"
 
 #include <string>
@@ -29,6 +30,8 @@ struct SentSubtool {
     long long bytes = 0;
     // "8 points, 6 polygons"
     std::string summary;
+    // What the file could not hold of the item, as `hqhost save` notes it.
+    std::vector<SaveNote> notes;
 };
 
 // What one send did.

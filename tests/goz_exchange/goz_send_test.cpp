@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
@@ -112,6 +113,21 @@ TEST(GoZSend, TheNamedItemsAloneAreSentOnceEachInTheOrderNamed) {
               (std::vector<std::string>{received.Listed("Tail"), received.Listed("Head")}));
     EXPECT_EQ(received.folder.ProjectFiles(),
               (std::vector<std::string>{"Head.GoZ", "Head.ztn", "Tail.GoZ", "Tail.ztn"}));
+}
+
+// Each item's file is noted as `hqhost save` notes it, under the item's own file.
+TEST(GoZSend, WhatAFileCannotHoldIsNotedUnderItsFile) {
+    PublicFolderFixture folder;
+    const std::string scene = folder.Below("scene.json");
+    WriteText(scene, R"({"items": [
+        {"type": "mesh", "name": "Plain", "mesh": {"points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+         "polygons": [{"type": "FACE", "vertices": [0, 1, 2], "tags": {"MATR": "Default"}}]}},
+        {"type": "mesh", "name": "Skinned", "mesh": {"points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+         "polygons": [{"type": "FACE", "vertices": [0, 1, 2], "tags": {"MATR": "Skin"}}]}}]})");
+    const CliRun run = RunCli({"goz", "send", scene, "--root", folder.Root(), "--no-start"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Skinned.GoZ\": 1 material name left out"));
+    EXPECT_THAT(run.err, Not(HasSubstr("Plain.GoZ"))) << run.err;
 }
 
 // What the command refuses before it writes anything: the earlier list and files stay.
