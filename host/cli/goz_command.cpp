@@ -191,8 +191,8 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
         << " sent\n";
     for (const SentSubtool& subtool : sending.sent) {
         out << "  [" << subtool.item << "] " << Quoted(subtool.itemName) << " as "
-            << Quoted(subtool.file) << " (" << subtool.bytes << " bytes, " << subtool.summary
-            << ")\n";
+            << Quoted(subtool.file) << " (" << subtool.bytes << " bytes, "
+            << (subtool.summary.empty() ? std::string("no mesh") : subtool.summary) << ")\n";
     }
     out << "object list: " << Quoted(sending.list) << " names "
         << Counted(sending.sent.size(), "object", "objects") << "\n";

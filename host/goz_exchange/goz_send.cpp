@@ -10,7 +10,6 @@
 #include "host/goz_exchange/log_mark.h"
 #include "host/goz_exchange/object_list.h"
 #include "host/goz_exchange/receiver_start.h"
-#include "host/model/mesh.h"
 #include "host/model/scene.h"
 #include "host/module/module_file_io.h"
 
@@ -120,17 +119,6 @@ void MakeFolder(const std::string& folder) {
     }
 }
 
-std::string Summary(const Scene& scene, int item) {
-    const Mesh* mesh = scene.At(item).GetMesh();
-    if (mesh == nullptr) {
-        return "no mesh";
-    }
-    return std::to_string(mesh->PointCount()) +
-           (mesh->PointCount() == 1 ? " point, " : " points, ") +
-           std::to_string(mesh->PolygonCount()) +
-           (mesh->PolygonCount() == 1 ? " polygon" : " polygons");
-}
-
 void SaveSubtool(ModuleHost& host, Scene& scene, const SentSubtool& subtool,
                  const std::vector<SentSubtool>& before, const std::string& list,
                  ProgressDisplay& progress) {
@@ -193,7 +181,6 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
         subtool.listed = folder.ObjectPath(subtool.name);
         subtool.file = subtool.listed + ".GoZ";
         subtool.ztn = subtool.listed + ".ztn";
-        subtool.summary = Summary(scene, item);
         chosen.push_back(subtool);
     }
     MakeFolder(folder.ProjectFolder());
@@ -202,6 +189,7 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
     for (SentSubtool& subtool : chosen) {
         scene.GetSelection().items = {subtool.item};
         subtool.notes = FindSaveNotes(scene);
+        subtool.summary = SelectedMeshSummary(scene);
         SaveSubtool(host, scene, subtool, sending.sent, sending.list, progress);
         subtool.bytes = FileSize(subtool.file);
         sending.sent.push_back(subtool);
