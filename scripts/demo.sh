@@ -89,10 +89,9 @@ indent <"$out/receiver.log" 2>/dev/null || echo "     (it never ran)"
 echo "== T7. the public folder as ZBrush finds it"
 (cd "$public" && find . -type f -printf '%P  (%s bytes)\n' | sort | indent)
 echo "   Head.ztn: $(tr -d '\r\n' <"$project/Head.ztn" 2>/dev/null)"
-# What comes back is the bytes that were sent; only a displacement strength doubles, since the
-# module loads a strength s as the range -s..s and saves a range as its width.
+# What comes back is the bytes that were sent.
 for name in Head Helmet "Visor Left"; do
-  if cmp -s "$project/$name.GoZ" "$subtools/returned/$name.GoZ"; then
+  if cmp -s "$project/$name.GoZ" "$subtools/$name.GoZ"; then
     echo "     $name.GoZ: the mesh, its name and its data as they were sent"
   else
     echo "     $name.GoZ: DIFFERS from what was sent; it came back as"

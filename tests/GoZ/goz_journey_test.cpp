@@ -267,7 +267,7 @@ TEST_F(GoZJourney, ThreeSubtoolsTravelToTeskAndBackUnchanged) {
     std::vector<std::string> files;
     for (const std::string& name : kSubtoolNames) {
         const std::string object = kProjectFolder + "\\" + name;
-        const std::string expected = ReadFileBytes(kSubtools / "returned" / (name + ".GoZ"));
+        const std::string expected = ReadFileBytes(kSubtools / (name + ".GoZ"));
         listed.push_back("list " + object);
         files.push_back("file " + std::to_string(expected.size()) + " " + object + ".GoZ");
         const std::string returned = ReadFileBytes(object + ".GoZ");

@@ -10,9 +10,7 @@ with a blank), and the Helmet's three PNG images. The maps name the images in TE
 
 Each file is in exactly the form that the module's saver writes (its header, the name block
 first, blocks in its order) and every value survives a load and a save unchanged, so that what
-comes back from a round trip through Tesk is the same bytes, with one exception that the module
-makes on purpose: a displacement strength s is loaded as the range -s to +s, and a range is saved
-as its width, so s comes back as 2s. OUT/returned/ holds the three files as they come back.
+comes back from a round trip through Tesk is the same bytes.
 """
 import sys
 from pathlib import Path
@@ -49,7 +47,7 @@ def head():
                     after_uvs=[goz.polypaint(colours), goz.mask(masks), goz.polygroups(groups)])
 
 
-def helmet(folder, strength):
+def helmet(folder):
     """A box of six quads, each face a cell of the unfolded box in UV space."""
     points = [(-1, -1, -1), (1, -1, -1), (1, 1, -1), (-1, 1, -1),
               (-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)]
@@ -58,7 +56,7 @@ def helmet(folder, strength):
     uvs = [[((c + du) * 0.25, (r + dv) * 0.25) for du, dv in ((0, 0), (1, 0), (1, 1), (0, 1))]
            for _, (c, r) in faces]
     textures = [goz.text(goz.DIFFUSE_MAP, folder + "\\Helmet_diffuse.png"),
-                goz.text(goz.DISPLACEMENT_MAP, folder + "\\Helmet_displace.png", strength),
+                goz.text(goz.DISPLACEMENT_MAP, folder + "\\Helmet_displace.png", 0.5),
                 goz.text(goz.NORMAL_MAP, folder + "\\Helmet_normal.png")]
     return goz_file("Helmet", points, [p for p, _ in faces], uvs, textures=textures)
 
@@ -73,11 +71,8 @@ def visor():
 def files(folder):
     return {
         "Head.GoZ": head(),
-        "Helmet.GoZ": helmet(folder, 0.5),
+        "Helmet.GoZ": helmet(folder),
         "Visor Left.GoZ": visor(),
-        "returned/Head.GoZ": head(),
-        "returned/Helmet.GoZ": helmet(folder, 1.0),
-        "returned/Visor Left.GoZ": visor(),
         "Helmet_diffuse.png": png(4, 4, lambda x, y: (90, 90, 200) if (x + y) % 2 else (250, 250, 250)),
         "Helmet_normal.png": png(4, 4, lambda x, y: (128, 128, 255)),
         "Helmet_displace.png": png(4, 4, lambda x, y: (y * 64, y * 64, y * 64)),
@@ -89,8 +84,8 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     out = Path(sys.argv[1])
+    out.mkdir(parents=True, exist_ok=True)
     for name, data in files(sys.argv[2] if len(sys.argv) == 3 else DEFAULT_TEXTURES).items():
-        (out / name).parent.mkdir(parents=True, exist_ok=True)
         (out / name).write_bytes(data)
     return 0
 
