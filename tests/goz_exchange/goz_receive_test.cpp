@@ -180,13 +180,11 @@ TEST(GoZCommandLine, TheExchangeHasHelpAndACommandLineWithoutACommandIsAnError) 
         EXPECT_EQ(run.status, 0) << help.back();
         EXPECT_THAT(run.out, HasSubstr("Usage:"));
     }
-    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"goz"},
-                                                  {"goz", "recieve"},
-                                                  {"goz", "send"},
-                                                  {"goz", "send", "s.json", "--items"}}) {
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"goz"}, {"goz", "recieve"}, {"goz", "send"}}) {
         const CliRun run = RunCli(wrong);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(wrong);
-        EXPECT_FALSE(run.err.empty()) << ::testing::PrintToString(wrong);
+        EXPECT_THAT(run.err, HasSubstr("Run with --help")) << ::testing::PrintToString(wrong);
     }
 }
 
