@@ -193,6 +193,21 @@ TEST(GoZSend, AFailedSaveStopsBeforeTheListAndNamesTheItem) {
     EXPECT_FALSE(fs::exists(received.folder.ProjectFile("Head.ztn")));
 }
 
+// The .ztn files are written after every GoZ file and before the list: one that cannot be
+// written stops the send with the list as it was.
+TEST(GoZSend, AZtnThatCannotBeWrittenStopsBeforeTheList) {
+    Received received({{"Head", 1}, {"Body", 2}});
+    const std::string earlierList = FileText(received.folder.ListPath());
+    fs::create_directory(received.folder.ProjectFile("Body.ztn"));
+
+    const CliRun run = RunCli({"goz", "send", received.scene, "--root", received.folder.Root()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("Body.ztn"));
+    EXPECT_THAT(run.err, HasSubstr("saved, but not listed: \"Head\", \"Body\""));
+    EXPECT_EQ(FileText(received.folder.ListPath()), earlierList);
+    ExpectNoTemporaryFiles(received.folder);
+}
+
 // A disk that fills during the send: at a mesh too large for it, or at the list itself. The
 // earlier files and the earlier list stay as they were.
 TEST(GoZSend, AFullDiskStopsTheSendAndKeepsTheEarlierFilesAndList) {
