@@ -7,6 +7,7 @@
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
 #include "host/cli/stdout_capture.h"
+#include "host/goz_exchange/item_shading.h"
 #include "host/goz_exchange/log_mark.h"
 #include "host/goz_exchange/object_list.h"
 #include "host/goz_exchange/receiver_start.h"
@@ -186,7 +187,9 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
     MakeFolder(folder.ProjectFolder());
     MakeFolder(sending.list.substr(0, sending.list.find_last_of("/\\")));
 
+    ItemShading shading(scene);
     for (SentSubtool& subtool : chosen) {
+        shading.Isolate(subtool.item);
         scene.GetSelection().items = {subtool.item};
         subtool.notes = FindSaveNotes(scene);
         subtool.summary = SelectedMeshSummary(scene);

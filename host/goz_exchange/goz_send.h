@@ -50,7 +50,8 @@ struct GoZSending {
 
 // Sends mesh items of scene back to ZBrush through folder: each chosen item (every mesh item in
 // scene order when names is empty, else those named, by the name with or without "GoZMesh_") is
-// saved through the module's saver on its own (the item alone selected) as
+// saved through the module's saver on its own (the item alone selected, and the material groups
+// of other mesh items out of the shader tree meanwhile) as
 // GoZProjects\Default\<name>.GoZ; then a <name>.ztn is written beside each, then the object list,
 // and then the receiver is started unless start is false. Every file replaces its earlier one
 // only when whole, and the list is written only once every file is complete, so ZBrush never

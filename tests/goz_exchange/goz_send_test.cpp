@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #ifndef _WIN32
@@ -98,6 +99,31 @@ TEST(GoZSend, WhatCameInGoesBackByteForByteWithItsZtnAndTheList) {
     EXPECT_EQ(ListedPaths(received.folder.ListPath()),
               (std::vector<std::string>{received.Listed("Head"), received.Listed("left arm")}));
     ExpectNoTemporaryFiles(received.folder);
+}
+
+// In one scene of several subtools, the saver would give every mesh the image maps of every
+// subtool's material: each goes back with its own alone.
+TEST(GoZSend, EachSubtoolGoesBackWithItsOwnImageMapsAlone) {
+    PublicFolderFixture folder;
+    const CliRun save = RunCli({"save", Example("cube.obj"), folder.ProjectFile("Cube.GoZ")});
+    ASSERT_EQ(save.status, 0) << save.err;
+    folder.WriteList(folder.AddSubtool("Head", SubtoolBytes("GoZMesh_Head", 2)) + "\r\n" +
+                     ListedLine("Cube") + "\r\n" +
+                     folder.AddSubtool("Tail", SubtoolBytes("GoZMesh_Tail", 1)) + "\r\n");
+    std::map<std::string, std::string> earlier;
+    for (const char* name : {"Head.GoZ", "Cube.GoZ", "Tail.GoZ"}) {
+        earlier[name] = FileText(folder.ProjectFile(name));
+    }
+    ASSERT_NE(earlier["Cube.GoZ"].find("cube_diffuse.png"), std::string::npos);
+    const std::string scene = folder.Below("scene.json");
+    const CliRun receive = RunCli({"goz", "receive", "--root", folder.Root(), "--json", scene});
+    ASSERT_EQ(receive.status, 0) << receive.err;
+
+    const CliRun run = RunCli({"goz", "send", scene, "--root", folder.Root(), "--no-start"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& [name, bytes] : earlier) {
+        EXPECT_EQ(FileText(folder.ProjectFile(name)), bytes) << name;
+    }
 }
 
 TEST(GoZSend, TheNamedItemsAloneAreSentOnceEachInTheOrderNamed) {
