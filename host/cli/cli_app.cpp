@@ -96,14 +96,22 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
 // begin with a dash ("-" for standard output, a negative number) are no options.
 bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
     CLI::App* command = &app;
+    std::string name = "hqhost";
     int first = 1;
-    if (argc >= 2 && argv[1][0] != '-') {
-        for (CLI::App* sub : app.get_subcommands({})) {
-            if (sub->get_name() == argv[1]) {
-                command = sub;
-                first = 2;
+    // The command the first words name, and the command under it ("goz receive").
+    while (first < argc && argv[first][0] != '-') {
+        CLI::App* named = nullptr;
+        for (CLI::App* sub : command->get_subcommands({})) {
+            if (sub->get_name() == argv[first]) {
+                named = sub;
             }
         }
+        if (named == nullptr) {
+            break;
+        }
+        command = named;
+        name += " " + named->get_name();
+        ++first;
     }
     const std::vector<std::string> names = OptionNames(*command);
     for (int i = first; i < argc; ++i) {
@@ -119,7 +127,6 @@ bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostrea
         if (std::find(names.begin(), names.end(), word) != names.end()) {
             continue;
         }
-        const std::string name = command == &app ? "hqhost" : "hqhost " + command->get_name();
         err << name << ": \"" << word << "\" is not an option";
         const std::string nearest = NearestWord(word, names);
         if (!nearest.empty()) {

@@ -188,6 +188,19 @@ TEST(GoZCommandLine, TheExchangeHasHelpAndACommandLineWithoutACommandIsAnError) 
     }
 }
 
+// A mistyped option is named with the command it belongs to; an option the command has is never
+// called unknown when something else is wrong.
+TEST(GoZCommandLine, AMistypedOptionIsNamedWithItsCommand) {
+    const CliRun mistyped = RunCli({"goz", "receive", "--roto", "r"});
+    EXPECT_EQ(mistyped.status, 2);
+    EXPECT_THAT(mistyped.err, HasSubstr("hqhost goz receive: \"--roto\" is not an option; did you "
+                                        "mean \"--root\"?"));
+    const CliRun noScene = RunCli({"goz", "send", "--root", "r", "--no-start"});
+    EXPECT_EQ(noScene.status, 2);
+    EXPECT_THAT(noScene.err, Not(HasSubstr("is not an option"))) << noScene.err;
+    EXPECT_THAT(noScene.err, HasSubstr("SCENE"));
+}
+
 TEST(GoZReceive, OnLinuxTheRootMustBeGiven) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has the public folder as its default root";
