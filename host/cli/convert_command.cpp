@@ -90,6 +90,10 @@ int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
                          Quoted(options.input) + " and " + Quoted(options.output));
     }
     CheckOutputFile(options.output);
+    if (gozToObj) {
+        // A loaded GoZ mesh always carries a material tag, so the MTL is written beside the OBJ.
+        CheckOutputFile(MtlPathFor(options.output));
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);

@@ -4,6 +4,7 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
+#include "host/cli/standard_output.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/goz_send.h"
 #include "host/goz_exchange/public_folder.h"
@@ -13,6 +14,9 @@
 #include "common/io/quoted.h"
 
 #include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <system_error>
 
 namespace hqhost {
 
@@ -34,6 +38,16 @@ GoZPublicFolder PublicFolder(const std::string& root) {
                      "folder that stands for " +
                      std::string(kWindowsGoZRoot));
 #endif
+}
+
+// A send makes the project folder and the list's folder when they are missing, but never the root:
+// a mistyped --root would get a new tree that ZBrush never looks at, reported as sent.
+void RequireRootFolder(const GoZPublicFolder& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.Root(), error)) {
+        throw CommandError(Quoted(folder.Root()) +
+                           ": the GoZ public folder does not exist; nothing was sent");
+    }
 }
 
 void AddModuleOption(CLI::App& command, std::string& module) {
@@ -103,6 +117,9 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
                          "\": a scene file is written as .json (or give - for standard output)");
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
+    if (!options.json.empty() && !jsonToStdout) {
+        CheckOutputFile(options.json);
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
@@ -125,7 +142,7 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     // The scene file holds every subtool that arrived, also when others did not.
     if (jsonToStdout) {
         if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError("the scene file could not be written to standard output");
+            throw CommandError(StandardOutputFailure());
         }
     } else if (!options.json.empty()) {
         progress.Begin("writing " + Quoted(options.json));
@@ -172,6 +189,7 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
         throw UsageError(Quoted(options.scene) + ": the scene to send is a scene file (.json)");
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
+    RequireRootFolder(folder);
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);

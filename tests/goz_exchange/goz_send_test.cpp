@@ -358,6 +358,19 @@ TEST(GoZSend, AReceiverThatIsNotInstalledIsOneMessageAfterTheFilesAndList) {
     }
 }
 
+// The project folder and the list's folder are made when missing, the root never: a mistyped
+// --root fails before the scene is read, and no tree appears.
+TEST(GoZSend, ARootThatDoesNotExistIsRefusedAndNotMade) {
+    Received received({{"Head", 1}});
+    const std::string mistyped = received.folder.Below("Pixlogic");
+    const CliRun run = RunCli({"goz", "send", received.scene, "--root", mistyped, "--no-start"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr(": the GoZ public folder does not exist; nothing was sent"));
+    EXPECT_THAT(run.err, HasSubstr("Pixlogic\""));
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(mistyped));
+}
+
 TEST(GoZSend, OnLinuxTheRootMustBeGivenAndTheSceneIsAJsonFile) {
     const CliRun notJson = RunCli({"goz", "send", "scene.obj", "--root", "/nowhere"});
     EXPECT_EQ(notJson.status, 2);

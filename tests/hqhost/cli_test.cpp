@@ -391,23 +391,34 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
     const std::string notGoZ = folder.Write("text.GoZ", TextBytes("solid cube\nendsolid\n"));
     const std::string brokenObj = folder.Write("broken.obj", TextBytes("v 0 0 0\nf 1 2 9\n"));
     const std::string brokenJson = folder.Write("broken.json", TextBytes("{"));
+    const std::string noList = Folder(folder, "public folder without a list");
     const std::string readOnly = Folder(folder, "readonly");
+    enum class Form { Plain, Json, Receive };
     const struct {
         const char* command;
         std::string input;
         const char* output; // a name; the command line puts it where the problem is
-        bool asJson;
+        Form form;
     } commands[] = {
-        {"save", brokenJson, "x.GoZ", false},   {"save", brokenObj, "x.GoZ", false},
-        {"convert", brokenObj, "x.GoZ", false}, {"convert", notGoZ, "x.obj", false},
-        {"load", notGoZ, "c.json", true},
+        {"save", brokenJson, "x.GoZ", Form::Plain},
+        {"save", brokenObj, "x.GoZ", Form::Plain},
+        {"convert", brokenObj, "x.GoZ", Form::Plain},
+        {"convert", notGoZ, "x.obj", Form::Plain},
+        {"load", notGoZ, "c.json", Form::Json},
+        {"goz receive", noList, "c.json", Form::Receive},
 #ifdef HQ_HAVE_PREVIEW
-        {"preview", notGoZ, "x.png", false},
+        {"preview", notGoZ, "x.png", Form::Plain},
 #endif
     };
     const auto commandLine = [](const auto& c, const std::string& output) {
-        return c.asJson ? std::vector<std::string>{c.command, c.input, "--json", output}
-                        : std::vector<std::string>{c.command, c.input, output};
+        switch (c.form) {
+        case Form::Json:
+            return std::vector<std::string>{c.command, c.input, "--json", output};
+        case Form::Receive:
+            return std::vector<std::string>{"goz", "receive", "--root", c.input, "--json", output};
+        default:
+            return std::vector<std::string>{c.command, c.input, output};
+        }
     };
     for (const auto& c : commands) {
         const std::string what = std::string(c.command) + " " + c.input;
@@ -442,6 +453,13 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
         EXPECT_EQ(failed, "") << what;
         EXPECT_TRUE(std::filesystem::is_empty(readOnly)) << what;
     }
+    // The MTL that goes beside an OBJ is an output too.
+    const std::string obj = folder.Path("beside.obj");
+    const std::string mtl = Folder(folder, "beside.mtl");
+    CliRun run = RunCli({"convert", notGoZ, obj});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hqhost convert: \"" + mtl + "\": is a folder; give a file name\n");
+    EXPECT_FALSE(std::filesystem::exists(obj));
 }
 
 TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {
