@@ -4,6 +4,7 @@
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/scene_tree.h"
+#include "host/cli/standard_output.h"
 
 #include "host/model/scene.h"
 #include "host/scene_file.h"
@@ -49,7 +50,7 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     if (jsonToStdout) {
         // Written as it is made: the text of a large mesh is several times the file.
         if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError("the scene file could not be written to standard output");
+            throw CommandError(StandardOutputFailure());
         }
     } else if (!options.json.empty()) {
         progress.Begin("writing \"" + options.json + "\"");
