@@ -101,14 +101,24 @@ TEST(HqhostUsage, AnOutputOfTheWrongKindExitsWithTwo) {
 
 TEST(HqhostUsage, AnUnknownCommandSuggestsTheNearest) {
     const struct {
+        const char* above; // the command the word is typed under
         const char* typed;
         const char* suggestion; // empty: nothing is near enough
-    } cases[] = {{"lod", "load"},       {"inspcet", "inspect"}, {"svae", "save"},
-                 {"conver", "convert"}, {"xyzzy", ""},          {"s", ""}};
+    } cases[] = {{"", "lod", "load"},           {"", "inspcet", "inspect"}, {"", "svae", "save"},
+                 {"", "conver", "convert"},     {"", "xyzzy", ""},          {"", "s", ""},
+                 {"goz", "recieve", "receive"}, {"goz", "sedn", "send"}};
     for (const auto& c : cases) {
-        CliRun run = RunCli({c.typed, "a.GoZ"});
+        std::vector<std::string> arguments = {c.typed, "a.json"};
+        if (*c.above != '\0') {
+            arguments.insert(arguments.begin(), c.above);
+        }
+        CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 2) << c.typed;
-        EXPECT_THAT(run.err, HasSubstr("\"" + std::string(c.typed) + "\" is not a command"));
+        EXPECT_EQ(run.err.rfind("hqhost" + std::string(*c.above != '\0' ? " " : "") + c.above +
+                                    ": \"" + c.typed + "\" is not a command",
+                                0),
+                  0u)
+            << run.err;
         if (*c.suggestion != '\0') {
             EXPECT_THAT(run.err, HasSubstr("did you mean \"" + std::string(c.suggestion) + "\"?"));
         } else {
@@ -161,6 +171,15 @@ TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
     CliRun wrong = RunCli({"help", "lood"});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_THAT(wrong.err, HasSubstr("did you mean \"load\"?"));
+    // A command under another is named by both words.
+    CliRun under = RunCli({"help", "goz", "send"});
+    EXPECT_EQ(under.status, 0) << under.err;
+    EXPECT_EQ(under.out, RunCli({"goz", "send", "--help"}).out);
+    EXPECT_THAT(under.out, HasSubstr("Usage: hqhost goz send"));
+    CliRun wrongUnder = RunCli({"help", "goz", "sned"});
+    EXPECT_EQ(wrongUnder.status, 2);
+    EXPECT_EQ(wrongUnder.err,
+              "hqhost help: \"goz sned\" is not a command; did you mean \"goz send\"?\n");
     CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     // "hqhost 0.1.0": the program's name and the project's version.
