@@ -66,7 +66,16 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     const bool report = !options.quiet && !jsonToStdout && load.read;
     if (report) {
         std::ostream& out = streams.out;
-        out << "\"" << options.file << "\" loaded through \"" << host->Path() << "\"\n";
+        // The first line says how the load ended, so that a report of a failed one never reads
+        // as a file loaded.
+        out << "\"" << options.file << "\" ";
+        if (HqFailed(load.code)) {
+            out << "could not be loaded through \"" << host->Path() << "\"; what the load made:\n";
+        } else if (!HasMeshItem(scene)) {
+            out << "was read through \"" << host->Path() << "\", but the load made no mesh item\n";
+        } else {
+            out << "loaded through \"" << host->Path() << "\"\n";
+        }
         PrintSceneTree(scene, out);
         PrintLog(session.App().Logs(), out);
         if (options.verbose) {

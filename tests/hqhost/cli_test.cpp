@@ -306,6 +306,9 @@ TEST(HqhostLoad, AFailedLoadStillWritesWhatItMadeAndNamesTheFailure) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("\"" + input + "\": the load failed with ResultOutOfBounds"));
     EXPECT_THAT(run.out, HasSubstr("result: 0x80000015 ResultOutOfBounds"));
+    // The report shows what the load made, and never as a file loaded.
+    EXPECT_EQ(run.out.rfind("\"" + input + "\" could not be loaded through \"", 0), 0u) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("\" loaded through"))) << run.out;
     const std::string dumped = FileText(json);
     EXPECT_THAT(dumped, HasSubstr("\"type\": \"mask\"")) << "the items made before the failure";
     ExpectModuleLetGo(run);
@@ -396,6 +399,10 @@ TEST(HqhostLoad, ALoadThatBuildsNoMeshFailsWithTheReason) {
     CliRun run = RunCli({"load", input, "-q", "--json", json});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("hqhost load: \"" + input + "\": the load made no mesh item: "));
+    CliRun shown = RunCli({"load", input});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.out.rfind("\"" + input + "\" was read through \"", 0), 0u) << shown.out;
+    EXPECT_THAT(shown.out, HasSubstr("\", but the load made no mesh item\nscene: 2 items\n"));
     EXPECT_THAT(run.err, HasSubstr("offset 165: polygons block 20001 is 112 bytes long, but only "
                                    "35 are left: the file is truncated"));
     EXPECT_THAT(run.err, HasSubstr("no end block"));
