@@ -27,6 +27,9 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     RequireMesh(*host, scene, load, options.input);
+    for (const std::string& unopened : UnopenedTextures(scene, options.input)) {
+        streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << unopened << "\n";
+    }
     ObjModel model;
     progress.Begin("writing " + Quoted(options.output));
     try {

@@ -129,6 +129,14 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     for (const std::string& warning : receipt.warnings) {
         streams.err << "hqhost goz receive: warning: " << warning << "\n";
     }
+    for (const ReceivedSubtool& subtool : receipt.subtools) {
+        if (subtool.arrived) {
+            for (const std::string& unopened : UnopenedTextures(scene, subtool.file)) {
+                streams.err << "hqhost goz receive: warning: " << Quoted(subtool.file) << ": "
+                            << unopened << "\n";
+            }
+        }
+    }
     std::string failed;
     for (const ReceivedSubtool& subtool : receipt.subtools) {
         if (!subtool.arrived) {

@@ -45,6 +45,11 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     HostSession& session = host->Session();
     Scene& scene = session.NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
+    if (load.read) {
+        for (const std::string& unopened : UnopenedTextures(scene, options.file)) {
+            streams.err << "hqhost: warning: \"" << options.file << "\": " << unopened << "\n";
+        }
+    }
 
     // The scene file is written also after a failed load: it holds what the load made before.
     if (jsonToStdout) {

@@ -388,6 +388,34 @@ TEST(HqhostLoad, BadInputFailsWithTheFileAndTheProblem) {
     }
 }
 
+// The host makes no image for a texture name it cannot open, so the map would leave a save or an
+// OBJ without a word: load, convert and goz receive name each such map with its file.
+TEST(HqhostLoad, ATextureThatCannotBeOpenedIsNamed) {
+    TempFolder folder;
+    for (const char* name :
+         {"cube.obj", "cube.mtl", "cube_diffuse.png", "cube_normal.png", "cube_displace.png"}) {
+        folder.Write(name, ReadFileBytes(Example(name)));
+    }
+    // Saved from the OBJ, the file names its images by their full paths in the folder.
+    const std::string goz = folder.Path("cube.GoZ");
+    ASSERT_EQ(RunCli({"save", folder.Path("cube.obj"), goz, "-q"}).status, 0);
+    CliRun whole = RunCli({"load", goz, "-q"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_THAT(whole.err, Not(HasSubstr("cannot be opened"))) << whole.err;
+
+    std::filesystem::remove(folder.Path("cube_normal.png"));
+    const std::string expected = "warning: \"" + goz + "\": the normal map's image \"" +
+                                 folder.Path("cube_normal.png") + "\" cannot be opened";
+    CliRun load = RunCli({"load", goz, "-q"});
+    EXPECT_EQ(load.status, 0) << load.err;
+    EXPECT_THAT(load.err, HasSubstr("hqhost: " + expected)) << load.err;
+    EXPECT_THAT(load.err, Not(HasSubstr("diffuse map's image"))) << load.err;
+    CliRun convert = RunCli({"convert", goz, folder.Path("back.obj")});
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    EXPECT_THAT(convert.err, HasSubstr("hqhost: " + expected)) << convert.err;
+    EXPECT_THAT(FileText(folder.Path("back.mtl")), Not(HasSubstr("norm "))) << "the map left out";
+}
+
 // The module loads what was complete, here nothing: the command fails and says what the file
 // lacks.
 TEST(HqhostLoad, ALoadThatBuildsNoMeshFailsWithTheReason) {

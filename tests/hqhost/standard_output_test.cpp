@@ -89,7 +89,7 @@ TEST(HqhostStandardOutput, ThatCannotBeWrittenFailsTheCommandWithAMessage) {
          "hqhost: standard output could not be written (No space left on device)\n",
          "hqhost: standard output could not be written (Bad file descriptor)\n"},
         {"scene file to standard output",
-         {"load", Example("cube.GoZ"), "--json", "-", "--module", module},
+         {"load", Example("painted.GoZ"), "--json", "-", "--module", module},
          "hqhost load: standard output could not be written (No space left on device)\n",
          "hqhost load: standard output could not be written (Bad file descriptor)\n"},
     };
