@@ -1,5 +1,7 @@
 #include "common/io/replacing_file.h"
 
+#include "common/io/quoted.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,10 +24,6 @@
 #endif
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string ErrnoText(int code) {
     return code != 0 ? std::strerror(code) : "unknown cause";

@@ -1,3 +1,4 @@
+#include "common/io/quoted.h"
 #include "host/cli/command_files.h"
 #include "host/cli/commands.h"
 #include "host/cli/counted.h"
@@ -16,10 +17,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
     CheckOutputFile(options.output);

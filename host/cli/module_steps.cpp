@@ -1,5 +1,6 @@
 #include "host/cli/module_steps.h"
 
+#include "common/io/quoted.h"
 #include "host/cli/command_files.h"
 #include "host/cli/counted.h"
 #include "host/cli/goz_inspector.h"
@@ -20,10 +21,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 // The module's log and the result, as the report of a successful command shows them.
 std::string LogAndResult(ModuleHost& host, hqresult code) {
