@@ -15,6 +15,8 @@
 #include "bench/child_run.h"
 #include "bench/grid_mesh.h"
 
+#include "common/io/quoted.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -199,7 +201,7 @@ void WritePaintedGoZ(const std::string& grid, const std::string& path, const Siz
     PutBlockHeader(out, 0, 0, 0);
     out.close();
     if (!in || !out) {
-        Die("\"" + path + "\": cannot be written");
+        Die(Quoted(path) + ": cannot be written");
     }
 }
 
