@@ -6,6 +6,7 @@
 #include "host/facade/scene_facade.h"
 #include "host/facade/triangle_facades.h"
 
+#include "common/io/quoted.h"
 #include "common/object/hq_channel_interfaces.h"
 #include "common/object/hq_interface_ids.h"
 
@@ -177,7 +178,7 @@ hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const cha
     if (!value) {
         return ResultFailed;
     }
-    return Write(item, channel, std::string(value), "\"" + std::string(value) + "\"");
+    return Write(item, channel, std::string(value), Quoted(std::string(value)));
 }
 
 hqresult ChannelWriteFacade::ValueObject(void* item, std::uint32_t channel, void** object) {
