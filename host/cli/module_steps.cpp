@@ -1,8 +1,8 @@
 #include "host/cli/module_steps.h"
 
+#include "common/io/counted.h"
 #include "common/io/quoted.h"
 #include "host/cli/command_files.h"
-#include "host/cli/counted.h"
 #include "host/cli/goz_inspector.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
@@ -128,8 +128,8 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         err << "hqhost: warning: " << warning << "\n";
     }
     if (model.splitFaces != 0) {
-        err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
-            << (model.splitFaces == 1 ? " face" : " faces")
+        err << "hqhost: note: " << Quoted(path) << ": "
+            << Counted(model.splitFaces, "face", "faces")
             << " of more than four corners split into " << model.splitTriangles << " triangles\n";
     }
     progress.Begin("building the scene");

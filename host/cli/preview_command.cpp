@@ -2,8 +2,8 @@
 
 #ifdef HQ_HAVE_PREVIEW
 
+#include "common/io/counted.h"
 #include "host/cli/command_files.h"
-#include "host/cli/counted.h"
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
