@@ -34,6 +34,9 @@ public:
 
 private:
     hqresult Read(void* item, std::uint32_t channel, ChannelKind kind, ChannelValue& value);
+    // Read, and the value as a T into value when there is one to give.
+    template <class T>
+    hqresult ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value);
 
     FaceRecord face_;
     SceneFacade& scene_;

@@ -33,6 +33,11 @@ public:
                                    void** toItem, std::uint32_t* toChannel);
 
 private:
+    // Forward links go from an item to those it links to; reverse ones to the items linking to it.
+    enum class LinkDirection { Forward, Reverse };
+    std::vector<int> Linked(int item, LinkDirection direction) const;
+    hqresult LinkCount(void* item, LinkDirection direction, std::uint32_t* count);
+    hqresult LinkByIndex(void* item, LinkDirection direction, std::uint32_t index, void** linked);
     std::vector<const ChannelLink*> ChannelLinksFrom(int item, std::uint32_t channel) const;
 
     FaceRecord sceneGraphFace_;
