@@ -2,12 +2,9 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/nearest_word.h"
+#include "host/preview/mesh_preview.h"
 
 #include <CLI/CLI.hpp>
-
-#ifdef HQ_HAVE_PREVIEW
-#include "host/preview/mesh_preview.h"
-#endif
 
 #include <exception>
 #include <new>
@@ -133,7 +130,6 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     inspectCommand->add_option("FILE", inspect.file, "The GoZ file")->required();
     AddQuietFlag(*inspectCommand, inspect.quiet);
 
-#ifdef HQ_HAVE_PREVIEW
     PreviewCommandOptions preview;
     CLI::App* previewCommand = app.add_subcommand(
         "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
@@ -152,7 +148,6 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         ->capture_default_str();
     AddQuietFlag(*previewCommand, preview.quiet);
     AddModuleOption(*previewCommand, preview.module);
-#endif
 
     std::string helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
@@ -208,12 +203,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             name += " convert";
             return RunConvert(convert, streams);
         }
-#ifdef HQ_HAVE_PREVIEW
         if (*previewCommand) {
             name += " preview";
             return RunPreview(preview, streams);
         }
-#endif
         name += " inspect";
         return RunInspect(inspect, streams);
     } catch (const UsageError& error) {

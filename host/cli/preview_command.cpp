@@ -1,7 +1,5 @@
 #include "host/cli/commands.h"
 
-#ifdef HQ_HAVE_PREVIEW
-
 #include "common/io/counted.h"
 #include "host/cli/command_files.h"
 #include "host/cli/module_guard.h"
@@ -51,5 +49,3 @@ int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
 }
 
 } // namespace hqhost
-
-#endif

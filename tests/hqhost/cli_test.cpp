@@ -84,9 +84,7 @@ TEST(HqhostUsage, AnOutputOfTheWrongKindExitsWithTwo) {
         {{"convert", Example("cube.obj"), folder.Path("out.obj")}, "convert goes from GoZ to OBJ"},
         {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.txt")},
          "a scene file is written as .json"},
-#ifdef HQ_HAVE_PREVIEW
         {{"preview", Example("cube.GoZ"), folder.Path("cube.jpg")}, "the output is a PNG picture"},
-#endif
     };
     for (const auto& c : cases) {
         const std::string what = ::testing::PrintToString(c.arguments);
