@@ -29,7 +29,7 @@ inline bool EnterQuickly(HostObject& object) {
 // answered as ResultOutOfMemory, the host's answer, instead of unwinding into the plug-in;
 // nothing else is caught, so a fault of the stand-in itself is not disguised as a host answer.
 template <class Object, class Body>
-hqresult Dispatch(void* self, const char* operation, Body&& body) {
+[[nodiscard]] hqresult Dispatch(void* self, const char* operation, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
     try {
         hqresult code = 0;
