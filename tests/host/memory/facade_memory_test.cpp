@@ -4,6 +4,7 @@
 #include "tests/support/replaced_new.h"
 
 #include "host/host_session.h"
+#include "tests/host/facade/facade_test_support.h"
 
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_log_interfaces.h"
@@ -34,10 +35,6 @@ void replaced_new::Free(void* block) {
 
 namespace hqhost {
 namespace {
-
-template <class Table> const Table& Vt(void* object) {
-    return **static_cast<const Table* const*>(object);
-}
 
 // With calls recorded, the first allocation of a call is the record made by the entry checks,
 // before the operation's body runs; memory running out there is the host's to answer, as it is
