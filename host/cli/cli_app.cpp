@@ -1,11 +1,14 @@
 #include "host/cli/cli_app.h"
 
 #include "host/cli/commands.h"
+#include "host/cli/goz_command.h"
 #include "host/cli/nearest_word.h"
 #include "host/preview/mesh_preview.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <new>
 #include <string>
@@ -69,6 +72,67 @@ bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std:
     }
     err << ". Run with --help for more information.\n";
     return true;
+}
+
+// The options of a command (or of the program), as they are typed: "--json", "-q".
+std::vector<std::string> OptionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+        for (const std::string& name : option->get_snames()) {
+            names.push_back("-" + name);
+        }
+    }
+    return names;
+}
+
+// A word of the command line that looks like an option its command does not have: the message
+// names it and suggests the option it comes closest to, as for a mistyped command. Values that
+// begin with a dash ("-" for standard output, a negative number) are no options.
+bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    CLI::App* command = &app;
+    std::string name = "hqhost";
+    int first = 1;
+    // The command the first words name, and the command under it ("goz receive").
+    while (first < argc && argv[first][0] != '-') {
+        CLI::App* named = nullptr;
+        for (CLI::App* sub : command->get_subcommands({})) {
+            if (sub->get_name() == argv[first]) {
+                named = sub;
+            }
+        }
+        if (named == nullptr) {
+            break;
+        }
+        command = named;
+        name += " " + named->get_name();
+        ++first;
+    }
+    const std::vector<std::string> names = OptionNames(*command);
+    for (int i = first; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--") {
+            break;
+        }
+        if (word.size() < 2 || word[0] != '-' ||
+            std::isdigit(static_cast<unsigned char>(word[1])) != 0 || word[1] == '.') {
+            continue;
+        }
+        word = word.substr(0, word.find('='));
+        if (std::find(names.begin(), names.end(), word) != names.end()) {
+            continue;
+        }
+        err << name << ": \"" << word << "\" is not an option";
+        const std::string nearest = NearestWord(word, names);
+        if (!nearest.empty()) {
+            err << "; did you mean \"" << nearest << "\"?";
+        }
+        err << "\nRun with --help for more information.\n";
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -149,6 +213,8 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     AddQuietFlag(*previewCommand, preview.quiet);
     AddModuleOption(*previewCommand, preview.module);
 
+    GoZCommand goz(app);
+
     std::string helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
     helpCommand->add_option("COMMAND", helpTopic, "The command");
@@ -159,6 +225,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        if (UnknownOption(app, argc, argv, err)) {
+            return kUsageError;
+        }
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
@@ -206,6 +275,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         if (*previewCommand) {
             name += " preview";
             return RunPreview(preview, streams);
+        }
+        if (goz.Chosen()) {
+            name += " " + goz.Name();
+            return goz.Run(streams);
         }
         name += " inspect";
         return RunInspect(inspect, streams);

@@ -20,7 +20,6 @@ namespace hqhost {
 namespace {
 
 int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
-    CheckOutputFile(options.output);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
@@ -34,7 +33,9 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
         for (const std::string& warning : warnings) {
             streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << warning << "\n";
         }
-        WriteObjFile(options.output, model);
+        const ObjProgress elements{[&](std::uint64_t total) { progress.Start(total); },
+                                   [&](std::uint64_t count) { progress.Advance(count); }};
+        WriteObjFile(options.output, model, &elements);
     } catch (const ObjError& error) {
         throw CommandError(Quoted(options.input) + " to " + Quoted(options.output) + ": " +
                            error.what());
@@ -85,6 +86,7 @@ int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
                          "OUT.GoZ); got " +
                          Quoted(options.input) + " and " + Quoted(options.output));
     }
+    CheckOutputFile(options.output);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);

@@ -59,6 +59,7 @@ GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
         load.moduleOutput = capture.Finish();
         progress.End();
     }
+    load.read = !HqFailed(outcome.test);
     if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test) {
         load.error = Quoted(file) +
                      ": not a GoZ file: the module's loader does not recognise it (" +
@@ -118,8 +119,10 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
     std::vector<std::string> warnings;
     ObjModel model;
     progress.Begin("reading " + Quoted(path));
+    const ObjProgress bytes{[&](std::uint64_t total) { progress.Start(total); },
+                            [&](std::uint64_t count) { progress.Advance(count); }};
     try {
-        model = ReadObjFile(path, &warnings);
+        model = ReadObjFile(path, &warnings, &bytes);
     } catch (const ObjError& error) {
         throw CommandError(error.what());
     }
