@@ -193,10 +193,14 @@ std::string SelectedMeshSummary(const Scene& scene) {
         if (mesh == nullptr) {
             continue;
         }
-        return Counted(mesh->PointCount(), "point", "points") + ", " +
-               Counted(mesh->PolygonCount(), "polygon", "polygons");
+        return MeshSummary(*mesh);
     }
     return std::string();
+}
+
+std::string MeshSummary(const Mesh& mesh) {
+    return Counted(mesh.PointCount(), "point", "points") + ", " +
+           Counted(mesh.PolygonCount(), "polygon", "polygons");
 }
 
 bool HasMeshItem(const Scene& scene) {
