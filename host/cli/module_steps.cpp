@@ -1,7 +1,8 @@
 #include "host/cli/module_steps.h"
 
+#include "common/io/counted.h"
+#include "common/io/quoted.h"
 #include "host/cli/command_files.h"
-#include "host/cli/counted.h"
 #include "host/cli/goz_inspector.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
@@ -20,10 +21,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 // The module's log and the result, as the report of a successful command shows them.
 std::string LogAndResult(ModuleHost& host, hqresult code) {
@@ -134,8 +131,8 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         err << "hqhost: warning: " << warning << "\n";
     }
     if (model.splitFaces != 0) {
-        err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
-            << (model.splitFaces == 1 ? " face" : " faces")
+        err << "hqhost: note: " << Quoted(path) << ": "
+            << Counted(model.splitFaces, "face", "faces")
             << " of more than four corners split into " << model.splitTriangles << " triangles\n";
     }
     progress.Begin("building the scene");
@@ -196,10 +193,14 @@ std::string SelectedMeshSummary(const Scene& scene) {
         if (mesh == nullptr) {
             continue;
         }
-        return Counted(mesh->PointCount(), "point", "points") + ", " +
-               Counted(mesh->PolygonCount(), "polygon", "polygons");
+        return MeshSummary(*mesh);
     }
     return std::string();
+}
+
+std::string MeshSummary(const Mesh& mesh) {
+    return Counted(mesh.PointCount(), "point", "points") + ", " +
+           Counted(mesh.PolygonCount(), "polygon", "polygons");
 }
 
 bool HasMeshItem(const Scene& scene) {

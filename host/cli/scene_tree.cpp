@@ -1,6 +1,6 @@
 #include "host/cli/scene_tree.h"
 
-#include "host/cli/counted.h"
+#include "common/io/counted.h"
 #include "host/model/four_cc.h"
 #include "host/model/mesh.h"
 #include "host/model/vertex_map.h"

@@ -85,9 +85,7 @@ TEST(HqhostUsage, AnOutputOfTheWrongKindExitsWithTwo) {
         {{"convert", Example("cube.obj"), folder.Path("out.obj")}, "convert goes from GoZ to OBJ"},
         {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.txt")},
          "a scene file is written as .json"},
-#ifdef HQ_HAVE_PREVIEW
         {{"preview", Example("cube.GoZ"), folder.Path("cube.jpg")}, "the output is a PNG picture"},
-#endif
     };
     for (const auto& c : cases) {
         const std::string what = ::testing::PrintToString(c.arguments);
@@ -144,11 +142,9 @@ TEST(HqhostUsage, AMistypedOptionSuggestsTheNearest) {
     // A value that begins with a dash is no option: standard output, a number out of range.
     CliRun toStdout = RunCli({"load", Example("triangle.GoZ"), "--json", "-"});
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
-#ifdef HQ_HAVE_PREVIEW
     CliRun negative = RunCli({"preview", "a.GoZ", "b.png", "--size", "-5"});
     EXPECT_EQ(negative.status, 2);
     EXPECT_THAT(negative.err, HasSubstr("--size: Value -5 not in range")) << negative.err;
-#endif
 }
 
 TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
@@ -400,10 +396,7 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
     } commands[] = {
         {"save", brokenJson, "x.GoZ", false},   {"save", brokenObj, "x.GoZ", false},
         {"convert", brokenObj, "x.GoZ", false}, {"convert", notGoZ, "x.obj", false},
-        {"load", notGoZ, "c.json", true},
-#ifdef HQ_HAVE_PREVIEW
-        {"preview", notGoZ, "x.png", false},
-#endif
+        {"load", notGoZ, "c.json", true},       {"preview", notGoZ, "x.png", false},
     };
     const auto commandLine = [](const auto& c, const std::string& output) {
         return c.asJson ? std::vector<std::string>{c.command, c.input, "--json", output}

@@ -54,21 +54,7 @@ protected:
     GoZLoaderFaultTest() {
         const std::string diffuse = session.File("diffuse.png", {1});
         const std::string normal = session.File("normal.png", {2});
-        GoZTestFile file;
-        file.Header()
-            .Text(1, "Faulty")
-            .Text(2, "Skin")
-            .Points(GridPoints())
-            .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
-            .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
-            .Colours({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}})
-            .Masks({0, 1, 65535, 32768, 7, 8})
-            .Groups({3, 65504})
-            .Text(45001, diffuse)
-            .Text(50001, normal)
-            .Text(55001, diffuse, 0.5f)
-            .End();
-        path = session.File("faulty.GoZ", file.Bytes());
+        path = session.File("faulty.GoZ", EveryHostCallFile(diffuse, normal).Bytes());
     }
 
     // One load of the file into a new scene, with a monitor, as the host runs it.
