@@ -1,6 +1,6 @@
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
-#include "tests/host/scene_file_fixture.h"
+#include "tests/host/scene_file/fixture.h"
 #include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
 
@@ -34,7 +34,7 @@ TEST_F(SceneFileOnDisk, WrittenFileReadsBackAsTheSameScene) {
     Scene back;
     LogBook backLogs;
     ReadSceneFile(path, back, &backLogs);
-    EXPECT_EQ(DumpScene(back, &backLogs), DumpScene(scene, &logs));
+    EXPECT_EQ(DumpSceneText(back, &backLogs), DumpSceneText(scene, &logs));
 }
 
 // A file is written beside its target and takes its place only when whole: a disk that fills up
