@@ -56,6 +56,21 @@ public:
     void Flush() {}
     std::size_t PutEnd(char*) { return 0; }
 
+    // Passes blanks, tabs and line breaks in a loop of its own: the reader's takes them a byte at a
+    // time, and the indentation of a scene file is a tenth of it.
+    void SkipSpace() {
+        while (true) {
+            while (cur_ != end_ &&
+                   (*cur_ == ' ' || *cur_ == '\n' || *cur_ == '\r' || *cur_ == '\t')) {
+                ++cur_;
+            }
+            if (cur_ != end_ || finished_) {
+                return;
+            }
+            Refill();
+        }
+    }
+
     // The number that ends where the stream stands: no byte of a number comes before one.
     std::string_view NumberBefore() const {
         const char* start = cur_;
@@ -146,6 +161,11 @@ private:
     std::uint64_t lineStart_ = 0; // where the line of the buffer's first byte starts
     bool finished_ = false;
 };
+
+// Found by the library's reader through the stream's type, in place of its own.
+void SkipWhitespace(PieceStream& stream) {
+    stream.SkipSpace();
+}
 
 // A number the double cannot hold is refused when it is too large and read as a zero of its sign
 // when it is too close to zero, as strtod does. The first digit that is not zero decides.
@@ -254,10 +274,9 @@ private:
     // A \u escape of half a surrogate pair comes out of the library as the three bytes of a
     // surrogate, which no UTF-8 text holds.
     bool Checked(const char* text, std::size_t size) {
-        for (const char* p = text;
-             (p = static_cast<const char*>(std::memchr(p, '\xED', size - std::size_t(p - text))));
-             ++p) {
-            if (p + 1 != text + size && static_cast<unsigned char>(p[1]) >= 0xA0) {
+        for (std::size_t k = 0; k + 1 < size; ++k) {
+            if (static_cast<unsigned char>(text[k]) == 0xED &&
+                static_cast<unsigned char>(text[k + 1]) >= 0xA0) {
                 return Refuse("a text holds half of a surrogate pair", true);
             }
         }
