@@ -11,6 +11,8 @@ The examples:
   cube.obj/.mtl     the same cube as Wavefront OBJ, with material "Cube" using the three images
   cube_*.png        4 x 4 images: diffuse colour, normal map, displacement
   tetrahedron.obj   four triangles, no UVs and no material
+  painted.GoZ       a cube of 24 quads with polypaint, a mask and three polygroups (1, 2, 3: the
+                    front, right and top faces); the other twelve quads are in no group
 """
 import struct
 import sys
@@ -89,8 +91,45 @@ newmtl Cube
 Kd 0.8 0.8 0.8
 map_Kd cube_diffuse.png
 norm cube_normal.png
-disp -mm -0.25 0.5 cube_displace.png
+disp -mm -0.5 1 cube_displace.png
 """
+
+# The painted example: a cube whose faces are cut into 2 x 2 quads (26 points, 24 quads), each face
+# as (outward axis, u axis, v axis) with u x v pointing out, so the quads turn counter-clockwise
+# seen from outside. Three faces are polygroups 1, 2 and 3; the other three are in no group.
+PAINTED_FACES = [((0, 0, 1), (1, 0, 0), (0, 1, 0), 1),     # front
+                 ((1, 0, 0), (0, 0, -1), (0, 1, 0), 2),    # right
+                 ((0, 1, 0), (1, 0, 0), (0, 0, -1), 3),    # top
+                 ((0, 0, -1), (-1, 0, 0), (0, 1, 0), None),  # back
+                 ((-1, 0, 0), (0, 0, 1), (0, 1, 0), None),   # left
+                 ((0, -1, 0), (1, 0, 0), (0, 0, 1), None)]   # bottom
+NO_GROUP = 65504
+
+
+def painted():
+    index = {}
+    points = []
+    quads = []
+    groups = []
+    for normal, u, v, group in PAINTED_FACES:
+        def point(a, b):
+            p = tuple(n + a * du + b * dv for n, du, dv in zip(normal, u, v))
+            if p not in index:
+                index[p] = len(points)
+                points.append(p)
+            return index[p]
+        for b in (-1, 0):
+            for a in (-1, 0):
+                quads.append((point(a, b), point(a + 1, b), point(a + 1, b + 1), point(a, b + 1)))
+                groups.append(NO_GROUP if group is None else group)
+    # Polypaint: red grows with x, green with y, blue with z; the mask holds the bottom (fully)
+    # and the middle row (half) of the cube, the top is free.
+    colours = [tuple(int((c + 1) * 127.5) for c in p) for p in points]
+    masks = [{-1: 0, 0: 32768, 1: 65535}[p[1]] for p in points]
+    return goz_file(points, quads,
+                    blocks_before=[goz.text(goz.OBJECT_NAME, "GoZMesh_Painted")],
+                    blocks_after=[goz.polypaint(colours), goz.mask(masks), goz.polygroups(groups)])
+
 
 TETRAHEDRON_OBJ = """# Four triangles, no UVs, no material.
 o Tetrahedron
@@ -122,6 +161,7 @@ def examples():
         "cube_normal.png": png(4, 4, lambda x, y: (128, 128, 255)),
         "cube_displace.png": png(4, 4, lambda x, y: (x * 64, x * 64, x * 64)),
         "tetrahedron.obj": TETRAHEDRON_OBJ.encode(),
+        "painted.GoZ": painted(),
     }
 
 

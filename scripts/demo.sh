@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The main job on a bundled example: the GoZ round trip through the real plug-in. A Wavefront OBJ
-# with its material and three texture images is saved as a GoZ file by quillet.hq's saver, the GoZ
-# file is checked block by block, loaded back by quillet.hq's loader into a new scene (its tree
-# printed and its JSON scene file written) and pictured. Prints each step and where the outputs
-# went (build/demo/).
+# The main job on the bundled examples: the GoZ round trip through the real plug-in. A Wavefront
+# OBJ with its material and three texture images is saved as a GoZ file by quillet.hq's saver, the
+# GoZ file is checked block by block, loaded back by quillet.hq's loader into a new scene (its tree
+# printed and its JSON scene file written) and pictured; then the painted example (polypaint, a
+# mask, polygroups) goes to OBJ and back. Prints each step and where the outputs went
+# (build/demo/).
 #
 #   scripts/demo.sh            the GoZ round trip
 #   scripts/demo.sh --traskel  then also the bridge: Traskel.exe under Wine hands the user over to
@@ -118,6 +119,18 @@ step "7. convert: GoZ -> OBJ (+MTL) again" "$hqhost" convert "$out/cube.GoZ" "$o
 if "$hqhost" --help | grep -q '^  preview'; then
   step "8. preview: a picture of the loaded mesh" "$hqhost" preview "$out/cube.GoZ" "$out/cube.png"
 fi
+
+# The painted example: what a sculpt carries besides its surface.
+step "9. inspect: the painted example, with polypaint, a mask, polygroups and polygons in none" \
+  "$hqhost" inspect examples/painted.GoZ
+if "$hqhost" --help | grep -q '^  preview'; then
+  step "10. preview: a colour per polygroup; the polygons in none keep the surface colour" \
+    "$hqhost" preview examples/painted.GoZ "$out/painted_groups.png" --color groups
+fi
+step "11. convert: GoZ -> OBJ; OBJ has no form for the mask, and hqhost says so" \
+  "$hqhost" convert examples/painted.GoZ "$out/painted.obj"
+step "12. convert: OBJ -> GoZ; the polypaint and the polygroups come back as they were" \
+  "$hqhost" convert "$out/painted.obj" "$out/painted_back.GoZ"
 
 echo
 echo "== done: the round trip's outputs are in $out/"

@@ -1,10 +1,27 @@
+#!/usr/bin/env python3
 """Writes GoZ files block by block, for the bundled examples and the fuzz seeds.
 
 A file is the 32-byte header, blocks of a 16-byte header (identifier, length with the header,
 count, value) and their payload, and an end block. Points and UVs are given as the host holds
 them: the file stores (x, -y, -z) and 1 - v.
+
+It is a Python module that the generators import (examples/generate.py, fuzz/make_seeds.py);
+run on its own it only prints this text. A file of one triangle, from Python:
+
+    import sys; sys.path.insert(0, "scripts")
+    import goz_encoder as goz
+    data = (goz.header() + goz.text(goz.OBJECT_NAME, "GoZMesh_Triangle")
+            + goz.points([(0, 0, 0), (1, 0, 0), (0, 1, 0)]) + goz.polygons([(0, 1, 2)])
+            + goz.polygroups([1]) + goz.end())
+    open("triangle.GoZ", "wb").write(data)
+
+Blocks: header(), text(identifier, value, strength) for OBJECT_NAME, MATERIAL_NAME, DIFFUSE_MAP,
+NORMAL_MAP and DISPLACEMENT_MAP (the strength s reads as the range -s..s), points(pts),
+polygons(polys), uvs(per_polygon), polypaint(colours), mask(values), polygroups(ids), end(), and
+block(identifier, payload, count, value, length) for anything else, a wrong length among it.
 """
 import struct
+import sys
 
 POINTS = 10001
 POLYGONS = 20001
@@ -76,3 +93,12 @@ def polygroups(ids):
 
 def end():
     return block(0, count=1)
+
+
+def main(arguments):
+    print(__doc__.strip())
+    return 0 if arguments in ([], ["--help"], ["-h"]) else 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -157,8 +157,9 @@ constexpr float kGoZFillerU = 0.0f;
 constexpr float kGoZFillerV = 1.0f;
 
 // The displacement strength rules. Reading a stored strength s gives the layer range -s to +s;
-// writing stores the width max - min of the layer's range, computed in 64 bits and narrowed. They
-// are not inverses: a range of -s to +s is stored as 2s, which reads back as -2s to +2s.
+// writing stores half the width of the layer's range, (max - min) / 2, computed in 64 bits and
+// narrowed, so that a range read from a file is stored again as the strength it came from rather
+// than doubling on every trip. A range that is not centred on 0 keeps only its width.
 inline double GoZDisplacementMin(double strength) {
     return -strength;
 }
@@ -166,7 +167,7 @@ inline double GoZDisplacementMax(double strength) {
     return strength;
 }
 inline float GoZDisplacementStrength(double min, double max) {
-    return float(max - min);
+    return float((max - min) / 2.0);
 }
 
 // The text of the object name block for an item name: the name behind kGoZObjectNamePrefix,

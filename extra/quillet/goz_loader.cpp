@@ -247,7 +247,8 @@ void CGoZLoader::BuildScene() {
         }
         const std::uint32_t polygon = EndPolygon(false);
         SetPolygonTag(polygon, kPolygonTagMaterial, kPolygonMaterial);
-        if (k < groups.size()) {
+        // A polygon in no group gets no tag, as the saver writes a polygon without one.
+        if (k < groups.size() && groups[k] != kGoZNoGroup) {
             char text[8];
             const std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, groups[k]);
             *end.ptr = '\0';

@@ -4,6 +4,7 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
+#include "host/cli/save_notes.h"
 
 #include "host/model/scene.h"
 #include "host/obj/obj_scene.h"
@@ -64,7 +65,9 @@ int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
+    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, false, progress);
+    PrintSaveNotes(notes, options.output, streams.err);
     host.Close();
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output) << ": "

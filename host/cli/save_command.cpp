@@ -3,6 +3,7 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
+#include "host/cli/save_notes.h"
 #include "host/cli/scene_tree.h"
 
 #include "host/model/scene.h"
@@ -17,7 +18,9 @@ int RunSave(const SaveOptions& options, CommandStreams& streams) {
     HostSession& session = host->Session();
     Scene& scene = session.NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.scene, scene, streams.err, progress);
+    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, options.verbose, progress);
+    PrintSaveNotes(notes, options.output, streams.err);
     if (!options.quiet) {
         std::ostream& out = streams.out;
         const std::string mesh = SelectedMeshSummary(scene);

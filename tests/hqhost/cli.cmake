@@ -13,7 +13,7 @@ hq_add_test(hqhost_inspect_test SOURCES ${dir}/goz_inspector_test.cpp
             LIBS hq_host_cli hq_io_testing)
 hq_add_test(hqhost_cli_test
             SOURCES ${dir}/cli_test.cpp ${dir}/cli_running.cpp ${dir}/progress_display_test.cpp
-                    ${dir}/scene_tree_test.cpp
+                    ${dir}/scene_tree_test.cpp ${dir}/save_notes_test.cpp
             LIBS hq_host_cli hq_io_testing)
 target_sources(hqhost_cli_test PRIVATE ${dir}/preview_command_test.cpp)
 target_link_libraries(hqhost_cli_test PRIVATE hq_stb)
@@ -37,6 +37,11 @@ else()
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME hqhost_examples_match_their_generator
            COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
+  # The generators' encoder says what it is when asked.
+  add_test(NAME goz_encoder_help COMMAND ${Python3_EXECUTABLE}
+                                         ${CMAKE_SOURCE_DIR}/scripts/goz_encoder.py --help)
+  set_tests_properties(goz_encoder_help PROPERTIES
+                       PASS_REGULAR_EXPRESSION "Writes GoZ files block by block.*import goz_encoder")
   # The program as a process: exit statuses, and standard output that holds only the JSON when
   # the scene file goes there (the module's own output line is kept out of it).
   add_test(NAME hqhost_program_help COMMAND hqhost --help)

@@ -195,8 +195,8 @@ TEST(HqhostLoad, CountsOfOneAreSingular) {
     EXPECT_THAT(run.out, HasSubstr("polygon tag MATR: 1 polygon, 1 text"));
 }
 
-// Another exporter's file with polypaint, a mask and polygroups: the tree lists the map, the
-// map and the tag the loader makes of them, and inspect what the blocks hold.
+// Another exporter's file with polypaint, a mask and a polygroups block that puts every polygon
+// in no group: the tree lists the two maps and no group tag, and inspect what the blocks hold.
 TEST(HqhostLoad, TheTreeListsPolypaintMaskAndPolygroups) {
     CliRun run = RunCli({"load", ForeignGoZ()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -207,7 +207,7 @@ TEST(HqhostLoad, TheTreeListsPolypaintMaskAndPolygroups) {
         HasSubstr("vertex map RGBA \"Polypaint\": 8 point values, 0 polygon-corner values"));
     EXPECT_THAT(run.out,
                 HasSubstr("vertex map WGHT \"Mask\": 8 point values, 0 polygon-corner values"));
-    EXPECT_THAT(run.out, HasSubstr("polygon tag PART: 7 polygons, 1 text"));
+    EXPECT_THAT(run.out, Not(HasSubstr("polygon tag PART")));
 
     CliRun inspect = RunCli({"inspect", ForeignGoZ()});
     EXPECT_EQ(inspect.status, 0) << inspect.out;
@@ -373,29 +373,22 @@ TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {
     ExpectModuleLetGo(run);
 }
 
+// Every block comes back byte for byte: the cube's displacement strength, and the painted
+// example's polypaint, mask and groups with the polygons in none.
 TEST(HqhostSave, ASceneFileOfALoadSavesTheSameBlocksAgain) {
     TempFolder folder;
-    const std::string first = folder.Path("first.GoZ");
-    const std::string json = folder.Path("first.json");
-    const std::string second = folder.Path("second.GoZ");
-    ASSERT_EQ(RunCli({"save", Example("cube.obj"), first, "-q"}).status, 0);
-    ASSERT_EQ(RunCli({"load", first, "--json", json, "-q"}).status, 0);
-    CliRun run = RunCli({"save", json, second});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("saving its first mesh item"));
-
-    // Every block comes back byte for byte but the displacement strength: a load reads strength
-    // s as the range -s to s, and a save stores the width of the range, 2s.
-    std::vector<std::uint8_t> expected = ReadFileBytes(first);
-    const hqhost::GoZInspection blocks = hqhost::InspectGoZ(expected);
-    for (const hqhost::GoZBlockInfo& block : blocks.blocks) {
-        if (block.identifier != 55001) {
-            continue;
-        }
-        const float doubled = block.value * 2.0f;
-        std::memcpy(&expected[block.offset + 12], &doubled, sizeof doubled);
+    const std::string cube = folder.Path("cube.GoZ");
+    ASSERT_EQ(RunCli({"save", Example("cube.obj"), cube, "-q"}).status, 0);
+    for (const std::string& first : {cube, Example("painted.GoZ")}) {
+        SCOPED_TRACE(first);
+        const std::string json = folder.Path("first.json");
+        const std::string second = folder.Path("second.GoZ");
+        ASSERT_EQ(RunCli({"load", first, "--json", json, "-q"}).status, 0);
+        CliRun run = RunCli({"save", json, second});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("saving its first mesh item"));
+        EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
     }
-    EXPECT_EQ(ReadFileBytes(second), expected);
 }
 
 // A zero keeps its sign through the scene file: the file stores y and z with the other sign than
@@ -548,32 +541,43 @@ TEST(HqhostConvert, ObjToGoZToObjKeepsPointsFacesAndUvs) {
     }
 }
 
-// The wedge's polypaint and polygroups go to OBJ as vertex colours and groups and come back as
-// their blocks; its mask has no OBJ form, and the command says that it left it out.
+// The painted example's polypaint and polygroups go to OBJ as vertex colours and groups and come
+// back as their blocks, the polygons in no group in none; its mask has no OBJ form, and the
+// command says that it left it out.
 TEST(HqhostConvert, PolypaintAndGroupsGoThroughObjAndTheMaskIsNamedWhenDropped) {
     TempFolder folder;
-    const std::string obj = folder.Path("wedge.obj");
+    const std::string obj = folder.Path("painted.obj");
     const std::string back = folder.Path("back.GoZ");
-    CliRun there = RunCli({"convert", ForeignGoZ(), obj});
+    CliRun there = RunCli({"convert", Example("painted.GoZ"), obj});
     ASSERT_EQ(there.status, 0) << there.err;
     EXPECT_THAT(there.err, HasSubstr("\"" + obj + "\": left out the mask"));
+    const std::vector<std::uint8_t> objBytes = ReadFileBytes(obj);
+    EXPECT_THAT(std::string(objBytes.begin(), objBytes.end()), Not(HasSubstr("65504")))
+        << "a polygon in no group is in no OBJ group";
     CliRun again = RunCli({"convert", obj, back, "-q"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_THAT(again.err, Not(HasSubstr("mask"))) << "nothing is dropped on the way back";
 
-    const hqhost::GoZInspection original = hqhost::InspectGoZ(ReadFileBytes(ForeignGoZ()));
-    const hqhost::GoZInspection result = hqhost::InspectGoZ(ReadFileBytes(back));
+    const std::vector<std::uint8_t> painted = ReadFileBytes(Example("painted.GoZ"));
+    const std::vector<std::uint8_t> saved = ReadFileBytes(back);
+    const hqhost::GoZInspection original = hqhost::InspectGoZ(painted);
+    const hqhost::GoZInspection result = hqhost::InspectGoZ(saved);
     EXPECT_TRUE(result.problems.empty());
+    // The colour and group blocks come back byte for byte, 65504 for the polygons in none.
     for (std::uint32_t id : {35001u, 40001u}) {
-        auto count = [id](const hqhost::GoZInspection& inspection) {
+        auto bytes = [id](const hqhost::GoZInspection& inspection,
+                          const std::vector<std::uint8_t>& file) {
             for (const hqhost::GoZBlockInfo& block : inspection.blocks) {
                 if (block.identifier == id) {
-                    return std::int64_t(block.count);
+                    return std::vector<std::uint8_t>(
+                        file.begin() + std::ptrdiff_t(block.offset),
+                        file.begin() + std::ptrdiff_t(block.offset + block.length));
                 }
             }
-            return std::int64_t(-1);
+            return std::vector<std::uint8_t>();
         };
-        EXPECT_EQ(count(result), count(original)) << id;
+        EXPECT_FALSE(bytes(original, painted).empty()) << id;
+        EXPECT_EQ(bytes(result, saved), bytes(original, painted)) << id;
     }
 }
 

@@ -34,8 +34,8 @@ TEST(ObjReader, ReadsTheExampleCubeWithItsMaterial) {
     EXPECT_EQ(cube.diffuseMap, examples + "/cube_diffuse.png");
     EXPECT_EQ(cube.normalMap, examples + "/cube_normal.png");
     EXPECT_EQ(cube.displacementMap, examples + "/cube_displace.png");
-    EXPECT_EQ(cube.displacementMin, -0.25);
-    EXPECT_EQ(cube.displacementMax, 0.25);
+    EXPECT_EQ(cube.displacementMin, -0.5);
+    EXPECT_EQ(cube.displacementMax, 0.5);
 }
 
 TEST(ObjReader, ABumpMapServesAsNormalMapWhenThereIsNoNorm) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -146,12 +147,20 @@ TEST(GoZFormatTest, VIsMirroredIn32BitArithmetic) {
     EXPECT_EQ(kGoZFillerV, GoZMirrorV(0.0f));
 }
 
-TEST(GoZFormatTest, DisplacementRulesAreNotInverses) {
+// A stored strength read as a range and written again is the same strength, for every float;
+// a range off centre keeps its half width.
+TEST(GoZFormatTest, DisplacementRulesAreInverses) {
     EXPECT_EQ(GoZDisplacementMin(0.5), -0.5);
     EXPECT_EQ(GoZDisplacementMax(0.5), 0.5);
-    EXPECT_EQ(GoZDisplacementStrength(-0.5, 0.5), 1.0f);
-    EXPECT_EQ(GoZDisplacementStrength(-0.25, 0.25), 0.5f);
-    EXPECT_EQ(GoZDisplacementMin(GoZDisplacementStrength(-2.0, 2.0)), -4.0);
+    EXPECT_EQ(GoZDisplacementStrength(-0.5, 0.5), 0.5f);
+    EXPECT_EQ(GoZDisplacementStrength(-0.25, 0.25), 0.25f);
+    EXPECT_EQ(GoZDisplacementStrength(0.0, 3.0), 1.5f);
+    EXPECT_EQ(GoZDisplacementStrength(0.5, -0.5), -0.5f);
+    // The largest float shows that the width is taken in 64 bits: in 32 it would overflow.
+    for (float s : {0.5f, 0.3f, -1.25f, 1e-30f, std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::denorm_min()}) {
+        EXPECT_EQ(GoZDisplacementStrength(GoZDisplacementMin(s), GoZDisplacementMax(s)), s) << s;
+    }
 }
 
 // The group id a polygon tag stands for: only the decimal form the loader writes is a number, so

@@ -94,7 +94,7 @@ TEST_F(GoZLoaderForeignTest, WedgeFromAnotherExporterLoadsWithWhatTheFileHolds) 
         }
     }
 
-    // Every point has the colour and mask its entries hold, every polygon the group.
+    // Every point has the colour and mask its entries hold.
     const std::size_t colours = mesh.FindMap(HqFourCC("RGBA"), "Polypaint");
     const std::size_t masks = mesh.FindMap(kMapTypeWeight, "Mask");
     ASSERT_NE(colours, Mesh::kNone);
@@ -112,10 +112,10 @@ TEST_F(GoZLoaderForeignTest, WedgeFromAnotherExporterLoadsWithWhatTheFileHolds) 
         ASSERT_NE(weight, nullptr);
         EXPECT_EQ(*weight, float(1.0 - Stored16(bytes, kMasksAt + 2 * p) / 65535.0));
     }
+    // The exporter puts every polygon in no group (65504), which is no tag.
     for (std::size_t k = 0; k < 7; ++k) {
-        ASSERT_NE(mesh.PolygonTag(k, HqFourCC("PART")), nullptr) << k;
-        EXPECT_EQ(*mesh.PolygonTag(k, HqFourCC("PART")),
-                  std::to_string(Stored16(bytes, kGroupsAt + 2 * k)));
+        ASSERT_EQ(Stored16(bytes, kGroupsAt + 2 * k), 65504u) << k;
+        EXPECT_EQ(mesh.PolygonTag(k, HqFourCC("PART")), nullptr) << k;
     }
 }
 

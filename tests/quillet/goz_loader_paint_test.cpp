@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       kSixColourValues,
                       Weights(kSixMasks),
-                      {"12", "65504"}},
+                      {"12", ""}},
         PaintLoadCase{"BeforeThePointsAndPolygons",
                       [](GoZTestFile& f) {
                           f.Groups({0, 65535}).Masks(kSixMasks).Colours(kSixColours);
@@ -137,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                       kSixColourValues,
                       Weights(kSixMasks),
                       {"1", "2"}},
+        // Group 65504 is a polygon in no group: no tag, as the saver writes a polygon without one.
+        PaintLoadCase{"EveryPolygonInNoGroupMakesNoTag",
+                      [](GoZTestFile& f) {
+                          Mesh6(f).Groups({65504, 65504});
+                      },
+                      std::nullopt,
+                      std::nullopt,
+                      {}},
         PaintLoadCase{"CountsOfZeroMakeNoMapAndNoTag",
                       [](GoZTestFile& f) { Mesh6(f).Colours({}).Masks({}).Groups({}); },
                       std::nullopt,

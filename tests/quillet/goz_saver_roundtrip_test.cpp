@@ -1,6 +1,6 @@
 // The round trip: a scene saved as GoZ and loaded into a fresh scene has the same name, points,
-// polygons, UVs and texture file names; the displacement range doubles, as the format's rules
-// say, and saving the loaded scene again writes the same blocks but for that one value.
+// polygons, UVs, texture file names and displacement range, and saving the loaded scene again
+// writes the same blocks.
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -236,22 +236,16 @@ TEST_F(GoZRoundTripTest, LoadedSceneHasTheSavedMeshUvsAndTextures) {
     ASSERT_EQ(textures.size(), 3u);
     EXPECT_EQ(textures["diffColor"].file, colour);
     EXPECT_EQ(textures["normal"].file, normal);
-    // Saved from -0.25 to 0.25 as the width 0.5, which reads back as -0.5 to 0.5.
+    // Saved from -0.25 to 0.25 as the strength 0.25, which reads back as the same range.
     EXPECT_EQ(textures["displace"].file, height);
-    EXPECT_EQ(textures["displace"].min, -0.5);
-    EXPECT_EQ(textures["displace"].max, 0.5);
+    EXPECT_EQ(textures["displace"].min, -0.25);
+    EXPECT_EQ(textures["displace"].max, 0.25);
 
-    // Saving the loaded scene writes the same blocks, its name without a second prefix; only the
-    // displacement width doubles again.
+    // Saving the loaded scene writes the same blocks, its name without a second prefix.
     loaded.GetSelection().items = {loadedMesh};
     const std::string second = TempPath("bust-again.GoZ");
     ASSERT_EQ(Save(loaded, second), ResultOk);
     std::vector<Block> expected = Blocks(ReadFile(first));
-    for (Block& block : expected) {
-        if (std::get<0>(block) == 55001) {
-            std::get<2>(block) = 1.0f;
-        }
-    }
     EXPECT_EQ(Blocks(ReadFile(second)), expected);
     ASSERT_EQ(expected.size(), 8u);
     EXPECT_EQ(expected.front(), Block(1, 1, 0.0f, Bytes("GoZMesh_Bust")));
@@ -297,8 +291,39 @@ TEST_F(GoZRoundTripTest, EveryColourMaskAndGroupValueComesBackExactly) {
     EXPECT_EQ(std::get<0>(blocks[5]), 40001u);
 }
 
-// A file of another exporter, in the layout of the shared sample, keeps its colours, mask and
-// groups through a load and a save: the saved blocks hold the payload bytes it held.
+// Polygons in no group (65504) among grouped ones load without a "PART" tag, next to the groups
+// of the others, and the file saves back byte for byte: no group stays no group both ways.
+TEST_F(GoZRoundTripTest, PolygonsInNoGroupLoadWithoutATagAndSaveBackTheSameBytes) {
+    GoZTestFile file;
+    file.Header().Text(1, "GoZMesh_Parts");
+    file.Points({{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}, {3, 1, 1}, {3, 2, 1}});
+    file.Polygons({{0, 1, 2, 3}, {1, 4, 5, 2}, {0, 1, 3, -1}, {2, 5, 3, -1}, {1, 4, 2, -1}});
+    file.Groups({65504, 3, 65504, 0, 65505}).End();
+    const std::string first = TempPath("parts.GoZ");
+    std::ofstream(first, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.Bytes().data()), std::streamsize(file.Size()));
+
+    hqhost::Scene& loaded = host.NewScene();
+    ASSERT_EQ(Load(first, loaded), ResultOk);
+    const int item = OnlyItemOfType(loaded, "mesh");
+    const hqhost::Mesh& mesh = *loaded.At(item).GetMesh();
+    ASSERT_EQ(mesh.PolygonCount(), 5u);
+    std::vector<std::string> tags;
+    for (std::size_t k = 0; k < mesh.PolygonCount(); ++k) {
+        const std::string* tag = mesh.PolygonTag(k, HqFourCC("PART"));
+        tags.push_back(tag != nullptr ? *tag : "(none)");
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"(none)", "3", "(none)", "0", "65505"}));
+
+    loaded.GetSelection().items = {item};
+    const std::string second = TempPath("parts-again.GoZ");
+    ASSERT_EQ(Save(loaded, second), ResultOk);
+    EXPECT_TRUE(ReadFile(second) == file.Bytes()) << "the saved file differs from the one loaded";
+}
+
+// A file of another exporter, in the layout of the shared sample, keeps its colours and mask
+// through a load and a save: the saved blocks hold the payload bytes it held. Its polygons are
+// all in no group, which the saved file says by having no groups block.
 TEST_F(GoZRoundTripTest, ColoursMaskAndGroupsOfAnotherExporterSaveBackAsTheyWere) {
     const std::string path = std::string(HQ_LOADER_DATA) + "/wedge_from_another_exporter.GoZ";
     const std::vector<std::uint8_t> original = ReadFileBytes(path);
@@ -316,11 +341,13 @@ TEST_F(GoZRoundTripTest, ColoursMaskAndGroupsOfAnotherExporterSaveBackAsTheyWere
     for (const Block& block : Blocks(ReadFile(saved))) {
         after[std::get<0>(block)] = block;
     }
-    for (std::uint32_t id : {35001u, 30002u, 40001u}) {
+    for (std::uint32_t id : {35001u, 30002u}) {
         ASSERT_EQ(before.count(id), 1u) << id;
         ASSERT_EQ(after.count(id), 1u) << id;
         EXPECT_EQ(after[id], before[id]) << "block " << id;
     }
+    ASSERT_EQ(before.count(40001u), 1u);
+    EXPECT_EQ(after.count(40001u), 0u);
     // Its name arrives without the exporter's missing NUL and goes out as it came.
     EXPECT_EQ(after[1], Block(1, 1, 0.0f, Bytes("GoZMesh_Wedge")));
 }

@@ -381,7 +381,8 @@ TEST_F(GoZSaverTest, MaterialGivesDiffuseDisplacementAndNormalInThatOrder) {
     ASSERT_EQ(SaveScene("textures.GoZ"), ResultOk);
     GoZBytes b = UvQuadMeshBlocks();
     b.TextBlock(45001, "colour.png", 0);
-    b.TextBlock(55001, "height.exr", 0.5f);
+    // The range -0.25..0.25 is stored as the strength that reads back as it.
+    b.TextBlock(55001, "height.exr", 0.25f);
     b.TextBlock(50001, "normal.png", 0);
     b.End();
     EXPECT_EQ(Written(), b.bytes);

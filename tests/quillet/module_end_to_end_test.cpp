@@ -81,32 +81,40 @@ TEST_F(ModuleEndToEnd, AGoZFileLoadedIntoASceneAndSavedBackGivesTheSameBytes) {
     EXPECT_EQ(ReadFileBytes(output), original);
 }
 
-// The image maps of the material come back in the saver's order (diffuse, displacement, normal);
-// the strength s read as the range -s to s is saved as its width 2s, as the format's rules say.
-TEST_F(ModuleEndToEnd, TextureMapsOfTheMaterialAreSavedBackWithTheDisplacementRangeWidth) {
+// The image maps of the material come back in the saver's order (diffuse, displacement, normal),
+// and the displacement strength s, read as the range -s to s, is saved as s again: the file comes
+// back byte for byte however often it travels, for strengths that halve and double exactly and
+// for those that do not.
+TEST_F(ModuleEndToEnd, TextureMapsOfTheMaterialAreSavedBackWithTheSameDisplacementStrength) {
     const std::string diffuse = folder.Write("skin.png", TextBytes("diffuse"));
     const std::string displacement = folder.Write("bumps.tif", TextBytes("displacement"));
     const std::string normal = folder.Write("normals.png", TextBytes("normal"));
-    const std::string input = folder.Write(
-        "textured.GoZ",
-        QuadAndTriangleGoZ({{45001, diffuse}, {55001, displacement, 0.5f}, {50001, normal}}));
-    hqhost::Scene& scene = host.NewScene();
-    hqhost::ModuleLoad load;
-    std::string error;
-    ASSERT_EQ(ResultName(hqhost::LoadWithModule(*module, host, scene, input, load, error)),
-              ResultName(ResultOk))
-        << error;
-    const int mesh = MeshItem(scene);
-    ASSERT_GE(mesh, 0);
-    EXPECT_EQ(scene.CountOfType(scene.Types().Find("imageMap")), 3u);
+    for (float strength : {0.5f, 0.3f, 1e-7f, 123.456f, 0.0f}) {
+        SCOPED_TRACE(strength);
+        const std::vector<std::uint8_t> original = QuadAndTriangleGoZ(
+            {{45001, diffuse}, {55001, displacement, strength}, {50001, normal}});
+        std::string input = folder.Write("textured.GoZ", original);
+        // Twice through the host: a second trip would show a value that drifts.
+        for (int trip = 0; trip < 2; ++trip) {
+            hqhost::Scene& scene = host.NewScene();
+            hqhost::ModuleLoad load;
+            std::string error;
+            ASSERT_EQ(ResultName(hqhost::LoadWithModule(*module, host, scene, input, load, error)),
+                      ResultName(ResultOk))
+                << error;
+            const int mesh = MeshItem(scene);
+            ASSERT_GE(mesh, 0);
+            EXPECT_EQ(scene.CountOfType(scene.Types().Find("imageMap")), 3u);
 
-    scene.GetSelection().items = {mesh};
-    const std::string output = folder.Path("saved.GoZ");
-    ASSERT_EQ(ResultName(hqhost::SaveWithModule(*module, host, scene, output, error)),
-              ResultName(ResultOk))
-        << error;
-    EXPECT_EQ(ReadFileBytes(output),
-              QuadAndTriangleGoZ({{45001, diffuse}, {55001, displacement, 1.0f}, {50001, normal}}));
+            scene.GetSelection().items = {mesh};
+            const std::string output = folder.Path("saved" + std::to_string(trip) + ".GoZ");
+            ASSERT_EQ(ResultName(hqhost::SaveWithModule(*module, host, scene, output, error)),
+                      ResultName(ResultOk))
+                << error;
+            EXPECT_EQ(ReadFileBytes(output), original) << "trip " << trip;
+            input = output;
+        }
+    }
 }
 
 TEST_F(ModuleEndToEnd, AFileTheLoaderDoesNotRecogniseLoadsNothing) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hqhost {
+
+class Scene;
+
+// What a save to GoZ drops or changes of the mesh it takes, found in the scene before the save so
+// that none of it happens without a word.
+struct SaveNote {
+    enum class Kind { SomeUvs, GroupNumbers, ClampedColours, MaterialNames };
+    Kind kind;
+    // How many of what the text names: polygons without UVs, group names, colour components,
+    // material names.
+    std::size_t count;
+    // The note for people, without the file name.
+    std::string text;
+};
+
+// The notes for the mesh item the saver takes: the first selected one, or the first mesh item of
+// a scene that selects nothing (it is saved so). None for a scene without a mesh item.
+//
+// - Only some polygons have UVs in the first UV map: the file gets none.
+// - Group ("PART") texts that are not the decimal form of 0..65535 become numbers: the lowest
+//   ids left, in byte order of the texts; "65504" is the number of no group.
+// - Colour components (red, green, blue of the polypaint map, else the first colour map) outside
+//   0..1, or not a number, are clamped.
+// - Material tags other than "Default": a GoZ file holds no material names.
+std::vector<SaveNote> FindSaveNotes(const Scene& scene);
+
+// "hqhost: note: "OUT.GoZ": ..." on a line of its own for each note.
+void PrintSaveNotes(const std::vector<SaveNote>& notes, const std::string& output,
+                    std::ostream& err);
+
+} // namespace hqhost
