@@ -56,8 +56,8 @@ public:
     void Flush() {}
     std::size_t PutEnd(char*) { return 0; }
 
-    // Passes blanks, tabs and line breaks in a loop of its own: the reader's takes them a byte at a
-    // time, and the indentation of a scene file is a tenth of it.
+    // Passes blanks, tabs and line breaks in a loop of its own, where the reader's own would take
+    // them one call at a time: every line of a scene file is indented.
     void SkipSpace() {
         while (true) {
             while (cur_ != end_ &&

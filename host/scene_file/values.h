@@ -29,8 +29,8 @@ public:
     bool IsArray() const { return value_ && value_->IsArray(); }
     bool IsObject() const { return value_ && value_->IsObject(); }
     bool IsNumber() const { return value_ && value_->IsNumber(); }
-    // A number without fraction or exponent is a whole number when it fits 64 bits (Unsigned from
-    // 0, else Integer); any other number is a double.
+    // A number without fraction or exponent that fits 64 bits is whole: Unsigned when it is from 0
+    // to 2^64 - 1, Integer when it fits the signed range; any other number is a double.
     bool IsUnsigned() const { return value_ && value_->IsUint64(); }
     bool IsInteger() const { return value_ && value_->IsInt64(); }
     bool IsDouble() const { return value_ && value_->IsDouble(); }
