@@ -1,5 +1,7 @@
 #include "common/io/replacing_file.h"
 
+#include "common/io/pending_files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <windows.h>
 #else
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,7 +96,7 @@ std::uint64_t UnguessableBits() {
 
 // A name beside the target: the target's own name first, so that a file left by a crash says
 // what it was for. A long name is shortened to stay within the 255 bytes a name may have.
-std::string TemporaryNameFor(const std::string& destination) {
+std::string RandomNameFor(const std::string& destination) {
     std::string base = BaseOf(destination);
     if (base.size() > 200) {
         base.resize(200);
@@ -106,6 +109,23 @@ std::string TemporaryNameFor(const std::string& destination) {
         bits >>= 4;
     }
     return JoinFolder(FolderOf(destination), base + "." + suffix + ".tmp");
+}
+
+CHqReplacingFile::NameSource& TestNameSource() {
+    static CHqReplacingFile::NameSource source;
+    return source;
+}
+
+std::atomic<bool> filesWithoutName{true};
+
+std::function<void()>& BeforeCommit() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::string TemporaryNameFor(const std::string& destination, int attempt) {
+    const CHqReplacingFile::NameSource& source = TestNameSource();
+    return source ? source(destination, attempt) : RandomNameFor(destination);
 }
 
 constexpr int kNameAttempts = 16;
@@ -150,13 +170,44 @@ struct NewFile {
     std::string cause;
 };
 
+#ifndef _WIN32
+
+// Gives the open file its own attributes: the replaced file's owner, where the user may give it
+// (root may), and its mode; where the mode cannot be set, the file stays private.
+void TakeEarlierAttributes(int descriptor, const EarlierFile& earlier) {
+    if (earlier.keepOwner) {
+        (void)::fchown(descriptor, earlier.status.st_uid, earlier.status.st_gid);
+        (void)::fchmod(descriptor, earlier.status.st_mode & 07777);
+    }
+}
+
+#endif
+
+#ifdef _WIN32
+
+// Marks the open file to be removed when its last handle closes, which the system does also for
+// a program that is ended; or takes the mark back. False when the file system refuses.
+bool SetRemovedOnClose(std::FILE* file, bool removed) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = removed ? TRUE : FALSE;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      DWORD(sizeof disposition)) != 0;
+}
+
+#endif
+
 // Creates name exclusively, so that a file something else made is never opened, and opens it as
-// a C stream. A file made without a stream is removed again.
-NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const EarlierFile& earlier) {
+// a C stream. A file made without a stream is removed again. Called with CHqPendingFiles held;
+// the file made is noted there, unless it is removed on close until its commit (unnamed).
+NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const EarlierFile& earlier,
+                          [[maybe_unused]] bool& unnamed) {
     NewFile made;
 #ifdef _WIN32
-    HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Leave to delete, for the program's own removal of the file when it is ended half-way.
+    HANDLE handle =
+        CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         made.outcome = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
@@ -180,6 +231,7 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
         made.cause = "cannot be written: the C library took no new file";
         return made;
     }
+    unnamed = unnamed && SetRemovedOnClose(made.file, true);
 #else
     // A file that replaces another is private until it has the earlier one's mode.
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -190,12 +242,8 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
         made.cause = ErrnoText(code);
         return made;
     }
-    // The replaced file keeps its owner, where the user may give it (root may), and its mode;
-    // where the mode cannot be set, the file stays private rather than open to all.
-    if (earlier.keepOwner) {
-        (void)::fchown(descriptor, earlier.status.st_uid, earlier.status.st_gid);
-        (void)::fchmod(descriptor, earlier.status.st_mode & 07777);
-    }
+    TakeEarlierAttributes(descriptor, earlier);
+    unnamed = false; // a named file here is removed by name only
     made.file = ::fdopen(descriptor, "wb");
     if (made.file == nullptr) {
         const int code = errno;
@@ -207,16 +255,84 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
     }
 #endif
     made.outcome = NewFile::Made;
+    if (!unnamed) {
+        CHqPendingFiles::Add(name);
+    }
     return made;
 }
 
+#ifndef _WIN32
+
+// A new file without a name in the folder, as a C stream; null where the system makes none
+// (another system than Linux, a file system without O_TMPFILE, no /proc to link it through).
+std::FILE* CreateWithoutName([[maybe_unused]] const std::string& folder,
+                             [[maybe_unused]] const EarlierFile& earlier) {
+#ifdef O_TMPFILE
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    if (!linkable) {
+        return nullptr;
+    }
+    const int descriptor =
+        ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, earlier.keepOwner ? 0600 : 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    TakeEarlierAttributes(descriptor, earlier);
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        ::close(descriptor);
+    }
+    return file;
+#else
+    return nullptr;
+#endif
+}
+
+// Links the nameless open file to a free name beside destination: the name on success, else
+// empty with cause set. Called with CHqPendingFiles held; the name is noted there.
+std::string LinkToName(std::FILE* file, const std::string& destination, std::string& cause) {
+    const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file));
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = TemporaryNameFor(destination, attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            CHqPendingFiles::Add(name);
+            return name;
+        }
+        cause = ErrnoText(errno);
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return std::string();
+}
+
+#endif
+
 } // namespace
+
+void CHqReplacingFile::SetNameSourceForTesting(NameSource source) {
+    TestNameSource() = std::move(source);
+}
+
+void CHqReplacingFile::UseFilesWithoutNameForTesting(bool use) {
+    filesWithoutName = use;
+}
+
+void CHqReplacingFile::SetBeforeCommitForTesting(std::function<void()> hook) {
+    BeforeCommit() = std::move(hook);
+}
 
 CHqReplacingFile::~CHqReplacingFile() {
     Discard();
 }
 
 void CHqReplacingFile::Discard() {
+    const std::unique_lock<std::mutex> hold = CHqPendingFiles::Hold();
+    DiscardHeld();
+}
+
+void CHqReplacingFile::DiscardHeld() {
+    unnamed_ = false;
     if (file_ != nullptr) {
         (void)std::fclose(file_); // the file is dropped: how its close went does not matter
         file_ = nullptr;
@@ -227,6 +343,7 @@ void CHqReplacingFile::Discard() {
 #else
         (void)::unlink(temporary_.c_str()); // nothing more can be done about a file left over
 #endif
+        CHqPendingFiles::Remove(temporary_);
         temporary_.clear();
     }
 }
@@ -238,6 +355,7 @@ bool CHqReplacingFile::Open(const std::string& target) {
     error_.clear();
     writeError_ = 0;
     writeFailed_ = false;
+    inPlace_ = false;
     if (target.empty()) {
         error_ = "no file was named to be written";
         return false;
@@ -314,6 +432,7 @@ bool CHqReplacingFile::Open(const std::string& target) {
         }
     }
 #endif
+    inPlace_ = inPlace;
     if (inPlace) {
         file_ = std::fopen(target.c_str(), "wb");
         if (file_ == nullptr) {
@@ -322,13 +441,27 @@ bool CHqReplacingFile::Open(const std::string& target) {
         }
         return true;
     }
+#ifndef _WIN32
+    if (filesWithoutName) {
+        file_ = CreateWithoutName(FolderOf(destination_), earlier);
+        if (file_ != nullptr) {
+            unnamed_ = true;
+            return true;
+        }
+    }
+#endif
     std::string cause;
+    const std::unique_lock<std::mutex> hold = CHqPendingFiles::Hold();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = TemporaryNameFor(destination_);
-        const NewFile made = CreateExclusively(name, earlier);
+        const std::string name = TemporaryNameFor(destination_, attempt);
+        bool unnamed = filesWithoutName;
+        const NewFile made = CreateExclusively(name, earlier, unnamed);
         if (made.outcome == NewFile::Made) {
             temporary_ = name;
             file_ = made.file;
+#ifdef _WIN32
+            unnamed_ = unnamed;
+#endif
             return true;
         }
         if (made.outcome == NewFile::NoStream) {
@@ -373,7 +506,10 @@ bool CHqReplacingFile::Commit() {
         error_ = quoted + ": nothing was opened to be written";
         return false;
     }
-    const bool inPlace = temporary_.empty();
+    if (BeforeCommit()) {
+        BeforeCommit()();
+    }
+    const bool inPlace = inPlace_;
     const char* failedStep = nullptr;
     int code = 0;
     if (writeFailed_ || std::ferror(file_) != 0) {
@@ -393,12 +529,37 @@ bool CHqReplacingFile::Commit() {
                  (inPlace ? "" : "; the earlier file is kept");
         return false;
     }
+    // From here the file has a name until it is in place or removed, and a program that is
+    // ended meanwhile finds it noted.
+    const std::unique_lock<std::mutex> hold = CHqPendingFiles::Hold();
+    if (unnamed_) {
+#ifdef _WIN32
+        const bool named = SetRemovedOnClose(file_, false);
+        std::string linkCause = named ? std::string() : SystemText(GetLastError());
+        if (named) {
+            CHqPendingFiles::Add(temporary_);
+        }
+#else
+        std::string linkCause;
+        temporary_ = LinkToName(file_, destination_, linkCause);
+        const bool named = !temporary_.empty();
+#endif
+        unnamed_ = false;
+        if (!named) {
+            writeFailed_ = true;
+            DiscardHeld();
+            error_ = quoted + ": the new file could not be given a name in the folder " +
+                     Quoted(FolderOf(destination_)) + " (" + linkCause +
+                     "); the earlier file is kept";
+            return false;
+        }
+    }
     const int closed = std::fclose(file_);
     code = errno;
     file_ = nullptr;
     if (closed != 0) {
         writeFailed_ = true;
-        Discard();
+        DiscardHeld();
         error_ = quoted + ": writing the file failed (" + ErrnoText(code) + ")" +
                  (inPlace ? "" : "; the earlier file is kept");
         return false;
@@ -416,11 +577,12 @@ bool CHqReplacingFile::Commit() {
     const std::string cause = moved ? std::string() : ErrnoText(errno);
 #endif
     if (!moved) {
-        Discard();
+        DiscardHeld();
         error_ = quoted + ": the new file could not take the place of the old one (" + cause +
                  "); the earlier file is kept";
         return false;
     }
+    CHqPendingFiles::Remove(temporary_);
     temporary_.clear();
     error_.clear();
     return true;
@@ -492,7 +654,7 @@ std::string HqWriteReplacing(const std::string& target,
     // A failed write makes Commit fail with its cause; a failure of the stream's own (a value
     // it could not format) must not put a part of a file in place either.
     if (!out && !file.WriteFailed()) {
-        const bool kept = !file.TemporaryName().empty();
+        const bool kept = !file.WritesInPlace();
         file.Discard();
         return Quoted(target) + ": writing the file failed (the stream failed)" +
                (kept ? "; the earlier file is kept" : "");

@@ -10,10 +10,15 @@
 // that fails half-way (a full disk, a refused host call, bad data met late) leaves the earlier
 // file byte for byte instead of a truncated one.
 //
-// Open creates a new file of an unguessable name in the target's folder, exclusively, so that it
-// never opens a file that something else made. Commit flushes it to the system, closes it and
-// renames it over the target (rename(2); MoveFileExA with MOVEFILE_REPLACE_EXISTING on Windows),
-// which replaces the target in one step: a reader sees the old file or the new one, never a part.
+// Open creates a new file in the target's folder. Where the system can, the file has no name until
+// Commit (Linux: O_TMPFILE, linked to a name at Commit) or is marked to be removed when it is
+// closed until then (Windows), so that a program that is ended half-way, however it ends, leaves
+// nothing behind; elsewhere the file has an unguessable name from the start and is noted in
+// CHqPendingFiles, for a program that removes such files when it is told to stop. Every name is
+// created exclusively, so that it never opens a file that something else made, and a name that
+// is taken is followed by another. Commit flushes the file to the system, closes it and renames
+// it over the target (rename(2); MoveFileExA with MOVEFILE_REPLACE_EXISTING on Windows), which
+// replaces the target in one step: a reader sees the old file or the new one, never a part.
 // Discard, or destruction without Commit, closes and removes the new file; the target is left as
 // it was.
 //
@@ -60,13 +65,29 @@ public:
 
     // The target given to the last Open.
     const std::string& Target() const { return target_; }
-    // The new file's name while it is open; empty otherwise (and for a target written in place).
+    // The new file's name while it is open and has one; empty otherwise (a file without a name
+    // yet, a target written in place).
     const std::string& TemporaryName() const { return temporary_; }
+    // True while the open file is the target itself, written in place (a device, a pipe).
+    bool WritesInPlace() const { return file_ != nullptr && inPlace_; }
     // Why the last Open or Commit failed, naming the target: "\"out.GoZ\": writing the file
     // failed (No space left on device); the earlier file is kept". Empty after a success.
     const std::string& Error() const { return error_; }
 
+    // Tests only, for the files of this program. The names a new file tries, in turn (attempt 0
+    // first), in place of the random ones; an empty function restores those.
+    using NameSource = std::function<std::string(const std::string& destination, int attempt)>;
+    static void SetNameSourceForTesting(NameSource source);
+    // False: new files have a name from the start, as where the system offers nothing else.
+    static void UseFilesWithoutNameForTesting(bool use);
+    // Called as Commit begins, with the file written whole and not yet in place: where a test
+    // stops a program in the middle of a write. Null for none.
+    static void SetBeforeCommitForTesting(std::function<void()> hook);
+
 private:
+    // Discard, with CHqPendingFiles held.
+    void DiscardHeld();
+
     std::string target_;
     // The name the file gets on Commit: the target, or the file a symbolic link points to.
     std::string destination_;
@@ -76,6 +97,9 @@ private:
     // The errno of the first write that failed; 0 while every write succeeded.
     int writeError_ = 0;
     bool writeFailed_ = false;
+    bool inPlace_ = false;
+    // The open file has no name yet (Linux) or is removed when closed (Windows) until Commit.
+    bool unnamed_ = false;
 };
 
 // Writes target through a CHqReplacingFile: write gets a binary stream on the new file, and the

@@ -9,6 +9,8 @@
 #include "host/preview/mesh_preview.h"
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <new>
 #include <string>
@@ -72,6 +74,60 @@ bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std:
     }
     err << ". Run with --help for more information.\n";
     return true;
+}
+
+// The options of a command (or of the program), as they are typed: "--json", "-q".
+std::vector<std::string> OptionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+        for (const std::string& name : option->get_snames()) {
+            names.push_back("-" + name);
+        }
+    }
+    return names;
+}
+
+// A word of the command line that looks like an option its command does not have: the message
+// names it and suggests the option it comes closest to, as for a mistyped command. Values that
+// begin with a dash ("-" for standard output, a negative number) are no options.
+bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    CLI::App* command = &app;
+    int first = 1;
+    if (argc >= 2 && argv[1][0] != '-') {
+        for (CLI::App* sub : app.get_subcommands({})) {
+            if (sub->get_name() == argv[1]) {
+                command = sub;
+                first = 2;
+            }
+        }
+    }
+    const std::vector<std::string> names = OptionNames(*command);
+    for (int i = first; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--") {
+            break;
+        }
+        if (word.size() < 2 || word[0] != '-' ||
+            std::isdigit(static_cast<unsigned char>(word[1])) != 0 || word[1] == '.') {
+            continue;
+        }
+        word = word.substr(0, word.find('='));
+        if (std::find(names.begin(), names.end(), word) != names.end()) {
+            continue;
+        }
+        const std::string name = command == &app ? "hqhost" : "hqhost " + command->get_name();
+        err << name << ": \"" << word << "\" is not an option";
+        const std::string nearest = NearestWord(word, names);
+        if (!nearest.empty()) {
+            err << "; did you mean \"" << nearest << "\"?";
+        }
+        err << "\nRun with --help for more information.\n";
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -164,6 +220,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        if (UnknownOption(app, argc, argv, err)) {
+            return kUsageError;
+        }
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }

@@ -2,6 +2,8 @@
 
 #include "host/cli/commands.h"
 
+#include "common/io/replacing_file.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,18 @@ void CheckOutputFile(const std::string& path) {
         throw CommandError(Quoted(path) + ": the folder " + Quoted(folder.generic_string()) +
                            " does not exist");
     }
+    // A device or a pipe is written in place, and opening one may wait for its reader.
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return;
+    }
+    // The open that the write makes, given up at once: it fails as the write would (a folder
+    // that may not be written, a file that may not be replaced) and leaves nothing behind.
+    CHqReplacingFile probe;
+    if (!probe.Open(path)) {
+        throw CommandError(probe.Error());
+    }
+    probe.Discard();
 }
 
 void RequireOutputKind(const std::string& path, const char* extension, const char* kind) {

@@ -8,7 +8,9 @@ namespace hqhost {
 
 // The file exists, is not a folder and can be opened for reading.
 void CheckInputFile(const std::string& path);
-// The output is not a folder and its folder exists.
+// The output can be written: it is not a folder, its folder exists and takes a new file, and an
+// earlier file of its name may be replaced. Every command checks its outputs so before it reads
+// anything, so that a mistyped folder fails at once and with the same words everywhere.
 void CheckOutputFile(const std::string& path);
 // Throws UsageError unless path ends with the extension (in any case of letters): an output
 // file of another kind is a mistake on the command line. kind names what is written ("a GoZ

@@ -23,7 +23,6 @@ std::string Quoted(const std::string& path) {
 }
 
 int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
-    CheckOutputFile(options.output);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
@@ -88,6 +87,7 @@ int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
                          "OUT.GoZ); got " +
                          Quoted(options.input) + " and " + Quoted(options.output));
     }
+    CheckOutputFile(options.output);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);

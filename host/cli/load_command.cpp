@@ -36,6 +36,9 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
         throw UsageError("--json: \"" + options.json +
                          "\": a scene file is written as .json (or give - for standard output)");
     }
+    if (!options.json.empty() && !jsonToStdout) {
+        CheckOutputFile(options.json);
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     OpenedModule host(options.module, streams.err);
@@ -60,7 +63,8 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
         progress.End();
     }
 
-    const bool report = !options.quiet && !jsonToStdout;
+    // A file that no loader took was not loaded: there is no scene to show.
+    const bool report = !options.quiet && !jsonToStdout && load.read;
     if (report) {
         std::ostream& out = streams.out;
         out << "\"" << options.file << "\" loaded through \"" << host->Path() << "\"\n";

@@ -1,4 +1,6 @@
 #include "host/cli/cli_app.h"
+#include "host/cli/standard_output.h"
+#include "host/cli/stop_cleanup.h"
 
 #include <cstdio>
 #include <iostream>
@@ -10,15 +12,19 @@
 #endif
 
 int main(int argc, char** argv) {
+    hqhost::RemoveNewFilesWhenStopped();
 #ifdef _WIN32
     const bool terminal = _isatty(_fileno(stderr)) != 0;
 #else
     const bool terminal = isatty(fileno(stderr)) != 0;
 #endif
     const int status = hqhost::RunHqhost(argc, argv, std::cout, std::cerr, terminal);
-    std::cout.flush();
-    // Output that cannot be written (a closed pipe, a full disk) is a failure too.
-    if (!std::cout || std::fflush(stdout) != 0) {
+    // Output that cannot be written is a failure too; a command that failed has said why.
+    const std::string lost = hqhost::FinishStandardOutput();
+    if (!lost.empty()) {
+        if (status == 0) {
+            std::cerr << "hqhost: " << lost << "\n";
+        }
         return status == 0 ? 1 : status;
     }
     return status;

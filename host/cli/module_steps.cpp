@@ -63,6 +63,7 @@ GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
         load.moduleOutput = capture.Finish();
         progress.End();
     }
+    load.read = !HqFailed(outcome.test);
     if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test) {
         load.error = Quoted(file) +
                      ": not a GoZ file: the module's loader does not recognise it (" +

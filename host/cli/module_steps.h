@@ -22,6 +22,9 @@ struct GoZLoad {
     std::string error;
     // What the module wrote to standard output meanwhile.
     std::string moduleOutput;
+    // A loader of the module took the file (its test passed), so the scene shows what it read;
+    // false for a file that no loader reads.
+    bool read = false;
 };
 // Loads file into scene with the module's loader; a failure is reported in the result, since
 // what the load made before it failed is still worth showing.

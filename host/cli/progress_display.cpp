@@ -20,13 +20,12 @@ ProgressDisplay::ProgressDisplay(std::ostream& out, bool enabled, std::chrono::m
     }
     if (delay.count() <= 0) {
         visible_ = true;
-        return;
     }
     try {
         watcher_ = std::thread([this, delay] { Watch(delay); });
     } catch (const std::system_error&) {
-        // Without a thread to wait for the delay, the work goes on unshown: progress is no
-        // reason to fail a command.
+        // Without a thread to wait for the delay, the work goes on unshown (or, with no delay,
+        // without its time): progress is no reason to fail a command.
     }
 }
 
@@ -44,13 +43,33 @@ ProgressDisplay::~ProgressDisplay() {
 
 void ProgressDisplay::Watch(std::chrono::milliseconds delay) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (wake_.wait_for(lock, delay, [this] { return stopping_; })) {
-        return;
+    if (!visible_) {
+        if (wake_.wait_for(lock, delay, [this] { return stopping_; })) {
+            return;
+        }
+        visible_ = true;
+        if (inPhase_) {
+            DrawLocked(false);
+        }
     }
-    visible_ = true;
-    if (inPhase_) {
-        DrawLocked(false);
+    // The running phase's time moves on each second, however its steps go; looked at four times
+    // a second, so that the seconds shown are never more than a quarter late.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) {
+        if (inPhase_ && ElapsedLocked() != shownSeconds_) {
+            DrawLocked(false);
+        }
     }
+}
+
+long long ProgressDisplay::ElapsedLocked() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                            began_)
+        .count();
+}
+
+std::string ProgressDisplay::TimeLocked(const char* separator) const {
+    const long long seconds = ElapsedLocked();
+    return seconds < 1 ? std::string() : separator + std::to_string(seconds) + " s";
 }
 
 void ProgressDisplay::Begin(const std::string& label) {
@@ -60,6 +79,8 @@ void ProgressDisplay::Begin(const std::string& label) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     label_ = label;
+    began_ = std::chrono::steady_clock::now();
+    shownSeconds_ = 0;
     inPhase_ = true;
     total_ = 0;
     done_ = 0;
@@ -116,8 +137,10 @@ void ProgressDisplay::DrawLocked(bool final) {
     }
     // A run that has not stepped yet (a loader that states its total and never steps) shows as
     // work without a count, not as a bar stuck at 0%.
+    shownSeconds_ = ElapsedLocked();
     if (!counted_ || done_.load(std::memory_order_relaxed) == 0) {
-        out_ << "\r" << label_ << kWorking << (final ? " done\n" : "") << std::flush;
+        out_ << "\r" << label_ << kWorking
+             << (final ? " done" + TimeLocked(", ") + "\n" : TimeLocked(" ")) << std::flush;
         drawn_ = !final;
         // What Advance would draw next is this line again: steps without a total, or no step.
         shown_ = counted_ ? 0 : 100;
@@ -126,12 +149,12 @@ void ProgressDisplay::DrawLocked(bool final) {
     const std::uint64_t total = total_.load(std::memory_order_relaxed);
     const std::uint64_t done = std::min(done_.load(std::memory_order_relaxed), total);
     const int percent = total == 0 ? 100 : int(done * 100 / total);
-    if (percent != shown_) {
+    if (percent != shown_ || !final) {
         shown_ = percent;
         const int filled = percent * kWidth / 100;
         out_ << "\r" << label_ << " [" << std::string(std::size_t(filled), '#')
              << std::string(std::size_t(kWidth - filled), '-') << "] " << (percent < 10 ? "  " : "")
-             << (percent < 100 && percent >= 10 ? " " : "") << percent << "%";
+             << (percent < 100 && percent >= 10 ? " " : "") << percent << "%" << TimeLocked(", ");
     }
     out_ << (final ? "\n" : "") << std::flush;
     drawn_ = !final;

@@ -12,6 +12,7 @@ namespace hqhost {
 
 int RunSave(const SaveOptions& options, CommandStreams& streams) {
     RequireOutputKind(options.output, ".GoZ", "a GoZ file");
+    CheckOutputFile(options.output);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     OpenedModule host(options.module, streams.err);

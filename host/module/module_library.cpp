@@ -107,6 +107,9 @@ void* ModuleLibrary::FindExport(const char* name) const {
 
 std::string ModuleLibrary::PlatformPath(const std::string& path) {
 #ifdef _WIN32
+    if (!path.empty() && path.find_first_of("/\\:") == std::string::npos) {
+        return ".\\" + path;
+    }
     if (path.empty() || path[0] != '/') {
         return path;
     }
@@ -118,7 +121,7 @@ std::string ModuleLibrary::PlatformPath(const std::string& path) {
     }
     return windows;
 #else
-    return path;
+    return path.empty() || path.find('/') != std::string::npos ? path : "./" + path;
 #endif
 }
 

@@ -33,7 +33,9 @@ public:
     const std::string& Path() const { return path_; }
 
     // The path as the platform's loader wants it. The Windows build runs under Wine, where the
-    // build tree's paths are reached through drive Z:; natively the path is unchanged.
+    // build tree's paths are reached through drive Z:. A bare name ("quillet.hq") is a file of
+    // the current folder, as for every other file the user names, never a name for the loader
+    // to search its own folders for.
     static std::string PlatformPath(const std::string& path);
 
 private:

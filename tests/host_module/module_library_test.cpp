@@ -33,8 +33,10 @@ struct PathCase {
 TEST(ModuleLibrary, PlatformPathReachesTheBuildTreeThroughDriveZUnderWindows) {
     const PathCase cases[] = {
         {"/work/build/quillet.hq", "/work/build/quillet.hq", "Z:\\work\\build\\quillet.hq"},
-        {"C:\\Tesk\\quillet.hq", "C:\\Tesk\\quillet.hq", "C:\\Tesk\\quillet.hq"},
-        {"quillet.hq", "quillet.hq", "quillet.hq"},
+        // A name without a folder is a file of the current folder, never one the loader searches
+        // for; natively a Windows path is such a name.
+        {"C:\\Tesk\\quillet.hq", "./C:\\Tesk\\quillet.hq", "C:\\Tesk\\quillet.hq"},
+        {"quillet.hq", "./quillet.hq", ".\\quillet.hq"},
     };
     for (const PathCase& c : cases) {
 #ifdef _WIN32

@@ -33,7 +33,24 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME hqhost_windows_program
            COMMAND bash ${dir}/windows_program_check.sh $<TARGET_FILE:hqhost>
                    $<TARGET_FILE:quillet> ${examples})
+  # hqhost.exe ended in the middle of a write (a termination request, its console closed) leaves
+  # the folder as it was.
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  add_test(NAME hqhost_windows_interrupted_write
+           COMMAND ${Python3_EXECUTABLE} ${dir}/windows_interrupt_check.py $<TARGET_FILE:hqhost>
+                   $<TARGET_FILE:quillet>)
 else()
+  # hqhost as a process: stopped by a signal in the middle of a write, and with a standard output
+  # that cannot be written.
+  hq_add_test(hqhost_process_test
+              SOURCES ${dir}/interrupt_test.cpp ${dir}/standard_output_test.cpp
+                      ${dir}/cli_running.cpp
+              LIBS hq_host_cli hq_io_testing)
+  target_compile_definitions(
+    hqhost_process_test PRIVATE HQ_EXAMPLES_DIR="${examples}"
+                                HQ_QUILLET_MODULE="$<TARGET_FILE:quillet>"
+                                HQ_FOREIGN_GOZ="" HQ_HQHOST_PROGRAM="$<TARGET_FILE:hqhost>")
+  add_dependencies(hqhost_process_test quillet hqhost)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME hqhost_examples_match_their_generator
            COMMAND ${Python3_EXECUTABLE} ${examples}/generate.py --check)
@@ -55,6 +72,12 @@ else()
                        FAIL_REGULAR_EXPRESSION "CGoZLoader::Recognize")
   add_test(NAME hqhost_program_missing_file COMMAND hqhost load ${examples}/missing.GoZ)
   set_tests_properties(hqhost_program_missing_file PROPERTIES WILL_FAIL TRUE)
+  # A module named without a folder is the file of that name in the current folder.
+  add_test(NAME hqhost_program_module_in_the_current_folder
+           COMMAND hqhost info --module quillet.hq
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:hqhost>)
+  set_tests_properties(hqhost_program_module_in_the_current_folder PROPERTIES
+                       PASS_REGULAR_EXPRESSION "io_GoZ")
   add_test(NAME hqhost_program_inspect_example COMMAND hqhost inspect ${examples}/cube.GoZ)
   set_tests_properties(hqhost_program_inspect_example PROPERTIES
                        PASS_REGULAR_EXPRESSION "no problems found")

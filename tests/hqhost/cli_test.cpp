@@ -3,6 +3,7 @@
 // truncated one, a broken OBJ, an unwritable output), with its exit status and message.
 
 #include "tests/hqhost/cli_running.h"
+#include "tests/io/child_process.h"
 #include "tests/io/temp_files.h"
 
 #include "host/cli/goz_inspector.h"
@@ -115,6 +116,40 @@ TEST(HqhostUsage, AnUnknownCommandSuggestsTheNearest) {
             EXPECT_THAT(run.err, Not(HasSubstr("did you mean"))) << c.typed << run.err;
         }
     }
+}
+
+TEST(HqhostUsage, AMistypedOptionSuggestsTheNearest) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message; // after "hqhost"
+    } cases[] = {
+        {{"load", "a.GoZ", "--jsn", "a.json"},
+         " load: \"--jsn\" is not an option; did you mean \"--json\"?\n"},
+        {{"load", "--jsn=a.json", "a.GoZ"},
+         " load: \"--jsn\" is not an option; did you mean \"--json\"?\n"},
+        {{"save", "a.obj", "b.GoZ", "--quite"},
+         " save: \"--quite\" is not an option; did you mean \"--quiet\"?\n"},
+        {{"info", "--modul", "x.hq"},
+         " info: \"--modul\" is not an option; did you mean \"--module\"?\n"},
+        {{"--verison"}, ": \"--verison\" is not an option; did you mean \"--version\"?\n"},
+        {{"inspect", "a.GoZ", "--xyzzy"}, " inspect: \"--xyzzy\" is not an option\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, 2) << what;
+        EXPECT_EQ(run.err,
+                  "hqhost" + std::string(c.message) + "Run with --help for more information.\n")
+            << what;
+    }
+    // A value that begins with a dash is no option: standard output, a number out of range.
+    CliRun toStdout = RunCli({"load", Example("triangle.GoZ"), "--json", "-"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+#ifdef HQ_HAVE_PREVIEW
+    CliRun negative = RunCli({"preview", "a.GoZ", "b.png", "--size", "-5"});
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_THAT(negative.err, HasSubstr("--size: Value -5 not in range")) << negative.err;
+#endif
 }
 
 TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
@@ -326,6 +361,8 @@ TEST(HqhostLoad, BadInputFailsWithTheFileAndTheProblem) {
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_THAT(run.err, HasSubstr("hqhost load: \"" + c.file + "\"")) << run.err;
         EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+        // Nothing was loaded, so no report and no tree pretend that something was.
+        EXPECT_EQ(run.out, "") << c.file;
         ExpectModuleLetGo(run);
     }
 }
@@ -348,11 +385,64 @@ TEST(HqhostLoad, ALoadThatBuildsNoMeshFailsWithTheReason) {
     ExpectModuleLetGo(run);
 }
 
-TEST(HqhostLoad, AnUnwritableSceneFileFails) {
+// Every command checks its output before it reads anything: given an input it cannot read, it
+// reports the output's problem, in the same words for every command.
+TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
     TempFolder folder;
-    CliRun run = RunCli({"load", Example("triangle.GoZ"), "--json", folder.Path("no/such.json")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("cannot be written")) << run.err;
+    const std::string notGoZ = folder.Write("text.GoZ", TextBytes("solid cube\nendsolid\n"));
+    const std::string brokenObj = folder.Write("broken.obj", TextBytes("v 0 0 0\nf 1 2 9\n"));
+    const std::string brokenJson = folder.Write("broken.json", TextBytes("{"));
+    const std::string readOnly = Folder(folder, "readonly");
+    const struct {
+        const char* command;
+        std::string input;
+        const char* output; // a name; the command line puts it where the problem is
+        bool asJson;
+    } commands[] = {
+        {"save", brokenJson, "x.GoZ", false},   {"save", brokenObj, "x.GoZ", false},
+        {"convert", brokenObj, "x.GoZ", false}, {"convert", notGoZ, "x.obj", false},
+        {"load", notGoZ, "c.json", true},
+#ifdef HQ_HAVE_PREVIEW
+        {"preview", notGoZ, "x.png", false},
+#endif
+    };
+    const auto commandLine = [](const auto& c, const std::string& output) {
+        return c.asJson ? std::vector<std::string>{c.command, c.input, "--json", output}
+                        : std::vector<std::string>{c.command, c.input, output};
+    };
+    for (const auto& c : commands) {
+        const std::string what = std::string(c.command) + " " + c.input;
+        const std::string missing = folder.Path("nodir/") + c.output;
+        CliRun run = RunCli(commandLine(c, missing));
+        EXPECT_EQ(run.status, 1) << what;
+        EXPECT_EQ(run.err, "hqhost " + std::string(c.command) + ": \"" + missing +
+                               "\": the folder \"" +
+                               std::filesystem::path(missing).parent_path().generic_string() +
+                               "\" does not exist\n")
+            << what;
+        const std::string aFolder = Folder(folder, std::string("folder.") + c.output);
+        run = RunCli(commandLine(c, aFolder));
+        EXPECT_EQ(run.status, 1) << what;
+        EXPECT_EQ(run.err, "hqhost " + std::string(c.command) + ": \"" + aFolder +
+                               "\": is a folder; give a file name\n")
+            << what;
+        // A folder that takes no new file: the open the write would make fails first.
+        std::string skipped;
+        const std::string refused = readOnly + "/" + c.output;
+        const std::string failed = RunWithoutWriteAccess(
+            readOnly,
+            [&] {
+                const CliRun child = RunCli(commandLine(c, refused));
+                const std::string expected = "hqhost " + std::string(c.command) + ": \"" + refused +
+                                             "\": cannot be written: no new file can be made in "
+                                             "the folder \"" +
+                                             readOnly + "\" (Permission denied)\n";
+                return child.status == 1 && child.err == expected ? std::string() : child.err;
+            },
+            skipped);
+        EXPECT_EQ(failed, "") << what;
+        EXPECT_TRUE(std::filesystem::is_empty(readOnly)) << what;
+    }
 }
 
 TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {

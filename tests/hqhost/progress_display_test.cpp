@@ -77,6 +77,25 @@ TEST(ProgressDisplay, EachPhaseHasItsLineAndOneWithoutStepsSaysWhenItIsDone) {
                          "\rsaving ...\rsaving [###############---------------]  50%\n");
 }
 
+// No line stands still: a phase that counts no steps (the module's load states a total and never
+// steps) and a bar that stays at one step show their time, redrawn as it goes on.
+TEST(ProgressDisplay, APhaseOfASecondOrMoreShowsItsTime) {
+    std::ostringstream out;
+    {
+        hqhost::ProgressDisplay progress(out, true, milliseconds(0));
+        progress.Begin("loading");
+        progress.Start(1000);
+        std::this_thread::sleep_for(milliseconds(1600));
+        progress.Begin("saving");
+        progress.Start(2);
+        progress.Advance(1);
+        std::this_thread::sleep_for(milliseconds(1600));
+    }
+    EXPECT_EQ(out.str(), "\rloading ...\rloading ... 1 s\rloading ... done, 1 s\n"
+                         "\rsaving ...\rsaving [###############---------------]  50%"
+                         "\rsaving [###############---------------]  50%, 1 s\n");
+}
+
 TEST(ProgressDisplay, WorkThatEndsWithinTheDelayShowsNothing) {
     std::ostringstream out;
     {

@@ -34,26 +34,54 @@ bool WriteText(CHqReplacingFile& file, const std::string& text) {
     return file.Write(text.data(), text.size());
 }
 
+// New files of either kind for one test: without a name until the commit where the system
+// offers it, or named from the start as elsewhere; and names from the test where it gives them.
+class NewFileKind {
+public:
+    explicit NewFileKind(bool named) { CHqReplacingFile::UseFilesWithoutNameForTesting(!named); }
+    ~NewFileKind() {
+        CHqReplacingFile::UseFilesWithoutNameForTesting(true);
+        CHqReplacingFile::SetNameSourceForTesting(nullptr);
+    }
+    NewFileKind(const NewFileKind&) = delete;
+    NewFileKind& operator=(const NewFileKind&) = delete;
+};
+
+const bool kNamedAndUnnamed[] = {true, false};
+
 TEST(ReplacingFileTest, CommitPutsTheNewFileInPlaceAndLeavesNoOther) {
-    for (const bool existing : {true, false}) {
-        SCOPED_TRACE(existing ? "over an earlier file" : "where there was none");
-        TempFolder folder;
-        const std::string target =
-            existing ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
-        CHqReplacingFile file;
-        ASSERT_TRUE(file.Open(target)) << file.Error();
-        ASSERT_TRUE(WriteText(file, "the new file"));
-        // Until the commit the target is untouched and the new file lies beside it.
-        EXPECT_EQ(folder.Names().size(), existing ? 2u : 1u);
-        if (existing) {
-            EXPECT_EQ(ReadFileBytes(target), kEarlier);
+    for (const bool named : kNamedAndUnnamed) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(existing ? "over an earlier file" : "where there was none");
+            SCOPED_TRACE(named ? "named from the start" : "unnamed where the system allows");
+            const NewFileKind kind(named);
+            TempFolder folder;
+            const std::string target =
+                existing ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
+            CHqReplacingFile file;
+            ASSERT_TRUE(file.Open(target)) << file.Error();
+            ASSERT_TRUE(WriteText(file, "the new file"));
+            // Until the commit the target is untouched and the new file, where it has a name, lies
+            // beside it.
+            const bool shown = !file.TemporaryName().empty();
+            EXPECT_EQ(folder.Names().size(), (existing ? 1u : 0u) + (shown ? 1u : 0u));
+            if (existing) {
+                EXPECT_EQ(ReadFileBytes(target), kEarlier);
+            }
+            if (named) {
+                ASSERT_TRUE(shown);
+                EXPECT_EQ(fs::path(file.TemporaryName()).parent_path(),
+                          fs::path(target).parent_path());
+            }
+#ifdef __linux__
+            EXPECT_EQ(shown, named) << "Linux makes the new file without a name";
+#endif
+            ASSERT_TRUE(file.Commit()) << file.Error();
+            EXPECT_EQ(ReadFileBytes(target), TextBytes("the new file"));
+            EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_FALSE(file.Commit()) << "a second commit has nothing to put in place";
         }
-        EXPECT_EQ(fs::path(file.TemporaryName()).parent_path(), fs::path(target).parent_path());
-        ASSERT_TRUE(file.Commit()) << file.Error();
-        EXPECT_EQ(ReadFileBytes(target), TextBytes("the new file"));
-        EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_FALSE(file.Commit()) << "a second commit has nothing to put in place";
     }
 }
 
@@ -66,27 +94,31 @@ struct UncommittedCase {
 class ReplacingFileUncommittedTest : public ::testing::TestWithParam<UncommittedCase> {};
 
 TEST_P(ReplacingFileUncommittedTest, LeavesTheTargetAsItWas) {
-    for (const bool existing : {true, false}) {
-        SCOPED_TRACE(existing ? "over an earlier file" : "where there was none");
-        TempFolder folder;
-        const std::string target =
-            existing ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
-        auto file = std::make_unique<CHqReplacingFile>();
-        ASSERT_TRUE(file->Open(target)) << file->Error();
-        ASSERT_TRUE(WriteText(*file, std::string(100000, 'x')));
-        const std::string other = folder.Path("other.GoZ");
-        GetParam().end(file, other);
-        EXPECT_EQ(ReadFileBytes(target), existing ? kEarlier : Bytes{});
-        EXPECT_EQ(fs::exists(target), existing);
-        Names expected;
-        if (existing) {
-            expected.push_back("mesh.GoZ");
+    for (const bool named : kNamedAndUnnamed) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(existing ? "over an earlier file" : "where there was none");
+            SCOPED_TRACE(named ? "named from the start" : "unnamed where the system allows");
+            const NewFileKind kind(named);
+            TempFolder folder;
+            const std::string target =
+                existing ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
+            auto file = std::make_unique<CHqReplacingFile>();
+            ASSERT_TRUE(file->Open(target)) << file->Error();
+            ASSERT_TRUE(WriteText(*file, std::string(100000, 'x')));
+            const std::string other = folder.Path("other.GoZ");
+            GetParam().end(file, other);
+            EXPECT_EQ(ReadFileBytes(target), existing ? kEarlier : Bytes{});
+            EXPECT_EQ(fs::exists(target), existing);
+            Names expected;
+            if (existing) {
+                expected.push_back("mesh.GoZ");
+            }
+            if (file && file->IsOpen() && !file->TemporaryName().empty()) {
+                expected.push_back(fs::path(file->TemporaryName()).filename().string());
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(folder.Names(), expected);
         }
-        if (file && file->IsOpen()) {
-            expected.push_back(fs::path(file->TemporaryName()).filename().string());
-        }
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(folder.Names(), expected);
     }
 }
 
@@ -104,19 +136,67 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<UncommittedCase>);
 
 TEST(ReplacingFileTest, FilesOpenAtOnceForOneTargetHaveNamesOfTheirOwn) {
-    TempFolder folder;
-    const std::string target = folder.Write("mesh.GoZ", kEarlier);
-    CHqReplacingFile first;
-    CHqReplacingFile second;
-    ASSERT_TRUE(first.Open(target));
-    ASSERT_TRUE(second.Open(target));
-    EXPECT_NE(first.TemporaryName(), second.TemporaryName());
-    ASSERT_TRUE(WriteText(first, "first"));
-    ASSERT_TRUE(WriteText(second, "second"));
-    ASSERT_TRUE(second.Commit()) << second.Error();
-    ASSERT_TRUE(first.Commit()) << first.Error();
-    EXPECT_EQ(ReadFileBytes(target), TextBytes("first"));
-    EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+    for (const bool named : kNamedAndUnnamed) {
+        SCOPED_TRACE(named ? "named from the start" : "unnamed where the system allows");
+        const NewFileKind kind(named);
+        TempFolder folder;
+        const std::string target = folder.Write("mesh.GoZ", kEarlier);
+        CHqReplacingFile first;
+        CHqReplacingFile second;
+        ASSERT_TRUE(first.Open(target));
+        ASSERT_TRUE(second.Open(target));
+        if (named) {
+            EXPECT_NE(first.TemporaryName(), second.TemporaryName());
+        }
+        ASSERT_TRUE(WriteText(first, "first"));
+        ASSERT_TRUE(WriteText(second, "second"));
+        ASSERT_TRUE(second.Commit()) << second.Error();
+        ASSERT_TRUE(first.Commit()) << first.Error();
+        EXPECT_EQ(ReadFileBytes(target), TextBytes("first"));
+        EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+    }
+}
+
+// A name that something else took is never opened: its file is left byte for byte, and the new
+// file takes the next name; when every name it tries is taken, the write fails and says so,
+// with the earlier file kept.
+TEST(ReplacingFileTest, ANameThatIsTakenIsLeftAndAnotherIsTried) {
+    const Bytes theirs = TextBytes("a file that something else made");
+    for (const bool named : kNamedAndUnnamed) {
+        for (const bool everyNameTaken : {false, true}) {
+            SCOPED_TRACE(named ? "named from the start" : "unnamed where the system allows");
+            SCOPED_TRACE(everyNameTaken ? "every name taken" : "the first name taken");
+            const NewFileKind kind(named);
+            TempFolder folder;
+            const std::string target = folder.Write("mesh.GoZ", kEarlier);
+            const std::string taken = folder.Write("taken.tmp", theirs);
+            const std::string free = folder.Path("free.tmp");
+            std::vector<int> attempts;
+            CHqReplacingFile::SetNameSourceForTesting(
+                [&](const std::string& destination, int attempt) {
+                    EXPECT_EQ(destination, target);
+                    attempts.push_back(attempt);
+                    return attempt == 0 || everyNameTaken ? taken : free;
+                });
+            CHqReplacingFile file;
+            const bool opened = file.Open(target);
+            const bool written = opened && WriteText(file, "the new file");
+            const bool committed = written && file.Commit();
+            EXPECT_EQ(ReadFileBytes(taken), theirs);
+            EXPECT_EQ(folder.Names(), (Names{"mesh.GoZ", "taken.tmp"}));
+            if (!everyNameTaken) {
+                EXPECT_TRUE(committed) << file.Error();
+                EXPECT_EQ(ReadFileBytes(target), TextBytes("the new file"));
+                EXPECT_EQ(attempts, (std::vector<int>{0, 1}));
+                continue;
+            }
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(ReadFileBytes(target), kEarlier);
+            EXPECT_EQ(attempts.size(), 16u) << "a bounded number of names is tried";
+            EXPECT_EQ(file.Error().find("\"" + target + "\": "), 0u) << file.Error();
+            EXPECT_NE(file.Error().find("in the folder"), std::string::npos) << file.Error();
+        }
+    }
 }
 
 // A target that cannot be replaced is refused at Open, before anything is written.

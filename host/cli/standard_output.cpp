@@ -1,0 +1,28 @@
+#include "host/cli/standard_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace hqhost {
+
+std::string FinishStandardOutput() {
+    // The cause is known when the last bytes fail here, as they do on a full disk or a closed
+    // descriptor.
+    errno = 0;
+    std::cout.flush();
+    int cause = errno;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed && errno != 0) {
+        cause = errno;
+    }
+    if (flushed && std::cout && std::ferror(stdout) == 0) {
+        return std::string();
+    }
+    return std::string("standard output could not be written") +
+           (cause != 0 ? std::string(" (") + std::strerror(cause) + ")" : "");
+}
+
+} // namespace hqhost
