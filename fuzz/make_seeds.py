@@ -3,7 +3,8 @@
 
 GoZ seeds: the smallest file, one file per block kind (each with the points, a polygon and the
 end block around it, so that the load reaches the building step), a file with every block kind,
-and the example files of the tests. Settings and scene seeds are small, well-formed files.
+and the example files of the tests. Settings and scene seeds are small, well-formed files; the OBJ seeds are small files that use
+each statement the reader knows, and the example OBJ files.
 Run it again after a change of the formats; the files it writes are kept in the repository.
 """
 import pathlib
@@ -117,6 +118,54 @@ def scene_seeds():
     shutil.copyfile(golden, corpus / "scene_file" / "golden_every_block_kind.json")
 
 
+def obj_seeds():
+    write("obj_read", "quad.obj", b"v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n")
+    write("obj_read", "uvs_normals.obj", b"""o Tile
+v 0 0 0
+v 1 0 0
+v 1 1 0
+vt 0 0
+vt 1 0
+vt 1 1 0
+vn 0 0 1
+s 1
+f 1/1/1 2/2/1 3/3/1
+f 1//1 2//1 3//1
+f 1/1 2/2 3/3
+""")
+    write("obj_read", "relative.obj", b"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+          b"f -3/-3 -2/-2 -1/-1\nv 1 1 0\nvt 1 1\nf 2/2 -1/-1 3/3\n")
+    write("obj_read", "hexagon.obj", b"v 0 0 0\nv 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\n"
+          b"vt 0 0\nvt 1 0\nvt 1 .5\nvt .5 .5\nvt .5 1\nvt 0 1\n"
+          b"f 1/1 2/2 3/3 4/4 5/5 6/6\nf 1 2 3 4 5\n")
+    write("obj_read", "groups_colours.obj", b"""# groups, colours and materials
+mtllib none.mtl
+v 0 0 0 1 0 0
+v 1 0 0
+v 0 1 0 0 0 1
+v 1 1 0 0.5 0.5 0.5
+f 1 2 3
+g Ear
+usemtl Skin
+f 2 4 3
+g
+f 1 2 4
+g default
+f 1 3 4
+l 1 2
+""")
+    write("obj_read", "numbers_crlf.obj", b"v +1.5 -2e-3 .25\r\nv 1e10 -0.0 7.\r\nv 1 2 3 1\r\n"
+          b"vt 0.5\r\nf 1/1 2/1 3/1\r\n\tf 3 2 1")
+    # Inputs that once broke the reader, each named after what broke.
+    write("obj_read", "regression_plus_before_a_minus.obj",
+          b"# Regression: \"+-1\" was read as -1. The reader skips the \"+\" some writers put\n"
+          b"# before a number, and took the sign after it as the number's; now it is refused.\n"
+          b"v 0 0 0\nv 1 +-1 0\nv 0 1 0\nf 1 2 3\n")
+    for example in sorted((root.parent / "examples").glob("*.obj")):
+        shutil.copyfile(example, corpus / "obj_read" / ("example_" + example.name))
+
+
 goz_seeds()
 config_seeds()
 scene_seeds()
+obj_seeds()

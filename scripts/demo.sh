@@ -7,32 +7,59 @@
 # (build/demo/).
 #
 #   scripts/demo.sh            the GoZ round trip
-#   scripts/demo.sh --traskel  then also the bridge: Traskel.exe under Wine hands the user over to
-#                              a stand-in Tesk
+#   scripts/demo.sh --traskel  then also the journey under Wine: three subtools from ZBrush's
+#                              public folder through Traskel.exe to a stand-in Tesk, which loads
+#                              them through quillet.hq, and back through hqhost.exe
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The bridge part, inside its Wine session: Traskel.exe runs the way ZBrush starts it and hands the
-# user over to a stand-in Tesk (the fake Tesk of the tests); prints everything that Tesk received.
+# The bridge part, inside its Wine session: the journey of three subtools as an artist makes it.
+# ZBrush's public folder holds a send of three subtools; Traskel.exe runs the way ZBrush starts it
+# and starts the stand-in Tesk, which receives them through quillet.hq; hqhost.exe sends them back
+# and starts a stand-in of ZBrush's receiver; the folder is then shown as ZBrush finds it.
 traskel_inside_wine() {
-# (Not indented: the Python program below is a here-document.)
 build=$(pwd)/build/mingw
 traskel="$build/apps/GoZ/Traskel.exe"
-fake="$build/tests/GoZ/fake_tesk.exe"
+tesk="$build/host/tesk/Tesk.exe"
+hqhost="$build/host/cli/hqhost.exe"
+receiver="$build/tests/GoZ/GoZBrushFromApp.exe"
+subtools="$build/tests/GoZ/sent_subtools"
+out=$(pwd)/build/demo/journey
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+indent() { sed 's/^/     /' | tr -d '\r'; }
+wait_for() { # wait_for FILE PATTERN: up to 60 s for a line of FILE to match
+  for _ in $(seq 1 600); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+rm -rf "$out"
+mkdir -p "$out"
 
-# ZBrush's GoZ settings for Tesk, inside this session's Wine prefix (the public folder is fixed).
-settings_dir="$WINEPREFIX/drive_c/users/Public/Pixologic/GoZApps/TeskKit"
-mkdir -p "$settings_dir"
-printf 'PATH = "%s"\r\n' "$(winpath "$fake")" >"$settings_dir/GoZ_Config.txt"
-echo "== T3. settings: C:\\Users\\Public\\Pixologic\\GoZApps\\TeskKit\\GoZ_Config.txt"
-sed 's/^/     /' "$settings_dir/GoZ_Config.txt" | tr -d '\r'
+# ZBrush's public folder inside this session's Wine prefix (the bridge reads it at a fixed place).
+public="$WINEPREFIX/drive_c/users/Public/Pixologic"
+project="$public/GoZProjects/Default"
+mkdir -p "$public/GoZApps/TeskKit" "$public/GoZBrush" "$project"
+cp "$subtools"/*.GoZ "$subtools"/*.png "$project/"
+cp "$receiver" "$public/GoZBrush/GoZBrushFromApp.exe"
+printf 'PATH = "%s"\r\n' "$(winpath "$tesk")" >"$public/GoZApps/TeskKit/GoZ_Config.txt"
+for name in Head Helmet "Visor Left"; do
+  printf 'C:\\Users\\Public\\Pixologic\\GoZProjects\\Default\\%s\r\n' "$name"
+done >"$public/GoZBrush/GoZ_ObjectList.txt"
+echo "== T3. ZBrush's send: three subtools in C:\\Users\\Public\\Pixologic"
+(cd "$public" && find . -type f -printf '%P  (%s bytes)\n' | sort | indent)
+echo "   GoZApps\\TeskKit\\GoZ_Config.txt:"
+indent <"$public/GoZApps/TeskKit/GoZ_Config.txt"
+echo "   GoZBrush\\GoZ_ObjectList.txt:"
+indent <"$public/GoZBrush/GoZ_ObjectList.txt"
 
-# Traskel starts the stand-in through the shell without arguments; its options travel in the
-# environment. It shows its window after 0.5 s, its DDE service after 1 s, and answers busy once.
-log="$WINEPREFIX/drive_c/fake_tesk.log"
-export FAKE_TESK_OPTIONS="--log=C:\\fake_tesk.log|--window-delay=500|--service-delay=1000|--busy=1"
-echo "== T4. run: Traskel.exe (no Tesk running yet; it should start the one configured)"
+# The stand-in Tesk is started without arguments; its settings file is named in the environment.
+# It quits by itself 3 s after its last request.
+printf 'LOG = tesk.log\r\nSCENE = received.json\r\nIDLE = 3\r\n' >"$out/tesk_settings.txt"
+export TESK_SETTINGS; TESK_SETTINGS=$(winpath "$out/tesk_settings.txt")
+export FAKE_RECEIVER_LOG; FAKE_RECEIVER_LOG=$(winpath "$out/receiver.log")
+echo "== T4. run: Traskel.exe, as ZBrush starts it (no Tesk running yet)"
 start=$EPOCHREALTIME
 set +e
 "$HQ_WINE" "$(winpath "$traskel")"
@@ -41,48 +68,49 @@ set -e
 awk -v c="$code" -v a="$start" -v b="$EPOCHREALTIME" \
   'BEGIN { printf "     Traskel.exe ended with exit code %d after %.1f s\n", c, b - a }'
 
-echo "== T5. what the stand-in Tesk received"
-for _ in $(seq 1 100); do
-  grep -q '^execute accepted' "$log" 2>/dev/null && break
-  sleep 0.1
+echo "== T5. the stand-in Tesk, started by Traskel.exe: its log"
+wait_for "$out/tesk.log" '^receive end' || true
+indent <"$out/tesk.log" 2>/dev/null || echo "     (no log: the stand-in Tesk was never started)"
+grep -q '^receive end: status 0' "$out/tesk.log" 2>/dev/null || {
+  echo "== done: the subtools did NOT reach Tesk"
+  exit 1
+}
+
+echo "== T6. send back: hqhost.exe goz send, which starts ZBrush's receiver"
+echo "\$ hqhost.exe goz send build\\demo\\journey\\received.json"
+set +e
+"$HQ_WINE" "$(winpath "$hqhost")" goz send "$(winpath "$out/received.json")" 2>&1 | indent
+send=${PIPESTATUS[0]}
+set -e
+[[ "$send" == 0 ]] && { wait_for "$out/receiver.log" '^end' || true; }
+echo "   the receiver (a stand-in of GoZBrushFromApp.exe) found, when it started:"
+indent <"$out/receiver.log" 2>/dev/null || echo "     (it never ran)"
+
+echo "== T7. the public folder as ZBrush finds it"
+(cd "$public" && find . -type f -printf '%P  (%s bytes)\n' | sort | indent)
+echo "   Head.ztn: $(tr -d '\r\n' <"$project/Head.ztn" 2>/dev/null)"
+# What comes back is the bytes that were sent.
+for name in Head Helmet "Visor Left"; do
+  if cmp -s "$project/$name.GoZ" "$subtools/$name.GoZ"; then
+    echo "     $name.GoZ: the mesh, its name and its data as they were sent"
+  else
+    echo "     $name.GoZ: DIFFERS from what was sent; it came back as"
+    "$HQ_WINE" "$(winpath "$hqhost")" inspect "$(winpath "$project/$name.GoZ")" 2>&1 | indent
+    send=1
+  fi
 done
-python3 - "$log" <<'PY'
-import sys
-messages = {0x100: "WM_KEYDOWN", 0x101: "WM_KEYUP", 0x104: "WM_SYSKEYDOWN", 0x105: "WM_SYSKEYUP"}
-keys = {0x10: "VK_SHIFT", 0x11: "VK_CONTROL", 0x12: "VK_MENU"}
-try:
-    lines = open(sys.argv[1]).read().splitlines()
-except OSError:
-    print("     (no log: the stand-in Tesk was never started)")
-    sys.exit(1)
-for line in lines:
-    word, *rest = line.split(" ")
-    if word == "key":
-        message, key, lparam = (int(x, 16) for x in rest)
-        print(f"     key message  {messages.get(message, hex(message)):<13} "
-              f"{keys.get(key, hex(key)):<10} lParam 0x{lparam:08X}")
-    elif word == "execute":
-        answer, data = rest[0], bytes.fromhex(rest[1] if len(rest) > 1 else "")
-        print(f"     DDE execute  {data!r} ({len(data)} bytes), answered {answer}")
-    elif word == "pid":
-        print(f"     started      (process {rest[0]})")
-    elif word == "window":
-        print("     window       \"Untitled - Tesk\", class WMgrBasic")
-    elif word == "service":
-        print("     DDE service  \"tesk\", topic \"system\"")
-    else:
-        print("     " + line)
-ok = any(l.startswith("execute accepted") for l in lines)
-print("== done: the hand-over " + ("reached Tesk" if ok else "did NOT reach Tesk"))
-sys.exit(0 if ok else 1)
-PY
-exit "$code"
+wait_for "$out/tesk.log" '^quit' || true
+echo "     Tesk: $(grep '^quit' "$out/tesk.log" || echo 'still running')"
+cp -r "$public" "$out/public"
+echo "== done: the journey's files are in build/demo/journey/ (public/ is the folder at the end)"
+exit "$send"
 }
 
 traskel_demo() {
-  echo "== T1. build: Traskel.exe and the stand-in Tesk (mingw preset)"
+  echo "== T1. build: Traskel.exe, the stand-in Tesk, hqhost.exe and the subtools (mingw preset)"
   cmake --preset mingw >/dev/null
-  cmake --build --preset mingw --target Traskel fake_tesk -j "$(nproc)"
+  cmake --build --preset mingw --target Traskel tesk hqhost fake_receiver sent_subtools \
+    -j "$(nproc)" >/dev/null
   echo "== T2. Wine session: X display, fresh Wine prefix, wineserver"
   exec scripts/with-wine.sh "$0" --inside-wine
 }

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-${HQ_FUZZ_SECONDS:-60}}
 build=${HQ_FUZZ_BUILD:-build/fuzz}
-targets=(goz_load_fuzzer goz_inspect_fuzzer goz_config_fuzzer scene_file_fuzzer)
+targets=(goz_load_fuzzer goz_inspect_fuzzer goz_config_fuzzer scene_file_fuzzer obj_read_fuzzer)
 
 cmake --preset fuzz -B "$build" ${HQ_FUZZ_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --target fuzzers -j "$(nproc)"
@@ -23,6 +23,8 @@ run_target() {
   local extra=()
   if [[ $target == goz_load_fuzzer || $target == goz_inspect_fuzzer ]]; then
     extra+=(-dict=fuzz/goz.dict)
+  elif [[ $target == obj_read_fuzzer ]]; then
+    extra+=(-dict=fuzz/obj.dict)
   fi
   # The loader prints one line per file test; close_fd_mask=1 keeps it out of the log.
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \

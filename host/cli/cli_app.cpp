@@ -1,6 +1,7 @@
 #include "host/cli/cli_app.h"
 
 #include "host/cli/commands.h"
+#include "host/cli/goz_command.h"
 #include "host/cli/nearest_word.h"
 
 #include <CLI/CLI.hpp>
@@ -95,14 +96,22 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
 // begin with a dash ("-" for standard output, a negative number) are no options.
 bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
     CLI::App* command = &app;
+    std::string name = "hqhost";
     int first = 1;
-    if (argc >= 2 && argv[1][0] != '-') {
-        for (CLI::App* sub : app.get_subcommands({})) {
-            if (sub->get_name() == argv[1]) {
-                command = sub;
-                first = 2;
+    // The command the first words name, and the command under it ("goz receive").
+    while (first < argc && argv[first][0] != '-') {
+        CLI::App* named = nullptr;
+        for (CLI::App* sub : command->get_subcommands({})) {
+            if (sub->get_name() == argv[first]) {
+                named = sub;
             }
         }
+        if (named == nullptr) {
+            break;
+        }
+        command = named;
+        name += " " + named->get_name();
+        ++first;
     }
     const std::vector<std::string> names = OptionNames(*command);
     for (int i = first; i < argc; ++i) {
@@ -118,7 +127,6 @@ bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostrea
         if (std::find(names.begin(), names.end(), word) != names.end()) {
             continue;
         }
-        const std::string name = command == &app ? "hqhost" : "hqhost " + command->get_name();
         err << name << ": \"" << word << "\" is not an option";
         const std::string nearest = NearestWord(word, names);
         if (!nearest.empty()) {
@@ -210,6 +218,8 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     AddModuleOption(*previewCommand, preview.module);
 #endif
 
+    GoZCommand goz(app);
+
     std::string helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
     helpCommand->add_option("COMMAND", helpTopic, "The command");
@@ -273,6 +283,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             return RunPreview(preview, streams);
         }
 #endif
+        if (goz.Chosen()) {
+            name += " " + goz.Name();
+            return goz.Run(streams);
+        }
         name += " inspect";
         return RunInspect(inspect, streams);
     } catch (const UsageError& error) {

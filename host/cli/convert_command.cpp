@@ -36,7 +36,9 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
         for (const std::string& warning : warnings) {
             streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << warning << "\n";
         }
-        WriteObjFile(options.output, model);
+        const ObjProgress elements{[&](std::uint64_t total) { progress.Start(total); },
+                                   [&](std::uint64_t count) { progress.Advance(count); }};
+        WriteObjFile(options.output, model, &elements);
     } catch (const ObjError& error) {
         throw CommandError(Quoted(options.input) + " to " + Quoted(options.output) + ": " +
                            error.what());

@@ -124,8 +124,10 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
     std::vector<std::string> warnings;
     ObjModel model;
     progress.Begin("reading " + Quoted(path));
+    const ObjProgress bytes{[&](std::uint64_t total) { progress.Start(total); },
+                            [&](std::uint64_t count) { progress.Advance(count); }};
     try {
-        model = ReadObjFile(path, &warnings);
+        model = ReadObjFile(path, &warnings, &bytes);
     } catch (const ObjError& error) {
         throw CommandError(error.what());
     }

@@ -2,6 +2,8 @@
 
 #include "host/obj/obj_polygon_split.h"
 
+#include "common/io/quoted.h"
+
 #include <tiny_obj_loader.h>
 
 #include <array>
@@ -20,10 +22,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 // tinyobjloader reports several problems in one text, one per line.
 std::vector<std::string> Lines(const std::string& text) {
@@ -101,8 +99,9 @@ struct Dropped {
 // Reads an OBJ file line by line, a piece of the file at a time, into the model.
 class ObjFileReader {
 public:
-    ObjFileReader(const std::string& path, std::vector<std::string>* warnings)
-        : path_(path), quoted_(Quoted(path)), warnings_(warnings),
+    ObjFileReader(const std::string& path, std::vector<std::string>* warnings,
+                  const ObjProgress* progress)
+        : path_(path), quoted_(Quoted(path)), warnings_(warnings), progress_(progress),
           folder_(std::filesystem::path(path).parent_path()) {}
 
     ObjModel Read() {
@@ -113,6 +112,14 @@ public:
         std::string carry;
         std::vector<char> piece(std::size_t(1) << 20);
         try {
+            // A file of no known size (a pipe) shows its phase without a share done.
+            std::error_code unknown;
+            if (progress_ != nullptr) {
+                const std::uintmax_t size = std::filesystem::file_size(path_, unknown);
+                if (!unknown) {
+                    progress_->Start(size);
+                }
+            }
             std::size_t got = 0;
             while ((got = std::fread(piece.data(), 1, piece.size(), file)) != 0) {
                 std::string_view text(piece.data(), got);
@@ -129,6 +136,9 @@ public:
                     start = end + 1;
                 }
                 carry.append(text.substr(start));
+                if (progress_ != nullptr) {
+                    progress_->Advance(got);
+                }
                 // No OBJ statement comes near this length; a file without line breaks (a
                 // binary file, /dev/zero) must not be gathered whole in memory.
                 if (carry.size() > kLongestLine) {
@@ -192,9 +202,10 @@ private:
     double Number(std::string_view word, const char* what) const {
         double value = 0;
         const char* end = word.data() + word.size();
-        // from_chars takes no leading "+", which OBJ writers sometimes put there.
+        // from_chars takes no leading "+", which OBJ writers sometimes put there; a sign after
+        // it ("+-1") is no number.
         const char* start = word.data();
-        if (start != end && *start == '+') {
+        if (start != end && *start == '+' && (start + 1 == end || start[1] != '-')) {
             ++start;
         }
         auto result = std::from_chars(start, end, value);
@@ -487,6 +498,7 @@ private:
     const std::string path_;
     const std::string quoted_;
     std::vector<std::string>* warnings_;
+    const ObjProgress* progress_;
     const std::filesystem::path folder_;
     ObjModel model_;
     std::size_t line_ = 0;
@@ -510,9 +522,10 @@ private:
 
 } // namespace
 
-ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings) {
+ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings,
+                     const ObjProgress* progress) {
     CheckInputFile(path);
-    return ObjFileReader(path, warnings).Read();
+    return ObjFileReader(path, warnings, progress).Read();
 }
 
 } // namespace hqhost

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/obj/obj_model.h"
+#include "host/obj/obj_progress.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@ namespace hqhost {
 // corners as written (no triangulation); every index is checked against the points and UVs the
 // file holds. Throws ObjError naming the file for a file that cannot be opened, is not OBJ text,
 // or refers to points, UVs or materials it does not hold. What the reader only tolerates (a
-// missing MTL file, an unknown statement) is appended to warnings when given.
-ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings = nullptr);
+// missing MTL file, an unknown statement) is appended to warnings when given. Faces before any
+// "g", and after a "g" without a name, are in no group. The bytes read are counted to progress
+// when given, its total the file's size.
+ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings = nullptr,
+                     const ObjProgress* progress = nullptr);
 
 } // namespace hqhost

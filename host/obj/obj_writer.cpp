@@ -1,8 +1,10 @@
 #include "host/obj/obj_writer.h"
 
+#include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,10 +12,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 // Text for an output stream, gathered in pieces: a mesh of a million quads is several million
 // short appends.
@@ -58,7 +56,40 @@ private:
     std::size_t used_ = 0;
 };
 
-void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& mtlName) {
+// The elements written, handed to the progress in runs: a call per element would cost as much
+// as writing a short one.
+class Steps {
+public:
+    explicit Steps(const ObjProgress* progress) : progress_(progress) {}
+    ~Steps() { Report(); }
+    Steps(const Steps&) = delete;
+    Steps& operator=(const Steps&) = delete;
+
+    void Done() {
+        if (++done_ == kRun) {
+            Report();
+        }
+    }
+
+private:
+    void Report() {
+        if (progress_ != nullptr && done_ != 0) {
+            progress_->Advance(done_);
+        }
+        done_ = 0;
+    }
+
+    static constexpr std::uint64_t kRun = 1 << 16;
+    const ObjProgress* progress_;
+    std::uint64_t done_ = 0;
+};
+
+void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& mtlName,
+              const ObjProgress* progress) {
+    if (progress != nullptr) {
+        progress->Start(model.points.size() + model.uvs.size() + model.faces.size());
+    }
+    Steps steps(progress);
     Lines text(out);
     text << "# written by hqhost\n";
     if (!mtlName.empty()) {
@@ -76,9 +107,11 @@ void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& m
                  << model.colors[p][2];
         }
         text << '\n';
+        steps.Done();
     }
     for (const auto& uv : model.uvs) {
         text << "vt " << uv[0] << ' ' << uv[1] << '\n';
+        steps.Done();
     }
     int material = -1;
     int group = -1;
@@ -104,6 +137,7 @@ void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& m
             }
         }
         text << '\n';
+        steps.Done();
     }
 }
 
@@ -160,7 +194,7 @@ std::string MtlPathFor(const std::string& objPath) {
     return std::filesystem::path(objPath).replace_extension(".mtl").generic_string();
 }
 
-void WriteObjFile(const std::string& path, const ObjModel& model) {
+void WriteObjFile(const std::string& path, const ObjModel& model, const ObjProgress* progress) {
     std::string mtlPath;
     if (!model.materials.empty()) {
         mtlPath = MtlPathFor(path);
@@ -181,9 +215,11 @@ void WriteObjFile(const std::string& path, const ObjModel& model) {
     }
     WriteObj(obj, model,
              mtlPath.empty() ? std::string()
-                             : std::filesystem::path(mtlPath).filename().generic_string());
-    // A failed write of the OBJ (its last bytes included) ends it before the MTL takes its place.
-    if ((obj.WriteFailed() || std::fflush(obj.File()) != 0) && !obj.Commit()) {
+                             : std::filesystem::path(mtlPath).filename().generic_string(),
+             progress);
+    // A failed write of the OBJ (its last bytes included) ends it before the MTL takes its place;
+    // the flush goes through the file, which keeps the cause for the message.
+    if (!obj.Flush() && !obj.Commit()) {
         throw ObjError(obj.Error());
     }
     if (!mtlPath.empty()) {

@@ -1,5 +1,7 @@
 #include "tests/GoZ/process_harness.h"
 
+#include <ddeml.h>
+
 #include <fstream>
 
 std::string WindowsPath(std::string path) {
@@ -16,13 +18,34 @@ CChildProcess::~CChildProcess() {
     Terminate();
 }
 
-bool CChildProcess::Start(const std::string& commandLine, std::string* error) {
+bool CChildProcess::Start(const std::string& commandLine, std::string* error,
+                          const std::string& outputPath) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (!outputPath.empty()) {
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+        output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (output == INVALID_HANDLE_VALUE) {
+            *error = "cannot create " + outputPath + ": error " + std::to_string(GetLastError());
+            return false;
+        }
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
     std::string mutableLine = commandLine;
-    if (!CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info_)) {
-        *error = "cannot start " + commandLine + ": error " + std::to_string(GetLastError());
+    const BOOL started =
+        CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, output != INVALID_HANDLE_VALUE,
+                       0, nullptr, nullptr, &startup, &info_);
+    const DWORD failure = GetLastError();
+    if (output != INVALID_HANDLE_VALUE) {
+        CloseHandle(output);
+    }
+    if (!started) {
+        *error = "cannot start " + commandLine + ": error " + std::to_string(failure);
         info_ = {};
         return false;
     }
@@ -59,6 +82,58 @@ void TerminateProcessById(DWORD id) {
     TerminateProcess(process, 99);
     WaitForSingleObject(process, 30000);
     CloseHandle(process);
+}
+
+bool WaitForProcessById(DWORD id, DWORD timeoutMs) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!process) {
+        return true;
+    }
+    const bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+namespace {
+
+HDDEDATA CALLBACK IgnoreDdeTransaction(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR,
+                                       ULONG_PTR) {
+    return nullptr;
+}
+
+} // namespace
+
+std::string DdeExecute(const std::string& command, DWORD timeoutMs) {
+    DWORD instance = 0;
+    if (DdeInitializeA(&instance, IgnoreDdeTransaction, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+        return "no conversation";
+    }
+    HSZ service = DdeCreateStringHandleA(instance, "tesk", CP_WINANSI);
+    HSZ topic = DdeCreateStringHandleA(instance, "system", CP_WINANSI);
+    HCONV conversation = DdeConnect(instance, service, topic, nullptr);
+    DdeFreeStringHandle(instance, service);
+    DdeFreeStringHandle(instance, topic);
+    std::string answer = "no conversation";
+    if (conversation) {
+        std::string data = command;
+        DWORD flags = 0;
+        HDDEDATA result =
+            DdeClientTransaction(reinterpret_cast<LPBYTE>(&data[0]), DWORD(data.size() + 1),
+                                 conversation, nullptr, 0, XTYP_EXECUTE, timeoutMs, &flags);
+        const UINT failure = DdeGetLastError(instance);
+        if (result) {
+            answer = "accepted";
+        } else if (flags & DDE_FBUSY || failure == DMLERR_BUSY) {
+            answer = "busy";
+        } else if (failure == DMLERR_NOTPROCESSED) {
+            answer = "refused";
+        } else {
+            answer = "no answer";
+        }
+        DdeDisconnect(conversation);
+    }
+    DdeUninitialize(instance);
+    return answer;
 }
 
 std::vector<std::string> ReadLogLines(const std::string& path) {

@@ -23,7 +23,9 @@ public:
     ~CChildProcess();
 
     // Starts `commandLine` (the program's quoted path first); false with `error` set on failure.
-    bool Start(const std::string& commandLine, std::string* error);
+    // With `outputPath`, the program's standard output and error go to that file.
+    bool Start(const std::string& commandLine, std::string* error,
+               const std::string& outputPath = "");
     DWORD Id() const { return info_.dwProcessId; }
     // The exit code, or nothing (STILL_ACTIVE) when it had not ended within `timeoutMs`.
     DWORD WaitForExit(DWORD timeoutMs);
@@ -35,6 +37,15 @@ private:
 
 // Ends a process known only by its id (one the shell started for the bridge) and waits for it.
 void TerminateProcessById(DWORD id);
+
+// Waits for a process known only by its id to end; true when it did within `timeoutMs` (or was
+// gone already).
+bool WaitForProcessById(DWORD id, DWORD timeoutMs);
+
+// Sends one DDE execute with `command` (and its NUL) to the service "tesk", topic "system", and
+// says how it was answered: "accepted", "busy", "refused", "no answer" (not within `timeoutMs`)
+// or "no conversation" (no such service).
+std::string DdeExecute(const std::string& command, DWORD timeoutMs);
 
 // The lines of a log that another process is still writing; a last line without its line end is
 // left out, since it is still being written.

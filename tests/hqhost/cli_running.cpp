@@ -5,8 +5,8 @@
 #include <sstream>
 
 CliRun RunCli(std::vector<std::string> arguments, bool errIsTerminal) {
-    static const std::vector<std::string> withModule = {"info", "load", "save", "convert",
-                                                        "preview"};
+    static const std::vector<std::string> withModule = {"info",    "load",    "save",
+                                                        "convert", "preview", "goz"};
     bool needsModule = false;
     for (const std::string& command : withModule) {
         if (!arguments.empty() && arguments.front() == command) {

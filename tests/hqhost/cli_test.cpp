@@ -517,7 +517,8 @@ TEST(HqhostSave, ZeroCoordinatesOfEitherSignComeBackWithTheirBytes) {
 }
 
 // Every phase of a command shows on a terminal (here from the start; the program waits about a
-// second before it shows anything), and nothing shows off a terminal or with --quiet.
+// second before it shows anything), with a bar where it counts (the bytes of an OBJ read, the
+// elements of an OBJ written), and nothing shows off a terminal or with --quiet.
 TEST(HqhostProgress, OnATerminalEveryPhaseShowsAndNothingElsewhere) {
     TempFolder folder;
     const std::string goz = folder.Path("cube.GoZ");
@@ -526,15 +527,16 @@ TEST(HqhostProgress, OnATerminalEveryPhaseShowsAndNothingElsewhere) {
         std::vector<std::string> phases;
     } cases[] = {
         {{"save", Example("cube.obj"), goz},
-         {"\rreading \"" + Example("cube.obj") + "\" ... done\n", "\rbuilding the scene ... done\n",
-          "\rsaving [", "] 100%\n"}},
+         {"\rreading \"" + Example("cube.obj") + "\" [##############################] 100%\n",
+          "\rbuilding the scene ... done\n", "\rsaving [", "] 100%\n"}},
         {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.json")},
          {"\rloading \"" + Example("cube.GoZ") + "\" ... done\n",
           "\rwriting \"" + folder.Path("cube.json") + "\" [", "] 100%\n"}},
         {{"save", folder.Path("cube.json"), folder.Path("again.GoZ")},
          {"\rreading \"" + folder.Path("cube.json") + "\" [", "] 100%\n", "\rsaving ["}},
         {{"convert", Example("cube.GoZ"), folder.Path("cube.obj")},
-         {"\rloading \"", "\rwriting \"" + folder.Path("cube.obj") + "\" ... done\n"}},
+         {"\rloading \"",
+          "\rwriting \"" + folder.Path("cube.obj") + "\" [##############################] 100%\n"}},
         {{"inspect", Example("cube.GoZ")}, {"\rreading \"" + Example("cube.GoZ") + "\" ["}},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
 // Splitting faces of more than four corners: every polygon, convex or not, in any plane and of
-// either winding, becomes n - 2 triangles that cover it exactly.
+// either winding, becomes n - 2 triangles that cover it exactly, none of them without area.
 
 #include "host/obj/obj_polygon_split.h"
 
@@ -39,6 +39,8 @@ TEST(PolygonSplit, CoversTheFaceWithTrianglesOfItsWinding) {
         std::vector<std::array<double, 2>> outline;
     } cases[] = {
         {"convex pentagon", {{0, 0}, {2, 0}, {3, 1}, {1, 3}, {-1, 1}}},
+        // A corner on a straight edge is no ear: with its neighbours it makes no triangle.
+        {"corner on a straight edge first", {{1, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}},
         {"L-shaped hexagon", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}},
         {"arrow with a reflex corner first", {{1, 1}, {0, 2}, {3, 1.5}, {4, 1}, {3, 0.5}, {0, 0}}},
         {"comb",

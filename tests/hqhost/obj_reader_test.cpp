@@ -150,6 +150,72 @@ TEST(ObjReader, VertexColoursAndGroupsAreRead) {
     EXPECT_EQ(model.name, "12") << "the first group names a file without \"o\"";
 }
 
+// A negative index counts back from the points or UVs read before the face, each from its own
+// kind; a face after more of them counts from there.
+TEST(ObjReader, RelativeIndicesCountBackFromWhatWasReadBefore) {
+    TempFolder folder;
+    const std::string obj = folder.Write(
+        "r.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                           "f -4/-3 -3/-2 -1/-1\nv 2 0 0\nvt 2 0\nf -1/-1 -5/-4 -3/-2\n"));
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj);
+    ASSERT_EQ(model.faces.size(), 2u);
+    EXPECT_EQ(model.faces[0].points, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(model.faces[0].uvs, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(model.faces[1].points, (std::vector<int>{4, 0, 2}));
+    EXPECT_EQ(model.faces[1].uvs, (std::vector<int>{3, 0, 2}));
+}
+
+// A face is in the group of the last "g" before it that names one: faces before any "g", and
+// after a "g" of no name, are in none. "default" is a name like any other, so that a group of
+// that name comes back from the file the writer makes.
+TEST(ObjReader, FacesWithoutANamedGroupAreInNone) {
+    const struct {
+        const char* what;
+        const char* statements; // before a face
+        const char* group;      // "": none
+    } cases[] = {
+        {"no g before it", "", ""},
+        {"a g without a name", "g Ear\nf 1 2 3\ng\n", ""},
+        {"a g of blanks", "g Ear\nf 1 2 3\ng \t \n", ""},
+        {"g default", "g default\n", "default"},
+        {"a named group", "g\ng Ear Lobe\n", "Ear Lobe"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string obj =
+            folder.Write("g.obj", TextBytes(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\n") +
+                                            c.statements + "f 1 3 2\n"));
+        const hqhost::ObjModel model = hqhost::ReadObjFile(obj);
+        ASSERT_FALSE(model.faces.empty()) << c.what;
+        const int group = model.faces.back().group;
+        EXPECT_EQ(group < 0 ? "" : model.groups.at(std::size_t(group)), c.group) << c.what;
+    }
+}
+
+// The bytes read are counted against the file's size, so that a command can show the share done.
+TEST(ObjReader, CountsTheBytesReadAgainstTheFileSize) {
+    TempFolder folder;
+    std::string text;
+    for (int p = 0; p < 120000; ++p) {
+        text += "v " + std::to_string(p) + " 0.125 -3\n";
+    }
+    text += "f 1 2 3\n";
+    const std::string obj = folder.Write("big.obj", TextBytes(text));
+    std::vector<std::uint64_t> totals;
+    std::uint64_t read = 0;
+    std::size_t runs = 0;
+    const hqhost::ObjProgress progress{[&](std::uint64_t total) { totals.push_back(total); },
+                                       [&](std::uint64_t count) {
+                                           read += count;
+                                           ++runs;
+                                       }};
+    const hqhost::ObjModel model = hqhost::ReadObjFile(obj, nullptr, &progress);
+    EXPECT_EQ(model.points.size(), 120000u);
+    EXPECT_EQ(totals, (std::vector<std::uint64_t>{text.size()}));
+    EXPECT_EQ(read, text.size());
+    EXPECT_GT(runs, 1u) << "a file of more than a piece is counted as it goes";
+}
+
 // Image names are relative to the MTL file that gives them, which need not lie beside the OBJ;
 // an image that is not there is a warning, not an error.
 TEST(ObjReader, ImagesAreFoundFromTheirMtlsFolderAndAMissingOneIsAWarning) {
@@ -186,16 +252,22 @@ TEST(ObjReader, UnusableFilesAreErrorsNamingTheFile) {
          "line 1 is longer than 64 MiB: not an OBJ file?"},
         {folder.Write("point.obj", TextBytes("v 0 0 0\nf 1 2 3\n")),
          "line 2: face 1 refers to point 2, but the file holds 1 point"},
-        {folder.Write("uv.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/4\n")),
-         "line 5: face 1 refers to UV 4, but the file holds 1 UV"},
+        {folder.Write("uv.obj", TextBytes("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/2\n")),
+         "line 5: face 1 refers to UV 2, but the file holds 1 UV"},
         {folder.Write("number.obj", TextBytes("v 0 0 0\nv 1 x 0\n")),
          "line 2: coordinate \"x\" is not a number"},
+        // The "+" a writer may put before a number is no sign of its own.
+        {folder.Write("signs.obj", TextBytes("v 0 0 0\nv 1 +-1 0\n")),
+         "line 2: coordinate \"+-1\" is not a number"},
         {folder.Write("short.obj", TextBytes("v 0 0\n")),
          "line 1: a point needs three coordinates, got 2"},
         {folder.Write("zero.obj", TextBytes("v 0 0 0\nf 0 1 1\n")),
          "line 2: a face's point index is a whole number other than 0, got \"0\""},
         {folder.Write("behind.obj", TextBytes("v 0 0 0\nf -1 -2 -1\n")),
          "line 2: a face refers to point -2 from the end, but only 1 were read before"},
+        {folder.Write("uv_behind.obj",
+                      TextBytes("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf -3/-1 -2/-1 -1/-2\n")),
+         "line 5: a face refers to UV -2 from the end, but only 1 were read before"},
     };
     for (const auto& c : cases) {
         try {

@@ -152,6 +152,22 @@ TEST_F(ObjScene, ColoursAndGroupsBecomePolypaintAndPartTagsAndComeBack) {
     EXPECT_NE(back.dropped[0].find("mask"), std::string::npos);
 }
 
+// A face in no group gets no "PART" tag, and a polygon without one is in no group again, also
+// after a grouped one.
+TEST_F(ObjScene, AFaceInNoGroupHasNoPartTagAndComesBackInNone) {
+    hqhost::ObjModel model = TwoQuadsWithASeam();
+    model.groups = {"Ear"};
+    model.faces[0].group = 0;
+    model.faces[1].group = -1;
+    hqhost::Scene& scene = Build(model);
+    EXPECT_NE(MeshOf(scene).PolygonTag(0, hqhost::Code4("PART")), nullptr);
+    EXPECT_EQ(MeshOf(scene).PolygonTag(1, hqhost::Code4("PART")), nullptr);
+    const hqhost::ObjModel back = hqhost::ObjFromScene(scene);
+    EXPECT_EQ(back.groups, model.groups);
+    EXPECT_EQ(back.faces[0].group, 0);
+    EXPECT_EQ(back.faces[1].group, -1);
+}
+
 // A relative image name is the GoZ file's neighbour; absolute names, Windows ones with a drive
 // included, stay as they are; an image that is not there is named.
 TEST_F(ObjScene, ImageNamesAreTakenFromTheFolderOfTheLoadedFile) {

@@ -7,7 +7,10 @@
 #include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -123,6 +126,74 @@ TEST(ObjWriter, ColoursAndGroupsReadBackTheSame) {
         groups.push_back(face.group < 0 ? "" : read.groups[std::size_t(face.group)]);
     }
     EXPECT_EQ(groups, (std::vector<std::string>{"Ear", "", "7"}));
+}
+
+// Faces in no group before any group's get no "g" line, those after one a "g" of no name, so
+// that the reader puts them in none again.
+TEST(ObjWriter, FacesInNoGroupAreWrittenInNone) {
+    TempFolder folder;
+    hqhost::ObjModel model = Sample();
+    model.materials.clear();
+    model.groups = {"Ear"};
+    model.faces.push_back(model.faces[0]);
+    const int groups[] = {-1, 0, -1, 0};
+    for (std::size_t f = 0; f < model.faces.size(); ++f) {
+        model.faces[f].material = -1;
+        model.faces[f].group = groups[f];
+    }
+    const std::string path = folder.Path("groups.obj");
+    hqhost::WriteObjFile(path, model);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("vt 1 0\nf 1/1 2/2 3/3\ng Ear\nf 1 3 4\ng\nf 2/3 3/2 4/1 1/2\ng Ear\nf "),
+              std::string::npos)
+        << text;
+    const hqhost::ObjModel read = hqhost::ReadObjFile(path);
+    ASSERT_EQ(read.faces.size(), 4u);
+    for (std::size_t f = 0; f < read.faces.size(); ++f) {
+        EXPECT_EQ(read.faces[f].group, groups[f]) << f;
+    }
+}
+
+// The points, UVs and faces written are counted, so that a command can show the share done.
+TEST(ObjWriter, CountsTheElementsWritten) {
+    TempFolder folder;
+    hqhost::ObjModel model = Sample();
+    for (int p = 0; p < 100000; ++p) {
+        model.points.push_back({p * 0.5, 1.0, 2.0});
+    }
+    const std::uint64_t elements = model.points.size() + model.uvs.size() + model.faces.size();
+    std::vector<std::uint64_t> totals;
+    std::uint64_t written = 0;
+    std::size_t runs = 0;
+    const hqhost::ObjProgress progress{[&](std::uint64_t total) { totals.push_back(total); },
+                                       [&](std::uint64_t count) {
+                                           written += count;
+                                           ++runs;
+                                       }};
+    hqhost::WriteObjFile(folder.Path("counted.obj"), model, &progress);
+    EXPECT_EQ(totals, (std::vector<std::uint64_t>{elements}));
+    EXPECT_EQ(written, elements);
+    EXPECT_GT(runs, 1u) << "a large model is counted as it goes";
+}
+
+// A device that takes no bytes fails the write, and the message says why.
+TEST(ObjWriter, AFailedWriteNamesItsCause) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    hqhost::ObjModel model = Sample();
+    model.materials.clear();
+    for (hqhost::ObjFace& face : model.faces) {
+        face.material = -1;
+    }
+    try {
+        hqhost::WriteObjFile("/dev/full", model);
+        ADD_FAILURE() << "/dev/full took the file";
+    } catch (const hqhost::ObjError& error) {
+        EXPECT_THAT(error.what(), ::testing::StartsWith("\"/dev/full\": writing the file failed (" +
+                                                        std::string(std::strerror(ENOSPC)) + ")"));
+    }
 }
 
 // The files go in place of earlier ones only when whole: a disk that fills up half-way leaves

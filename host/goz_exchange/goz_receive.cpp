@@ -1,0 +1,190 @@
+#include "host/goz_exchange/goz_receive.h"
+
+#include "host/cli/commands.h"
+#include "host/cli/goz_inspector.h"
+#include "host/cli/module_host.h"
+#include "host/cli/module_steps.h"
+#include "host/goz_exchange/log_mark.h"
+#include "host/goz_exchange/object_list.h"
+#include "host/model/mesh.h"
+#include "host/model/scene.h"
+
+#include "common/io/quoted.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+
+namespace hqhost {
+
+namespace {
+
+// The whole list in one read, so that a list that ZBrush rewrites while the subtools load
+// cannot mix its old lines with its new ones.
+std::string ReadListText(const std::string& list) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(list, error);
+    if (!std::filesystem::exists(status)) {
+        throw CommandError(Quoted(list) +
+                           ": no object list: no such file (ZBrush writes it when it sends "
+                           "subtools)");
+    }
+    if (std::filesystem::is_directory(status)) {
+        throw CommandError(Quoted(list) + ": is a folder, not an object list");
+    }
+    std::ifstream in(list, std::ios::binary);
+    if (!in) {
+        throw CommandError(Quoted(list) + ": the object list cannot be opened for reading (" +
+                           std::strerror(errno) + ")");
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw CommandError(Quoted(list) + ": reading the object list failed");
+    }
+    return text;
+}
+
+std::string FoldedName(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+std::string Summary(const Scene& scene, int item) {
+    const Mesh* mesh = scene.At(item).GetMesh();
+    if (mesh == nullptr) {
+        return "no mesh";
+    }
+    return std::to_string(mesh->PointCount()) +
+           (mesh->PointCount() == 1 ? " point, " : " points, ") +
+           std::to_string(mesh->PolygonCount()) +
+           (mesh->PolygonCount() == 1 ? " polygon" : " polygons");
+}
+
+// The first mesh item made since the scene held before items.
+int NewMeshItem(const Scene& scene, std::size_t before) {
+    const int meshType = scene.Types().Find("mesh");
+    for (std::size_t i = before; i < scene.ItemCount(); ++i) {
+        if (scene.IsA(int(i), meshType)) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+std::string Findings(const std::string& file) {
+    const GoZInspection inspection = InspectGoZFile(file);
+    if (inspection.problems.empty()) {
+        return std::string();
+    }
+    std::string text = "  what the file holds that a reader cannot take:\n";
+    for (const std::string& problem : inspection.problems) {
+        text += "    " + problem + "\n";
+    }
+    return text;
+}
+
+std::string ResultLine(hqresult code) {
+    std::ostringstream line;
+    PrintResult(code, line);
+    return "  " + line.str();
+}
+
+void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
+                 ReceivedSubtool& subtool) {
+    const LogBook& logs = host.Session().App().Logs();
+    const LogMark mark(logs);
+    const std::size_t before = scene.ItemCount();
+    GoZLoad load;
+    try {
+        load = LoadGoZ(host, scene, subtool.file, progress);
+    } catch (const CommandError& error) {
+        // The file is missing, a folder or unreadable: there is nothing for the module to read.
+        subtool.failure = error.what();
+        return;
+    }
+    const int item = NewMeshItem(scene, before);
+    if (HqFailed(load.code)) {
+        subtool.failure = load.error;
+        if (item >= 0) {
+            subtool.failure += "; what the load made before it failed stays in the scene as [" +
+                               std::to_string(item) + "] mesh " + Quoted(scene.At(item).Name());
+        }
+        subtool.details = "  log:\n" + mark.EntriesSince(logs, "    ") + ResultLine(load.code) +
+                          Findings(subtool.file);
+        return;
+    }
+    if (item < 0) {
+        // A truncated file, or one without its end block, loads with nothing built.
+        subtool.failure = Quoted(subtool.file) + ": the load made no mesh item";
+        subtool.details = "  log:\n" + mark.EntriesSince(logs, "    ") + ResultLine(load.code) +
+                          Findings(subtool.file);
+        return;
+    }
+    subtool.arrived = true;
+    subtool.item = item;
+    subtool.summary = Summary(scene, item);
+}
+
+} // namespace
+
+std::size_t GoZReceipt::Arrived() const {
+    std::size_t arrived = 0;
+    for (const ReceivedSubtool& subtool : subtools) {
+        arrived += subtool.arrived ? 1 : 0;
+    }
+    return arrived;
+}
+
+GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
+                           ProgressDisplay& progress,
+                           const std::function<void(const ReceivedSubtool&)>& afterEach) {
+    GoZReceipt receipt;
+    receipt.list = folder.ObjectList();
+    const std::vector<ListedObject> listed = ParseObjectList(ReadListText(receipt.list));
+    if (listed.empty()) {
+        throw CommandError(Quoted(receipt.list) + ": the object list names no subtool");
+    }
+    // The first line of each name, by its folded form.
+    std::unordered_map<std::string, std::size_t> firstLine;
+    for (const ListedObject& object : listed) {
+        ReceivedSubtool subtool;
+        subtool.line = object.line;
+        subtool.name = ObjectName(object.path);
+        const auto [seen, isNew] = firstLine.emplace(FoldedName(subtool.name), object.line);
+        if (!isNew) {
+            receipt.warnings.push_back(
+                Quoted(receipt.list) + ": line " + std::to_string(object.line) + " lists " +
+                Quoted(subtool.name) + " again (" + Quoted(object.path) +
+                "); it is loaded once, from line " + std::to_string(seen->second));
+            continue;
+        }
+        const std::string problem = ListedPathProblem(object.path);
+        if (!problem.empty()) {
+            // A line of megabytes is named by its start.
+            const std::string shown =
+                object.path.size() > 80 ? object.path.substr(0, 60) + "..." : object.path;
+            subtool.failure = Quoted(receipt.list) + ": line " + std::to_string(object.line) +
+                              " (" + Quoted(shown) + "): " + problem;
+        } else {
+            subtool.file = folder.LocalPath(object.path) + ".GoZ";
+            LoadSubtool(host, scene, progress, subtool);
+        }
+        receipt.subtools.push_back(subtool);
+        if (afterEach) {
+            afterEach(receipt.subtools.back());
+        }
+    }
+    return receipt;
+}
+
+} // namespace hqhost

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace hqhost {
+
+// The stand-in Tesk's event log: one line per event, appended and written through at once, so that
+// a test or a person can read it while the program runs. Without a log file the events are lost;
+// the program does its work all the same.
+class TeskLog {
+public:
+    explicit TeskLog(const std::string& path);
+    ~TeskLog();
+    TeskLog(const TeskLog&) = delete;
+    TeskLog& operator=(const TeskLog&) = delete;
+
+    [[nodiscard]] bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    // One event; a line break inside `line` would split it, so each one becomes a blank.
+    void Write(std::string line);
+    // Each line of `text` as an event of its own, after `prefix` and a blank.
+    void WriteLines(const std::string& prefix, const std::string& text);
+
+private:
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
+} // namespace hqhost
