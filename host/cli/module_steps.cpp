@@ -6,6 +6,7 @@
 #include "host/cli/goz_inspector.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
+#include "host/cli/scene_file_progress.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/model/mesh.h"
@@ -13,7 +14,7 @@
 #include "host/module/module_file_io.h"
 #include "host/obj/obj_reader.h"
 #include "host/obj/obj_scene.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include <cstdio>
 #include <sstream>
@@ -104,7 +105,8 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         progress.Begin("reading " + Quoted(path));
         try {
             // The file's log entries are checked but not added: the log shows this run only.
-            ReadSceneFile(path, scene, nullptr);
+            SceneFileProgressBar bar(progress);
+            ReadSceneFile(path, scene, nullptr, &bar);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }

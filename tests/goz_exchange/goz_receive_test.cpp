@@ -8,7 +8,7 @@
 #include "host/cli/progress_display.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/model/scene.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 #include "tests/loader/fault_sweep.h"
 #include "tests/loader/goz_fixture.h"
 
@@ -90,7 +90,7 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
     loader->ReleaseLoad();
     const std::map<std::string, unsigned> counts = session.host.faults.Counts();
     ASSERT_GT(counts.size(), 20u);
-    const hqhost::SceneJson whole = hqhost::DumpScene(*reference);
+    const std::string whole = hqhost::DumpSceneText(*reference);
 
     const std::size_t cases =
         SweepEachHostCall(counts, [&](const std::string& operation, unsigned nth) {
@@ -108,7 +108,7 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
                 EXPECT_EQ(result, expected) << ResultName(result);
             }
             if (result == ResultOk) {
-                EXPECT_EQ(hqhost::DumpScene(*scene), whole) << "a complete load";
+                EXPECT_EQ(hqhost::DumpSceneText(*scene), whole) << "a complete load";
                 return;
             }
             // What was made before the failure stays, in the order a sound load makes it.

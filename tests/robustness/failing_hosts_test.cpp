@@ -113,12 +113,12 @@ protected:
 TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     hqhost::Scene* reference = nullptr;
     ASSERT_EQ(ResultName(Load(reference)), ResultName(ResultOk));
-    const hqhost::SceneJson whole = hqhost::DumpScene(*reference);
+    const std::string whole = hqhost::DumpSceneText(*reference);
     hqhost::Scene* scene = nullptr;
 
     const auto check = [&](hqresult result) {
         if (HqSucceeded(result)) {
-            EXPECT_EQ(hqhost::DumpScene(*scene), whole) << "a success is a complete load";
+            EXPECT_EQ(hqhost::DumpSceneText(*scene), whole) << "a success is a complete load";
         }
     };
     const std::size_t cases = FailEachCall([&] { return Load(scene); }, check);
