@@ -3,12 +3,9 @@
 #include "host/cli/commands.h"
 #include "host/cli/goz_command.h"
 #include "host/cli/nearest_word.h"
+#include "host/preview/mesh_preview.h"
 
 #include <CLI/CLI.hpp>
-
-#ifdef HQ_HAVE_PREVIEW
-#include "host/preview/mesh_preview.h"
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -253,7 +250,6 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     inspectCommand->add_option("FILE", inspect.file, "The GoZ file")->required();
     AddQuietFlag(*inspectCommand, inspect.quiet);
 
-#ifdef HQ_HAVE_PREVIEW
     PreviewCommandOptions preview;
     CLI::App* previewCommand = app.add_subcommand(
         "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
@@ -272,7 +268,6 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         ->capture_default_str();
     AddQuietFlag(*previewCommand, preview.quiet);
     AddModuleOption(*previewCommand, preview.module);
-#endif
 
     GoZCommand goz(app);
 
@@ -337,12 +332,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             name += " convert";
             return RunConvert(convert, streams);
         }
-#ifdef HQ_HAVE_PREVIEW
         if (*previewCommand) {
             name += " preview";
             return RunPreview(preview, streams);
         }
-#endif
         if (goz.Chosen()) {
             name += " " + goz.Name();
             return goz.Run(streams);

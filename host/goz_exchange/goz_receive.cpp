@@ -64,10 +64,7 @@ std::string Summary(const Scene& scene, int item) {
     if (mesh == nullptr) {
         return "no mesh";
     }
-    return std::to_string(mesh->PointCount()) +
-           (mesh->PointCount() == 1 ? " point, " : " points, ") +
-           std::to_string(mesh->PolygonCount()) +
-           (mesh->PolygonCount() == 1 ? " polygon" : " polygons");
+    return MeshSummary(*mesh);
 }
 
 // The first mesh item made since the scene held before items.

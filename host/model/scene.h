@@ -52,6 +52,9 @@ public:
     explicit Scene(const ItemTypes& types = ItemTypes::Standard(), bool withShadeLoc = true);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    // A scene built aside takes the place of an empty one whole (its items keep their indices).
+    Scene(Scene&&) = default;
+    Scene& operator=(Scene&&) = default;
 
     // Adds what a new scene holds for a user: a "polyRender" item "Render" whose only child is a
     // "defaultShader" "Default Shader".

@@ -9,7 +9,7 @@
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/object_list.h"
 #include "host/model/scene.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
