@@ -146,14 +146,15 @@ TEST(GoZReceive, ASubtoolThatFailsPartWayLeavesNothingInTheSceneOrInASendAfterwa
     const CliRun run = Receive(folder, json);
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, HasSubstr("2 of 4 subtools arrived; did not arrive: \"Broken\", \"Cut\""));
-    EXPECT_THAT(run.err,
-                HasSubstr("\"Broken\" did not arrive: \"" + folder.ProjectFile("Broken.GoZ") +
-                          "\": the load failed with ResultOutOfBounds; nothing of it is "
-                          "in the scene (the 3 items its load made are taken out)"));
+    // The files are named as the folder gives them, with back slashes on Windows.
+    EXPECT_THAT(run.err, HasSubstr("\"Broken\" did not arrive: \""));
+    EXPECT_THAT(run.err, HasSubstr("Broken.GoZ\": the load failed with ResultOutOfBounds; nothing "
+                                   "of it is in the scene (the 3 items its load made are taken "
+                                   "out)\n"));
     EXPECT_THAT(run.err, HasSubstr("refers to point 99, but the file holds 8 points"));
-    EXPECT_THAT(run.err,
-                HasSubstr("\"Cut\" did not arrive: \"" + folder.ProjectFile("Cut.GoZ") +
-                          "\": the load made no mesh item; nothing of it is in the scene"));
+    EXPECT_THAT(run.err, HasSubstr("\"Cut\" did not arrive: \""));
+    EXPECT_THAT(run.err, HasSubstr("Cut.GoZ\": the load made no mesh item; nothing of it is in "
+                                   "the scene\n"));
     EXPECT_EQ(SceneWithoutLog(json), SceneWithoutLog(wholeJson));
 
     const CliRun send = RunCli({"goz", "send", json, "--root", folder.Root(), "--no-start"});
