@@ -1,58 +1,27 @@
 #include "bench/bulk_goz.h"
 
+#include "common/io/owned_file.h"
+#include "common/io/quoted.h"
+#include "extra/quillet/goz_format.h"
+
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace hqbench {
 
 namespace {
 
-constexpr char kHeaderText[] = "GoZb 1.0 ZBrush GoZ Binary tesk";
-constexpr std::size_t kHeaderSize = 32;
-static_assert(sizeof kHeaderText == kHeaderSize, "the header text and its NUL fill the header");
-constexpr std::uint32_t kEnd = 0;
-constexpr std::uint32_t kPoints = 10001;
-constexpr std::uint32_t kPolygons = 20001;
-constexpr std::uint32_t kUvs = 25001;
-constexpr std::uint32_t kName = 1;
-constexpr std::uint32_t kColours = 35001;
-constexpr std::uint32_t kMasks = 30002;
-constexpr std::uint32_t kGroups = 40001;
-constexpr std::uint32_t kBlockHeaderSize = 16;
-
-struct BlockHeader {
-    std::uint32_t identifier;
-    std::uint32_t length;
-    std::uint32_t count;
-    float value;
-};
-static_assert(sizeof(BlockHeader) == kBlockHeaderSize, "a block header is 16 bytes");
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-float FlipSign(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    bits ^= 0x80000000u;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
 // y and z of n points change sign between host and file.
 void FlipYZ(float* points, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        points[3 * i + 1] = FlipSign(points[3 * i + 1]);
-        points[3 * i + 2] = FlipSign(points[3 * i + 2]);
+        points[3 * i + 1] = GoZFlipSign(points[3 * i + 1]);
+        points[3 * i + 2] = GoZFlipSign(points[3 * i + 2]);
     }
 }
 
 void MirrorV(float* uvs, std::size_t count) {
     for (std::size_t i = 1; i < count; i += 2) {
-        uvs[i] = 1.0f - uvs[i];
+        uvs[i] = GoZMirrorV(uvs[i]);
     }
 }
 
@@ -73,33 +42,34 @@ bool ReadRun(std::FILE* file, std::vector<T>& list, std::uint64_t elements, std:
 
 bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
     mesh = GoZMesh();
-    File file(std::fopen(path.c_str(), "rb"));
+    OwnedFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        error = "\"" + path + "\": cannot be opened";
+        error = Quoted(path) + ": cannot be opened";
         return false;
     }
     std::fseek(file.get(), 0, SEEK_END);
     const long size = std::ftell(file.get());
     std::fseek(file.get(), 0, SEEK_SET);
-    char header[kHeaderSize];
-    if (size < long(kHeaderSize) || std::fread(header, 1, kHeaderSize, file.get()) != kHeaderSize ||
-        std::memcmp(header, "GoZb", 4) != 0) {
-        error = "\"" + path + "\": not a GoZ file";
+    char header[kGoZFileHeaderSize];
+    if (size < long(kGoZFileHeaderSize) ||
+        std::fread(header, 1, kGoZFileHeaderSize, file.get()) != kGoZFileHeaderSize ||
+        std::memcmp(header, kGoZMagic, kGoZMagicSize) != 0) {
+        error = Quoted(path) + ": not a GoZ file";
         return false;
     }
     for (;;) {
         const std::uint64_t at = std::uint64_t(std::ftell(file.get()));
-        BlockHeader block;
+        GoZBlockHeader block;
         if (std::fread(&block, 1, sizeof block, file.get()) != sizeof block) {
-            error = "\"" + path + "\": no end block";
+            error = Quoted(path) + ": no end block";
             return false;
         }
         const std::uint64_t left = std::uint64_t(size) - at - sizeof block;
         bool read = true;
         switch (block.identifier) {
-        case kEnd:
+        case kGoZEndBlock:
             return true;
-        case kPoints: {
+        case kGoZPointsBlock: {
             const std::size_t first = mesh.points.size();
             read = ReadRun(file.get(), mesh.points, block.count, 3, left);
             if (read) {
@@ -107,31 +77,31 @@ bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
             }
             break;
         }
-        case kPolygons:
+        case kGoZPolygonsBlock:
             read = ReadRun(file.get(), mesh.polygons, block.count, 4, left);
             break;
-        case kColours:
+        case kGoZPolypaintBlock:
             mesh.colours.clear();
             read = ReadRun(file.get(), mesh.colours, block.count, 4, left);
             break;
-        case kMasks:
+        case kGoZMaskBlock:
             mesh.masks.clear();
             read = ReadRun(file.get(), mesh.masks, block.count, 1, left);
             break;
-        case kGroups:
+        case kGoZPolygroupsBlock:
             mesh.groups.clear();
             read = ReadRun(file.get(), mesh.groups, block.count, 1, left);
             break;
-        case kName: {
+        case kGoZObjectNameBlock: {
             std::vector<char> text;
-            read = block.length >= kBlockHeaderSize &&
-                   ReadRun(file.get(), text, block.length - kBlockHeaderSize, 1, left);
+            read = block.length >= kGoZBlockHeaderSize &&
+                   ReadRun(file.get(), text, block.length - kGoZBlockHeaderSize, 1, left);
             if (read) {
                 mesh.name.assign(text.data(), strnlen(text.data(), text.size()));
             }
             break;
         }
-        case kUvs: {
+        case kGoZUvsBlock: {
             const std::size_t first = mesh.uvs.size();
             read = ReadRun(file.get(), mesh.uvs, std::uint64_t(block.count) * 4, 2, left);
             if (read) {
@@ -140,12 +110,12 @@ bool BulkReadGoZ(const std::string& path, GoZMesh& mesh, std::string& error) {
             break;
         }
         default:
-            read = block.length >= kBlockHeaderSize &&
-                   std::fseek(file.get(), long(block.length - kBlockHeaderSize), SEEK_CUR) == 0;
+            read = block.length >= kGoZBlockHeaderSize &&
+                   std::fseek(file.get(), long(block.length - kGoZBlockHeaderSize), SEEK_CUR) == 0;
             break;
         }
         if (!read) {
-            error = "\"" + path + "\": block " + std::to_string(block.identifier) + " at offset " +
+            error = Quoted(path) + ": block " + std::to_string(block.identifier) + " at offset " +
                     std::to_string(at) + " is cut short";
             return false;
         }
@@ -156,8 +126,8 @@ namespace {
 
 bool WriteBlock(std::FILE* file, std::uint32_t identifier, std::size_t count,
                 std::size_t elementSize, const void* payload) {
-    const std::uint64_t length = kBlockHeaderSize + std::uint64_t(count) * elementSize;
-    const BlockHeader block{identifier, std::uint32_t(length), std::uint32_t(count), 0.0f};
+    const std::uint64_t length = kGoZBlockHeaderSize + std::uint64_t(count) * elementSize;
+    const GoZBlockHeader block{identifier, std::uint32_t(length), std::uint32_t(count), 0.0f};
     if (std::fwrite(&block, 1, sizeof block, file) != sizeof block) {
         return false;
     }
@@ -168,43 +138,48 @@ bool WriteBlock(std::FILE* file, std::uint32_t identifier, std::size_t count,
 } // namespace
 
 bool BulkWriteGoZ(const std::string& path, const GoZMesh& mesh, std::string& error) {
-    File file(std::fopen(path.c_str(), "wb"));
+    OwnedFile file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        error = "\"" + path + "\": cannot be created";
+        error = Quoted(path) + ": cannot be created";
         return false;
     }
     // The conversions to file orientation go into one staging copy per block.
     std::vector<float> points(mesh.points);
     FlipYZ(points.data(), mesh.PointCount());
-    bool written = std::fwrite(kHeaderText, 1, kHeaderSize, file.get()) == kHeaderSize;
+    bool written =
+        std::fwrite(kGoZHeaderText, 1, kGoZFileHeaderSize, file.get()) == kGoZFileHeaderSize;
     if (written && !mesh.name.empty()) {
-        const BlockHeader name{kName, std::uint32_t(kBlockHeaderSize + mesh.name.size() + 1), 1,
-                               0.0f};
+        const GoZBlockHeader name{kGoZObjectNameBlock,
+                                  std::uint32_t(kGoZBlockHeaderSize + mesh.name.size() + 1), 1,
+                                  0.0f};
         written = std::fwrite(&name, 1, sizeof name, file.get()) == sizeof name &&
                   std::fwrite(mesh.name.c_str(), 1, mesh.name.size() + 1, file.get()) ==
                       mesh.name.size() + 1;
     }
-    written = written && WriteBlock(file.get(), kPoints, mesh.PointCount(), 12, points.data()) &&
-              WriteBlock(file.get(), kPolygons, mesh.PolygonCount(), 16, mesh.polygons.data());
+    written =
+        written && WriteBlock(file.get(), kGoZPointsBlock, mesh.PointCount(), 12, points.data()) &&
+        WriteBlock(file.get(), kGoZPolygonsBlock, mesh.PolygonCount(), 16, mesh.polygons.data());
     if (written && !mesh.uvs.empty() && mesh.uvs.size() == mesh.PolygonCount() * 8) {
         std::vector<float> uvs(mesh.uvs);
         MirrorV(uvs.data(), uvs.size());
-        written = WriteBlock(file.get(), kUvs, mesh.PolygonCount(), 32, uvs.data());
+        written = WriteBlock(file.get(), kGoZUvsBlock, mesh.PolygonCount(), 32, uvs.data());
     }
     if (written && !mesh.colours.empty()) {
-        written = WriteBlock(file.get(), kColours, mesh.colours.size() / 4, 4, mesh.colours.data());
+        written = WriteBlock(file.get(), kGoZPolypaintBlock, mesh.colours.size() / 4, 4,
+                             mesh.colours.data());
     }
     if (written && !mesh.masks.empty()) {
-        written = WriteBlock(file.get(), kMasks, mesh.masks.size(), 2, mesh.masks.data());
+        written = WriteBlock(file.get(), kGoZMaskBlock, mesh.masks.size(), 2, mesh.masks.data());
     }
     if (written && !mesh.groups.empty()) {
-        written = WriteBlock(file.get(), kGroups, mesh.groups.size(), 2, mesh.groups.data());
+        written =
+            WriteBlock(file.get(), kGoZPolygroupsBlock, mesh.groups.size(), 2, mesh.groups.data());
     }
-    const BlockHeader end{kEnd, kBlockHeaderSize, 1, 0.0f};
+    const GoZBlockHeader end{kGoZEndBlock, kGoZBlockHeaderSize, 1, 0.0f};
     written = written && std::fwrite(&end, 1, sizeof end, file.get()) == sizeof end;
     written = std::fclose(file.release()) == 0 && written;
     if (!written) {
-        error = "\"" + path + "\": cannot be written";
+        error = Quoted(path) + ": cannot be written";
     }
     return written;
 }

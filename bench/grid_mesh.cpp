@@ -1,8 +1,10 @@
 #include "bench/grid_mesh.h"
 
+#include "common/io/owned_file.h"
+#include "common/io/quoted.h"
+
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 namespace hqbench {
 
@@ -57,10 +59,6 @@ void QuadCorners(std::size_t qi, std::size_t qj, std::size_t ij[4][2]) {
         ij[c][1] = corners[c][1];
     }
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -118,9 +116,9 @@ void PaintGridMesh(GoZMesh& mesh, std::size_t side) {
 
 bool WriteGridObj(const std::string& path, std::size_t side, std::string& error) {
     const Grid grid = MakeGrid(side);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    OwnedFile file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        error = "\"" + path + "\": cannot be created";
+        error = Quoted(path) + ": cannot be created";
         return false;
     }
     std::fprintf(file.get(), "# %zu x %zu quads with UV islands of %zu x %zu quads\n", side, side,
@@ -170,7 +168,7 @@ bool WriteGridObj(const std::string& path, std::size_t side, std::string& error)
         }
     }
     if (std::fclose(file.release()) != 0) {
-        error = "\"" + path + "\": cannot be written";
+        error = Quoted(path) + ": cannot be written";
         return false;
     }
     return true;

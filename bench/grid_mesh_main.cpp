@@ -4,6 +4,8 @@
 #include "bench/bulk_goz.h"
 #include "bench/grid_mesh.h"
 
+#include "common/io/quoted.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
         }
         written = hqbench::WriteGridObj(output, side, error);
     } else {
-        return Usage(("\"" + output + "\": the output is a .GoZ or an .obj file").c_str());
+        return Usage((Quoted(output) + ": the output is a .GoZ or an .obj file").c_str());
     }
     if (!written) {
         std::fprintf(stderr, "grid_mesh: %s\n", error.c_str());

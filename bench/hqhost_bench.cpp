@@ -1,11 +1,11 @@
-// The hqhost commands at the scale of sculpts: quad grids of 250k, 1M and 4M quads with UVs and
-// seams, each command in a child process of its own (its peak memory from wait4 of that child
-// alone), the best time of the repetitions. Every command is compared with `hqhost load F.GoZ
-// --quiet` on the same mesh, the module's own load behind the program; the table gives the
-// ratios and the targets beside them, the peak memory against the larger of the command's input
-// and output files, and the time per quad at 4M against 250k.
+// The hqhost commands at the scale of sculpts: quad grids of 250k, 1M and 4M quads (16M when
+// asked for) with UVs and seams, each command in a child process of its own (its peak memory
+// from wait4 of that child alone), the best time of the repetitions. Every command is compared
+// with `hqhost load F.GoZ --quiet` on the same mesh, the module's own load behind the program;
+// the table gives the ratios and the targets beside them, the peak memory against the larger of
+// the command's input and output files, and the time per quad at 4M against 250k.
 //
-// Run: hqhost_bench [--smoke] [--sizes 250k,1M,4M] [--repeat N] [--data DIR] [--hqhost PATH]
+// Run: hqhost_bench [--smoke] [--sizes 250k,1M,4M[,16M]] [--repeat N] [--data DIR] [--hqhost PATH]
 //                   [--module PATH]
 // The meshes are generated into DIR (the build folder's bench-data) on first run. --smoke runs
 // every command once on a small grid and judges nothing but exit statuses.
@@ -14,6 +14,8 @@
 #include "bench/bulk_goz.h"
 #include "bench/child_run.h"
 #include "bench/grid_mesh.h"
+
+#include "common/io/quoted.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +37,8 @@ struct Size {
     std::size_t side;
     std::size_t Quads() const { return side * side; }
 };
-constexpr Size kSizes[] = {{"250k", 500}, {"1M", 1000}, {"4M", 2000}};
+// 16M runs only when asked for (--sizes 16M): its files take several gigabytes.
+constexpr Size kSizes[] = {{"250k", 500}, {"1M", 1000}, {"4M", 2000}, {"16M", 4000}};
 constexpr Size kSmokeSize = {"10k", 100};
 // The size the ratios are judged at.
 constexpr const char* kAnchorSize = "1M";
@@ -199,7 +202,7 @@ void WritePaintedGoZ(const std::string& grid, const std::string& path, const Siz
     PutBlockHeader(out, 0, 0, 0);
     out.close();
     if (!in || !out) {
-        Die("\"" + path + "\": cannot be written");
+        Die(Quoted(path) + ": cannot be written");
     }
 }
 
@@ -261,10 +264,11 @@ Options ParseOptions(int argc, char** argv) {
     options.module = HQ_QUILLET_MODULE;
     options.hqhost = HQ_HQHOST;
     std::string variants = "grid,painted";
-    hqbench::ReadBenchOptions(argc, argv, "hqhost_bench",
-                              "--smoke, --sizes 250k,1M,4M, --variants grid,painted, --repeat N, "
-                              "--data DIR, --module PATH, --hqhost PATH",
-                              options, {{"--variants", &variants}});
+    hqbench::ReadBenchOptions(
+        argc, argv, "hqhost_bench",
+        "--smoke, --sizes 250k,1M,4M[,16M], --variants grid,painted, --repeat N, "
+        "--data DIR, --module PATH, --hqhost PATH",
+        options, {{"--variants", &variants}});
     std::stringstream variantList(variants);
     std::string variantName;
     while (std::getline(variantList, variantName, ',')) {
@@ -294,7 +298,7 @@ Options ParseOptions(int argc, char** argv) {
             }
         }
         if (found == nullptr) {
-            Die("unknown size \"" + name + "\" (250k, 1M or 4M)");
+            Die("unknown size \"" + name + "\" (250k, 1M, 4M or 16M)");
         }
         options.sizes.push_back(*found);
     }

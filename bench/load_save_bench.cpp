@@ -15,6 +15,7 @@
 #include "bench/child_run.h"
 #include "bench/grid_mesh.h"
 
+#include "common/io/quoted.h"
 #include "host/host_session.h"
 #include "host/model/mesh.h"
 #include "host/model/scene.h"
@@ -201,7 +202,7 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
             const double seconds = Seconds(start);
             const hqhost::Mesh* mesh = FirstMesh(scene);
             if (mesh == nullptr) {
-                Die("\"" + file + "\": the load made no mesh item");
+                Die(Quoted(file) + ": the load made no mesh item");
             }
             keep(seconds, mesh->PointCount(), mesh->PolygonCount());
         }
@@ -212,7 +213,7 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
         int item = 0;
         const hqhost::Mesh* mesh = FirstMesh(scene, &item);
         if (mesh == nullptr) {
-            Die("\"" + file + "\": the load made no mesh item");
+            Die(Quoted(file) + ": the load made no mesh item");
         }
         scene.GetSelection().items.push_back(item);
         host.session.SetCurrentScene(scene);
@@ -232,7 +233,7 @@ Result RunLine(const std::string& line, const std::string& module, const std::st
             const Clock::time_point start = Clock::now();
             if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, file.c_str(),
                                   nullptr, /*triangulate=*/false)) {
-                Die("\"" + file + "\": " + error);
+                Die(Quoted(file) + ": " + error);
             }
             const double seconds = Seconds(start);
             std::size_t polygons = 0;
@@ -304,7 +305,7 @@ Child Spawn(const std::vector<std::string>& args, bool resultPipe) {
         Die(error);
     }
     if (!run.succeeded) {
-        Die("\"" + args[0] + "\" failed on " + args.back());
+        Die(Quoted(args[0]) + " failed on " + args.back());
     }
     return {run.output, run.seconds, run.peakBytes / (1024.0 * 1024.0)};
 }

@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_file.h"
 
 #include "host/model/application.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include <cstdio>
 #include <cstdlib>

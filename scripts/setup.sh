@@ -9,7 +9,7 @@ packages=(
   clang clang-format-16 libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils
-  nlohmann-json3-dev libcli11-dev libtinyobjloader-dev libstb-dev
+  nlohmann-json3-dev rapidjson-dev libcli11-dev libtinyobjloader-dev libstb-dev
   binutils file
 )
 

@@ -39,4 +39,4 @@ void ActivateHostWindow(CWindowSystem& windows, HostWindow window);
 
 // Runs the whole flow once and returns the exit code: kExitNoHostPath (after the message box) when
 // no Tesk path is configured, kExitDone otherwise, whether or not the request got through.
-int RunBridge(CBridgePlatform& platform);
+[[nodiscard]] int RunBridge(CBridgePlatform& platform);

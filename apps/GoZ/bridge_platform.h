@@ -33,10 +33,11 @@ public:
     // Asks the window for its title (WM_GETTEXT, given up after `timeoutMs` or when the window
     // hangs) into `buffer` of `size` bytes. False when the window did not answer; the buffer's
     // contents are then undefined.
-    virtual bool QueryTitle(HostWindow window, char* buffer, std::size_t size,
-                            unsigned timeoutMs) = 0;
+    [[nodiscard]] virtual bool QueryTitle(HostWindow window, char* buffer, std::size_t size,
+                                          unsigned timeoutMs) = 0;
     // The window's class name into `buffer` of `size` bytes; false when the query failed.
-    virtual bool QueryClassName(HostWindow window, char* buffer, std::size_t size) = 0;
+    [[nodiscard]] virtual bool QueryClassName(HostWindow window, char* buffer,
+                                              std::size_t size) = 0;
     // Raising and focusing a window; failures are of no interest to the bridge.
     virtual void BringToTop(HostWindow window) = 0;
     virtual void SetForeground(HostWindow window) = 0;
@@ -48,7 +49,8 @@ public:
 class CBridgePlatform : public CWindowSystem {
 public:
     // The configured path of an application's executable (the GoZ settings reader), or nothing.
-    virtual std::optional<std::string> ReadApplicationPath(const std::string& applicationKey) = 0;
+    [[nodiscard]] virtual std::optional<std::string>
+    ReadApplicationPath(const std::string& applicationKey) = 0;
     // A message box with no owner and only an OK button; returns when the user closed it.
     virtual void ShowMessageBox(const char* caption, const char* text) = 0;
     // Opens `path` through the shell (verb "open", no parameters, shown normally); the outcome is
@@ -59,5 +61,5 @@ public:
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     // One request to Tesk to run the script (the DDE client): true when the request is settled and
     // must not be repeated, false when it may be tried again.
-    virtual bool RunHostScript(const char* scriptName) = 0;
+    [[nodiscard]] virtual bool RunHostScript(const char* scriptName) = 0;
 };

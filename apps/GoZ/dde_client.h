@@ -45,11 +45,12 @@ public:
 
 // "cmd @" followed by the script name, or nothing when it would not fit the command buffer with its
 // NUL. A missing name leaves "cmd @".
-std::optional<std::string> BuildHostCommand(const char* scriptName);
+[[nodiscard]] std::optional<std::string> BuildHostCommand(const char* scriptName);
 
 // Asks Tesk once to run `scriptName`. True when the request is settled and must not be repeated:
 // Tesk took it, refused it, did not answer in time, or it cannot be made at all (a name too long
 // for the command buffer, data that cannot be created: then "Command failed: <command>" goes to
 // `errors`). False while Tesk has no DDE service yet or answers busy. Each call makes and releases
 // its own instance and conversation.
-bool RunHostScript(CDdeLibrary& dde, const char* scriptName, std::FILE* errors = stdout);
+[[nodiscard]] bool RunHostScript(CDdeLibrary& dde, const char* scriptName,
+                                 std::FILE* errors = stdout);

@@ -1,14 +1,11 @@
 #include "apps/GoZ/goz_config.h"
 
+#include "common/io/owned_file.h"
+
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -40,7 +37,7 @@ std::optional<std::vector<char>> ReadWholeFile(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    OwnedFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return std::nullopt;
     }

@@ -29,13 +29,13 @@ std::string GoZConfigFilePath(const std::string& applicationsFolder,
 // than kGoZConfigMaxBytes, holds NUL bytes (it is then no text file), has no such line, or the
 // value is empty. `found`, when given, is false at the start and true once a line with the key was
 // found, even when its value is empty.
-std::optional<std::string> ReadConfigValue(const std::string& filePath, const std::string& key,
-                                           bool* found = nullptr);
+[[nodiscard]] std::optional<std::string>
+ReadConfigValue(const std::string& filePath, const std::string& key, bool* found = nullptr);
 
 // The PATH value of one settings file with up to two enclosing pairs of double quotes removed, or
 // nothing.
-std::optional<std::string> ReadApplicationPathFrom(const std::string& configFilePath);
+[[nodiscard]] std::optional<std::string> ReadApplicationPathFrom(const std::string& configFilePath);
 
 // The PATH value of the settings file of `applicationKey` in the GoZ applications folder, or
 // nothing.
-std::optional<std::string> ReadApplicationPath(const std::string& applicationKey);
+[[nodiscard]] std::optional<std::string> ReadApplicationPath(const std::string& applicationKey);

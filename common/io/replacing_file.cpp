@@ -1,6 +1,7 @@
 #include "common/io/replacing_file.h"
 
 #include "common/io/pending_files.h"
+#include "common/io/quoted.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,10 +26,6 @@
 #endif
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string ErrnoText(int code) {
     return code != 0 ? std::strerror(code) : "unknown cause";

@@ -42,7 +42,8 @@ const HqGuid IID_IHqSaver = HqGuidConstant("75AD8F36-5B69-413B-A77B-5A78D39AEF51
 const HqGuid IID_IHqIdentifierService = HqGuidConstant("B11826F1-A6BC-48B4-909B-5F6D01938327");
 const HqGuid IID_IHqThreadService = HqGuidConstant("0A9D5B42-1DA6-42A4-8FC4-01FCCE939AC4");
 
-// Chosen for this project: the host's documentation gives these services no identifier.
+// This project's own identifiers for four services that the host's interface gives none: the
+// plug-in and the stand-in host both take them from here.
 const HqGuid IID_IHqSceneService = HqGuidConstant("88E39768-6C4B-4F8C-BDCA-14F2CB444CA1");
 const HqGuid IID_IHqSelectionService = HqGuidConstant("D814659A-AC91-4100-AC12-8CB8A2DAB8B3");
 const HqGuid IID_IHqLogService = HqGuidConstant("0F7DF0BE-E641-47CE-9AEE-6D23C66D8FD1");

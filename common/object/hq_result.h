@@ -8,8 +8,8 @@
 // reader with no file open). Codes answered by the host are passed on unchanged.
 using hqresult = std::int32_t;
 
-// The code with the given bit pattern; codes are written in hexadecimal, as the host documents
-// them.
+// The code with the given bit pattern: codes are written as their 32 bits in hexadecimal,
+// 0x80000000 and up for failures.
 [[nodiscard]] constexpr hqresult HqCode(std::uint32_t bits) {
     return bits < 0x80000000u ? hqresult(bits) : hqresult(-hqresult(~bits) - 1);
 }

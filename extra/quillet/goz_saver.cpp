@@ -140,11 +140,14 @@ bool CGoZSaver::WriteMesh() {
     // An item whose transform cannot be read is saved in place rather than with the transform
     // of an earlier save; the framework's status makes such a save fail.
     (void)GetItemTransform(matrix, position);
+    untransformed = true;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             transform[i][j] = matrix[3 * i + j];
+            untransformed = untransformed && matrix[3 * i + j] == (i == j ? 1.0 : 0.0);
         }
         translation[i] = position[i];
+        untransformed = untransformed && position[i] == 0.0;
     }
 
     VisitPoints();
@@ -276,8 +279,10 @@ void CGoZSaver::OnPoint() {
             p[i] += offset[i];
         }
     }
-    float world[3];
-    for (int i = 0; i < 3; ++i) {
+    // The sums of a transform turn a coordinate of -0.0 into 0.0; without one, each coordinate
+    // keeps its bytes.
+    float world[3] = {p[0], p[1], p[2]};
+    for (int i = 0; i < 3 && !untransformed; ++i) {
         world[i] = float(transform[i][0] * double(p[0]) + transform[i][1] * double(p[1]) +
                          transform[i][2] * double(p[2]) + translation[i]);
     }

@@ -106,4 +106,6 @@ private:
     std::uint32_t widePolygonCorners = 0;
     double transform[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double translation[3] = {0, 0, 0};
+    // The transform is the identity and the translation zero: points are written as they are.
+    bool untransformed = true;
 };

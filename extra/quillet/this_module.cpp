@@ -197,27 +197,33 @@ void* CHqThisModule::Create() {
 }
 
 void CHqThisModule::RegisterServers() {
-    const std::int32_t before = serverCount;
-    try {
-        auto loader = std::make_unique<CHqPolymorph<CGoZLoader>>();
-        auto& table = loader->AddInterface<vt_IHqLoader>(IID_IHqLoader);
-        table.TestFile = HqForward<CGoZLoader, &CHqImpl_Loader::TestFile>;
-        table.LoadDirect = HqForward<CGoZLoader, &CHqImpl_Loader::LoadDirect>;
-        table.LoadScene = HqForward<CGoZLoader, &CHqImpl_Loader::LoadScene>;
-        table.ReleaseLoad = HqForward<CGoZLoader, &CHqImpl_Loader::ReleaseLoad>;
-        table.MakeOptions = HqForward<CGoZLoader, &CHqImpl_Loader::MakeOptions>;
-        AddServerTags<kGoZLoaderTags>(*loader);
-        AddServer(kGoZServerName, loader.release());
+    // A registration left by an exception leaves none of its servers behind: the next one starts
+    // afresh.
+    struct CRollback {
+        CHqThisModule& module;
+        const std::int32_t first;
+        bool kept = false;
+        ~CRollback() {
+            if (!kept) {
+                module.RemoveServersFrom(first);
+            }
+        }
+    } rollback{*this, serverCount};
+    auto loader = std::make_unique<CHqPolymorph<CGoZLoader>>();
+    auto& table = loader->AddInterface<vt_IHqLoader>(IID_IHqLoader);
+    table.TestFile = HqForward<CGoZLoader, &CHqImpl_Loader::TestFile>;
+    table.LoadDirect = HqForward<CGoZLoader, &CHqImpl_Loader::LoadDirect>;
+    table.LoadScene = HqForward<CGoZLoader, &CHqImpl_Loader::LoadScene>;
+    table.ReleaseLoad = HqForward<CGoZLoader, &CHqImpl_Loader::ReleaseLoad>;
+    table.MakeOptions = HqForward<CGoZLoader, &CHqImpl_Loader::MakeOptions>;
+    AddServerTags<kGoZLoaderTags>(*loader);
+    AddServer(kGoZServerName, loader.release());
 
-        auto saver = std::make_unique<CHqPolymorph<CGoZSaver>>();
-        HqAddSaverInterface<CGoZSaver>(*saver);
-        AddServerTags<kGoZSaverTags>(*saver);
-        AddServer(kGoZServerName, saver.release());
-    } catch (...) {
-        // A failed registration leaves no half of it behind: the next one starts afresh.
-        RemoveServersFrom(before);
-        throw;
-    }
+    auto saver = std::make_unique<CHqPolymorph<CGoZSaver>>();
+    HqAddSaverInterface<CGoZSaver>(*saver);
+    AddServerTags<kGoZSaverTags>(*saver);
+    AddServer(kGoZServerName, saver.release());
+    rollback.kept = true;
 }
 
 template <class T> bool CHqThisModule::Grow(T*& array, std::int32_t capacity) {

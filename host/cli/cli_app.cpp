@@ -3,15 +3,13 @@
 #include "host/cli/commands.h"
 #include "host/cli/goz_command.h"
 #include "host/cli/nearest_word.h"
+#include "host/preview/mesh_preview.h"
 
 #include <CLI/CLI.hpp>
 
-#ifdef HQ_HAVE_PREVIEW
-#include "host/preview/mesh_preview.h"
-#endif
-
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -154,6 +152,61 @@ bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostrea
     return false;
 }
 
+// The options whose value "-" stands for standard output.
+bool TakesStandardStream(const CLI::Option& option) {
+    return option.get_name() == "--json";
+}
+
+// Options of a number type (CLI11 names them "INT", "UINT", "FLOAT" or "NUMBER", with the
+// descriptions of their checks after).
+bool TakesNumber(const CLI::Option& option) {
+    const std::string type = option.get_type_name();
+    for (const char* number : {"INT", "UINT", "FLOAT", "NUMBER"}) {
+        if (type.rfind(number, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsNumber(const std::string& text) {
+    char* end = nullptr;
+    (void)std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
+// CLI11 takes the word after an option as its value even when that word is another option, so
+// "load --json --quiet x.GoZ" would write the scene to a file named "--quiet". A value of a named
+// option that begins with "-" is refused for every command, but "-" alone where it stands for
+// standard output and a negative number where the option takes a number.
+bool OptionTakenAsValue(const CLI::App& command, const std::string& name, std::ostream& err) {
+    for (const CLI::Option* option : command.get_options()) {
+        // Flags take no value, and the words of a positional are the user's to choose ("--"
+        // before them lets one begin with a dash).
+        if (option->get_type_size_max() == 0 || option->get_positional()) {
+            continue;
+        }
+        for (const std::string& value : option->results()) {
+            if (value.empty() || value[0] != '-' ||
+                (value == "-" && TakesStandardStream(*option)) ||
+                (TakesNumber(*option) && IsNumber(value))) {
+                continue;
+            }
+            err << name << ": " << option->get_name() << " needs a value, but \"" << value
+                << "\" begins with \"-\" as an option does; a path that begins with \"-\" is "
+                   "given as \"./"
+                << value << "\"\nRun with --help for more information.\n";
+            return true;
+        }
+    }
+    for (const CLI::App* sub : command.get_subcommands({})) {
+        if (OptionTakenAsValue(*sub, name + " " + sub->get_name(), err)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -213,7 +266,6 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     inspectCommand->add_option("FILE", inspect.file, "The GoZ file")->required();
     AddQuietFlag(*inspectCommand, inspect.quiet);
 
-#ifdef HQ_HAVE_PREVIEW
     PreviewCommandOptions preview;
     CLI::App* previewCommand = app.add_subcommand(
         "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
@@ -232,7 +284,6 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         ->capture_default_str();
     AddQuietFlag(*previewCommand, preview.quiet);
     AddModuleOption(*previewCommand, preview.module);
-#endif
 
     GoZCommand goz(app);
 
@@ -246,11 +297,15 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (UnknownOption(app, argc, argv, err)) {
+        // An option taken as a value often leaves a word over, which CLI11 would report instead.
+        if (UnknownOption(app, argc, argv, err) || OptionTakenAsValue(app, "hqhost", err)) {
             return kUsageError;
         }
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
+    }
+    if (OptionTakenAsValue(app, "hqhost", err)) {
+        return kUsageError;
     }
 
     if (*helpCommand) {
@@ -306,12 +361,10 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             name += " convert";
             return RunConvert(convert, streams);
         }
-#ifdef HQ_HAVE_PREVIEW
         if (*previewCommand) {
             name += " preview";
             return RunPreview(preview, streams);
         }
-#endif
         if (goz.Chosen()) {
             name += " " + goz.Name();
             return goz.Run(streams);

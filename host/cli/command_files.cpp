@@ -1,5 +1,6 @@
 #include "host/cli/command_files.h"
 
+#include "common/io/quoted.h"
 #include "host/cli/commands.h"
 
 #include "common/io/replacing_file.h"
@@ -10,14 +11,6 @@
 #include <system_error>
 
 namespace hqhost {
-
-namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
-} // namespace
 
 void CheckInputFile(const std::string& path) {
     std::error_code error;

@@ -89,8 +89,7 @@ struct PreviewCommandOptions {
     std::string color = "auto";
     bool quiet = false;
 };
-// A PNG picture of the mesh that loading a GoZ file through the module made. Present when the
-// program is built with the preview library (HQ_HAVE_PREVIEW).
+// A PNG picture of the mesh that loading a GoZ file through the module made.
 int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams);
 
 } // namespace hqhost

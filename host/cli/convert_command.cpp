@@ -1,6 +1,7 @@
+#include "common/io/counted.h"
+#include "common/io/quoted.h"
 #include "host/cli/command_files.h"
 #include "host/cli/commands.h"
-#include "host/cli/counted.h"
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
@@ -17,10 +18,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
     OpenedModule host(options.module, streams.err);

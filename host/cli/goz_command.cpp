@@ -4,12 +4,13 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
+#include "host/cli/scene_file_progress.h"
 #include "host/cli/standard_output.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/goz_send.h"
 #include "host/goz_exchange/public_folder.h"
 #include "host/model/scene.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include "common/io/quoted.h"
 
@@ -155,7 +156,8 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     } else if (!options.json.empty()) {
         progress.Begin("writing " + Quoted(options.json));
         try {
-            WriteSceneFile(options.json, scene, &session.App().Logs());
+            SceneFileProgressBar bar(progress);
+            WriteSceneFile(options.json, scene, &session.App().Logs(), &bar);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }

@@ -1,6 +1,6 @@
 #include "host/cli/goz_inspector.h"
 
-#include "host/cli/counted.h"
+#include "common/io/counted.h"
 #include "host/cli/progress_display.h"
 
 #include "extra/quillet/goz_format.h"

@@ -1,5 +1,5 @@
+#include "common/io/counted.h"
 #include "host/cli/commands.h"
-#include "host/cli/counted.h"
 #include "host/cli/module_guard.h"
 
 #include "common/object/hq_guid.h"

@@ -3,11 +3,12 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
+#include "host/cli/scene_file_progress.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/standard_output.h"
 
 #include "host/model/scene.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include <sstream>
 
@@ -60,7 +61,8 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     } else if (!options.json.empty()) {
         progress.Begin("writing \"" + options.json + "\"");
         try {
-            WriteSceneFile(options.json, scene, &session.App().Logs());
+            SceneFileProgressBar bar(progress);
+            WriteSceneFile(options.json, scene, &session.App().Logs(), &bar);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }

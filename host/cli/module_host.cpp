@@ -1,5 +1,7 @@
 #include "host/cli/module_host.h"
 
+#include "common/io/quoted.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -44,11 +46,11 @@ std::unique_ptr<ModuleHost> ModuleHost::Open(const std::string& path, std::strin
     host->path_ = path;
     std::error_code status;
     if (std::filesystem::is_directory(path, status)) {
-        error = "\"" + path + "\": is a folder, not a plug-in module";
+        error = Quoted(path) + ": is a folder, not a plug-in module";
         return nullptr;
     }
     if (!std::filesystem::exists(path, status)) {
-        error = "\"" + path + "\": no such plug-in module (give its path with --module)";
+        error = Quoted(path) + ": no such plug-in module (give its path with --module)";
         return nullptr;
     }
     host->module_ = LoadedModule::Load(host->session_, path, error);

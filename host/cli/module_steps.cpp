@@ -1,10 +1,12 @@
 #include "host/cli/module_steps.h"
 
+#include "common/io/counted.h"
+#include "common/io/quoted.h"
 #include "host/cli/command_files.h"
-#include "host/cli/counted.h"
 #include "host/cli/goz_inspector.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
+#include "host/cli/scene_file_progress.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/model/mesh.h"
@@ -12,7 +14,7 @@
 #include "host/module/module_file_io.h"
 #include "host/obj/obj_reader.h"
 #include "host/obj/obj_scene.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include "extra/quillet/goz_format.h"
 
@@ -22,10 +24,6 @@
 namespace hqhost {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 // The module's log and the result, as the report of a successful command shows them.
 std::string LogAndResult(ModuleHost& host, hqresult code) {
@@ -109,7 +107,8 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         progress.Begin("reading " + Quoted(path));
         try {
             // The file's log entries are checked but not added: the log shows this run only.
-            ReadSceneFile(path, scene, nullptr);
+            SceneFileProgressBar bar(progress);
+            ReadSceneFile(path, scene, nullptr, &bar);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }
@@ -136,8 +135,8 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         err << "hqhost: warning: " << warning << "\n";
     }
     if (model.splitFaces != 0) {
-        err << "hqhost: note: " << Quoted(path) << ": " << model.splitFaces
-            << (model.splitFaces == 1 ? " face" : " faces")
+        err << "hqhost: note: " << Quoted(path) << ": "
+            << Counted(model.splitFaces, "face", "faces")
             << " of more than four corners split into " << model.splitTriangles << " triangles\n";
     }
     progress.Begin("building the scene");
@@ -198,10 +197,14 @@ std::string SelectedMeshSummary(const Scene& scene) {
         if (mesh == nullptr) {
             continue;
         }
-        return Counted(mesh->PointCount(), "point", "points") + ", " +
-               Counted(mesh->PolygonCount(), "polygon", "polygons");
+        return MeshSummary(*mesh);
     }
     return std::string();
+}
+
+std::string MeshSummary(const Mesh& mesh) {
+    return Counted(mesh.PointCount(), "point", "points") + ", " +
+           Counted(mesh.PolygonCount(), "polygon", "polygons");
 }
 
 bool HasMeshItem(const Scene& scene) {

@@ -11,6 +11,7 @@
 
 namespace hqhost {
 
+class Mesh;
 class ProgressDisplay;
 class Scene;
 
@@ -61,6 +62,8 @@ void PrintResult(hqresult code, std::ostream& out);
 // "8 points, 6 polygons" of the mesh item the saver takes (the first selected mesh item), or
 // empty when no mesh item is selected.
 std::string SelectedMeshSummary(const Scene& scene);
+// "8 points, 6 polygons" of a mesh.
+std::string MeshSummary(const Mesh& mesh);
 
 // True when the scene holds at least one mesh item.
 bool HasMeshItem(const Scene& scene);

@@ -1,9 +1,7 @@
 #include "host/cli/commands.h"
 
-#ifdef HQ_HAVE_PREVIEW
-
+#include "common/io/counted.h"
 #include "host/cli/command_files.h"
-#include "host/cli/counted.h"
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
@@ -51,5 +49,3 @@ int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
 }
 
 } // namespace hqhost
-
-#endif

@@ -15,8 +15,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Initialize(std::uint32_t total);
-    hqresult Step(std::uint32_t count);
+    [[nodiscard]] hqresult Initialize(std::uint32_t total);
+    [[nodiscard]] hqresult Step(std::uint32_t count);
 
 private:
     FaceRecord face_;

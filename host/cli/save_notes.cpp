@@ -1,10 +1,10 @@
 #include "host/cli/save_notes.h"
 
-#include "host/cli/counted.h"
 #include "host/model/four_cc.h"
 #include "host/model/mesh.h"
 #include "host/model/scene.h"
 
+#include "common/io/counted.h"
 #include "common/io/quoted.h"
 
 #include <cmath>

@@ -1,10 +1,11 @@
 #include "host/cli/scene_tree.h"
 
-#include "host/cli/counted.h"
+#include "common/io/counted.h"
 #include "host/model/four_cc.h"
 #include "host/model/mesh.h"
 #include "host/model/vertex_map.h"
-#include "host/scene_file.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>
@@ -23,12 +24,12 @@ std::string Indent(int depth) {
 // A value as the scene file writes it: texts quoted and escaped, numbers in their shortest form,
 // the numbers JSON lacks as the texts "NaN" and "Infinity". Bytes that are not UTF-8 show as
 // U+FFFD rather than stop the report.
-std::string Shown(const SceneJson& value) {
-    return value.dump(-1, ' ', false, SceneJson::error_handler_t::replace);
+std::string Shown(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ShownText(const std::string& text) {
-    return Shown(SceneJson(text));
+    return Shown(nlohmann::json(text));
 }
 
 std::string ShownValue(const ChannelValue& value) {
@@ -42,7 +43,7 @@ std::string ShownValue(const ChannelValue& value) {
         if (std::isinf(*d)) {
             return *d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
         }
-        return Shown(SceneJson(*d));
+        return Shown(nlohmann::json(*d));
     }
     if (const auto* s = std::get_if<std::string>(&value)) {
         return ShownText(*s);

@@ -6,6 +6,7 @@
 #include "host/facade/scene_facade.h"
 #include "host/facade/triangle_facades.h"
 
+#include "common/io/quoted.h"
 #include "common/object/hq_channel_interfaces.h"
 #include "common/object/hq_interface_ids.h"
 
@@ -44,6 +45,24 @@ hqresult ResolveChannel(SceneFacade& scene, void* item, std::uint32_t channel, i
     }
     decl = &channels[channel];
     return ResultOk;
+}
+
+// The object of an object channel, as the reader and the writer both hand it out, with the
+// item and channel in caller's call record.
+hqresult HandOutChannelObject(HostObject& caller, SceneFacade& scene, void* item,
+                              std::uint32_t channel, void** object) {
+    if (!object) {
+        return ResultFailed;
+    }
+    *object = nullptr;
+    int index = Scene::kNone;
+    const ChannelDecl* decl = nullptr;
+    hqresult code = ResolveChannel(scene, item, channel, index, decl);
+    if (HqFailed(code)) {
+        return code;
+    }
+    caller.Detail(scene.Model().At(index).Ident() + "." + decl->name);
+    return ChannelObject(scene, index, channel, object);
 }
 
 std::string ShowDouble(double value) {
@@ -99,22 +118,22 @@ hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind 
     return ResultOk;
 }
 
-hqresult ChannelReadFacade::Integer(void* item, std::uint32_t channel, std::int32_t* value) {
+template <class T>
+hqresult ChannelReadFacade::ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value) {
     ChannelValue read;
-    hqresult code = Read(item, channel, ChannelKind::Integer, read);
+    hqresult code = Read(item, channel, kind, read);
     if (HqSucceeded(code) && value) {
-        *value = std::get<std::int32_t>(read);
+        *value = std::get<T>(read);
     }
     return code;
 }
 
+hqresult ChannelReadFacade::Integer(void* item, std::uint32_t channel, std::int32_t* value) {
+    return ReadAs(item, channel, ChannelKind::Integer, value);
+}
+
 hqresult ChannelReadFacade::Double(void* item, std::uint32_t channel, double* value) {
-    ChannelValue read;
-    hqresult code = Read(item, channel, ChannelKind::Float, read);
-    if (HqSucceeded(code) && value) {
-        *value = std::get<double>(read);
-    }
-    return code;
+    return ReadAs(item, channel, ChannelKind::Float, value);
 }
 
 hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char** value) {
@@ -128,18 +147,7 @@ hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char
 }
 
 hqresult ChannelReadFacade::Object(void* item, std::uint32_t channel, void** object) {
-    if (!object) {
-        return ResultFailed;
-    }
-    *object = nullptr;
-    int index = Scene::kNone;
-    const ChannelDecl* decl = nullptr;
-    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code)) {
-        return code;
-    }
-    Detail(scene_.Model().At(index).Ident() + "." + decl->name);
-    return ChannelObject(scene_, index, channel, object);
+    return HandOutChannelObject(*this, scene_, item, channel, object);
 }
 
 ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time)
@@ -177,22 +185,11 @@ hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const cha
     if (!value) {
         return ResultFailed;
     }
-    return Write(item, channel, std::string(value), "\"" + std::string(value) + "\"");
+    return Write(item, channel, std::string(value), Quoted(std::string(value)));
 }
 
 hqresult ChannelWriteFacade::ValueObject(void* item, std::uint32_t channel, void** object) {
-    if (!object) {
-        return ResultFailed;
-    }
-    *object = nullptr;
-    int index = Scene::kNone;
-    const ChannelDecl* decl = nullptr;
-    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code)) {
-        return code;
-    }
-    Detail(scene_.Model().At(index).Ident() + "." + decl->name);
-    return ChannelObject(scene_, index, channel, object);
+    return HandOutChannelObject(*this, scene_, item, channel, object);
 }
 
 } // namespace hqhost

@@ -21,10 +21,10 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value);
-    hqresult Double(void* item, std::uint32_t channel, double* value);
-    hqresult String(void* item, std::uint32_t channel, const char** value);
-    hqresult Object(void* item, std::uint32_t channel, void** object);
+    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value);
+    [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double* value);
+    [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char** value);
+    [[nodiscard]] hqresult Object(void* item, std::uint32_t channel, void** object);
 
     SceneFacade& SceneOf() const { return scene_; }
     int Action() const { return action_; }
@@ -33,7 +33,11 @@ public:
     double Time() const { return time_; }
 
 private:
-    hqresult Read(void* item, std::uint32_t channel, ChannelKind kind, ChannelValue& value);
+    [[nodiscard]] hqresult Read(void* item, std::uint32_t channel, ChannelKind kind,
+                                ChannelValue& value);
+    // Read, and the value as a T into value when there is one to give.
+    template <class T>
+    [[nodiscard]] hqresult ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value);
 
     FaceRecord face_;
     SceneFacade& scene_;
@@ -50,17 +54,18 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Integer(void* item, std::uint32_t channel, std::int32_t value);
-    hqresult Double(void* item, std::uint32_t channel, double value);
-    hqresult String(void* item, std::uint32_t channel, const char* value);
-    hqresult ValueObject(void* item, std::uint32_t channel, void** object);
+    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t value);
+    [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double value);
+    [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char* value);
+    [[nodiscard]] hqresult ValueObject(void* item, std::uint32_t channel, void** object);
 
     int Action() const { return action_; }
     // The time the writer was made for; every time writes the same, unanimated value.
     double Time() const { return time_; }
 
 private:
-    hqresult Write(void* item, std::uint32_t channel, ChannelValue value, const std::string& shown);
+    [[nodiscard]] hqresult Write(void* item, std::uint32_t channel, ChannelValue value,
+                                 const std::string& shown);
 
     FaceRecord face_;
     SceneFacade& scene_;
@@ -69,6 +74,7 @@ private:
 };
 
 // The object of an object channel ("mesh" or "surf") of item, handed out with one reference.
-hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel, void** object);
+[[nodiscard]] hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel,
+                                     void** object);
 
 } // namespace hqhost

@@ -21,7 +21,7 @@ public:
     explicit ContextFacade(HostCore& core);
 
     FaceRecord* FindFace(const HqGuid& iid) override;
-    hqresult Query(const HqGuid& iid, void** out) override;
+    [[nodiscard]] hqresult Query(const HqGuid& iid, void** out) override;
 
     IdentifierServiceFacade& Identifiers();
     ThreadServiceFacade& Threads();

@@ -25,16 +25,17 @@ inline bool EnterQuickly(HostObject& object) {
 }
 
 // Runs one facade operation: the entry checks of HostObject::Enter, then the body. Memory that
-// runs out inside the stand-in is answered as ResultOutOfMemory; nothing else is caught, so a
-// fault of the stand-in itself is not disguised as a host answer.
+// runs out inside the stand-in, in the entry checks (which record the call) as in the body, is
+// answered as ResultOutOfMemory, the host's answer, instead of unwinding into the plug-in;
+// nothing else is caught, so a fault of the stand-in itself is not disguised as a host answer.
 template <class Object, class Body>
-hqresult Dispatch(void* self, const char* operation, Body&& body) {
+[[nodiscard]] hqresult Dispatch(void* self, const char* operation, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
-    hqresult code = 0;
-    if (!EnterQuickly(object) && !object.Enter(operation, code)) {
-        return code;
-    }
     try {
+        hqresult code = 0;
+        if (!EnterQuickly(object) && !object.Enter(operation, code)) {
+            return code;
+        }
         return body(object);
     } catch (const std::bad_alloc&) {
         return ResultOutOfMemory;

@@ -29,7 +29,7 @@ public:
     unsigned Calls(std::string_view operation) const;
 
     // The code to answer for a call of operation now, 0 when it runs normally.
-    hqresult Check(const char* operation);
+    [[nodiscard]] hqresult Check(const char* operation);
     bool Active() const { return active_.load(std::memory_order_acquire); }
 
 private:

@@ -96,7 +96,12 @@ hqresult SceneGraphFacade::DeleteLink(void* from, void* to) {
     return scene_.Model().DeleteLink(graph_, source, target) ? ResultOk : ResultNotFound;
 }
 
-hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
+std::vector<int> SceneGraphFacade::Linked(int item, LinkDirection direction) const {
+    return direction == LinkDirection::Forward ? scene_.Model().At(item).Links(graph_)
+                                               : scene_.Model().ReverseLinks(graph_, item);
+}
+
+hqresult SceneGraphFacade::LinkCount(void* item, LinkDirection direction, std::uint32_t* count) {
     if (!count) {
         return ResultFailed;
     }
@@ -104,54 +109,42 @@ hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
     if (index == Scene::kNone) {
         return ResultNoInterface;
     }
-    *count = std::uint32_t(scene_.Model().At(index).Links(graph_).size());
+    *count = std::uint32_t(Linked(index, direction).size());
     return ResultOk;
+}
+
+hqresult SceneGraphFacade::LinkByIndex(void* item, LinkDirection direction, std::uint32_t index,
+                                       void** linked) {
+    if (!linked) {
+        return ResultFailed;
+    }
+    *linked = nullptr;
+    int from = scene_.ItemIndex(item);
+    if (from == Scene::kNone) {
+        return ResultNoInterface;
+    }
+    const std::vector<int> items = Linked(from, direction);
+    if (index >= items.size()) {
+        return ResultOutOfBounds;
+    }
+    *linked = Core().HandOut(scene_.Item(items[index]));
+    return ResultOk;
+}
+
+hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
+    return LinkCount(item, LinkDirection::Forward, count);
 }
 
 hqresult SceneGraphFacade::ForwardByIndex(void* item, std::uint32_t index, void** target) {
-    if (!target) {
-        return ResultFailed;
-    }
-    *target = nullptr;
-    int source = scene_.ItemIndex(item);
-    if (source == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    const auto& links = scene_.Model().At(source).Links(graph_);
-    if (index >= links.size()) {
-        return ResultOutOfBounds;
-    }
-    *target = Core().HandOut(scene_.Item(links[index]));
-    return ResultOk;
+    return LinkByIndex(item, LinkDirection::Forward, index, target);
 }
 
 hqresult SceneGraphFacade::ReverseCount(void* item, std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    *count = std::uint32_t(scene_.Model().ReverseLinks(graph_, index).size());
-    return ResultOk;
+    return LinkCount(item, LinkDirection::Reverse, count);
 }
 
 hqresult SceneGraphFacade::ReverseByIndex(void* item, std::uint32_t index, void** source) {
-    if (!source) {
-        return ResultFailed;
-    }
-    *source = nullptr;
-    int target = scene_.ItemIndex(item);
-    if (target == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    std::vector<int> sources = scene_.Model().ReverseLinks(graph_, target);
-    if (index >= sources.size()) {
-        return ResultOutOfBounds;
-    }
-    *source = Core().HandOut(scene_.Item(sources[index]));
-    return ResultOk;
+    return LinkByIndex(item, LinkDirection::Reverse, index, source);
 }
 
 hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,

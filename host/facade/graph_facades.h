@@ -18,21 +18,29 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Name(const char** name);
-    hqresult AddLink(void* from, void* to);
-    hqresult DeleteLink(void* from, void* to);
-    hqresult ForwardCount(void* item, std::uint32_t* count);
-    hqresult ForwardByIndex(void* item, std::uint32_t index, void** target);
-    hqresult ReverseCount(void* item, std::uint32_t* count);
-    hqresult ReverseByIndex(void* item, std::uint32_t index, void** source);
+    [[nodiscard]] hqresult Name(const char** name);
+    [[nodiscard]] hqresult AddLink(void* from, void* to);
+    [[nodiscard]] hqresult DeleteLink(void* from, void* to);
+    [[nodiscard]] hqresult ForwardCount(void* item, std::uint32_t* count);
+    [[nodiscard]] hqresult ForwardByIndex(void* item, std::uint32_t index, void** target);
+    [[nodiscard]] hqresult ReverseCount(void* item, std::uint32_t* count);
+    [[nodiscard]] hqresult ReverseByIndex(void* item, std::uint32_t index, void** source);
 
-    hqresult AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
-                            std::uint32_t toChannel);
-    hqresult ChannelForwardCount(void* item, std::uint32_t channel, std::uint32_t* count);
-    hqresult ChannelForwardByIndex(void* item, std::uint32_t channel, std::uint32_t index,
-                                   void** toItem, std::uint32_t* toChannel);
+    [[nodiscard]] hqresult AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
+                                          std::uint32_t toChannel);
+    [[nodiscard]] hqresult ChannelForwardCount(void* item, std::uint32_t channel,
+                                               std::uint32_t* count);
+    [[nodiscard]] hqresult ChannelForwardByIndex(void* item, std::uint32_t channel,
+                                                 std::uint32_t index, void** toItem,
+                                                 std::uint32_t* toChannel);
 
 private:
+    // Forward links go from an item to those it links to; reverse ones to the items linking to it.
+    enum class LinkDirection { Forward, Reverse };
+    std::vector<int> Linked(int item, LinkDirection direction) const;
+    [[nodiscard]] hqresult LinkCount(void* item, LinkDirection direction, std::uint32_t* count);
+    [[nodiscard]] hqresult LinkByIndex(void* item, LinkDirection direction, std::uint32_t index,
+                                       void** linked);
     std::vector<const ChannelLink*> ChannelLinksFrom(int item, std::uint32_t channel) const;
 
     FaceRecord sceneGraphFace_;
@@ -49,9 +57,9 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Count(std::uint32_t* count);
-    hqresult ByIndex(std::uint32_t index, void** item);
-    hqresult Contains(void* item);
+    [[nodiscard]] hqresult Count(std::uint32_t* count);
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item);
+    [[nodiscard]] hqresult Contains(void* item);
 
 private:
     FaceRecord face_;
@@ -66,8 +74,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Scene(void** scene);
-    hqresult Items(void** collection);
+    [[nodiscard]] hqresult Scene(void** scene);
+    [[nodiscard]] hqresult Items(void** collection);
 
 private:
     FaceRecord face_;

@@ -52,7 +52,7 @@ public:
     // Hands out the object's first face.
     void* HandOut(HostObject& object);
     // Hands out the face for iid, or answers ResultNoInterface with *out null.
-    hqresult HandOut(HostObject& object, const HqGuid& iid, void** out);
+    [[nodiscard]] hqresult HandOut(HostObject& object, const HqGuid& iid, void** out);
 
     // The object behind a pointer the plug-in passed, null when it is none of ours; the typed
     // form also answers null when the object is of another kind.

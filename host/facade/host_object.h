@@ -44,12 +44,12 @@ public:
 
     // QueryInterface: by default the face from FindFace with one new reference; ResultNoInterface
     // with *out null when there is none. The context overrides it to answer services.
-    virtual hqresult Query(const HqGuid& iid, void** out);
+    [[nodiscard]] virtual hqresult Query(const HqGuid& iid, void** out);
 
     // Called at the start of every facade operation: refuses calls on a dead object, records the
     // call when recording is on, and answers an injected fault (unless the operation cannot
     // answer one). False with code set when the operation must not run.
-    bool Enter(const char* operation, hqresult& code, bool faultable = true);
+    [[nodiscard]] bool Enter(const char* operation, hqresult& code, bool faultable = true);
 
     // Adds to the description of the last recorded call ("Scene.CreateItem(mesh)").
     void Detail(const std::string& text);

@@ -12,8 +12,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult IdentifierFromText(const char* text, const HqGuid** id);
-    hqresult HostIdentifier(const HqGuid* id, const HqGuid** hostId);
+    [[nodiscard]] hqresult IdentifierFromText(const char* text, const HqGuid** id);
+    [[nodiscard]] hqresult HostIdentifier(const HqGuid* id, const HqGuid** hostId);
 
 private:
     FaceRecord face_;

@@ -19,32 +19,32 @@ public:
     FaceRecord* FindFace(const HqGuid& iid) override;
 
     // IHqItem
-    hqresult Type(std::uint32_t* type);
-    hqresult TestType(std::uint32_t type);
-    hqresult Ident(const char** ident);
-    hqresult Name(const char** name);
-    hqresult SetName(const char* name);
-    hqresult Scene(void** scene);
-    hqresult Parent(void** parent);
-    hqresult SetParent(void* parent, std::uint32_t position);
-    hqresult ChildCount(std::uint32_t* count);
-    hqresult ChildByIndex(std::uint32_t index, void** child);
-    hqresult ChannelLookup(const char* name, std::uint32_t* index);
-    hqresult ChannelCount(std::uint32_t* count);
-    hqresult ChannelName(std::uint32_t index, const char** name);
+    [[nodiscard]] hqresult Type(std::uint32_t* type);
+    [[nodiscard]] hqresult TestType(std::uint32_t type);
+    [[nodiscard]] hqresult Ident(const char** ident);
+    [[nodiscard]] hqresult Name(const char** name);
+    [[nodiscard]] hqresult SetName(const char* name);
+    [[nodiscard]] hqresult Scene(void** scene);
+    [[nodiscard]] hqresult Parent(void** parent);
+    [[nodiscard]] hqresult SetParent(void* parent, std::uint32_t position);
+    [[nodiscard]] hqresult ChildCount(std::uint32_t* count);
+    [[nodiscard]] hqresult ChildByIndex(std::uint32_t index, void** child);
+    [[nodiscard]] hqresult ChannelLookup(const char* name, std::uint32_t* index);
+    [[nodiscard]] hqresult ChannelCount(std::uint32_t* count);
+    [[nodiscard]] hqresult ChannelName(std::uint32_t index, const char** name);
 
     // IHqStringTag
-    hqresult TagGet(std::uint32_t code, const char** text);
-    hqresult TagSet(std::uint32_t code, const char* text);
-    hqresult TagCount(std::uint32_t* count);
-    hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text);
+    [[nodiscard]] hqresult TagGet(std::uint32_t code, const char** text);
+    [[nodiscard]] hqresult TagSet(std::uint32_t code, const char* text);
+    [[nodiscard]] hqresult TagCount(std::uint32_t* count);
+    [[nodiscard]] hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text);
 
     // IHqLocator
-    hqresult WorldTransform(void* channelReader, double* matrix, double* position);
+    [[nodiscard]] hqresult WorldTransform(void* channelReader, double* matrix, double* position);
 
     // IHqTexture
-    hqresult SetEffect(const char* effect);
-    hqresult SetImage(void* clip);
+    [[nodiscard]] hqresult SetEffect(const char* effect);
+    [[nodiscard]] hqresult SetImage(void* clip);
 
     SceneFacade& SceneOf() const { return scene_; }
     int Index() const { return item_; }

@@ -26,9 +26,9 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult SetClass(const HqGuid* iid);
-    hqresult SetFlags(std::uint32_t flags);
-    hqresult SetRootType(const char* typeName);
+    [[nodiscard]] hqresult SetClass(const HqGuid* iid);
+    [[nodiscard]] hqresult SetFlags(std::uint32_t flags);
+    [[nodiscard]] hqresult SetRootType(const char* typeName);
 
     LoaderDeclaration declaration;
 

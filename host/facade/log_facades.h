@@ -14,8 +14,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult SubsystemLog(const char* subsystem, void** log);
-    hqresult CreateEntry(std::int32_t type, const char* text, void** entry);
+    [[nodiscard]] hqresult SubsystemLog(const char* subsystem, void** log);
+    [[nodiscard]] hqresult CreateEntry(std::int32_t type, const char* text, void** entry);
 
 private:
     FaceRecord face_;
@@ -28,7 +28,7 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult AddEntry(void* entry);
+    [[nodiscard]] hqresult AddEntry(void* entry);
 
 private:
     FaceRecord face_;
@@ -42,7 +42,7 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult AddChild(void* entry);
+    [[nodiscard]] hqresult AddChild(void* entry);
     std::size_t Entry() const { return entry_; }
 
 private:

@@ -25,15 +25,15 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult PointCount(std::uint32_t* count);
-    hqresult EdgeCount(std::uint32_t* count);
-    hqresult PolygonCount(std::uint32_t* count);
-    hqresult MapCount(std::uint32_t* count);
-    hqresult PointAccessor(void** accessor);
-    hqresult EdgeAccessor(void** accessor);
-    hqresult PolygonAccessor(void** accessor);
-    hqresult MapAccessor(void** accessor);
-    hqresult FilterMesh(void** mesh);
+    [[nodiscard]] hqresult PointCount(std::uint32_t* count);
+    [[nodiscard]] hqresult EdgeCount(std::uint32_t* count);
+    [[nodiscard]] hqresult PolygonCount(std::uint32_t* count);
+    [[nodiscard]] hqresult MapCount(std::uint32_t* count);
+    [[nodiscard]] hqresult PointAccessor(void** accessor);
+    [[nodiscard]] hqresult EdgeAccessor(void** accessor);
+    [[nodiscard]] hqresult PolygonAccessor(void** accessor);
+    [[nodiscard]] hqresult MapAccessor(void** accessor);
+    [[nodiscard]] hqresult FilterMesh(void** mesh);
 
 private:
     FaceRecord face_;
@@ -52,7 +52,7 @@ protected:
     // Calls the visitor once per element 0..count-1 after makeCurrent(element); stops at the
     // first visit that fails. The visitor is queried for IHqVisitor first.
     template <class MakeCurrent>
-    hqresult Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent);
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent);
 
     Mesh& mesh_;
     std::size_t current_ = Mesh::kNone;
@@ -66,7 +66,7 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Select(HqPointId point) {
+    [[nodiscard]] hqresult Select(HqPointId point) {
         std::size_t index;
         if (!mesh_.PointIndex(point, index)) {
             return ResultNotFound;
@@ -74,9 +74,9 @@ public:
         current_ = index;
         return ResultOk;
     }
-    hqresult Id(HqPointId* point);
-    hqresult Index(std::uint32_t* index);
-    hqresult Position(double* position) {
+    [[nodiscard]] hqresult Id(HqPointId* point);
+    [[nodiscard]] hqresult Index(std::uint32_t* index);
+    [[nodiscard]] hqresult Position(double* position) {
         if (!position) {
             return ResultFailed;
         }
@@ -86,8 +86,8 @@ public:
         std::memcpy(position, mesh_.Position(current_), 3 * sizeof(double));
         return ResultOk;
     }
-    hqresult SetPosition(const double* position);
-    hqresult New(const double* position, HqPointId* point) {
+    [[nodiscard]] hqresult SetPosition(const double* position);
+    [[nodiscard]] hqresult New(const double* position, HqPointId* point) {
         if (!position) {
             return ResultFailed;
         }
@@ -100,7 +100,7 @@ public:
         }
         return ResultOk;
     }
-    hqresult MapValue(HqMapId map, float* value) {
+    [[nodiscard]] hqresult MapValue(HqMapId map, float* value) {
         std::size_t index;
         if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
             return ResultNotFound;
@@ -115,7 +115,7 @@ public:
         }
         return ResultOk;
     }
-    hqresult SetMapValue(HqMapId map, const float* value) {
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
         std::size_t index;
         if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
             return ResultNotFound;
@@ -126,7 +126,7 @@ public:
         mesh_.Map(index).SetPointValue(current_, value);
         return ResultOk;
     }
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
 private:
     FaceRecord face_;
@@ -139,13 +139,13 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Select(HqEdgeId edge);
-    hqresult SelectEndpoints(HqPointId a, HqPointId b);
-    hqresult Id(HqEdgeId* edge);
-    hqresult Endpoints(HqPointId* a, HqPointId* b);
-    hqresult MapValue(HqMapId map, float* value);
-    hqresult SetMapValue(HqMapId map, const float* value);
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
+    [[nodiscard]] hqresult Select(HqEdgeId edge);
+    [[nodiscard]] hqresult SelectEndpoints(HqPointId a, HqPointId b);
+    [[nodiscard]] hqresult Id(HqEdgeId* edge);
+    [[nodiscard]] hqresult Endpoints(HqPointId* a, HqPointId* b);
+    [[nodiscard]] hqresult MapValue(HqMapId map, float* value);
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value);
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
 private:
     FaceRecord face_;
@@ -158,7 +158,7 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Select(HqPolygonId polygon) {
+    [[nodiscard]] hqresult Select(HqPolygonId polygon) {
         std::size_t index;
         if (!mesh_.PolygonIndex(polygon, index)) {
             return ResultNotFound;
@@ -166,9 +166,9 @@ public:
         current_ = index;
         return ResultOk;
     }
-    hqresult Id(HqPolygonId* polygon);
-    hqresult Type(std::uint32_t* type);
-    hqresult VertexCount(std::uint32_t* count) {
+    [[nodiscard]] hqresult Id(HqPolygonId* polygon);
+    [[nodiscard]] hqresult Type(std::uint32_t* type);
+    [[nodiscard]] hqresult VertexCount(std::uint32_t* count) {
         if (!count) {
             return ResultFailed;
         }
@@ -178,7 +178,7 @@ public:
         *count = std::uint32_t(mesh_.PolygonSize(current_));
         return ResultOk;
     }
-    hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
+    [[nodiscard]] hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
         if (!point) {
             return ResultFailed;
         }
@@ -192,9 +192,9 @@ public:
         *point = mesh_.PointId(mesh_.PolygonPoints(current_)[index]);
         return ResultOk;
     }
-    hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
-                 std::int32_t flag, HqPolygonId* polygon);
-    hqresult MapValue(HqMapId map, HqPointId point, float* value) {
+    [[nodiscard]] hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
+                               std::int32_t flag, HqPolygonId* polygon);
+    [[nodiscard]] hqresult MapValue(HqMapId map, HqPointId point, float* value) {
         std::size_t mapIndex, pointIndex;
         if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
             current_ == Mesh::kNone) {
@@ -205,16 +205,16 @@ public:
         }
         return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, value));
     }
-    hqresult SetMapValue(HqMapId map, HqPointId point, const float* value);
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, HqPointId point, const float* value);
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
-    hqresult TagGet(std::uint32_t code, const char** text);
-    hqresult TagSet(std::uint32_t code, const char* text);
-    hqresult TagCount(std::uint32_t* count);
-    hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text);
+    [[nodiscard]] hqresult TagGet(std::uint32_t code, const char** text);
+    [[nodiscard]] hqresult TagSet(std::uint32_t code, const char* text);
+    [[nodiscard]] hqresult TagCount(std::uint32_t* count);
+    [[nodiscard]] hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text);
 
 private:
-    static hqresult Answer(CornerValueSource source) {
+    [[nodiscard]] static hqresult Answer(CornerValueSource source) {
         switch (source) {
         case CornerValueSource::Polygon:
         case CornerValueSource::Point:
@@ -226,7 +226,7 @@ private:
         }
         return ResultNotFound;
     }
-    hqresult MapValueInto(std::size_t mapIndex, std::size_t pointIndex);
+    [[nodiscard]] hqresult MapValueInto(std::size_t mapIndex, std::size_t pointIndex);
 
     FaceRecord face_;
     FaceRecord tagFace_;
@@ -240,15 +240,15 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Select(HqMapId map);
-    hqresult SelectByName(std::uint32_t type, const char* name);
-    hqresult FilterByType(std::uint32_t type);
-    hqresult Id(HqMapId* map);
-    hqresult Type(std::uint32_t* type);
-    hqresult Name(const char** name);
-    hqresult Dimension(std::uint32_t* dimension);
-    hqresult New(std::uint32_t type, const char* name, HqMapId* map);
-    hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
+    [[nodiscard]] hqresult Select(HqMapId map);
+    [[nodiscard]] hqresult SelectByName(std::uint32_t type, const char* name);
+    [[nodiscard]] hqresult FilterByType(std::uint32_t type);
+    [[nodiscard]] hqresult Id(HqMapId* map);
+    [[nodiscard]] hqresult Type(std::uint32_t* type);
+    [[nodiscard]] hqresult Name(const char** name);
+    [[nodiscard]] hqresult Dimension(std::uint32_t* dimension);
+    [[nodiscard]] hqresult New(std::uint32_t type, const char* name, HqMapId* map);
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
 private:
     FaceRecord face_;

@@ -15,8 +15,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult CreateMessage(void** message);
-    hqresult MessageText(void* message, char* buffer, std::uint32_t size);
+    [[nodiscard]] hqresult CreateMessage(void** message);
+    [[nodiscard]] hqresult MessageText(void* message, char* buffer, std::uint32_t size);
 
 private:
     FaceRecord face_;
@@ -29,11 +29,11 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult SetCode(hqresult code);
-    hqresult SetMessage(const char* table, const char* name, std::uint32_t number);
+    [[nodiscard]] hqresult SetCode(hqresult code);
+    [[nodiscard]] hqresult SetMessage(const char* table, const char* name, std::uint32_t number);
 
     // The text the message stands for, false when it names none.
-    bool Text(std::string& text) const;
+    [[nodiscard]] bool Text(std::string& text) const;
 
     bool hasCode = false;
     hqresult code = 0;

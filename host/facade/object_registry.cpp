@@ -1,5 +1,7 @@
 #include "host/facade/object_registry.h"
 
+#include "common/io/counted.h"
+
 namespace hqhost {
 
 ObjectRegistry::~ObjectRegistry() = default;
@@ -41,8 +43,8 @@ std::vector<std::string> ObjectRegistry::Leaks() const {
     for (const auto& object : objects_) {
         std::int64_t extra = object->refCount.load() - object->hostRefs.load();
         if (extra > 0) {
-            leaks.push_back(object->Label() + ": " + std::to_string(extra) +
-                            (extra == 1 ? " reference" : " references") +
+            leaks.push_back(object->Label() + ": " +
+                            Counted(std::uint64_t(extra), "reference", "references") +
                             " still held by the plug-in");
         }
     }

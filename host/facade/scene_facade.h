@@ -3,6 +3,7 @@
 #include "host/facade/host_object.h"
 #include "host/model/scene.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -19,18 +20,21 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult ItemCount(std::uint32_t type, std::uint32_t* count);
-    hqresult ItemByIndex(std::uint32_t type, std::uint32_t index, void** item);
-    hqresult ItemOfType(std::uint32_t type, void** item);
-    hqresult CreateItem(std::uint32_t type, void** item);
-    hqresult ItemByIdent(const char* ident, void** item);
-    hqresult ChannelReader(const char* action, double time, void** reader);
-    hqresult ChannelWriter(const char* action, double time, void** writer);
-    hqresult GraphByName(const char* name, void** graph);
+    [[nodiscard]] hqresult ItemCount(std::uint32_t type, std::uint32_t* count);
+    [[nodiscard]] hqresult ItemByIndex(std::uint32_t type, std::uint32_t index, void** item);
+    [[nodiscard]] hqresult ItemOfType(std::uint32_t type, void** item);
+    [[nodiscard]] hqresult CreateItem(std::uint32_t type, void** item);
+    [[nodiscard]] hqresult ItemByIdent(const char* ident, void** item);
+    [[nodiscard]] hqresult ChannelReader(const char* action, double time, void** reader);
+    [[nodiscard]] hqresult ChannelWriter(const char* action, double time, void** writer);
+    [[nodiscard]] hqresult GraphByName(const char* name, void** graph);
 
     Scene& Model() { return scene_; }
     // The facade of an item of this scene (made on first use).
     ItemFacade& Item(int item);
+    // Lets go of the facades of the items from index count on, once the scene no longer holds
+    // them: the items that take those indexes later get facades of their own.
+    void ForgetItemsFrom(std::size_t count);
     // The item index behind a pointer the plug-in passed, when it is an item of this scene;
     // Scene::kNone otherwise.
     int ItemIndex(const void* pointer) const;

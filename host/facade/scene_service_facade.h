@@ -13,12 +13,13 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult LookupType(const char* name, std::uint32_t* type);
-    hqresult TypeName(std::uint32_t type, const char** name);
+    [[nodiscard]] hqresult LookupType(const char* name, std::uint32_t* type);
+    [[nodiscard]] hqresult TypeName(std::uint32_t type, const char** name);
     // A file that cannot be opened for reading gives ResultNotFound; the switch
     // imageClipFailure makes every request answer its code.
-    hqresult ImageClip(void* scene, const char* fileName, std::int32_t flags, void** clip);
-    hqresult InstanceSource(void* instance, void** source);
+    [[nodiscard]] hqresult ImageClip(void* scene, const char* fileName, std::int32_t flags,
+                                     void** clip);
+    [[nodiscard]] hqresult InstanceSource(void* instance, void** source);
 
 private:
     FaceRecord face_;

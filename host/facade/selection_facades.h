@@ -31,10 +31,10 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult LookupType(const char* name, std::uint32_t* type);
-    hqresult Count(std::uint32_t type, std::uint32_t* count);
-    hqresult ByIndex(std::uint32_t type, std::uint32_t index, void** packet);
-    hqresult Translation(std::uint32_t type, void** translation);
+    [[nodiscard]] hqresult LookupType(const char* name, std::uint32_t* type);
+    [[nodiscard]] hqresult Count(std::uint32_t type, std::uint32_t* count);
+    [[nodiscard]] hqresult ByIndex(std::uint32_t type, std::uint32_t index, void** packet);
+    [[nodiscard]] hqresult Translation(std::uint32_t type, void** translation);
 
     // The packet behind a pointer, null when it is none of this service's.
     const SelectionPacket* Packet(const void* pointer);
@@ -53,7 +53,7 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Item(void* packet, void** item);
+    [[nodiscard]] hqresult Item(void* packet, void** item);
 
 private:
     FaceRecord face_;
@@ -67,8 +67,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult MapType(void* packet, std::uint32_t* type);
-    hqresult MapName(void* packet, const char** name);
+    [[nodiscard]] hqresult MapType(void* packet, std::uint32_t* type);
+    [[nodiscard]] hqresult MapName(void* packet, const char** name);
 
 private:
     FaceRecord face_;

@@ -16,10 +16,10 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult CreateLock(void** lock);
+    [[nodiscard]] hqresult CreateLock(void** lock);
     std::int32_t IncrementCount(std::int32_t* count);
     std::int32_t DecrementCount(std::int32_t* count);
-    hqresult Test();
+    [[nodiscard]] hqresult Test();
 
 private:
     FaceRecord face_;

@@ -16,8 +16,8 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult Count(std::uint32_t* count);
-    hqresult ByIndex(std::uint32_t index, void** surface);
+    [[nodiscard]] hqresult Count(std::uint32_t* count);
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** surface);
 
 private:
     FaceRecord face_;
@@ -32,12 +32,13 @@ public:
 
     FaceRecord* FindFace(const HqGuid& iid) override;
 
-    hqresult PointCount(std::uint32_t* count);
-    hqresult TriangleCount(std::uint32_t* count);
-    hqresult Triangle(std::uint32_t index, std::uint32_t* corners);
-    hqresult FeatureCount(std::uint32_t* count);
-    hqresult FeatureByIndex(std::uint32_t index, std::uint32_t* type, const char** name,
-                            std::uint32_t* dimension, const float** values);
+    [[nodiscard]] hqresult PointCount(std::uint32_t* count);
+    [[nodiscard]] hqresult TriangleCount(std::uint32_t* count);
+    [[nodiscard]] hqresult Triangle(std::uint32_t index, std::uint32_t* corners);
+    [[nodiscard]] hqresult FeatureCount(std::uint32_t* count);
+    [[nodiscard]] hqresult FeatureByIndex(std::uint32_t index, std::uint32_t* type,
+                                          const char** name, std::uint32_t* dimension,
+                                          const float** values);
 
 private:
     const TriangleSurface& Surface() const;

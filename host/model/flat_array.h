@@ -111,6 +111,17 @@ public:
         size_ = size;
     }
     void clear() { size_ = 0; }
+    // Room for capacity elements without a move, where memory allows: a hint that leaves the
+    // array as it was when the room cannot be had. Room never written takes no page.
+    void TryReserve(std::size_t capacity) {
+        if (capacity <= capacity_ || capacity > std::size_t(-1) / sizeof(T)) {
+            return;
+        }
+        if (void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T))) {
+            data_ = static_cast<T*>(grown);
+            capacity_ = capacity;
+        }
+    }
 
 private:
     // Doubling keeps a long run of appends linear; throws std::bad_alloc as a vector would.

@@ -40,8 +40,24 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
             return kNone;
         }
     }
+    const std::size_t polygons = PolygonCount();
+    if (polygons == 0) {
+        // The polygons of a mesh come after its points and are about as many (a closed quad mesh
+        // has one a point), so the corners get room for four a point at once: a quad mesh fills
+        // it without a move, which in a heap of freed blocks would leave the smaller copies
+        // behind (12 MB at a million quads), and room never written takes no memory.
+        corners_.TryReserve(4 * PointCount());
+        uniformSize_ = count;
+    } else if (starts_.empty() && count != uniformSize_) {
+        starts_.resize(polygons + 1);
+        for (std::size_t p = 0; p <= polygons; ++p) {
+            starts_[p] = p * uniformSize_;
+        }
+    }
     corners_.append(points, count);
-    starts_.push_back(corners_.size());
+    if (!starts_.empty()) {
+        starts_.push_back(corners_.size());
+    }
     types_.push_back(type);
     flags_.push_back(flag ? 1 : 0);
     edgesValid_ = false;
@@ -54,7 +70,7 @@ Mesh::TagColumn& Mesh::TagColumnOf(std::uint32_t code) {
             return column;
         }
     }
-    tagColumns_.push_back({code, FlatArray<std::uint32_t>()});
+    tagColumns_.push_back({code, UniformColumn<std::uint32_t>()});
     return tagColumns_.back();
 }
 
@@ -64,9 +80,9 @@ void Mesh::StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIn
         return;
     }
     if (column.text.size() <= polygon) {
-        column.text.resize(std::max(polygon + 1, PolygonCount()));
+        column.text.resize(std::max(polygon + 1, PolygonCount()), 0);
     }
-    column.text[polygon] = textIndex + 1;
+    column.text.set(polygon, textIndex + 1);
 }
 
 void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, const char* text) {
@@ -111,7 +127,7 @@ bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
         if (column.code != code || polygon >= column.text.size() || column.text[polygon] == 0) {
             continue;
         }
-        column.text[polygon] = 0;
+        column.text.set(polygon, 0);
         return true;
     }
     return false;
@@ -147,7 +163,7 @@ void Mesh::DeriveEdges() const {
     edges_.clear();
     edges_.reserve(corners_.size());
     for (std::size_t p = 0; p < types_.size(); ++p) {
-        std::size_t first = starts_[p], end = starts_[p + 1], n = end - first;
+        std::size_t first = Start(p), end = Start(p + 1), n = end - first;
         if (n < 2) {
             continue;
         }

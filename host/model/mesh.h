@@ -2,6 +2,7 @@
 
 #include "host/model/element_id.h"
 #include "host/model/flat_array.h"
+#include "host/model/uniform_column.h"
 #include "host/model/vertex_map.h"
 
 #include <cstddef>
@@ -55,10 +56,10 @@ public:
     std::uint32_t PolygonType(std::size_t polygon) const { return types_[polygon]; }
     bool PolygonFlag(std::size_t polygon) const { return flags_[polygon] != 0; }
     std::size_t PolygonSize(std::size_t polygon) const {
-        return starts_[polygon + 1] - starts_[polygon];
+        return Start(polygon + 1) - Start(polygon);
     }
     const std::uint32_t* PolygonPoints(std::size_t polygon) const {
-        return corners_.data() + starts_[polygon];
+        return corners_.data() + Start(polygon);
     }
     std::uintptr_t PolygonId(std::size_t polygon) const {
         return MakeElementId(serial_, ElementKind::Polygon, polygon);
@@ -70,7 +71,8 @@ public:
 
     // The corner number of point in polygon (its first occurrence), kNone when it is not one.
     std::size_t CornerOf(std::size_t polygon, std::size_t point) const {
-        for (std::size_t c = starts_[polygon]; c < starts_[polygon + 1]; ++c) {
+        const std::size_t end = Start(polygon + 1);
+        for (std::size_t c = Start(polygon); c < end; ++c) {
             if (corners_[c] == point) {
                 return c;
             }
@@ -79,7 +81,7 @@ public:
     }
     std::size_t CornerCount() const { return corners_.size(); }
     // The number of the polygon's first corner; its corners follow in vertex order.
-    std::size_t FirstCorner(std::size_t polygon) const { return starts_[polygon]; }
+    std::size_t FirstCorner(std::size_t polygon) const { return Start(polygon); }
 
     // String tags of polygons by four-character code; null when the polygon has none.
     void SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_view text);
@@ -139,19 +141,27 @@ public:
 private:
     struct TagColumn {
         std::uint32_t code;
-        FlatArray<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
+        UniformColumn<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
     };
+
+    // Polygon p has corners Start(p) .. Start(p + 1): p times the one size while every polygon
+    // has the same number of corners (a mesh of quads needs no list of starts), else starts_[p].
+    std::size_t Start(std::size_t polygon) const {
+        return starts_.empty() ? polygon * uniformSize_ : starts_[polygon];
+    }
 
     void DeriveEdges() const;
     TagColumn& TagColumnOf(std::uint32_t code);
     void StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIndex);
 
     std::uint32_t serial_;
-    // Flat arrays that grow in place (flat_array.h).
+    // Flat arrays that grow in place (flat_array.h), and columns that cost nothing while every
+    // polygon has the same value (uniform_column.h).
     FlatArray<double> positions_;
-    FlatArray<std::uint32_t> types_;
-    FlatArray<std::uint8_t> flags_;
-    FlatArray<std::size_t> starts_{0}; // polygon p has corners starts_[p] .. starts_[p+1]
+    UniformColumn<std::uint32_t> types_;
+    UniformColumn<std::uint8_t> flags_;
+    std::size_t uniformSize_ = 0;   // the corners of every polygon while starts_ is empty
+    FlatArray<std::size_t> starts_; // filled once polygons of two sizes are in the mesh
     FlatArray<std::uint32_t> corners_;
     std::vector<TagColumn> tagColumns_;
     std::vector<std::string> tagTexts_;

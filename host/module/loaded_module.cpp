@@ -2,6 +2,7 @@
 
 #include "host/host_session.h"
 
+#include "common/io/quoted.h"
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
@@ -28,7 +29,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
     if (!loaded->library_) {
         return nullptr;
     }
-    const std::string file = "\"" + path + "\": ";
+    const std::string file = Quoted(path) + ": ";
 
     loaded->module_ = loaded->library_->CreateModule();
     if (loaded->module_ == nullptr) {

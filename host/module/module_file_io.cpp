@@ -3,6 +3,7 @@
 #include "host/host_session.h"
 #include "host/module/loaded_module.h"
 
+#include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
@@ -98,13 +99,13 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
     outcome = ModuleLoad{};
     const ModuleServer* server = FindLoader(module, file);
     if (server == nullptr) {
-        error = "\"" + file + "\": no loader of the module reads files of this name";
+        error = Quoted(file) + ": no loader of the module reads files of this name";
         return ResultNotFound;
     }
     void* object = nullptr;
     hqresult code = module.Generate(server->name.c_str(), IID_IHqLoader, &object);
     if (HqFailed(code) || object == nullptr) {
-        error = "\"" + file + "\": the loader \"" + server->name + "\" cannot be made (" +
+        error = Quoted(file) + ": the loader " + Quoted(server->name) + " cannot be made (" +
                 ResultName(code) + ")";
         return HqFailed(code) ? code : ResultFailed;
     }
@@ -114,7 +115,7 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
     void* info = session.NewLoaderInfo(&declaration);
     outcome.test = (*loader)->TestFile(loader, file.c_str(), info);
     if (HqFailed(outcome.test)) {
-        error = "\"" + file + "\": the loader \"" + server->name + "\" does not read it (" +
+        error = Quoted(file) + ": the loader " + Quoted(server->name) + " does not read it (" +
                 ResultName(outcome.test) + ")";
         code = outcome.test;
     } else {
@@ -123,7 +124,7 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
         }
         outcome.load = (*loader)->LoadScene(loader, monitor, session.SceneObject(scene));
         if (HqFailed(outcome.load)) {
-            error = "\"" + file + "\": the load failed with " + ResultName(outcome.load);
+            error = Quoted(file) + ": the load failed with " + ResultName(outcome.load);
             code = outcome.load;
         }
     }
@@ -139,13 +140,13 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
                         const std::string& file, std::string& error, void* monitor) {
     const ModuleServer* server = FindSaver(module);
     if (server == nullptr) {
-        error = "\"" + file + "\": the module has no scene saver";
+        error = Quoted(file) + ": the module has no scene saver";
         return ResultNotFound;
     }
     void* object = nullptr;
     hqresult code = module.Generate(server->name.c_str(), IID_IHqSaver, &object);
     if (HqFailed(code) || object == nullptr) {
-        error = "\"" + file + "\": the saver \"" + server->name + "\" cannot be made (" +
+        error = Quoted(file) + ": the saver " + Quoted(server->name) + " cannot be made (" +
                 ResultName(code) + ")";
         return HqFailed(code) ? code : ResultFailed;
     }
@@ -153,12 +154,12 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
     void* source = session.SceneObject(scene);
     code = (*saver)->CheckScene(saver, source, session.NewMessage());
     if (HqFailed(code)) {
-        error = "\"" + file + "\": the saver refuses the scene (" + ResultName(code) + ")";
+        error = Quoted(file) + ": the saver refuses the scene (" + ResultName(code) + ")";
     } else {
         code = (*saver)->WriteScene(saver, source, file.c_str(),
                                     monitor != nullptr ? monitor : session.NewMonitor());
         if (HqFailed(code)) {
-            error = "\"" + file + "\": the save failed with " + ResultName(code);
+            error = Quoted(file) + ": the save failed with " + ResultName(code);
         }
         // The module cannot say why a file it could not open was refused; asking the platform
         // the same question names the cause (the folder, a read-only file).

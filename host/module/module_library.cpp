@@ -1,5 +1,7 @@
 #include "host/module/module_library.h"
 
+#include "common/io/quoted.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -76,13 +78,13 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
     std::string why;
     void* handle = OpenLibrary(PlatformPath(path), why);
     if (handle == nullptr) {
-        error = "\"" + path + "\": the plug-in library cannot be opened: " + why;
+        error = Quoted(path) + ": the plug-in library cannot be opened: " + why;
         return nullptr;
     }
     void* found = ExportOf(handle, kExportName);
     if (found == nullptr) {
         CloseLibrary(handle);
-        error = "\"" + path + "\" is not a plug-in module: it exports no " + kExportName;
+        error = Quoted(path) + " is not a plug-in module: it exports no " + kExportName;
         return nullptr;
     }
     // Function and object pointers have the same size on every platform that loads modules.

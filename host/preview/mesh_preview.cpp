@@ -1,5 +1,6 @@
 #include "host/preview/mesh_preview.h"
 
+#include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
 #include "host/preview/png_encoder.h"
 #include "host/preview/preview_image.h"
@@ -15,10 +16,6 @@ namespace hqhost {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string AboutSource(const PreviewOptions& options, const std::string& problem) {
     return options.source.empty() ? problem : Quoted(options.source) + ": " + problem;

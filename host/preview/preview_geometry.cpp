@@ -1,5 +1,6 @@
 #include "host/preview/preview_geometry.h"
 
+#include "common/io/quoted.h"
 #include "host/model/four_cc.h"
 #include "host/model/scene.h"
 
@@ -24,7 +25,7 @@ void PreviewGeometry::AddPolygon(const std::uint32_t* points, std::size_t count)
 namespace {
 
 std::string MeshLabel(const Item& item) {
-    return "\"" + (item.Name().empty() ? item.Ident() : item.Name()) + "\"";
+    return Quoted(item.Name().empty() ? item.Ident() : item.Name());
 }
 
 // p' = matrix * p + position, the matrix given row by row.

@@ -2,7 +2,7 @@
 
 #include "tests/GoZ/fake_bridge_platform.h"
 
-#include "tests/GoZ/case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(BridgeFlow, DecoyWindowsAreNeverActivated) {
 // The wait for a started Tesk, for windows that show up at different times, with the clock
 // starting at different places (the last ones so that the wait runs across the clock's wrap).
 struct StartCase {
-    const char* what;
+    const char* name;
     std::uint32_t clockStart;
     std::uint32_t appearsAfter;
     int sleeps;
@@ -98,7 +98,7 @@ struct StartCase {
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class StartedTesk : public ::testing::TestWithParam<StartCase> {};
@@ -107,18 +107,18 @@ TEST_P(StartedTesk, IsAwaitedForTwoMinutesInStepsOfATenthOfASecond) {
     const StartCase& c = GetParam();
     CFakeBridgePlatform platform(c.clockStart);
     platform.windows = {TeskWindow(5, c.appearsAfter)};
-    EXPECT_EQ(RunBridge(platform), 0) << c.what;
-    ASSERT_GE(platform.journal.size(), 2u) << c.what;
-    EXPECT_EQ(platform.journal[1], "open C:\\Tesk\\tesk.exe") << c.what;
-    EXPECT_EQ(platform.Count("open "), 1) << c.what;
-    EXPECT_EQ(platform.Count("sleep 100"), c.sleeps) << c.what;
-    EXPECT_EQ(platform.Count("sleep "), c.sleeps) << c.what;
-    EXPECT_EQ(platform.Count("post 5"), c.found ? 6 : 0) << c.what;
-    EXPECT_EQ(platform.Count("script "), c.found ? 1 : 0) << c.what;
-    EXPECT_EQ(platform.Count("message "), 0) << c.what;
+    EXPECT_EQ(RunBridge(platform), 0) << c.name;
+    ASSERT_GE(platform.journal.size(), 2u) << c.name;
+    EXPECT_EQ(platform.journal[1], "open C:\\Tesk\\tesk.exe") << c.name;
+    EXPECT_EQ(platform.Count("open "), 1) << c.name;
+    EXPECT_EQ(platform.Count("sleep 100"), c.sleeps) << c.name;
+    EXPECT_EQ(platform.Count("sleep "), c.sleeps) << c.name;
+    EXPECT_EQ(platform.Count("post 5"), c.found ? 6 : 0) << c.name;
+    EXPECT_EQ(platform.Count("script "), c.found ? 1 : 0) << c.name;
+    EXPECT_EQ(platform.Count("message "), 0) << c.name;
     // Before the start, at once after it, after each pause, and once more after the wait; a found
     // window is searched for again before it is activated.
-    EXPECT_EQ(platform.enumerations, c.sleeps + (c.found ? 4 : 3)) << c.what;
+    EXPECT_EQ(platform.enumerations, c.sleeps + (c.found ? 4 : 3)) << c.name;
 }
 
 constexpr std::uint32_t kNearWrap = 0xFFFFFFFFu - 30000u;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The script requests, with Tesk answering "try again" until some point.
 struct RequestCase {
-    const char* what;
+    const char* name;
     std::uint32_t clockStart;
     int settlesAtAttempt; // 0: never
     std::uint32_t vanishesAfter;
@@ -148,7 +148,7 @@ struct RequestCase {
 };
 
 void PrintTo(const RequestCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class ScriptRequest : public ::testing::TestWithParam<RequestCase> {};
@@ -160,11 +160,11 @@ TEST_P(ScriptRequest, IsRepeatedForAMinuteWhileTeskIsThere) {
     platform.scriptAnswer = [&](int attempt, std::uint32_t) {
         return c.settlesAtAttempt != 0 && attempt >= c.settlesAtAttempt;
     };
-    EXPECT_EQ(RunBridge(platform), 0) << c.what;
-    EXPECT_EQ(platform.scriptAttempts, c.attempts) << c.what;
+    EXPECT_EQ(RunBridge(platform), 0) << c.name;
+    EXPECT_EQ(platform.scriptAttempts, c.attempts) << c.name;
     // One pause between two attempts, none after the last.
-    EXPECT_EQ(platform.Count("sleep 100"), c.attempts - 1) << c.what;
-    EXPECT_EQ(platform.journal.back(), "script Traskel.py") << c.what;
+    EXPECT_EQ(platform.Count("sleep 100"), c.attempts - 1) << c.name;
+    EXPECT_EQ(platform.journal.back(), "script Traskel.py") << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScriptRequest,

@@ -1,6 +1,6 @@
 #include "apps/GoZ/dde_client.h"
 
-#include "tests/GoZ/case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ std::string Printed(std::FILE* file) {
 }
 
 struct DdeCase {
-    const char* what;
+    const char* name;
     bool initializes;
     bool connects;
     bool createsData;
@@ -71,7 +71,7 @@ struct DdeCase {
 };
 
 void PrintTo(const DdeCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class RunHostScriptCases : public ::testing::TestWithParam<DdeCase> {};
@@ -85,9 +85,9 @@ TEST_P(RunHostScriptCases, SettlesOnlyWhenTeskGotTheCommandOrNeverCan) {
     dde.answer = c.answer;
     std::FILE* errors = std::tmpfile();
     ASSERT_NE(errors, nullptr);
-    EXPECT_EQ(RunHostScript(dde, "Traskel.py", errors), c.settled) << c.what;
-    EXPECT_EQ(dde.calls, c.calls) << c.what;
-    EXPECT_EQ(Printed(errors), c.printed) << c.what;
+    EXPECT_EQ(RunHostScript(dde, "Traskel.py", errors), c.settled) << c.name;
+    EXPECT_EQ(dde.calls, c.calls) << c.name;
+    EXPECT_EQ(Printed(errors), c.printed) << c.name;
     std::fclose(errors);
 }
 

@@ -1,6 +1,6 @@
 #include "apps/GoZ/goz_config.h"
 
-#include "tests/GoZ/case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
 };
 
 struct ValueCase {
-    const char* what;
+    const char* name;
     std::string file;
     const char* key;
     std::optional<std::string> value;
@@ -59,7 +59,7 @@ struct ValueCase {
 };
 
 void PrintTo(const ValueCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class ReadConfigValueCases : public GoZConfigTest,
@@ -68,9 +68,9 @@ class ReadConfigValueCases : public GoZConfigTest,
 TEST_P(ReadConfigValueCases, FindsTheValueOfTheFirstMatchingLine) {
     const ValueCase& c = GetParam();
     bool found = !c.found;
-    EXPECT_EQ(ReadConfigValue(Write(c.file), c.key, &found), c.value) << c.what;
-    EXPECT_EQ(found, c.found) << c.what;
-    EXPECT_EQ(ReadConfigValue(Write(c.file), c.key), c.value) << c.what << " (without flag)";
+    EXPECT_EQ(ReadConfigValue(Write(c.file), c.key, &found), c.value) << c.name;
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(ReadConfigValue(Write(c.file), c.key), c.value) << c.name << " (without flag)";
 }
 
 using std::nullopt;
@@ -127,20 +127,20 @@ TEST_F(GoZConfigTest, MissingFileGivesNoValueAndNoFlag) {
 
 // Inputs that are no settings file at all: each gives no value, without a crash or a hang.
 struct BadFileCase {
-    const char* what;
+    const char* name;
     std::string bytes;
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class BadSettingsFiles : public GoZConfigTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadSettingsFiles, GiveNoValue) {
     bool found = true;
-    EXPECT_EQ(ReadConfigValue(Write(GetParam().bytes), "PATH", &found), nullopt) << GetParam().what;
-    EXPECT_FALSE(found) << GetParam().what;
+    EXPECT_EQ(ReadConfigValue(Write(GetParam().bytes), "PATH", &found), nullopt) << GetParam().name;
+    EXPECT_FALSE(found) << GetParam().name;
 }
 
 std::string BinaryBytes() {
@@ -207,20 +207,20 @@ TEST(GoZPaths, SettingsFileOfTeskLiesInItsFolderAmongTheGoZApplications) {
 }
 
 struct PathCase {
-    const char* what;
+    const char* name;
     std::string file;
     std::optional<std::string> path;
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class ReadApplicationPathCases : public GoZConfigTest,
                                  public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(ReadApplicationPathCases, RemovesUpToTwoPairsOfQuotes) {
-    EXPECT_EQ(ReadApplicationPathFrom(Write(GetParam().file)), GetParam().path) << GetParam().what;
+    EXPECT_EQ(ReadApplicationPathFrom(Write(GetParam().file)), GetParam().path) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 #include "apps/GoZ/goz_config.h"
-#include "tests/GoZ/case_name.h"
 #include "tests/GoZ/process_harness.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -386,13 +386,13 @@ TEST_F(GoZJourney, TeskAnswersBusyWhileItReceivesAndQuitsOnceItIsDone) {
 }
 
 struct QuitCase {
-    const char* what;
+    const char* name;
     // "request" (DDE "quit"), "close" (WM_CLOSE to the window) or "idle" (nothing).
     const char* how;
 };
 
 void PrintTo(const QuitCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class TeskQuits : public GoZJourney, public ::testing::WithParamInterface<QuitCase> {};
@@ -408,7 +408,7 @@ TEST_P(TeskQuits, AndLogsWhy) {
         ASSERT_NE(window, nullptr);
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
-    EXPECT_EQ(tesk_.WaitForExit(kQuitBound), 0u) << GetParam().what;
+    EXPECT_EQ(tesk_.WaitForExit(kQuitBound), 0u) << GetParam().name;
     EXPECT_EQ(LinesStartingWith(ReadLogLines(teskLog_), "quit "),
               std::vector<std::string>{"quit " + how});
 }

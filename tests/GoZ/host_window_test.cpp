@@ -2,7 +2,7 @@
 
 #include "tests/GoZ/fake_bridge_platform.h"
 
-#include "tests/GoZ/case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,13 @@ TEST(CompareNoCase, FoldsOnlyAsciiLettersAndComparesUnsignedBytes) {
 }
 
 struct WindowCase {
-    const char* what;
+    const char* name;
     FakeWindow window;
     bool matches;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 FakeWindow Window(std::string title, std::string className = "WMgrBasic", bool child = false) {
@@ -63,8 +63,8 @@ class WindowTest : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(WindowTest, RecognisesTheTeskMainWindow) {
     CFakeBridgePlatform desktop;
     desktop.windows.push_back(GetParam().window);
-    EXPECT_EQ(IsHostWindow(desktop, 7), GetParam().matches) << GetParam().what;
-    EXPECT_EQ(FindHostWindow(desktop), GetParam().matches ? 7u : 0u) << GetParam().what;
+    EXPECT_EQ(IsHostWindow(desktop, 7), GetParam().matches) << GetParam().name;
+    EXPECT_EQ(FindHostWindow(desktop), GetParam().matches ? 7u : 0u) << GetParam().name;
     for (unsigned timeout : desktop.titleTimeouts) {
         EXPECT_EQ(timeout, 250u);
     }

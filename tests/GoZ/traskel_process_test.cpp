@@ -1,6 +1,6 @@
 #include "apps/GoZ/goz_config.h"
-#include "tests/GoZ/case_name.h"
 #include "tests/GoZ/process_harness.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -169,14 +169,14 @@ TEST_F(TraskelProcess, RunningTeskGetsTheKeysAndOneRequest) {
 }
 
 struct BadSettingsCase {
-    const char* what;
+    const char* name;
     // "none" (no file), "file", "locked" (a file nobody may open) or "directory".
     const char* kind;
     std::string bytes;
 };
 
 void PrintTo(const BadSettingsCase& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class TraskelBadSettings : public TraskelProcess,
@@ -198,17 +198,17 @@ TEST_P(TraskelBadSettings, ShowTheMessageAndEndWithCodeOne) {
     }
     // A Tesk that is running must not be woken: the flow ends before any search.
     const std::string log = StartFake("tesk", "");
-    EXPECT_EQ(RunTraskel(), 1u) << c.what;
+    EXPECT_EQ(RunTraskel(), 1u) << c.name;
     if (holder != INVALID_HANDLE_VALUE) {
         CloseHandle(holder);
     }
-    EXPECT_TRUE(boxSeen_) << c.what;
-    EXPECT_EQ(boxCaption_, "GoZ ZBrush >>> Tesk") << c.what;
+    EXPECT_TRUE(boxSeen_) << c.name;
+    EXPECT_EQ(boxCaption_, "GoZ ZBrush >>> Tesk") << c.name;
     EXPECT_EQ(boxText_, "Sorry, cannot launch Tesk.\nCannot find path to Tesk application.")
-        << c.what;
+        << c.name;
     const auto lines = ReadLogLines(log);
-    EXPECT_TRUE(LinesStartingWith(lines, "key ").empty()) << c.what;
-    EXPECT_TRUE(LinesStartingWith(lines, "execute ").empty()) << c.what;
+    EXPECT_TRUE(LinesStartingWith(lines, "key ").empty()) << c.name;
+    EXPECT_TRUE(LinesStartingWith(lines, "execute ").empty()) << c.name;
 }
 
 std::string Binary() {

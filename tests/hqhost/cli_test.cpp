@@ -9,10 +9,11 @@
 #include "host/cli/goz_inspector.h"
 #include "host/host_session.h"
 #include "host/obj/obj_reader.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <filesystem>
@@ -85,9 +86,7 @@ TEST(HqhostUsage, AnOutputOfTheWrongKindExitsWithTwo) {
         {{"convert", Example("cube.obj"), folder.Path("out.obj")}, "convert goes from GoZ to OBJ"},
         {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.txt")},
          "a scene file is written as .json"},
-#ifdef HQ_HAVE_PREVIEW
         {{"preview", Example("cube.GoZ"), folder.Path("cube.jpg")}, "the output is a PNG picture"},
-#endif
     };
     for (const auto& c : cases) {
         const std::string what = ::testing::PrintToString(c.arguments);
@@ -154,11 +153,9 @@ TEST(HqhostUsage, AMistypedOptionSuggestsTheNearest) {
     // A value that begins with a dash is no option: standard output, a number out of range.
     CliRun toStdout = RunCli({"load", Example("triangle.GoZ"), "--json", "-"});
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
-#ifdef HQ_HAVE_PREVIEW
     CliRun negative = RunCli({"preview", "a.GoZ", "b.png", "--size", "-5"});
     EXPECT_EQ(negative.status, 2);
     EXPECT_THAT(negative.err, HasSubstr("--size: Value -5 not in range")) << negative.err;
-#endif
 }
 
 TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
@@ -280,7 +277,7 @@ TEST(HqhostLoad, QuietPrintsNothingOnSuccess) {
 TEST(HqhostLoad, JsonToStandardOutputIsTheSceneFileAlone) {
     CliRun run = RunCli({"load", Example("cube.GoZ"), "--json", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
-    hqhost::SceneJson file = hqhost::ParseSceneText(run.out);
+    const nlohmann::ordered_json file = nlohmann::ordered_json::parse(run.out);
     ASSERT_FALSE(file["items"].empty());
     EXPECT_EQ(file["items"].back()["type"], "mesh");
     EXPECT_EQ(file["log"].size(), 3u);
@@ -460,9 +457,7 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
         {"convert", notGoZ, "x.obj", Form::Plain},
         {"load", notGoZ, "c.json", Form::Json},
         {"goz receive", noList, "c.json", Form::Receive},
-#ifdef HQ_HAVE_PREVIEW
         {"preview", notGoZ, "x.png", Form::Plain},
-#endif
     };
     const auto commandLine = [](const auto& c, const std::string& output) {
         switch (c.form) {
@@ -552,6 +547,41 @@ TEST(HqhostSave, ASceneFileOfALoadSavesTheSameBlocksAgain) {
     }
 }
 
+// A zero keeps its sign through the scene file: the file stores y and z with the other sign than
+// the scene, so a y of 0.0 in the file is -0.0 in the scene and must be 0.0 in the file again.
+TEST(HqhostSave, ZeroCoordinatesOfEitherSignComeBackWithTheirBytes) {
+    TempFolder folder;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(Example("triangle.GoZ"));
+    const auto pointsOf = [](const std::vector<std::uint8_t>& file) {
+        for (const hqhost::GoZBlockInfo& block : hqhost::InspectGoZ(file).blocks) {
+            if (block.identifier == 10001) {
+                return std::vector<std::uint8_t>(file.begin() + std::ptrdiff_t(block.offset) + 16,
+                                                 file.begin() +
+                                                     std::ptrdiff_t(block.offset + block.length));
+            }
+        }
+        return std::vector<std::uint8_t>();
+    };
+    // Points (0, -0, -0), (1, -0, -0), (0, -1, -0) as stored; one zero of each axis changes sign.
+    const std::size_t points = 48;
+    const struct {
+        std::size_t coordinate; // point * 3 + axis
+        std::uint32_t bits;
+    } zeros[] = {{1, 0x00000000u}, {5, 0x00000000u}, {6, 0x80000000u}};
+    for (const auto& zero : zeros) {
+        std::memcpy(&bytes[points + 4 * zero.coordinate], &zero.bits, sizeof zero.bits);
+    }
+    const std::string input = folder.Write("zeros.GoZ", bytes);
+    const std::string json = folder.Path("zeros.json");
+    const std::string output = folder.Path("again.GoZ");
+    ASSERT_EQ(RunCli({"load", input, "--json", json, "-q"}).status, 0);
+    EXPECT_THAT(FileText(json),
+                HasSubstr("[[0.0, -0.0, 0.0], [1.0, 0.0, -0.0], [-0.0, 1.0, 0.0]]"));
+    ASSERT_EQ(RunCli({"save", json, output, "-q"}).status, 0);
+    ASSERT_EQ(pointsOf(bytes).size(), 36u);
+    EXPECT_EQ(pointsOf(ReadFileBytes(output)), pointsOf(bytes));
+}
+
 // Every phase of a command shows on a terminal (here from the start; the program waits about a
 // second before it shows anything), with a bar where it counts (the bytes of an OBJ read, the
 // elements of an OBJ written), and nothing shows off a terminal or with --quiet.
@@ -567,7 +597,9 @@ TEST(HqhostProgress, OnATerminalEveryPhaseShowsAndNothingElsewhere) {
           "\rbuilding the scene ... done\n", "\rsaving [", "] 100%\n"}},
         {{"load", Example("cube.GoZ"), "--json", folder.Path("cube.json")},
          {"\rloading \"" + Example("cube.GoZ") + "\" ... done\n",
-          "\rwriting \"" + folder.Path("cube.json") + "\" ... done\n"}},
+          "\rwriting \"" + folder.Path("cube.json") + "\" [", "] 100%\n"}},
+        {{"save", folder.Path("cube.json"), folder.Path("again.GoZ")},
+         {"\rreading \"" + folder.Path("cube.json") + "\" [", "] 100%\n", "\rsaving ["}},
         {{"convert", Example("cube.GoZ"), folder.Path("cube.obj")},
          {"\rloading \"",
           "\rwriting \"" + folder.Path("cube.obj") + "\" [##############################] 100%\n"}},

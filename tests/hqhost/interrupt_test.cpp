@@ -6,8 +6,8 @@
 // as on a system that cannot make files without a name.
 
 #include "tests/hqhost/cli_running.h"
-#include "tests/io/case_name.h"
 #include "tests/io/temp_files.h"
+#include "tests/support/case_name.h"
 
 #include "common/io/replacing_file.h"
 #include "host/cli/cli_app.h"
@@ -274,8 +274,8 @@ TEST_P(NamedFilesStoppedTest, AreRemovedAndTheFolderIsAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ProgramStoppedTest, ::testing::Values(kSave, kConvert, kLoad),
-                         CaseName<Case>);
+                         CaseName());
 INSTANTIATE_TEST_SUITE_P(Commands, NamedFilesStoppedTest,
-                         ::testing::Values(kConvert, kLoad, kPreview), CaseName<Case>);
+                         ::testing::Values(kConvert, kLoad, kPreview), CaseName());
 
 } // namespace

@@ -4,8 +4,6 @@
 #include "tests/hqhost/cli_running.h"
 #include "tests/io/temp_files.h"
 
-#ifdef HQ_HAVE_PREVIEW
-
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -117,5 +115,3 @@ TEST(HqhostPreview, AMeshWithPolypaintIsDrawnInItsColours) {
 }
 
 } // namespace
-
-#endif

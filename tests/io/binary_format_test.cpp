@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/io/case_name.h"
 #include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                          w.WriteDouble(0.0);
                      },
                      {0x61, 0x00, 0x02, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}}),
-    CaseName<EncodingCase>);
+    CaseName());
 
 TEST_F(BinaryFormatTest, OutputOffLeavesTheFileEmpty) {
     const std::string path = folder.Write("out.bin", TextBytes("old content"));
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"JustBelowTheBuffer", CHqBinaryFormat::kBufferSize - 1},
                       RunCase{"TheBuffer", CHqBinaryFormat::kBufferSize},
                       RunCase{"SeveralBuffers", 3 * CHqBinaryFormat::kBufferSize + 11}),
-    CaseName<RunCase>);
+    CaseName());
 
 TEST_F(BinaryFormatTest, RunsAreDroppedLikeValuesWhileNoFileIsOpen) {
     const char bytes[] = "abc";
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(FullDisk, BinaryFormatFullDiskTest,
                                            FullDiskCase{"TheBufferOverflowFails", 0, 100000, 0},
                                            FullDiskCase{"ARunLargerThanTheBufferFails", 0, 1,
                                                         2 * CHqBinaryFormat::kBufferSize}),
-                         CaseName<FullDiskCase>);
+                         CaseName());
 
 // Whether the closed file took the place of the earlier one: only a file closed whole does.
 struct CloseCase {
@@ -389,6 +389,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     w.CloseFile();
                                 },
                                 true}),
-    CaseName<CloseCase>);
+    CaseName());
 
 } // namespace

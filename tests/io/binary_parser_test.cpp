@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/io/case_name.h"
 #include "tests/io/fake_monitor.h"
 #include "tests/io/reader_fixture.h"
 #include "tests/io/temp_files.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     }},
                       ShortReadCase{"Bytes", 6,
                                     [](CHqBinaryParser& r, void* d) { return r.ReadBytes(d, 6); }}),
-    CaseName<ShortReadCase>);
+    CaseName());
 
 TEST_F(BinaryParserTest, ReadsWithoutAFileAnswerFalse) {
     std::uint32_t value = 0;

@@ -17,10 +17,10 @@
 #include <unistd.h>
 #endif
 
-#include "tests/io/case_name.h"
 #include "tests/io/child_process.h"
 #include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](std::unique_ptr<CHqReplacingFile>& file, const std::string& other) {
                               ASSERT_TRUE(file->Open(other)) << file->Error();
                           }}),
-    CaseName<UncommittedCase>);
+    CaseName());
 
 TEST(ReplacingFileTest, FilesOpenAtOnceForOneTargetHaveNamesOfTheirOwn) {
     for (const bool named : kNamedAndUnnamed) {
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return (fs::path(folder.Path("missing")) / "mesh.GoZ").string();
                     },
                     "no new file can be made in the folder"}),
-    CaseName<RefusedCase>);
+    CaseName());
 
 // The message says what the failed write left: the earlier file, or, where there was none, no file.
 TEST(ReplacingFileTest, AFullDiskKeepsTheEarlierFile) {
@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, WriteReplacingTest,
                                                           throw std::runtime_error("stopped");
                                                       },
                                                       "", true}),
-                         CaseName<StreamCase>);
+                         CaseName());
 
 TEST(WriteReplacingTest, AFullDiskNamesTheFileAndTheCause) {
     TempFolder folder;

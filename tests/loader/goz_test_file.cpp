@@ -112,6 +112,24 @@ GoZTestFile& GoZTestFile::End(std::uint32_t length, std::uint32_t count) {
     return BlockHeader(0, length, count);
 }
 
+GoZTestFile EveryHostCallFile(const std::string& diffuse, const std::string& normal) {
+    GoZTestFile file;
+    file.Header()
+        .Text(1, "Faulty")
+        .Text(2, "Skin")
+        .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
+        .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
+        .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
+        .Colours({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}})
+        .Masks({0, 1, 65535, 32768, 7, 8})
+        .Groups({3, 65504})
+        .Text(45001, diffuse)
+        .Text(50001, normal)
+        .Text(55001, diffuse, 0.5f)
+        .End();
+    return file;
+}
+
 GoZTestFile EveryBlockKindFile(const std::string& objectName, const std::string& diffuse,
                                const std::string& normal, const std::string& displace) {
     GoZTestFile file;

@@ -56,5 +56,11 @@ private:
 GoZTestFile EveryBlockKindFile(const std::string& objectName, const std::string& diffuse,
                                const std::string& normal, const std::string& displace);
 
+// A file whose load makes every kind of host call a load can make: object and material names,
+// two quads' worth of points, a quad and a triangle with UVs, a colour and a mask per point, a
+// group per polygon (the second in none) and the three texture names, the displacement with a
+// strength of 0.5. The fault tests fail each of those calls in turn.
+GoZTestFile EveryHostCallFile(const std::string& diffuse, const std::string& normal);
+
 // The float with the sign bit flipped, as the file stores y and z.
 float FlippedSign(float value);

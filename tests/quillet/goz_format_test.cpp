@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "tests/io/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MagicCase{"NulFourthByte", {'G', 'o', 'Z', 0, 'b'}, false},
                       MagicCase{"LowerCase", {'g', 'o', 'z', 'b', 0}, false},
                       MagicCase{"Empty", {0, 'o', 'Z', 'b', 0}, false}),
-    CaseName<MagicCase>);
+    CaseName());
 
 TEST(GoZFormatTest, BlockIdentifiersAreAsStored) {
     EXPECT_EQ(kGoZEndBlock, 0x00000000u);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, GoZPayloadSizeTest,
                                            PayloadCase{"Largest", 0xFFFFFFFFu, true, 0xFFFFFFEFu},
                                            PayloadCase{"BelowTheHeader", 15, false, 12345},
                                            PayloadCase{"Zero", 0, false, 12345}),
-                         CaseName<PayloadCase>);
+                         CaseName());
 
 TEST(GoZFormatTest, PayloadTextEndsAtTheFirstNul) {
     EXPECT_EQ(GoZPayloadText("abc\0xyz", 7), "abc");
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Values, GoZFlipSignTest,
                                            FlipCase{"One", 0x3F800000u, 0xBF800000u},
                                            FlipCase{"Infinity", 0x7F800000u, 0xFF800000u},
                                            FlipCase{"NaN", 0x7FC00001u, 0xFFC00001u}),
-                         CaseName<FlipCase>);
+                         CaseName());
 
 TEST(GoZFormatTest, PointsTurnBetweenHostAndFileAxes) {
     const GoZPoint stored = GoZConvertPoint({0.0f, 1.0f, -2.0f});
@@ -191,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
         GroupIdCase{"Empty", "", false, 0}, GroupIdCase{"Signed", "+1", false, 0},
         GroupIdCase{"Negative", "-1", false, 0}, GroupIdCase{"Blank", " 1", false, 0},
         GroupIdCase{"Trailing", "1a", false, 0}, GroupIdCase{"Name", "Head", false, 0}),
-    CaseName<GroupIdCase>);
+    CaseName());
 
 } // namespace

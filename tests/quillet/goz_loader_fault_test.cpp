@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 #include "tests/loader/fault_sweep.h"
 #include "tests/loader/goz_fixture.h"
 
@@ -54,21 +54,7 @@ protected:
     GoZLoaderFaultTest() {
         const std::string diffuse = session.File("diffuse.png", {1});
         const std::string normal = session.File("normal.png", {2});
-        GoZTestFile file;
-        file.Header()
-            .Text(1, "Faulty")
-            .Text(2, "Skin")
-            .Points(GridPoints())
-            .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
-            .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
-            .Colours({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}})
-            .Masks({0, 1, 65535, 32768, 7, 8})
-            .Groups({3, 65504})
-            .Text(45001, diffuse)
-            .Text(50001, normal)
-            .Text(55001, diffuse, 0.5f)
-            .End();
-        path = session.File("faulty.GoZ", file.Bytes());
+        path = session.File("faulty.GoZ", EveryHostCallFile(diffuse, normal).Bytes());
     }
 
     // One load of the file into a new scene, with a monitor, as the host runs it.
@@ -104,7 +90,7 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
     loader->ReleaseLoad();
     const std::map<std::string, unsigned> counts = session.host.faults.Counts();
     ASSERT_GT(counts.size(), 20u);
-    const hqhost::SceneJson whole = hqhost::DumpScene(*reference);
+    const std::string whole = hqhost::DumpSceneText(*reference);
 
     const std::size_t cases =
         SweepEachHostCall(counts, [&](const std::string& operation, unsigned nth) {
@@ -122,7 +108,7 @@ TEST_F(GoZLoaderFaultTest, EveryFailingHostOperationEndsTheLoadWithItsCodeKeepin
                 EXPECT_EQ(result, expected) << ResultName(result);
             }
             if (result == ResultOk) {
-                EXPECT_EQ(hqhost::DumpScene(*scene), whole) << "a complete load";
+                EXPECT_EQ(hqhost::DumpSceneText(*scene), whole) << "a complete load";
                 return;
             }
             // What was made before the failure stays, in the order a sound load makes it.

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 #include "tests/loader/goz_fixture.h"
 
 namespace {
@@ -23,16 +25,19 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// Puts $FILES/ in place of folder at the start of every text of the dump.
-void NameTheFolder(hqhost::SceneJson& value, const std::string& folder) {
-    if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        if (text.rfind(folder, 0) == 0) {
-            value = "$FILES/" + text.substr(folder.size());
-        }
-    } else if (value.is_structured()) {
-        for (hqhost::SceneJson& element : value) {
-            NameTheFolder(element, folder);
+// Puts $FILES/ in place of folder at the start of every text channel value of the scene (the
+// image clips' file names).
+void NameTheFolder(hqhost::Scene& scene, const std::string& folder) {
+    for (int item = 0; item < int(scene.ItemCount()); ++item) {
+        const std::vector<hqhost::ActionValues> written = scene.At(item).Written();
+        for (const hqhost::ActionValues& action : written) {
+            for (std::size_t channel = 0; channel < action.values.size(); ++channel) {
+                const auto* text = std::get_if<std::string>(&action.values[channel]);
+                if (text && text->rfind(folder, 0) == 0) {
+                    scene.Write(item, action.action, int(channel),
+                                "$FILES/" + text->substr(folder.size()));
+                }
+            }
         }
     }
 }
@@ -74,9 +79,8 @@ TEST_F(GoZLoaderGoldenTest, FileWithEveryBlockKindGivesTheGoldenScene) {
     ASSERT_EQ(Load(EveryBlockKind(diffuse, normal, displace), scene), ResultOk);
 
     // The texture files lie in the test's own folder; the golden file names it $FILES.
-    hqhost::SceneJson json = hqhost::DumpScene(*scene, &session.host.App().Logs());
-    NameTheFolder(json, session.files.Path(""));
-    const std::string dump = hqhost::SceneFileText(json);
+    NameTheFolder(*scene, session.files.Path(""));
+    const std::string dump = hqhost::DumpSceneText(*scene, &session.host.App().Logs());
 
     if (std::getenv("HQ_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(kGoldenPath, std::ios::binary) << dump;
@@ -84,7 +88,6 @@ TEST_F(GoZLoaderGoldenTest, FileWithEveryBlockKindGivesTheGoldenScene) {
     }
     const std::string golden = ReadText(kGoldenPath);
     ASSERT_FALSE(golden.empty()) << "cannot read " << kGoldenPath;
-    EXPECT_EQ(hqhost::ParseSceneText(dump), hqhost::ParseSceneText(golden));
     EXPECT_EQ(dump, golden);
 }
 

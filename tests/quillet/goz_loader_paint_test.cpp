@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/object/hq_four_cc.h"
-#include "tests/io/case_name.h"
 #include "tests/loader/goz_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt,
                       std::nullopt,
                       {}}),
-    CaseName<PaintLoadCase>);
+    CaseName());
 
 // The colour, mask and groups of a file that also has UVs are built after the UV map, so the
 // mesh's maps come in this order.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 #include "tests/loader/goz_fixture.h"
 
 namespace {
@@ -19,8 +19,8 @@ protected:
         const std::vector<std::uint8_t>& whole = file.Bytes();
         hqhost::Scene* complete = nullptr;
         ASSERT_EQ(LoadBytes(whole, complete, "whole.GoZ"), ResultOk);
-        const hqhost::SceneJson built = hqhost::DumpScene(*complete);
-        const hqhost::SceneJson untouched = hqhost::DumpScene(session.host.NewScene());
+        const std::string built = hqhost::DumpSceneText(*complete);
+        const std::string untouched = hqhost::DumpSceneText(session.host.NewScene());
 
         for (std::size_t size = 0; size < whole.size(); ++size) {
             SCOPED_TRACE(::testing::Message() << size << " of " << whole.size() << " bytes");
@@ -31,7 +31,7 @@ protected:
             // Shorter than the header: no GoZ file. Otherwise the end block is cut off, so the
             // reading stops before it and nothing reaches the scene.
             EXPECT_EQ(result, size < 32 ? ResultFailed : ResultOk);
-            EXPECT_EQ(hqhost::DumpScene(*scene), untouched);
+            EXPECT_EQ(hqhost::DumpSceneText(*scene), untouched);
             if (HasFailure()) {
                 return;
             }
@@ -40,7 +40,7 @@ protected:
         // The same bytes again after all the truncated ones: the loader carries nothing over.
         hqhost::Scene* again = nullptr;
         ASSERT_EQ(LoadBytes(whole, again, "again.GoZ"), ResultOk);
-        EXPECT_EQ(hqhost::DumpScene(*again), built);
+        EXPECT_EQ(hqhost::DumpSceneText(*again), built);
     }
 };
 

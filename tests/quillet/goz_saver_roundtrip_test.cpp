@@ -12,7 +12,7 @@
 #include "common/saver/saver_impl.h"
 #include "extra/quillet/goz_loader.h"
 #include "extra/quillet/goz_saver.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 #include "tests/io/temp_files.h"
 #include "tests/loader/goz_test_file.h"
 #include "tests/saver/saver_test_support.h"

@@ -7,7 +7,7 @@
 
 #include "common/object/global_cache.h"
 #include "host/host_session.h"
-#include "tests/io/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(HostFailures, LogMessageDropTest,
                                            DropCase{"TextEntry", "LogService.CreateEntry", 2},
                                            DropCase{"AddChild", "LogEntry.AddChild", 1},
                                            DropCase{"AddEntry", "Log.AddEntry", 1}),
-                         CaseName<DropCase>);
+                         CaseName());
 
 TEST(LogMessageWithoutHostTest, DropsMessagesWithoutAContext) {
     CHqGlobalCache cache;

@@ -10,6 +10,8 @@
 #include "common/object/hq_plugin_interfaces.h"
 #include "common/object/polymorph.h"
 
+#include "tests/support/failing_reallocate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,27 +28,13 @@ CHqGenericPolymorph* FactoryWithClass(const HqGuid* iid) {
     return factory;
 }
 
-// Reallocation that fails on its nth call from the start of the test (1 is the first).
-int gFailAt = 0;
-int gCalls = 0;
-void* FailingReallocate(void* block, std::size_t size) {
-    if (++gCalls == gFailAt) {
-        return nullptr;
-    }
-    return std::realloc(block, size);
-}
-
 class ModuleObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gCalls = 0;
-        gFailAt = 0;
-    }
+    void SetUp() override { failing_reallocate::FailNthReallocation(0); }
 
     void FailReallocation(int nth) {
-        gCalls = 0;
-        gFailAt = nth;
-        module.SetReallocator(&FailingReallocate);
+        failing_reallocate::FailNthReallocation(nth);
+        module.SetReallocator(&failing_reallocate::Reallocate);
     }
 
     hqresult Raised(void (*call)(CHqThisModule&)) {

@@ -28,21 +28,7 @@ protected:
     void SetUp() override {
         const std::string diffuse = folder.Write("diffuse.png", {1});
         const std::string normal = folder.Write("normal.png", {2});
-        GoZTestFile file;
-        file.Header()
-            .Text(1, "Faulty")
-            .Text(2, "Skin")
-            .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
-            .Polygons({{0, 1, 2, 3}, {1, 4, 5, -1}})
-            .Uvs({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 0}})
-            .Colours({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}})
-            .Masks({0, 1, 65535, 32768, 7, 8})
-            .Groups({3, 65504})
-            .Text(45001, diffuse)
-            .Text(50001, normal)
-            .Text(55001, diffuse, 0.5f)
-            .End();
-        input = folder.Write("faulty.GoZ", file.Bytes());
+        input = folder.Write("faulty.GoZ", EveryHostCallFile(diffuse, normal).Bytes());
     }
 
     // Loads the module, runs one host request with it and lets the module go; the request's
@@ -127,12 +113,12 @@ protected:
 TEST_F(FailingHostTest, EveryFailingCallOfALoadEndsItWithACodeOrTheWholeScene) {
     hqhost::Scene* reference = nullptr;
     ASSERT_EQ(ResultName(Load(reference)), ResultName(ResultOk));
-    const hqhost::SceneJson whole = hqhost::DumpScene(*reference);
+    const std::string whole = hqhost::DumpSceneText(*reference);
     hqhost::Scene* scene = nullptr;
 
     const auto check = [&](hqresult result) {
         if (HqSucceeded(result)) {
-            EXPECT_EQ(hqhost::DumpScene(*scene), whole) << "a success is a complete load";
+            EXPECT_EQ(hqhost::DumpSceneText(*scene), whole) << "a success is a complete load";
         }
     };
     const std::size_t cases = FailEachCall([&] { return Load(scene); }, check);

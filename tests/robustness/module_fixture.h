@@ -2,7 +2,7 @@
 
 #include "host/host_session.h"
 #include "host/module/loaded_module.h"
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 #include "tests/io/temp_files.h"
 
 #include "common/object/hq_result.h"

@@ -27,19 +27,21 @@ public:
 
     void EnumerateTopLevelWindows(const std::function<bool(HostWindow)>& visit) override;
     bool HasParent(HostWindow window) override;
-    bool QueryTitle(HostWindow window, char* buffer, std::size_t size, unsigned timeoutMs) override;
-    bool QueryClassName(HostWindow window, char* buffer, std::size_t size) override;
+    [[nodiscard]] bool QueryTitle(HostWindow window, char* buffer, std::size_t size,
+                                  unsigned timeoutMs) override;
+    [[nodiscard]] bool QueryClassName(HostWindow window, char* buffer, std::size_t size) override;
     void BringToTop(HostWindow window) override;
     void SetForeground(HostWindow window) override;
     void PostKeyMessage(HostWindow window, unsigned message, unsigned key,
                         std::uint32_t lParam) override;
 
-    std::optional<std::string> ReadApplicationPath(const std::string& applicationKey) override;
+    [[nodiscard]] std::optional<std::string>
+    ReadApplicationPath(const std::string& applicationKey) override;
     void ShowMessageBox(const char* caption, const char* text) override;
     void OpenWithShell(const std::string& path) override;
     std::uint32_t Now() override;
     void Sleep(std::uint32_t milliseconds) override;
-    bool RunHostScript(const char* scriptName) override;
+    [[nodiscard]] bool RunHostScript(const char* scriptName) override;
 
 private:
     DWORD startTicks_;

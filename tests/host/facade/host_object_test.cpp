@@ -1,4 +1,5 @@
 #include "host/host_session.h"
+#include "tests/host/facade/facade_test_support.h"
 
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_log_interfaces.h"
@@ -8,10 +9,6 @@
 
 namespace hqhost {
 namespace {
-
-template <class Table> const Table& Vt(void* object) {
-    return **static_cast<const Table* const*>(object);
-}
 
 class HostObjectTest : public testing::Test {
 protected:

@@ -259,6 +259,18 @@ TEST_F(SceneFacadeTest, ShadeLocLinksAndTheSwitchThatRemovesTheGraph) {
     ASSERT_EQ(vt.ForwardByIndex(links, layer, 0, &target), ResultOk);
     EXPECT_EQ(target, locator);
     HqRelease(target);
+    ASSERT_EQ(vt.ReverseByIndex(links, locator, 0, &target), ResultOk);
+    EXPECT_EQ(target, layer) << "the reverse link leads back to the item that links";
+    HqRelease(target);
+    ASSERT_EQ(vt.ReverseCount(links, layer, &count), ResultOk);
+    EXPECT_EQ(count, 0u) << "nothing links to the layer";
+    for (int reverse = 0; reverse < 2; ++reverse) {
+        target = layer;
+        EXPECT_EQ(reverse ? vt.ReverseByIndex(links, locator, 1, &target)
+                          : vt.ForwardByIndex(links, layer, 1, &target),
+                  ResultOutOfBounds);
+        EXPECT_EQ(target, nullptr) << "past the last link, reverse " << reverse;
+    }
     HqRelease(links);
     HqRelease(graph);
     host.switches.noShadeLoc = true;

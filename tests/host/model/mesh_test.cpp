@@ -130,6 +130,58 @@ TEST_F(MeshTest, CornersFollowThePolygonsInVertexOrder) {
     EXPECT_EQ(mesh.CornerCount(), 7u);
 }
 
+// A quad mesh keeps one corner count, one type, one flag and one tag for all its polygons until a
+// polygon differs; from then on each polygon has its own, and the ones before keep theirs.
+TEST_F(MeshTest, PolygonsKeepTheirOwnValuesAfterOneDiffersFromThoseBefore) {
+    struct Made {
+        std::vector<std::uint32_t> points;
+        std::uint32_t type;
+        bool flag;
+        const char* material; // null: untagged
+    };
+    const std::uint32_t face = Code4("FACE"), patch = Code4("PTCH");
+    const std::vector<Made> made = {
+        {{0, 1, 2, 3}, face, false, "Default"},  {{1, 2, 3, 0}, face, false, "Default"},
+        {{2, 3, 0, 1}, face, false, "Default"},  {{0, 1, 4}, face, false, "Default"},
+        {{3, 2, 1, 0}, patch, false, "Default"}, {{4, 1, 0, 3}, face, true, nullptr},
+        {{0, 1, 2, 3}, face, false, "Skin"},
+    };
+    for (const Made& m : made) {
+        const std::size_t polygon =
+            mesh.AddPolygon(m.type, m.points.data(), m.points.size(), m.flag);
+        if (m.material != nullptr) {
+            mesh.SetPolygonTag(polygon, Code4("MATR"), m.material);
+        }
+    }
+    // A tag column begun at a later polygon leaves the polygons before it untagged.
+    mesh.SetPolygonTag(5, Code4("PART"), "Head");
+
+    ASSERT_EQ(mesh.PolygonCount(), made.size());
+    std::size_t corner = 0;
+    for (std::size_t p = 0; p < made.size(); ++p) {
+        const Made& m = made[p];
+        ASSERT_EQ(mesh.PolygonSize(p), m.points.size()) << "polygon " << p;
+        EXPECT_EQ(mesh.FirstCorner(p), corner) << "polygon " << p;
+        for (std::size_t c = 0; c < m.points.size(); ++c) {
+            EXPECT_EQ(mesh.PolygonPoints(p)[c], m.points[c]) << "polygon " << p << ", corner " << c;
+        }
+        EXPECT_EQ(mesh.CornerOf(p, m.points.back()), corner + m.points.size() - 1) << p;
+        EXPECT_EQ(mesh.PolygonType(p), m.type) << "polygon " << p;
+        EXPECT_EQ(mesh.PolygonFlag(p), m.flag) << "polygon " << p;
+        const std::string* material = mesh.PolygonTag(p, Code4("MATR"));
+        if (m.material == nullptr) {
+            EXPECT_EQ(material, nullptr) << "polygon " << p;
+        } else {
+            ASSERT_NE(material, nullptr) << "polygon " << p;
+            EXPECT_EQ(*material, m.material) << "polygon " << p;
+        }
+        EXPECT_EQ(mesh.PolygonTag(p, Code4("PART")) != nullptr, p == 5) << "polygon " << p;
+        corner += m.points.size();
+    }
+    EXPECT_EQ(mesh.CornerCount(), corner);
+    EXPECT_EQ(mesh.EdgeCount(), 7u) << "the square's four sides, 0-4, 1-4 and 3-4";
+}
+
 TEST_F(MeshTest, AddingAnExistingMapAnswersIt) {
     std::size_t uv = mesh.AddMap(Code4("TXUV"), "Texture", 2);
     EXPECT_EQ(mesh.AddMap(Code4("TXUV"), "Texture", 2), uv);

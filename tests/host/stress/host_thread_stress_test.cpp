@@ -1,4 +1,5 @@
 #include "host/host_session.h"
+#include "tests/host/facade/facade_test_support.h"
 
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_service_interfaces.h"
@@ -10,10 +11,6 @@
 
 namespace hqhost {
 namespace {
-
-template <class Table> const Table& Vt(void* object) {
-    return **static_cast<const Table* const*>(object);
-}
 
 // Eight threads at once query services through the context, count through the thread service
 // and share one of its locks, the way the plug-in's object model and service cache use them.

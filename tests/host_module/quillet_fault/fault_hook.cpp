@@ -2,31 +2,17 @@
 // the registration run out of memory, the other hands out a module object before any
 // _IHqModule_Create, so that a test can see the module as it is just after load.
 
-#include <cstddef>
-#include <cstdlib>
-
 #include "extra/quillet/this_module.h"
 
-namespace {
+#include "tests/support/failing_reallocate.h"
 
-int gFailAt = 0;
-int gCalls = 0;
-
-void* FailingReallocate(void* block, std::size_t size) {
-    if (++gCalls == gFailAt) {
-        return nullptr;
-    }
-    return std::realloc(block, size);
-}
-
-} // namespace
+#include <cstdlib>
 
 // Makes the nth growth reallocation of the server table from now fail (1: the factories, 2: the
 // names, 3: the classes); 0 makes every one succeed again.
 extern "C" HQ_MODULE_EXPORT void _HqTest_FailServerTableGrowth(int nth) {
-    gCalls = 0;
-    gFailAt = nth;
-    HqThisModule().SetReallocator(nth > 0 ? &FailingReallocate : &std::realloc);
+    failing_reallocate::FailNthReallocation(nth);
+    HqThisModule().SetReallocator(nth > 0 ? &failing_reallocate::Reallocate : &std::realloc);
 }
 
 // A new module object (IHqModule, one reference for the caller) made without registering the

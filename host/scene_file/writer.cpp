@@ -1,9 +1,7 @@
-#include "host/scene_file.h"
+#include "host/scene_file/writer.h"
 
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
-#include "host/scene_file_events.h"
-#include "host/scene_file_values.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace hqhost {
-
-namespace scene_file {
+namespace hqhost::scene_file {
 
 namespace {
 
@@ -24,9 +20,13 @@ const char* kEdit = "edit";
 // Doubles are written in the shortest form that reads back as the same double, which keeps -0.0.
 class Dumper {
 public:
-    Dumper(const Scene& scene, SceneEventSink& sink) : scene_(scene), sink_(sink) {}
+    Dumper(const Scene& scene, JsonTextWriter& sink, SceneFileProgress* progress)
+        : scene_(scene), sink_(sink), progress_(progress) {}
 
     void Scene(const LogBook* logs) {
+        if (progress_) {
+            progress_->Start(Elements());
+        }
         sink_.BeginObject();
         sink_.Key("items");
         sink_.BeginArray();
@@ -57,9 +57,40 @@ public:
             Log(*logs);
         }
         sink_.End();
+        if (progress_ && steps_ != 0) {
+            progress_->Advance(steps_);
+        }
     }
 
 private:
+    // The elements whose writing the progress counts: each point and polygon of a mesh once for
+    // its geometry and once for each of its maps, each triangle and feature value of a surface.
+    std::uint64_t Elements() const {
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < scene_.ItemCount(); ++i) {
+            const hqhost::Item& item = scene_.At(int(i));
+            if (const hqhost::Mesh* mesh = item.GetMesh()) {
+                total += (mesh->PointCount() + mesh->PolygonCount()) * (1 + mesh->MapCount());
+            }
+            if (const TriangleGroup* group = item.Surface()) {
+                for (const TriangleSurface& surface : group->surfaces) {
+                    total += surface.triangles.size() / 3 +
+                             std::uint64_t(surface.pointCount) * surface.features.size();
+                }
+            }
+        }
+        return total;
+    }
+
+    // One element written; the progress hears of them in batches, so that a mesh's values cost
+    // no call each.
+    void Step() {
+        if (progress_ && ++steps_ == kStepBatch) {
+            progress_->Advance(steps_);
+            steps_ = 0;
+        }
+    }
+
     void Double(double value) {
         if (std::isnan(value)) {
             sink_.String("NaN");
@@ -224,6 +255,7 @@ private:
         sink_.BeginObject();
         char key[24];
         for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+            Step();
             if (const float* value = map.PointValue(p)) {
                 sink_.Key(std::string_view(
                     key, std::size_t(std::to_chars(key, key + sizeof key, p).ptr - key)));
@@ -234,6 +266,7 @@ private:
         sink_.Key("polygons");
         sink_.BeginArray();
         for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+            Step();
             const std::uint32_t* corners = mesh.PolygonPoints(polygon);
             std::size_t size = mesh.PolygonSize(polygon);
             for (std::size_t k = 0; k < size; ++k) {
@@ -269,6 +302,7 @@ private:
         sink_.Key("points");
         sink_.BeginArray();
         for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+            Step();
             const double* position = mesh.Position(p);
             sink_.BeginArray();
             Double(position[0]);
@@ -281,6 +315,7 @@ private:
         sink_.BeginArray();
         std::vector<std::uint32_t> codes;
         for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
+            Step();
             const std::uint32_t* corners = mesh.PolygonPoints(p);
             sink_.BeginObject();
             Member("type", Code4Text(mesh.PolygonType(p)));
@@ -324,6 +359,7 @@ private:
             sink_.Key("triangles");
             sink_.BeginArray();
             for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
+                Step();
                 sink_.BeginArray();
                 for (std::size_t k = 0; k < 3; ++k) {
                     sink_.Unsigned(surface.triangles[t + k]);
@@ -342,6 +378,7 @@ private:
                 sink_.Key("values");
                 sink_.BeginArray();
                 for (std::size_t p = 0; p < surface.pointCount; ++p) {
+                    Step();
                     std::size_t first = p * feature.dimension;
                     // A feature shorter than its surface is written as far as it goes.
                     if (first + feature.dimension > feature.values.size()) {
@@ -491,82 +528,20 @@ private:
     };
     static constexpr unsigned kShortestBits = 13;
     static constexpr std::size_t kShortest = std::size_t(1) << kShortestBits;
+    static constexpr std::uint64_t kStepBatch = 1 << 16;
 
     const hqhost::Scene& scene_;
-    SceneEventSink& sink_;
+    JsonTextWriter& sink_;
+    SceneFileProgress* progress_;
+    std::uint64_t steps_ = 0;
     std::vector<ShortestFloat> shortest_; // made at the first float
-};
-
-// Builds the JSON value from events. Members are appended as they come: the dump never gives a
-// key twice, and the ordered object's own insertion searches every key before it.
-class ValueBuilder : public SceneEventSink {
-public:
-    explicit ValueBuilder(Json& root) : root_(root) {}
-
-    void BeginObject() override { open_.push_back(Add(Json::object())); }
-    void BeginArray() override { open_.push_back(Add(Json::array())); }
-    void End() override { open_.pop_back(); }
-    void Key(std::string_view key) override { key_.assign(key); }
-    void Null() override { Add(nullptr); }
-    void Bool(bool value) override { Add(value); }
-    void Integer(std::int64_t value) override { Add(value); }
-    void Unsigned(std::uint64_t value) override { Add(value); }
-    void Double(double value) override { Add(value); }
-    void String(std::string_view text) override { Add(std::string(text)); }
-
-private:
-    // Only the innermost open container grows, so the pointers to the open ones stay valid.
-    Json* Add(Json value) {
-        if (open_.empty()) {
-            root_ = std::move(value);
-            return &root_;
-        }
-        Json& parent = *open_.back();
-        if (parent.is_array()) {
-            auto& elements = parent.get_ref<Json::array_t&>();
-            elements.push_back(std::move(value));
-            return &elements.back();
-        }
-        auto& members = parent.get_ref<Json::object_t&>();
-        members.emplace_back(std::move(key_), std::move(value));
-        return &members.back().second;
-    }
-
-    Json& root_;
-    std::vector<Json*> open_;
-    std::string key_;
 };
 
 } // namespace
 
-void DumpSceneEvents(const Scene& scene, const LogBook* logs, SceneEventSink& sink) {
-    Dumper(scene, sink).Scene(logs);
+void WriteScene(const Scene& scene, const LogBook* logs, JsonTextWriter& out,
+                SceneFileProgress* progress) {
+    Dumper(scene, out, progress).Scene(logs);
 }
 
-Json ChannelValueJson(const ChannelValue& value) {
-    Json out;
-    ValueBuilder builder(out);
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        builder.Integer(*i);
-    } else if (const auto* d = std::get_if<double>(&value)) {
-        out = std::isnan(*d)   ? Json("NaN")
-              : std::isinf(*d) ? Json(*d > 0 ? "Infinity" : "-Infinity")
-                               : Json(*d);
-    } else if (const auto* s = std::get_if<std::string>(&value)) {
-        builder.String(*s);
-    } else {
-        builder.Null();
-    }
-    return out;
-}
-
-} // namespace scene_file
-
-SceneJson DumpScene(const Scene& scene, const LogBook* logs) {
-    SceneJson file;
-    scene_file::ValueBuilder builder(file);
-    scene_file::DumpSceneEvents(scene, logs, builder);
-    return file;
-}
-
-} // namespace hqhost
+} // namespace hqhost::scene_file

@@ -1,6 +1,7 @@
-#include "host/scene_file_builder.h"
+#include "host/scene_file/builder.h"
 
 #include "host/model/four_cc.h"
+#include "host/scene_file/geometry_builder.h"
 
 #include <utility>
 
@@ -59,7 +60,15 @@ void Builder::Run() {
         ChannelLinks(links);
     }
     if (const SceneValue log = Find(file_, "log")) {
+        // The log is checked whole before its first entry is added, so that a refused file adds
+        // none; it comes last, after every other check.
+        LogBook* const logs = logs_;
+        logs_ = nullptr;
         Log(log);
+        logs_ = logs;
+        if (logs_) {
+            Log(log);
+        }
     }
 }
 
@@ -312,7 +321,7 @@ void Builder::Texture(int item, SceneValue texture, const Place& place) {
             if (written) {
                 Fail(at, "effect " + Describe(effect) +
                              " differs from the \"effect\" channel, which reads " +
-                             ScalarText(ChannelValueJson(now)));
+                             ChannelValueText(now));
             }
             scene_.SetEffect(item, text);
         }

@@ -3,6 +3,8 @@
 #include "host/model/log_book.h"
 #include "host/model/scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 
 namespace hqhost {
@@ -19,5 +21,10 @@ bool SameFloat(float a, float b);
 // polygon and two maps, an instance, a triangle surface, a custom action, tags, a second graph,
 // a channel link, a selection, and log entries of three types with children.
 void MakeRichScene(Scene& scene, LogBook& logs);
+
+// The scene file of scene as the JSON library reads it, members in file order, for tests that look
+// at its values.
+using SceneJson = nlohmann::ordered_json;
+SceneJson DumpJson(const Scene& scene, const LogBook* logs = nullptr);
 
 } // namespace hqhost

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/scene_file_values.h"
+#include "host/scene_file/values.h"
 
 #include <cstddef>
 #include <string>
@@ -8,9 +8,10 @@
 
 namespace hqhost::scene_file {
 
-// One pass over a scene file into a scene: the items first, so that every reference to an item
-// can be checked, then their parents, their details, the selection, the channel links and the
-// log. Throws SceneFileError at the first problem, with the scene partly built.
+// One pass over a scene file's document into a scene: the items first, so that every reference
+// to an item can be checked, then their parents, their details, the selection, the channel links
+// and the log. Throws SceneFileError at the first problem, with the scene partly built and the log
+// book untouched.
 class Builder {
 public:
     Builder(SceneValue file, Scene& scene, LogBook* logs)
@@ -48,9 +49,5 @@ private:
     std::size_t count_ = 0;
     std::vector<bool> explicitIdent_;
 };
-
-// The geometry of an item: a mesh's points, polygons and maps, a triangle group's surfaces.
-void BuildMesh(Mesh& mesh, SceneValue value, const Place& place);
-void BuildSurfaces(TriangleGroup& group, SceneValue value, const Place& place);
 
 } // namespace hqhost::scene_file

@@ -1,14 +1,16 @@
-#include "host/scene_file_values.h"
+#include "host/scene_file/values.h"
 
 #include "host/model/four_cc.h"
+#include "host/scene_file/text_writer.h"
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <variant>
 
-namespace hqhost {
+namespace hqhost::scene_file {
 
 namespace {
 
@@ -26,12 +28,6 @@ std::optional<double> NumberJsonLacks(std::string_view text) {
     return std::nullopt;
 }
 
-} // namespace
-
-namespace scene_file {
-
-namespace {
-
 bool SimpleKey(std::string_view key) {
     if (key.empty() || (key[0] >= '0' && key[0] <= '9')) {
         return false;
@@ -45,16 +41,15 @@ bool SimpleKey(std::string_view key) {
     return true;
 }
 
-// A number as the library writes it.
+// A number as the file's text writes it.
 std::string NumberText(SceneValue value) {
-    switch (value.GetType()) {
-    case SceneValue::Type::Integer:
-        return std::to_string(value.Integer());
-    case SceneValue::Type::Unsigned:
+    if (value.IsUnsigned()) {
         return std::to_string(value.Unsigned());
-    default:
-        return ScalarText(Json(value.Number()));
     }
+    if (value.IsInteger()) {
+        return std::to_string(value.Integer());
+    }
+    return JsonNumber(value.Number());
 }
 
 } // namespace
@@ -78,12 +73,23 @@ std::string Place::Text() const {
     return text + "[" + QuotedText(key_) + "]";
 }
 
-std::string ScalarText(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+std::string ChannelValueText(const ChannelValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        return std::to_string(*i);
+    }
+    if (const auto* d = std::get_if<double>(&value)) {
+        return std::isnan(*d)   ? "\"NaN\""
+               : std::isinf(*d) ? (*d > 0 ? "\"Infinity\"" : "\"-Infinity\"")
+                                : JsonNumber(*d);
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) {
+        return QuotedText(*s);
+    }
+    return "null";
 }
 
 std::string QuotedText(std::string_view text) {
-    return ScalarText(Json(std::string(text)));
+    return JsonQuoted(text);
 }
 
 void Fail(const Place& place, const std::string& problem) {
@@ -92,27 +98,26 @@ void Fail(const Place& place, const std::string& problem) {
 }
 
 std::string Describe(SceneValue value) {
-    switch (value.GetType()) {
-    case SceneValue::Type::Object:
+    if (value.IsObject()) {
         return "an object";
-    case SceneValue::Type::Array:
+    }
+    if (value.IsArray()) {
         return "an array";
-    case SceneValue::Type::String: {
+    }
+    if (value.IsString()) {
         std::string text(value.Text());
         if (text.size() > 40) {
             text = text.substr(0, 40) + "...";
         }
         return QuotedText(text);
     }
-    case SceneValue::Type::Bool:
+    if (value.IsBool()) {
         return value.Bool() ? "true" : "false";
-    case SceneValue::Type::Integer:
-    case SceneValue::Type::Unsigned:
-    case SceneValue::Type::Double:
-        return NumberText(value);
-    default:
-        return "null";
     }
+    if (value.IsNumber()) {
+        return NumberText(value);
+    }
+    return "null";
 }
 
 std::string Count(std::size_t count, const char* what) {
@@ -177,11 +182,8 @@ std::uint32_t Code(std::string_view key, const Place& place) {
 }
 
 std::uint64_t Whole(SceneValue value, const Place& place, const char* what) {
-    if (value.GetType() == SceneValue::Type::Unsigned) {
+    if (value.IsUnsigned()) {
         return value.Unsigned();
-    }
-    if (value.GetType() == SceneValue::Type::Integer && value.Integer() >= 0) {
-        return std::uint64_t(value.Integer());
     }
     Fail(place,
          std::string("expected ") + what + " (a whole number from 0), got " + Describe(value));
@@ -190,7 +192,7 @@ std::uint64_t Whole(SceneValue value, const Place& place, const char* what) {
 std::size_t Index(SceneValue value, const Place& place, std::size_t count, const char* kind,
                   const char* holder) {
     // The usual case first, without the texts of a message.
-    if (value.GetType() == SceneValue::Type::Unsigned && value.Unsigned() < count) {
+    if (value.IsUnsigned() && value.Unsigned() < count) {
         return std::size_t(value.Unsigned());
     }
     std::string what = (kind[0] == 'i' ? "an " : "a ") + std::string(kind) + " index";
@@ -203,15 +205,7 @@ std::size_t Index(SceneValue value, const Place& place, std::size_t count, const
 }
 
 bool Int32(SceneValue value, std::int32_t& out) {
-    if (value.GetType() == SceneValue::Type::Unsigned) {
-        if (value.Unsigned() > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
-            return false;
-        }
-        out = std::int32_t(value.Unsigned());
-        return true;
-    }
-    if (value.GetType() != SceneValue::Type::Integer ||
-        value.Integer() < std::numeric_limits<std::int32_t>::min() ||
+    if (!value.IsInteger() || value.Integer() < std::numeric_limits<std::int32_t>::min() ||
         value.Integer() > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
@@ -254,16 +248,4 @@ void Floats(SceneValue value, const Place& place, std::size_t dimension, float* 
     }
 }
 
-} // namespace scene_file
-
-std::optional<double> SceneNumber(const SceneJson& value) {
-    if (value.is_number()) {
-        return value.get<double>();
-    }
-    if (value.is_string()) {
-        return NumberJsonLacks(value.get_ref<const std::string&>());
-    }
-    return std::nullopt;
-}
-
-} // namespace hqhost
+} // namespace hqhost::scene_file

@@ -1,4 +1,4 @@
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include "host/model/four_cc.h"
 

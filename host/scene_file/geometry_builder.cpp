@@ -1,4 +1,4 @@
-#include "host/scene_file_builder.h"
+#include "host/scene_file/geometry_builder.h"
 
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"

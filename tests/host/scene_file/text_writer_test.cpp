@@ -1,8 +1,9 @@
-#include "host/scene_file.h"
+#include "host/scene_file/text_writer.h"
 
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
-#include "tests/host/scene_file_fixture.h"
+#include "host/scene_file/scene_file.h"
+#include "tests/host/scene_file/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,49 @@
 
 namespace hqhost {
 namespace {
+
+void Replay(const SceneJson& value, scene_file::JsonTextWriter& out) {
+    if (value.is_object()) {
+        out.BeginObject();
+        for (const auto& member : value.items()) {
+            out.Key(member.key());
+            Replay(member.value(), out);
+        }
+        out.End();
+    } else if (value.is_array()) {
+        out.BeginArray();
+        for (const SceneJson& element : value) {
+            Replay(element, out);
+        }
+        out.End();
+    } else if (value.is_string()) {
+        out.String(value.get_ref<const std::string&>());
+    } else if (value.is_boolean()) {
+        out.Bool(value.get<bool>());
+    } else if (value.is_number_unsigned()) {
+        out.Unsigned(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        out.Integer(value.get<std::int64_t>());
+    } else if (value.is_number_float()) {
+        out.Double(value.get<double>());
+    } else {
+        out.Null();
+    }
+}
+
+// The text the writer lays out for a value of the JSON library's.
+std::string Laid(const SceneJson& value) {
+    std::string text;
+    scene_file::JsonTextWriter writer(
+        [](void* context, const char* data, std::size_t size) {
+            static_cast<std::string*>(context)->append(data, size);
+            return true;
+        },
+        &text);
+    Replay(value, writer);
+    EXPECT_TRUE(writer.Finish());
+    return text;
+}
 
 TEST(SceneFileText, WritesSpecialNumbersAsTheFormatSays) {
     Scene scene;
@@ -29,13 +73,14 @@ TEST(SceneFileText, WritesSpecialNumbersAsTheFormatSays) {
     EXPECT_NE(text.find("\"0\": [0.1, \"Infinity\"]"), std::string::npos) << text;
 }
 
-TEST(SceneFileText, ReplacesBytesThatAreNotUtf8AndTheValueKeepsThem) {
+TEST(SceneFileText, ReplacesBytesThatAreNotUtf8) {
     Scene scene;
     scene.SetName(scene.CreateItem("mesh"), "caf\xE9");
-    EXPECT_NE(DumpSceneText(scene).find("\"name\": \"caf\xEF\xBF\xBD\""), std::string::npos);
+    const std::string text = DumpSceneText(scene);
+    EXPECT_NE(text.find("\"name\": \"caf\xEF\xBF\xBD\""), std::string::npos);
     Scene rebuilt;
-    BuildScene(DumpScene(scene), rebuilt);
-    EXPECT_EQ(rebuilt.At(0).Name(), "caf\xE9");
+    BuildSceneFromText(text, rebuilt);
+    EXPECT_EQ(rebuilt.At(0).Name(), "caf\xEF\xBF\xBD");
 }
 
 TEST(SceneFileText, KeepsShortContainersOnOneLine) {
@@ -44,7 +89,6 @@ TEST(SceneFileText, KeepsShortContainersOnOneLine) {
     std::string text = DumpSceneText(scene);
     EXPECT_NE(text.find("\"texture\": {\"effect\": \"\", \"image\": null}"), std::string::npos)
         << text;
-    EXPECT_EQ(ParseSceneText(text), DumpScene(scene));
 }
 
 // A container stays on one line when its one-line form fits in what is left of the 100 columns
@@ -69,7 +113,7 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
          "{\n  \"" + x(96) + "\": {\n\n  }\n}\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SceneFileText(ParseSceneText(c.json)), c.text) << c.what;
+        EXPECT_EQ(Laid(SceneJson::parse(c.json)), c.text) << c.what;
     }
 }
 
@@ -91,7 +135,7 @@ TEST(SceneFileText, RepeatedNumbersAreWrittenAsTheFirstTime) {
     for (double value : values) {
         array.push_back(value);
     }
-    std::istringstream lines(SceneFileText(array));
+    std::istringstream lines(Laid(array));
     std::string line;
     std::getline(lines, line);
     for (std::size_t i = 0; i < values.size(); ++i) {

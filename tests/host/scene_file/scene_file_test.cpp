@@ -1,6 +1,6 @@
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
-#include "tests/host/scene_file_fixture.h"
+#include "tests/host/scene_file/fixture.h"
 #include "tests/io/file_size_limit.h"
 #include "tests/io/temp_files.h"
 
@@ -34,7 +34,42 @@ TEST_F(SceneFileOnDisk, WrittenFileReadsBackAsTheSameScene) {
     Scene back;
     LogBook backLogs;
     ReadSceneFile(path, back, &backLogs);
-    EXPECT_EQ(DumpScene(back, &backLogs), DumpScene(scene, &logs));
+    EXPECT_EQ(DumpSceneText(back, &backLogs), DumpSceneText(scene, &logs));
+}
+
+// What a progress hears: one start with the total, then steps that add up to it.
+class RecordedProgress : public SceneFileProgress {
+public:
+    void Start(std::uint64_t steps) override {
+        ++starts;
+        total = steps;
+    }
+    void Advance(std::uint64_t steps) override { done += steps; }
+
+    int starts = 0;
+    std::uint64_t total = 0;
+    std::uint64_t done = 0;
+};
+
+// The write counts every point and polygon once and once more per map (two maps here), with every
+// triangle and feature value of the surfaces; the read counts the file's bytes.
+TEST_F(SceneFileOnDisk, ProgressCountsTheElementsWrittenAndTheBytesRead) {
+    Scene scene;
+    LogBook logs;
+    MakeRichScene(scene, logs);
+    const std::string path = PathOf("scene.json");
+    RecordedProgress written;
+    WriteSceneFile(path, scene, &logs, &written);
+    EXPECT_EQ(written.starts, 1);
+    EXPECT_EQ(written.total, (5u + 2u) * 3u + 1u + 3u * 1u);
+    EXPECT_EQ(written.done, written.total);
+
+    RecordedProgress read;
+    Scene back;
+    ReadSceneFile(path, back, nullptr, &read);
+    EXPECT_EQ(read.starts, 1);
+    EXPECT_EQ(read.total, std::filesystem::file_size(path));
+    EXPECT_EQ(read.done, read.total);
 }
 
 // A file is written beside its target and takes its place only when whole: a disk that fills up

@@ -1,6 +1,7 @@
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include "host/model/four_cc.h"
+#include "tests/host/scene_file/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 TEST(SceneFileDump, NewSceneListsRenderAndDefaultShader) {
     Scene scene;
     scene.AddDefaultItems();
-    SceneJson dump = DumpScene(scene);
+    SceneJson dump = DumpJson(scene);
     ASSERT_EQ(dump["items"].size(), 2u);
     const SceneJson& render = dump["items"][0];
     EXPECT_EQ(render["type"], "polyRender");
@@ -42,7 +43,7 @@ class SceneFileDumpKeys : public ::testing::TestWithParam<KeysCase> {};
 TEST_P(SceneFileDumpKeys, LeavesOutKeysThatDoNotApply) {
     Scene scene;
     scene.CreateItem(GetParam().type);
-    SceneJson item = DumpScene(scene)["items"][0];
+    SceneJson item = DumpJson(scene)["items"][0];
     for (const char* key : {"index", "type", "ident", "name", "parent", "children"}) {
         EXPECT_TRUE(item.contains(key)) << key;
     }
@@ -79,7 +80,7 @@ TEST(SceneFileDump, WritesCodesAsTheirFourCharacters) {
     geometry.SetPolygonTag(geometry.AddPolygon(Code4("FACE"), &corner, 1), Code4("MATR"), "M");
     geometry.AddMap(Code4("MORF"), "Smile", 3);
     scene.GetSelection().vmaps = {{Code4("TXUV"), "Texture"}};
-    SceneJson dump = DumpScene(scene);
+    SceneJson dump = DumpJson(scene);
     const SceneJson& item = dump["items"][0];
     EXPECT_EQ(item["tags"], SceneJson({{"CUE ", "envShaders"}}));
     EXPECT_EQ(item["mesh"]["polygons"][0]["type"], "FACE");

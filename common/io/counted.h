@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <string>
 
-namespace hqhost {
-
-// A count with its noun in the right number: "1 polygon", "0 polygons", "6 polygons".
+// A count with its noun in the right number, as every message shows it: "1 polygon",
+// "0 polygons", "6 polygons".
 inline std::string Counted(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-} // namespace hqhost

@@ -1,6 +1,7 @@
-#include "tests/host/scene_file_fixture.h"
+#include "tests/host/scene_file/fixture.h"
 
 #include "host/model/four_cc.h"
+#include "host/scene_file/scene_file.h"
 
 #include <cfloat>
 #include <cmath>
@@ -109,6 +110,10 @@ void MakeRichScene(Scene& scene, LogBook& logs) {
     logs.AddChild(heading, logs.NewEntry(2, "cannot open \"skin.png\""));
     logs.AddToLog(status, heading);
     logs.AddToLog(logs.AddLog("other"), logs.NewEntry(7, "seven"));
+}
+
+SceneJson DumpJson(const Scene& scene, const LogBook* logs) {
+    return SceneJson::parse(DumpSceneText(scene, logs));
 }
 
 } // namespace hqhost

@@ -1,8 +1,8 @@
-#include "host/scene_file.h"
+#include "host/scene_file/scene_file.h"
 
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
-#include "tests/host/scene_file_fixture.h"
+#include "tests/host/scene_file/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,6 @@ protected:
     Scene original;
     LogBook originalLogs;
 };
-
-TEST_F(SceneFileRoundTrip, DumpBuildDumpGivesTheSameDump) {
-    SceneJson first = DumpScene(original, &originalLogs);
-    Scene rebuilt;
-    LogBook logs;
-    BuildScene(first, rebuilt, &logs);
-    EXPECT_EQ(DumpScene(rebuilt, &logs), first);
-}
 
 TEST_F(SceneFileRoundTrip, TextFormGivesTheSameDump) {
     std::string text = DumpSceneText(original, &originalLogs);
@@ -132,6 +124,46 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"SmallestSubnormal", 5e-324, FLT_TRUE_MIN}, NumberCase{"Whole", 3.0, 3.0f},
         NumberCase{"Negative", -123456.789, -123456.789f}),
     [](const ::testing::TestParamInfo<NumberCase>& param) { return param.param.name; });
+
+// A number written by hand crosses the scene file bit for bit: read into a point, written out and
+// read again, it keeps the bits of the double nearest the text, the sign of a zero included (the
+// whole number -0 is 0). Whole numbers at 2^53 and beyond round as a double does.
+TEST(SceneFileNumbers, TextsOfNumbersComeBackBitForBit) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"-0.0", -0.0},
+        {"-0e-5", -0.0},
+        {"-0", 0.0},
+        {"0.0", 0.0},
+        {"5e-324", 5e-324},
+        {"1.7976931348623157e308", DBL_MAX},
+        {"0.1", 0.1},
+        {"9007199254740992", 9007199254740992.0},
+        {"9007199254740993", 9007199254740992.0},
+        {"9007199254740995", 9007199254740996.0},
+        {"18446744073709551615", 18446744073709551615.0},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775808.0},
+        {"1e-400", 0.0},
+        {"\"NaN\"", kNaN},
+        {"\"Infinity\"", kInf},
+        {"\"-Infinity\"", -kInf},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string(R"({"items": [{"type": "mesh", "mesh": {"points": [[)") + c.text +
+            ", 0, 0]]}}]}";
+        Scene first;
+        BuildSceneFromText(text, first);
+        EXPECT_TRUE(SameDouble(first.At(0).GetMesh()->Position(0)[0], c.value)) << c.text;
+        Scene second;
+        BuildSceneFromText(DumpSceneText(first), second);
+        EXPECT_TRUE(SameDouble(second.At(0).GetMesh()->Position(0)[0], c.value)) << c.text;
+        EXPECT_EQ(DumpSceneText(second), DumpSceneText(first)) << c.text;
+    }
+}
 
 // Polypaint, the mask and polygroups live in a scene as an "RGBA" map of four values, a "WGHT" map
 // and "PART" polygon tags; a scene file carries all three through its text unchanged.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "host/scene_file.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,32 +10,12 @@
 
 namespace hqhost::scene_file {
 
-// A scene file as a sequence of JSON events, so that the dump of a scene can become a JSON value or
-// text without the one passing through the other. Keys come before their member's value; numbers
-// given to Double are finite (the dump turns the others into texts).
-class SceneEventSink {
-public:
-    virtual ~SceneEventSink() = default;
-    virtual void BeginObject() = 0;
-    virtual void BeginArray() = 0;
-    virtual void End() = 0;
-    virtual void Key(std::string_view key) = 0;
-    virtual void Null() = 0;
-    virtual void Bool(bool value) = 0;
-    virtual void Integer(std::int64_t value) = 0;
-    virtual void Unsigned(std::uint64_t value) = 0;
-    virtual void Double(double value) = 0;
-    virtual void String(std::string_view text) = 0;
-};
+// A text as JSON writes it: in quotes, with escapes, and U+FFFD for each sequence that is not
+// UTF-8, since JSON text cannot hold one.
+std::string JsonQuoted(std::string_view text);
 
-// The events of a scene's dump: what DumpScene holds, member for member and in its order.
-void DumpSceneEvents(const Scene& scene, const LogBook* logs, SceneEventSink& sink);
-
-// The events of a JSON value.
-void ValueEvents(const SceneJson& value, SceneEventSink& sink);
-
-// A SceneTextWriter output that appends to the std::string given as context.
-bool AppendToString(void* context, const char* data, std::size_t size);
+// A finite double in the shortest form that reads back as the same double ("-0.0", "1e+39").
+std::string JsonNumber(double value);
 
 // A growing text whose appends are inline: the writer appends a few bytes at a time, tens of
 // millions of times for a large mesh.
@@ -80,27 +58,29 @@ private:
     std::size_t size_ = 0;
 };
 
-// Writes the text form from events: two-space indentation, each array or object that fits in the
-// line's 100 columns written on one line. Whether a container fits is known at the latest once
-// its one-line form has passed the room left, so the writer holds at most that much of the text
-// before it decides; the rest goes to the output as it comes, in pieces of about a megabyte.
-class SceneTextWriter : public SceneEventSink {
+// Writes JSON text from its values in order: two-space indentation, each array or object that
+// fits in the line's 100 columns written on one line. Whether a container fits is known at the
+// latest once its one-line form has passed the room left, so the writer holds at most that much of
+// the text before it decides; the rest goes to the output as it comes, in pieces of about a
+// megabyte.
+class JsonTextWriter {
 public:
     // Receives the text in pieces; returns false when it could not take a piece.
     using Output = bool (*)(void* context, const char* data, std::size_t size);
 
-    SceneTextWriter(Output output, void* context) : output_(output), context_(context) {}
+    JsonTextWriter(Output output, void* context) : output_(output), context_(context) {}
 
-    void BeginObject() override { Open('{'); }
-    void BeginArray() override { Open('['); }
-    void End() override;
-    void Key(std::string_view key) override;
-    void Null() override { Scalar("null"); }
-    void Bool(bool value) override { Scalar(value ? "true" : "false"); }
-    void Integer(std::int64_t value) override;
-    void Unsigned(std::uint64_t value) override;
-    void Double(double value) override;
-    void String(std::string_view text) override;
+    // Keys come before their member's value; numbers given to Double are finite.
+    void BeginObject() { Open('{'); }
+    void BeginArray() { Open('['); }
+    void End();
+    void Key(std::string_view key);
+    void Null() { Scalar("null"); }
+    void Bool(bool value) { Scalar(value ? "true" : "false"); }
+    void Integer(std::int64_t value);
+    void Unsigned(std::uint64_t value);
+    void Double(double value);
+    void String(std::string_view text);
 
     // Ends the text with its line break and hands over what is left; false when any piece could
     // not be taken.

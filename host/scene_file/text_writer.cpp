@@ -1,17 +1,11 @@
-#include "host/scene_file.h"
+#include "host/scene_file/text_writer.h"
 
-#include "host/scene_file_events.h"
-#include "host/scene_file_values.h"
+#include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
-#include <sstream>
-#include <utility>
 
-namespace hqhost {
-
-namespace scene_file {
+namespace hqhost::scene_file {
 
 namespace {
 
@@ -40,41 +34,53 @@ void Quote(std::string_view text, std::string& out) {
         out.back() = '"';
         return;
     }
-    out = Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out = nlohmann::json(std::string(text))
+              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
 
-void SceneTextWriter::Open(char bracket) {
+std::string JsonQuoted(std::string_view text) {
+    std::string out;
+    Quote(text, out);
+    return out;
+}
+
+std::string JsonNumber(double value) {
+    char text[64];
+    return std::string(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
+}
+
+void JsonTextWriter::Open(char bracket) {
     Dispatch(Kind::Open, bracket, std::string_view());
 }
 
-void SceneTextWriter::End() {
+void JsonTextWriter::End() {
     Dispatch(Kind::End, 0, std::string_view());
 }
 
-void SceneTextWriter::Key(std::string_view key) {
+void JsonTextWriter::Key(std::string_view key) {
     Quote(key, scratch_);
     Dispatch(Kind::Key, 0, scratch_);
 }
 
-void SceneTextWriter::Scalar(std::string_view text) {
+void JsonTextWriter::Scalar(std::string_view text) {
     Dispatch(Kind::Scalar, 0, text);
 }
 
-void SceneTextWriter::Integer(std::int64_t value) {
+void JsonTextWriter::Integer(std::int64_t value) {
     char text[24];
     Scalar(std::string_view(
         text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
 }
 
-void SceneTextWriter::Unsigned(std::uint64_t value) {
+void JsonTextWriter::Unsigned(std::uint64_t value) {
     char text[24];
     Scalar(std::string_view(
         text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
 }
 
-void SceneTextWriter::Double(double value) {
+void JsonTextWriter::Double(double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     if (numbers_.empty()) {
@@ -102,12 +108,12 @@ void SceneTextWriter::Double(double value) {
     Scalar(std::string_view(cached.text, cached.size));
 }
 
-void SceneTextWriter::String(std::string_view text) {
+void JsonTextWriter::String(std::string_view text) {
     Quote(text, scratch_);
     Dispatch(Kind::Scalar, 0, scratch_);
 }
 
-void SceneTextWriter::Dispatch(Kind kind, char bracket, std::string_view text) {
+void JsonTextWriter::Dispatch(Kind kind, char bracket, std::string_view text) {
     if (pending_.empty()) {
         Direct(kind, bracket, text);
     } else {
@@ -115,7 +121,7 @@ void SceneTextWriter::Dispatch(Kind kind, char bracket, std::string_view text) {
     }
 }
 
-void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
+void JsonTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
     if (kind == Kind::End) {
         const Frame frame = frames_.back();
         frames_.pop_back();
@@ -168,7 +174,7 @@ void SceneTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
     }
 }
 
-void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
+void JsonTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
     // Texts are kept once, in the one-line form; the events point into it for a replay.
     Pending& open = pending_.back();
     if (kind == Kind::End) {
@@ -210,7 +216,7 @@ void SceneTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
 
 // The fields are stored one by one: an event made whole on the stack and copied is read back
 // before its byte-sized stores have landed, which stalled every value of a mesh.
-void SceneTextWriter::Record(Kind kind, char bracket, std::size_t offset, std::size_t size) {
+void JsonTextWriter::Record(Kind kind, char bracket, std::size_t offset, std::size_t size) {
     Event& event = events_.emplace_back();
     event.kind = kind;
     event.bracket = bracket;
@@ -220,7 +226,7 @@ void SceneTextWriter::Record(Kind kind, char bracket, std::size_t offset, std::s
 
 // The outermost undecided container does not fit on its line: it opens over several lines, and
 // what came inside it so far is written again under that decision.
-void SceneTextWriter::Overflow() {
+void JsonTextWriter::Overflow() {
     std::vector<Event> events;
     events.swap(events_);
     TextBuffer text;
@@ -243,95 +249,29 @@ void SceneTextWriter::Overflow() {
     }
 }
 
-void SceneTextWriter::Put(std::string_view text) {
+void JsonTextWriter::Put(std::string_view text) {
     out_.Append(text);
 }
 
-void SceneTextWriter::Put(char c) {
+void JsonTextWriter::Put(char c) {
     out_.Append(c);
 }
 
-void SceneTextWriter::Indent(std::size_t count) {
+void JsonTextWriter::Indent(std::size_t count) {
     out_.Fill(count, ' ');
 }
 
-void SceneTextWriter::Flush() {
+void JsonTextWriter::Flush() {
     if (!failed_ && out_.Size() != 0) {
         failed_ = !output_(context_, out_.View().data(), out_.Size());
     }
     out_.Clear();
 }
 
-bool SceneTextWriter::Finish() {
+bool JsonTextWriter::Finish() {
     Put('\n');
     Flush();
     return !failed_;
 }
 
-void ValueEvents(const Json& value, SceneEventSink& sink) {
-    switch (value.type()) {
-    case Json::value_t::object:
-        sink.BeginObject();
-        for (const auto& member : value.items()) {
-            sink.Key(member.key());
-            ValueEvents(member.value(), sink);
-        }
-        sink.End();
-        return;
-    case Json::value_t::array:
-        sink.BeginArray();
-        for (const Json& element : value) {
-            ValueEvents(element, sink);
-        }
-        sink.End();
-        return;
-    case Json::value_t::string:
-        sink.String(value.get_ref<const std::string&>());
-        return;
-    case Json::value_t::boolean:
-        sink.Bool(value.get<bool>());
-        return;
-    case Json::value_t::number_integer:
-        sink.Integer(value.get<std::int64_t>());
-        return;
-    case Json::value_t::number_unsigned:
-        sink.Unsigned(value.get<std::uint64_t>());
-        return;
-    case Json::value_t::number_float:
-        // The library writes a number JSON cannot hold as null.
-        if (std::isfinite(value.get<double>())) {
-            sink.Double(value.get<double>());
-        } else {
-            sink.Null();
-        }
-        return;
-    default:
-        sink.Null();
-        return;
-    }
-}
-
-bool AppendToString(void* context, const char* data, std::size_t size) {
-    static_cast<std::string*>(context)->append(data, size);
-    return true;
-}
-
-} // namespace scene_file
-
-std::string SceneFileText(const SceneJson& file) {
-    std::string text;
-    scene_file::SceneTextWriter writer(scene_file::AppendToString, &text);
-    scene_file::ValueEvents(file, writer);
-    static_cast<void>(writer.Finish()); // a string always takes its text
-    return text;
-}
-
-std::string DumpSceneText(const Scene& scene, const LogBook* logs) {
-    std::string text;
-    scene_file::SceneTextWriter writer(scene_file::AppendToString, &text);
-    scene_file::DumpSceneEvents(scene, logs, writer);
-    static_cast<void>(writer.Finish()); // a string always takes its text
-    return text;
-}
-
-} // namespace hqhost
+} // namespace hqhost::scene_file

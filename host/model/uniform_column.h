@@ -1,0 +1,77 @@
+#pragma once
+
+#include "host/model/flat_array.h"
+
+#include <cassert>
+#include <cstddef>
+
+namespace hqhost {
+
+// A value per element that costs nothing while every element has the same value, as the polygons
+// of a load have one type, one flag and one material tag: the column keeps that value and a
+// count, and spreads it into a flat array only when an element gets another value. A mesh of
+// millions of polygons saves 4 bytes a polygon for each such column.
+template <class T> class UniformColumn {
+public:
+    std::size_t size() const { return size_; }
+    T operator[](std::size_t i) const {
+        assert(i < size_);
+        return spread_ ? values_[i] : uniform_;
+    }
+
+    void push_back(T value) {
+        if (!spread_ && (size_ == 0 || value == uniform_)) {
+            uniform_ = value;
+            ++size_;
+            return;
+        }
+        Spread();
+        values_.push_back(value);
+        ++size_;
+    }
+    void set(std::size_t i, T value) {
+        assert(i < size_);
+        if (!spread_) {
+            if (value == uniform_) {
+                return;
+            }
+            Spread();
+        }
+        values_[i] = value;
+    }
+    // Grows to size with elements of value fill, or shrinks.
+    void resize(std::size_t size, T fill) {
+        if (size > size_ && !spread_ && size_ != 0 && fill != uniform_) {
+            Spread();
+        }
+        if (spread_) {
+            const std::size_t old = values_.size();
+            values_.resize(size);
+            for (std::size_t i = old; i < size; ++i) {
+                values_[i] = fill;
+            }
+        } else if (size_ == 0) {
+            uniform_ = fill;
+        }
+        size_ = size;
+    }
+
+private:
+    void Spread() {
+        if (spread_) {
+            return;
+        }
+        values_.resize(size_);
+        for (std::size_t i = 0; i < size_; ++i) {
+            values_[i] = uniform_;
+        }
+        spread_ = true;
+    }
+
+    T uniform_{};
+    std::size_t size_ = 0;
+    bool spread_ = false;
+    FlatArray<T> values_;
+};
+
+} // namespace hqhost

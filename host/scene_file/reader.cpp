@@ -1,0 +1,394 @@
+#include "host/scene_file/reader.h"
+
+#include "host/scene_file/text_writer.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace hqhost::scene_file {
+
+namespace {
+
+bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The text as the library's reader takes it: a piece at a time from the source, with a NUL after
+// the bytes held, which the reader takes for the end. The digits at the end of a piece move to the
+// front of the next, so that a number the reader has just read lies whole before the position.
+class PieceStream {
+public:
+    using Ch = char;
+
+    PieceStream(const TextSource& source, SceneFileProgress* progress)
+        : source_(source), progress_(progress), buffer_(kPiece + 1) {
+        Fill(0);
+        if (end_ - cur_ >= 3 && std::memcmp(cur_, "\xEF\xBB\xBF", 3) == 0) {
+            cur_ += 3;
+        }
+    }
+
+    char Peek() const { return *cur_; }
+    char Take() {
+        const char c = *cur_;
+        if (cur_ + 1 < end_) {
+            ++cur_;
+        } else {
+            Next();
+        }
+        return c;
+    }
+    std::size_t Tell() const { return std::size_t(base_ + std::uint64_t(cur_ - buffer_.data())); }
+
+    // Only a reader that writes into its text calls these.
+    char* PutBegin() { return nullptr; }
+    void Put(char) {}
+    void Flush() {}
+    std::size_t PutEnd(char*) { return 0; }
+
+    // Passes blanks, tabs and line breaks in a loop of its own, where the reader's own would take
+    // them one call at a time: every line of a scene file is indented.
+    void SkipSpace() {
+        while (true) {
+            while (cur_ != end_ &&
+                   (*cur_ == ' ' || *cur_ == '\n' || *cur_ == '\r' || *cur_ == '\t')) {
+                ++cur_;
+            }
+            if (cur_ != end_ || finished_) {
+                return;
+            }
+            Refill();
+        }
+    }
+
+    // The number that ends where the stream stands: no byte of a number comes before one.
+    std::string_view NumberBefore() const {
+        const char* start = cur_;
+        while (start != buffer_.data() && IsNumberByte(start[-1])) {
+            --start;
+        }
+        return std::string_view(start, std::size_t(cur_ - start));
+    }
+
+    // Every byte of the text is read; a NUL byte inside the text ends it for the reader too.
+    bool AtEnd() const { return cur_ == end_ && finished_; }
+
+    // "line 3, column 14" of where the stream stands, both from 1.
+    std::string Place() const {
+        std::uint64_t line = lines_ + 1;
+        std::uint64_t lineStart = lineStart_;
+        for (const char* p = buffer_.data(); p != cur_; ++p) {
+            if (*p == '\n') {
+                ++line;
+                lineStart = base_ + std::uint64_t(p - buffer_.data()) + 1;
+            }
+        }
+        return "line " + std::to_string(line) + ", column " +
+               std::to_string(Tell() - lineStart + 1);
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+    void Next() {
+        if (cur_ != end_) {
+            ++cur_;
+        }
+        if (cur_ == end_ && !finished_) {
+            Refill();
+        }
+    }
+
+    void Refill() {
+        const std::size_t held = std::size_t(end_ - buffer_.data());
+        std::size_t carried = 0;
+        while (carried < held && IsNumberByte(end_[-1 - std::ptrdiff_t(carried)])) {
+            ++carried;
+        }
+        const std::size_t gone = held - carried;
+        lines_ += std::uint64_t(std::count(buffer_.data(), buffer_.data() + gone, '\n'));
+        for (std::size_t k = gone; k != 0; --k) {
+            if (buffer_[k - 1] == '\n') {
+                lineStart_ = base_ + k;
+                break;
+            }
+        }
+        std::memmove(buffer_.data(), buffer_.data() + gone, carried);
+        base_ += gone;
+        // A number longer than half a piece (thousands of digits) gets the room it needs.
+        if (carried > kPiece / 2) {
+            buffer_.resize(2 * buffer_.size());
+        }
+        Fill(carried);
+    }
+
+    void Fill(std::size_t carried) {
+        const std::size_t room = buffer_.size() - 1 - carried;
+        std::size_t got = 0;
+        while (got < room) {
+            const std::size_t more = source_(buffer_.data() + carried + got, room - got);
+            if (more == 0) {
+                finished_ = true;
+                break;
+            }
+            got += more;
+        }
+        if (progress_ && got != 0) {
+            progress_->Advance(got);
+        }
+        cur_ = buffer_.data() + carried;
+        end_ = cur_ + got;
+        *end_ = '\0';
+    }
+
+    const TextSource& source_;
+    SceneFileProgress* progress_;
+    std::vector<char> buffer_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
+    std::uint64_t base_ = 0;      // the text's bytes before the buffer
+    std::uint64_t lines_ = 0;     // line breaks before the buffer
+    std::uint64_t lineStart_ = 0; // where the line of the buffer's first byte starts
+    bool finished_ = false;
+};
+
+// Found by the library's reader through the stream's type, in place of its own.
+void SkipWhitespace(PieceStream& stream) {
+    stream.SkipSpace();
+}
+
+// A number the double cannot hold is refused when it is too large and read as a zero of its sign
+// when it is too close to zero, as strtod does. The first digit that is not zero decides.
+bool TooCloseToZero(std::string_view text) {
+    std::size_t k = text.front() == '-' ? 1 : 0;
+    long long lead = 0;
+    std::size_t zeros = 0;
+    bool found = false, fraction = false;
+    for (; k < text.size() && text[k] != 'e' && text[k] != 'E'; ++k) {
+        if (text[k] == '.') {
+            fraction = true;
+        } else if (!found) {
+            if (text[k] != '0') {
+                found = true;
+                lead = fraction ? -static_cast<long long>(zeros + 1) : 0;
+            } else if (fraction) {
+                ++zeros;
+            }
+        } else if (!fraction) {
+            ++lead;
+        }
+    }
+    long long exponent = 0;
+    bool down = false;
+    if (k < text.size()) {
+        ++k;
+        down = k < text.size() && text[k] == '-';
+        for (; k < text.size(); ++k) {
+            if (text[k] >= '0' && text[k] <= '9' && exponent < 1000000000) {
+                exponent = exponent * 10 + (text[k] - '0');
+            }
+        }
+    }
+    return lead + (down ? -exponent : exponent) < 0;
+}
+
+// Passes the reader's events on to the document. Numbers with a fraction or an exponent are read
+// again from their text, exactly (the library's own conversion rounds some long ones wrongly), and
+// keys are checked against the others of their object: a reader that kept one of two equal keys
+// would drop the other's value unseen.
+class DocumentFeed {
+public:
+    DocumentFeed(JsonDocument& document, const PieceStream& stream)
+        : document_(document), stream_(stream) {}
+
+    bool Null() { return document_.Null(); }
+    bool Bool(bool value) { return document_.Bool(value); }
+    bool Int(int value) { return document_.Int(value); }
+    bool Uint(unsigned value) { return document_.Uint(value); }
+    bool Int64(std::int64_t value) { return document_.Int64(value); }
+    bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
+    bool Double(double) {
+        const std::string_view text = stream_.NumberBefore();
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range && TooCloseToZero(text)) {
+            value = text.front() == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || end != text.data() + text.size()) {
+            return Refuse("the number " + std::string(text) + " is too large for a double", true);
+        }
+        return document_.Double(value);
+    }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+    bool String(const char* text, rapidjson::SizeType size, bool copy) {
+        return Checked(text, size) && document_.String(text, size, copy);
+    }
+    bool StartObject() {
+        frames_.push_back({keys_.size(), 0, 0, true, nullptr});
+        return document_.StartObject();
+    }
+    bool Key(const char* text, rapidjson::SizeType size, bool copy) {
+        return Checked(text, size) && NewKey(std::string_view(text, size)) &&
+               document_.Key(text, size, copy);
+    }
+    bool EndObject(rapidjson::SizeType members) {
+        keys_.resize(frames_.back().start);
+        frames_.pop_back();
+        return document_.EndObject(members);
+    }
+    bool StartArray() { return document_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+
+    // Why the feed stopped the reader, and whether the message names the place in the text.
+    const std::string& Problem() const { return problem_; }
+    bool PlaceProblem() const { return placeProblem_; }
+
+private:
+    // Up to this many members, a new key is compared with those before it; beyond, they are
+    // looked up in a table, which a map of a million point values needs.
+    static constexpr std::size_t kScanned = 16;
+
+    struct Frame {
+        std::size_t start; // of the object's keys in keys_
+        std::size_t last;  // of its last key
+        std::size_t count;
+        bool ordered; // every key so far came after the one before it
+        std::unique_ptr<std::unordered_set<std::string>> table;
+    };
+
+    bool Refuse(std::string problem, bool placed) {
+        problem_ = std::move(problem);
+        placeProblem_ = placed;
+        return false;
+    }
+
+    // A \u escape of half a surrogate pair comes out of the library as the three bytes of a
+    // surrogate, which no UTF-8 text holds.
+    bool Checked(const char* text, std::size_t size) {
+        for (std::size_t k = 0; k + 1 < size; ++k) {
+            if (static_cast<unsigned char>(text[k]) == 0xED &&
+                static_cast<unsigned char>(text[k + 1]) >= 0xA0) {
+                return Refuse("a text holds half of a surrogate pair", true);
+            }
+        }
+        return true;
+    }
+
+    std::string_view KeyAt(std::size_t offset) const {
+        std::uint32_t size = 0;
+        std::memcpy(&size, keys_.data() + offset, sizeof size);
+        return std::string_view(keys_.data() + offset + sizeof size, size);
+    }
+
+    // Keys that come in increasing order (shorter first, then byte by byte: the order of the
+    // point keys a scene file holds) cannot repeat one another, and need no look-up.
+    bool NewKey(std::string_view key) {
+        Frame& frame = frames_.back();
+        if (frame.ordered && frame.count != 0) {
+            const std::string_view last = KeyAt(frame.last);
+            frame.ordered = last.size() != key.size() ? last.size() < key.size() : last < key;
+        }
+        if (!frame.ordered && frame.count < kScanned) {
+            for (std::size_t at = frame.start; at < keys_.size();
+                 at += sizeof(std::uint32_t) + KeyAt(at).size()) {
+                if (KeyAt(at) == key) {
+                    return Twice(key);
+                }
+            }
+        } else if (!frame.ordered) {
+            if (!frame.table) {
+                frame.table = std::make_unique<std::unordered_set<std::string>>();
+                for (std::size_t at = frame.start; at < keys_.size();
+                     at += sizeof(std::uint32_t) + KeyAt(at).size()) {
+                    frame.table->emplace(KeyAt(at));
+                }
+            }
+            if (!frame.table->emplace(key).second) {
+                return Twice(key);
+            }
+        }
+        ++frame.count;
+        if (!frame.table) {
+            frame.last = keys_.size();
+            const auto size = std::uint32_t(key.size());
+            keys_.append(reinterpret_cast<const char*>(&size), sizeof size);
+            keys_.append(key);
+        }
+        return true;
+    }
+
+    bool Twice(std::string_view key) {
+        return Refuse("the key " + JsonQuoted(key) + " appears twice in one object", false);
+    }
+
+    JsonDocument& document_;
+    const PieceStream& stream_;
+    std::vector<Frame> frames_;
+    // The keys of the open objects, each as its size and its bytes.
+    std::string keys_;
+    std::string problem_;
+    bool placeProblem_ = false;
+};
+
+// The library's message in the words of ours: "Invalid value." becomes "invalid value".
+std::string ProblemOf(rapidjson::ParseErrorCode code) {
+    std::string text = rapidjson::GetParseError_En(code);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = char(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+} // namespace
+
+JsonDocument ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress) {
+    if (progress) {
+        progress->Start(size);
+    }
+    PieceStream stream(source, progress);
+    JsonDocument document;
+    DocumentFeed feed(document, stream);
+    rapidjson::Reader reader;
+    rapidjson::ParseResult result;
+    auto parse = [&](JsonDocument&) {
+        // Iterative: no depth of nesting can exhaust the stack.
+        result =
+            reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+                stream, feed);
+        return !result.IsError() && stream.AtEnd();
+    };
+    document.Populate(parse);
+    if (!result.IsError() && stream.AtEnd()) {
+        return document;
+    }
+    if (result.Code() == rapidjson::kParseErrorTermination && !feed.PlaceProblem()) {
+        throw SceneFileError(feed.Problem());
+    }
+    std::string problem;
+    if (result.Code() == rapidjson::kParseErrorTermination) {
+        problem = feed.Problem();
+    } else if (!stream.AtEnd() && stream.Peek() == '\0') {
+        problem = "a NUL byte, which JSON text cannot hold";
+    } else if (result.Code() == rapidjson::kParseErrorDocumentEmpty) {
+        problem = "the text holds no value";
+    } else if (stream.AtEnd()) {
+        problem = "the text ends before its value does";
+    } else {
+        problem = ProblemOf(result.Code());
+    }
+    throw SceneFileError("not valid JSON: parse error at " + stream.Place() + ": " + problem);
+}
+
+} // namespace hqhost::scene_file

@@ -1,0 +1,113 @@
+#include "host/scene_file/scene_file.h"
+
+#include "common/io/quoted.h"
+#include "common/io/replacing_file.h"
+#include "host/scene_file/builder.h"
+#include "host/scene_file/reader.h"
+#include "host/scene_file/writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace hqhost {
+
+namespace {
+
+// Builds into a scene of its own and moves it into scene when whole, so that a refused file
+// leaves scene as it was.
+void Build(const scene_file::TextSource& source, std::uint64_t size, Scene& scene, LogBook* logs,
+           SceneFileProgress* progress) {
+    if (scene.ItemCount() != 0) {
+        throw SceneFileError("the scene to build into already holds " +
+                             scene_file::Count(scene.ItemCount(), "item") +
+                             "; a scene file describes a whole scene");
+    }
+    const scene_file::JsonDocument document = scene_file::ReadJson(source, size, progress);
+    Scene built(scene.Types(), scene.FindGraph("shadeLoc") != Scene::kNone);
+    scene_file::Builder(scene_file::SceneValue(document), built, logs).Run();
+    scene = std::move(built);
+}
+
+bool Append(void* context, const char* data, std::size_t size) {
+    static_cast<std::string*>(context)->append(data, size);
+    return true;
+}
+
+} // namespace
+
+std::string DumpSceneText(const Scene& scene, const LogBook* logs) {
+    std::string text;
+    scene_file::JsonTextWriter writer(Append, &text);
+    scene_file::WriteScene(scene, logs, writer, nullptr);
+    static_cast<void>(writer.Finish()); // a string always takes its text
+    return text;
+}
+
+bool WriteSceneText(std::ostream& out, const Scene& scene, const LogBook* logs,
+                    SceneFileProgress* progress) {
+    scene_file::JsonTextWriter writer(
+        [](void* context, const char* data, std::size_t size) {
+            auto& stream = *static_cast<std::ostream*>(context);
+            stream.write(data, std::streamsize(size));
+            return bool(stream);
+        },
+        &out);
+    scene_file::WriteScene(scene, logs, writer, progress);
+    return writer.Finish();
+}
+
+void BuildSceneFromText(std::string_view text, Scene& scene, LogBook* logs) {
+    Build(
+        [&text](char* buffer, std::size_t size) {
+            const std::size_t taken = std::min(size, text.size());
+            std::memcpy(buffer, text.data(), taken);
+            text.remove_prefix(taken);
+            return taken;
+        },
+        text.size(), scene, logs, nullptr);
+}
+
+void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* logs,
+                    SceneFileProgress* progress) {
+    // The text goes to the file as it is made, and the file takes the place of an earlier one
+    // only when it is whole.
+    const std::string error = HqWriteReplacing(path, [&](std::ostream& out) {
+        // A piece the stream did not take leaves it failed, which the write reports.
+        static_cast<void>(WriteSceneText(out, scene, logs, progress));
+    });
+    if (!error.empty()) {
+        throw SceneFileError(error);
+    }
+}
+
+void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs,
+                   SceneFileProgress* progress) {
+    const std::string quoted = Quoted(path) + ": ";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
+    if (!file) {
+        throw SceneFileError(quoted + "cannot be opened");
+    }
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    try {
+        Build(
+            [&](char* buffer, std::size_t room) {
+                const std::size_t got = std::fread(buffer, 1, room, file.get());
+                if (got == 0 && std::ferror(file.get()) != 0) {
+                    throw SceneFileError("could not be read");
+                }
+                return got;
+            },
+            unknown ? 0 : std::uint64_t(size), scene, logs, progress);
+    } catch (const SceneFileError& error) {
+        throw SceneFileError(quoted + error.what());
+    }
+}
+
+} // namespace hqhost
