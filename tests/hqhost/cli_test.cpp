@@ -401,11 +401,12 @@ TEST(HqhostLoad, ATextureThatCannotBeOpenedIsNamed) {
     EXPECT_THAT(whole.err, Not(HasSubstr("cannot be opened"))) << whole.err;
 
     std::filesystem::remove(folder.Path("cube_normal.png"));
-    const std::string expected = "warning: \"" + goz + "\": the normal map's image \"" +
-                                 folder.Path("cube_normal.png") + "\" cannot be opened";
+    // The image's name as the OBJ's material gave it (its slashes differ on Windows).
+    const std::string expected = "warning: \"" + goz + "\": the normal map's image \"";
     CliRun load = RunCli({"load", goz, "-q"});
     EXPECT_EQ(load.status, 0) << load.err;
     EXPECT_THAT(load.err, HasSubstr("hqhost: " + expected)) << load.err;
+    EXPECT_THAT(load.err, HasSubstr("cube_normal.png\" cannot be opened")) << load.err;
     EXPECT_THAT(load.err, Not(HasSubstr("diffuse map's image"))) << load.err;
     CliRun convert = RunCli({"convert", goz, folder.Path("back.obj")});
     EXPECT_EQ(convert.status, 0) << convert.err;
@@ -507,7 +508,9 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
     const std::string mtl = Folder(folder, "beside.mtl");
     CliRun run = RunCli({"convert", notGoZ, obj});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "hqhost convert: \"" + mtl + "\": is a folder; give a file name\n");
+    EXPECT_EQ(run.err.rfind("hqhost convert: \"", 0), 0u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("beside.mtl\": is a folder; give a file name\n")) << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(mtl));
     EXPECT_FALSE(std::filesystem::exists(obj));
 }
 
