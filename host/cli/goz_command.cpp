@@ -5,6 +5,7 @@
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/scene_file_progress.h"
+#include "host/cli/standard_output.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/goz_send.h"
 #include "host/goz_exchange/public_folder.h"
@@ -14,6 +15,9 @@
 #include "common/io/quoted.h"
 
 #include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <system_error>
 
 namespace hqhost {
 
@@ -35,6 +39,16 @@ GoZPublicFolder PublicFolder(const std::string& root) {
                      "folder that stands for " +
                      std::string(kWindowsGoZRoot));
 #endif
+}
+
+// A send makes the project folder and the list's folder when they are missing, but never the root:
+// a mistyped --root would get a new tree that ZBrush never looks at, reported as sent.
+void RequireRootFolder(const GoZPublicFolder& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.Root(), error)) {
+        throw CommandError(Quoted(folder.Root()) +
+                           ": the GoZ public folder does not exist; nothing was sent");
+    }
 }
 
 void AddModuleOption(CLI::App& command, std::string& module) {
@@ -104,6 +118,9 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
                          "\": a scene file is written as .json (or give - for standard output)");
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
+    if (!options.json.empty() && !jsonToStdout) {
+        CheckOutputFile(options.json);
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
@@ -112,6 +129,14 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
 
     for (const std::string& warning : receipt.warnings) {
         streams.err << "hqhost goz receive: warning: " << warning << "\n";
+    }
+    for (const ReceivedSubtool& subtool : receipt.subtools) {
+        if (subtool.arrived) {
+            for (const std::string& unopened : UnopenedTextures(scene, subtool.file)) {
+                streams.err << "hqhost goz receive: warning: " << Quoted(subtool.file) << ": "
+                            << unopened << "\n";
+            }
+        }
     }
     std::string failed;
     for (const ReceivedSubtool& subtool : receipt.subtools) {
@@ -126,7 +151,7 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     // The scene file holds every subtool that arrived, also when others did not.
     if (jsonToStdout) {
         if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError("the scene file could not be written to standard output");
+            throw CommandError(StandardOutputFailure());
         }
     } else if (!options.json.empty()) {
         progress.Begin("writing " + Quoted(options.json));
@@ -174,6 +199,7 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
         throw UsageError(Quoted(options.scene) + ": the scene to send is a scene file (.json)");
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
+    RequireRootFolder(folder);
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);

@@ -5,6 +5,7 @@
 #include "host/cli/progress_display.h"
 #include "host/cli/scene_file_progress.h"
 #include "host/cli/scene_tree.h"
+#include "host/cli/standard_output.h"
 
 #include "host/model/scene.h"
 #include "host/scene_file/scene_file.h"
@@ -45,12 +46,17 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     HostSession& session = host->Session();
     Scene& scene = session.NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
+    if (load.read) {
+        for (const std::string& unopened : UnopenedTextures(scene, options.file)) {
+            streams.err << "hqhost: warning: \"" << options.file << "\": " << unopened << "\n";
+        }
+    }
 
     // The scene file is written also after a failed load: it holds what the load made before.
     if (jsonToStdout) {
         // Written as it is made: the text of a large mesh is several times the file.
         if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError("the scene file could not be written to standard output");
+            throw CommandError(StandardOutputFailure());
         }
     } else if (!options.json.empty()) {
         progress.Begin("writing \"" + options.json + "\"");
@@ -67,7 +73,16 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     const bool report = !options.quiet && !jsonToStdout && load.read;
     if (report) {
         std::ostream& out = streams.out;
-        out << "\"" << options.file << "\" loaded through \"" << host->Path() << "\"\n";
+        // The first line says how the load ended, so that a report of a failed one never reads
+        // as a file loaded.
+        out << "\"" << options.file << "\" ";
+        if (HqFailed(load.code)) {
+            out << "could not be loaded through \"" << host->Path() << "\"; what the load made:\n";
+        } else if (!HasMeshItem(scene)) {
+            out << "was read through \"" << host->Path() << "\", but the load made no mesh item\n";
+        } else {
+            out << "loaded through \"" << host->Path() << "\"\n";
+        }
         PrintSceneTree(scene, out);
         PrintLog(session.App().Logs(), out);
         if (options.verbose) {
