@@ -37,29 +37,308 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Pla
 
 } // namespace
 
-void Builder::Run() {
-    RequireObject(file_, Place::Top(), {"items", "selection", "channelLinks", "log"});
-    const SceneValue items = Find(file_, "items");
-    if (!items) {
-        Fail(Place::Top(), "a scene file needs \"items\", the list of its items");
+Builder::Builder(Scene& scene, LogBook* logs)
+    : scene_(scene), types_(scene.Types()), logs_(logs),
+      scratch_(scratchBuffer_, sizeof scratchBuffer_), gatherer_(records_) {}
+
+void Builder::OnNull() {
+    Gather();
+    gatherer_.OnNull();
+    Gathered();
+}
+
+void Builder::OnBool(bool value) {
+    Gather();
+    gatherer_.OnBool(value);
+    Gathered();
+}
+
+void Builder::OnUnsigned(std::uint64_t value) {
+    Gather();
+    gatherer_.OnUnsigned(value);
+    Gathered();
+}
+
+void Builder::OnInteger(std::int64_t value) {
+    Gather();
+    gatherer_.OnInteger(value);
+    Gathered();
+}
+
+void Builder::OnDouble(double value) {
+    Gather();
+    gatherer_.OnDouble(value);
+    Gathered();
+}
+
+void Builder::OnString(std::string_view text) {
+    Gather();
+    gatherer_.OnString(text);
+    Gathered();
+}
+
+void Builder::OnStartObject() {
+    if (gathering_ || !Opens(true)) {
+        Gather();
+        gatherer_.OnStartObject();
     }
-    items_ = items;
-    RequireArray(items, itemsPlace_);
-    count_ = items.Size();
-    for (std::size_t i = 0; i < count_; ++i) {
-        CreateItem(i);
+}
+
+void Builder::OnKey(std::string_view key) {
+    if (gathering_) {
+        gatherer_.OnKey(key);
+        return;
     }
-    Parents();
-    for (std::size_t i = 0; i < count_; ++i) {
-        Details(i);
+    frames_.back().key = key;
+}
+
+void Builder::OnEndObject() {
+    if (gathering_) {
+        gatherer_.OnEndObject();
+        Gathered();
+    } else {
+        Close();
     }
-    if (const SceneValue selection = Find(file_, "selection")) {
+}
+
+void Builder::OnStartArray() {
+    if (gathering_ || !Opens(false)) {
+        Gather();
+        gatherer_.OnStartArray();
+    }
+}
+
+void Builder::OnEndArray() {
+    if (gathering_) {
+        gatherer_.OnEndArray();
+        Gathered();
+    } else {
+        Close();
+    }
+}
+
+void Builder::Push(Part part, const Place& place, Mesh* mesh) {
+    frames_.emplace_back(part, place, mesh);
+}
+
+// The parts read as they come are those whose checks need nothing that comes later in the
+// writer's order: a mesh once its item's type is known, polygons after points, maps after both,
+// a map's values after its type, name and dimension.
+bool Builder::Opens(bool object) {
+    if (frames_.empty()) {
+        if (object) {
+            Push(Part::Top, Place::Top(), nullptr);
+        }
+        return object;
+    }
+    Frame& frame = frames_.back();
+    const std::string_view key = frame.key;
+    switch (frame.part) {
+    case Part::Top:
+        if (!object && key == "items") {
+            itemsRead_ = true;
+            Push(Part::Items, itemsPlace_, nullptr);
+            return true;
+        }
+        return false;
+    case Part::Items:
+        if (object) {
+            created_ = false;
+            Push(Part::Item, ItemPlace(frame.count++), nullptr);
+        }
+        return object;
+    case Part::Item:
+        if (object && key == "mesh" && Find(SceneValue(frame.record), "type")) {
+            const std::size_t i = items_.size();
+            CreateItem(i, SceneValue(frame.record));
+            Mesh* mesh = scene_.At(int(i)).GetMesh();
+            if (!mesh) {
+                NotFor(i, "mesh", "mesh items (\"mesh\")");
+            }
+            Push(Part::Mesh, Place(frame.place, "mesh"), mesh);
+            return true;
+        }
+        return false;
+    case Part::Mesh:
+        if (object) {
+            return false;
+        }
+        if (key == "points") {
+            frame.pointsRead = true;
+            Push(Part::Points, Place(frame.place, "points"), frame.mesh);
+            return true;
+        }
+        if (key == "polygons" && frame.pointsRead) {
+            frame.polygonsRead = true;
+            Push(Part::Polygons, Place(frame.place, "polygons"), frame.mesh);
+            return true;
+        }
+        if (key == "maps" && frame.pointsRead && frame.polygonsRead) {
+            Push(Part::Maps, Place(frame.place, "maps"), frame.mesh);
+            return true;
+        }
+        return false;
+    case Part::Maps:
+        if (object) {
+            Push(Part::Map, At(frame.place, frame.count++), frame.mesh);
+        }
+        return object;
+    case Part::Map: {
+        const SceneValue record(frame.record);
+        if (object != (key == "points") || (key != "points" && key != "polygons") ||
+            !Find(record, "type") || !Find(record, "name") || !Find(record, "dimension")) {
+            return false;
+        }
+        if (!frame.started) {
+            frame.map = StartMap(*frame.mesh, record, frame.place);
+            frame.started = true;
+        }
+        const MapStart map = frame.map;
+        Push(object ? Part::MapPoints : Part::MapPolygons,
+             Place(frame.place, object ? "points" : "polygons"), frame.mesh);
+        frames_.back().map = map;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Builder::Bulky() const {
+    if (frames_.empty()) {
+        return false;
+    }
+    const Part part = frames_.back().part;
+    return part == Part::Points || part == Part::Polygons || part == Part::MapPoints ||
+           part == Part::MapPolygons;
+}
+
+void Builder::Gather() {
+    if (!gathering_) {
+        gathering_ = true;
+        gatherer_.Into(Bulky() ? scratch_ : records_);
+    }
+}
+
+void Builder::Gathered() {
+    if (gatherer_.Done()) {
+        gathering_ = false;
+        Take(gatherer_.Take());
+    }
+}
+
+// A key of an object read as it comes, checked once its value is read: text that is not JSON
+// inside the value is told first.
+void Builder::CheckKey(const Frame& frame) const {
+    const std::string_view key = frame.key;
+    switch (frame.part) {
+    case Part::Top:
+        RequireKnown(key, frame.place, {"items", "selection", "channelLinks", "log"});
+        break;
+    case Part::Item:
+        RequireKnown(key, frame.place,
+                     {"index", "type", "ident", "name", "parent", "children", "channels", "tags",
+                      "links", "texture", "transform", "source", "mesh", "surfaces"});
+        break;
+    case Part::Mesh:
+        RequireKnown(key, frame.place, {"points", "polygons", "maps"});
+        break;
+    case Part::Map:
+        RequireKnown(key, frame.place, {"type", "name", "dimension", "points", "polygons"});
+        break;
+    default:
+        break;
+    }
+}
+
+// A gathered value, whole: a member kept for its object's end, or an element built at once.
+void Builder::Take(JsonValue value) {
+    if (frames_.empty()) {
+        RequireObject(SceneValue(value), Place::Top()); // the top is not an object
+    }
+    Frame& frame = frames_.back();
+    const SceneValue given(value);
+    switch (frame.part) {
+    case Part::Items:
+    case Part::Maps:
+        RequireObject(given, At(frame.place, frame.count));
+        break;
+    case Part::Points:
+        AddPoint(*frame.mesh, given, At(frame.place, frame.count++));
+        break;
+    case Part::Polygons:
+        AddPolygon(*frame.mesh, given, At(frame.place, frame.count++));
+        break;
+    case Part::MapPoints:
+        SetPointValue(*frame.mesh, frame.map, frame.key, given, Place(frame.place, frame.key));
+        break;
+    case Part::MapPolygons:
+        SetPolygonValue(*frame.mesh, frame.map, given, At(frame.place, frame.count++));
+        break;
+    default:
+        CheckKey(frame);
+        frame.record.AddMember(
+            JsonValue(frame.key.data(), rapidjson::SizeType(frame.key.size()), records_), value,
+            records_);
+        return;
+    }
+    scratch_.Clear();
+}
+
+// The end of an object or array read as it came.
+void Builder::Close() {
+    Frame& frame = frames_.back();
+    switch (frame.part) {
+    case Part::Top:
+        Finish(frame.record);
+        break;
+    case Part::Items:
+        count_ = items_.size();
+        Parents();
+        for (std::size_t i = 0; i < count_; ++i) {
+            Details(i);
+        }
+        break;
+    case Part::Item: {
+        const std::size_t i = items_.size();
+        if (!created_) {
+            CreateItem(i, SceneValue(frame.record));
+        }
+        NameItem(i, SceneValue(frame.record));
+        items_.push_back(std::move(frame.record));
+        break;
+    }
+    case Part::Mesh:
+        BuildMesh(*frame.mesh, SceneValue(frame.record), frame.place);
+        break;
+    case Part::Map:
+        if (!frame.started) {
+            frame.map = StartMap(*frame.mesh, SceneValue(frame.record), frame.place);
+        }
+        BuildMapValues(*frame.mesh, frame.map, SceneValue(frame.record), frame.place);
+        break;
+    default:
+        break;
+    }
+    frames_.pop_back();
+}
+
+void Builder::Finish(const JsonValue& top) {
+    const SceneValue file(top);
+    if (!itemsRead_) {
+        const SceneValue items = Find(file, "items");
+        if (!items) {
+            Fail(Place::Top(), "a scene file needs \"items\", the list of its items");
+        }
+        RequireArray(items, itemsPlace_);
+    }
+    if (const SceneValue selection = Find(file, "selection")) {
         Selection(selection);
     }
-    if (const SceneValue links = Find(file_, "channelLinks")) {
+    if (const SceneValue links = Find(file, "channelLinks")) {
         ChannelLinks(links);
     }
-    if (const SceneValue log = Find(file_, "log")) {
+    if (const SceneValue log = Find(file, "log")) {
         // The log is checked whole before its first entry is added, so that a refused file adds
         // none; it comes last, after every other check.
         LogBook* const logs = logs_;
@@ -72,12 +351,8 @@ void Builder::Run() {
     }
 }
 
-void Builder::CreateItem(std::size_t i) {
+void Builder::CheckIndex(std::size_t i, SceneValue item) const {
     const Place place = ItemPlace(i);
-    SceneValue item = ItemJson(i);
-    RequireObject(item, place,
-                  {"index", "type", "ident", "name", "parent", "children", "channels", "tags",
-                   "links", "texture", "transform", "source", "mesh", "surfaces"});
     if (const SceneValue index = Find(item, "index")) {
         std::uint64_t given = Whole(index, Key(place, "index"), "an item index");
         if (given != i) {
@@ -86,6 +361,12 @@ void Builder::CreateItem(std::size_t i) {
                      "; items are listed in creation order, so it must be " + std::to_string(i));
         }
     }
+}
+
+// An item is made when its mesh starts, or at its end; its ident and name are set at its end.
+void Builder::CreateItem(std::size_t i, SceneValue item) {
+    const Place place = ItemPlace(i);
+    CheckIndex(i, item);
     const SceneValue typeName = Find(item, "type");
     if (!typeName) {
         Fail(place, "an item needs a \"type\"");
@@ -94,8 +375,15 @@ void Builder::CreateItem(std::size_t i) {
     if (type < 0) {
         Fail(Key(place, "type"), "unknown item type " + Describe(typeName));
     }
-    int made = scene_.CreateItem(type);
+    scene_.CreateItem(type);
     explicitIdent_.push_back(false);
+    created_ = true;
+}
+
+void Builder::NameItem(std::size_t i, SceneValue item) {
+    const Place place = ItemPlace(i);
+    const int made = int(i);
+    CheckIndex(i, item);
     if (const SceneValue ident = Find(item, "ident")) {
         const std::string text(String(ident, Key(place, "ident")));
         if (text.empty()) {
@@ -116,6 +404,12 @@ void Builder::CreateItem(std::size_t i) {
     if (const SceneValue name = Find(item, "name")) {
         scene_.SetName(made, String(name, Key(place, "name")));
     }
+}
+
+void Builder::NotFor(std::size_t i, const char* key, const char* applies) const {
+    const std::string& typeName = types_.Type(scene_.At(int(i)).Type()).name;
+    Fail(Key(ItemPlace(i), key), "item " + std::to_string(i) + " is a \"" + typeName + "\"; \"" +
+                                     key + "\" applies to " + applies + " only");
 }
 
 // "parent" and "children" say the same thing from both ends; either may be given, and when
@@ -196,11 +490,7 @@ void Builder::Details(std::size_t i) {
     const Place place = ItemPlace(i);
     int index = int(i);
     const Item& made = scene_.At(index);
-    const std::string& typeName = types_.Type(made.Type()).name;
-    auto notFor = [&](const char* key, const char* applies) {
-        Fail(Key(place, key), "item " + std::to_string(i) + " is a \"" + typeName + "\"; \"" + key +
-                                  "\" applies to " + applies + " only");
-    };
+    auto notFor = [&](const char* key, const char* applies) { NotFor(i, key, applies); };
     if (const SceneValue channels = Find(item, "channels")) {
         Channels(index, channels, Key(place, "channels"));
     }

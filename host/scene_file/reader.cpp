@@ -19,20 +19,15 @@ namespace hqhost::scene_file {
 
 namespace {
 
-bool IsNumberByte(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
 // The text as the library's reader takes it: a piece at a time from the source, with a NUL after
-// the bytes held, which the reader takes for the end. The digits at the end of a piece move to the
-// front of the next, so that a number the reader has just read lies whole before the position.
+// the bytes held, which the reader takes for the end.
 class PieceStream {
 public:
     using Ch = char;
 
     PieceStream(const TextSource& source, SceneFileProgress* progress)
         : source_(source), progress_(progress), buffer_(kPiece + 1) {
-        Fill(0);
+        Fill();
         if (end_ - cur_ >= 3 && std::memcmp(cur_, "\xEF\xBB\xBF", 3) == 0) {
             cur_ += 3;
         }
@@ -71,15 +66,6 @@ public:
         }
     }
 
-    // The number that ends where the stream stands: no byte of a number comes before one.
-    std::string_view NumberBefore() const {
-        const char* start = cur_;
-        while (start != buffer_.data() && IsNumberByte(start[-1])) {
-            --start;
-        }
-        return std::string_view(start, std::size_t(cur_ - start));
-    }
-
     // Every byte of the text is read; a NUL byte inside the text ends it for the reader too.
     bool AtEnd() const { return cur_ == end_ && finished_; }
 
@@ -110,33 +96,23 @@ private:
     }
 
     void Refill() {
-        const std::size_t held = std::size_t(end_ - buffer_.data());
-        std::size_t carried = 0;
-        while (carried < held && IsNumberByte(end_[-1 - std::ptrdiff_t(carried)])) {
-            ++carried;
-        }
-        const std::size_t gone = held - carried;
-        lines_ += std::uint64_t(std::count(buffer_.data(), buffer_.data() + gone, '\n'));
+        const std::size_t gone = std::size_t(end_ - buffer_.data());
+        lines_ += std::uint64_t(std::count(buffer_.data(), end_, '\n'));
         for (std::size_t k = gone; k != 0; --k) {
             if (buffer_[k - 1] == '\n') {
                 lineStart_ = base_ + k;
                 break;
             }
         }
-        std::memmove(buffer_.data(), buffer_.data() + gone, carried);
         base_ += gone;
-        // A number longer than half a piece (thousands of digits) gets the room it needs.
-        if (carried > kPiece / 2) {
-            buffer_.resize(2 * buffer_.size());
-        }
-        Fill(carried);
+        Fill();
     }
 
-    void Fill(std::size_t carried) {
-        const std::size_t room = buffer_.size() - 1 - carried;
+    void Fill() {
+        const std::size_t room = buffer_.size() - 1;
         std::size_t got = 0;
         while (got < room) {
-            const std::size_t more = source_(buffer_.data() + carried + got, room - got);
+            const std::size_t more = source_(buffer_.data() + got, room - got);
             if (more == 0) {
                 finished_ = true;
                 break;
@@ -146,7 +122,7 @@ private:
         if (progress_ && got != 0) {
             progress_->Advance(got);
         }
-        cur_ = buffer_.data() + carried;
+        cur_ = buffer_.data();
         end_ = cur_ + got;
         *end_ = '\0';
     }
@@ -202,51 +178,63 @@ bool TooCloseToZero(std::string_view text) {
     return lead + (down ? -exponent : exponent) < 0;
 }
 
-// Passes the reader's events on to the document. Numbers with a fraction or an exponent are read
-// again from their text, exactly (the library's own conversion rounds some long ones wrongly), and
-// keys are checked against the others of their object: a reader that kept one of two equal keys
-// would drop the other's value unseen.
-class DocumentFeed {
+// Passes the reader's events on, each number converted once from its text, exactly: the
+// library's own conversion rounds some long ones wrongly. Keys are checked against the others of
+// their object: a listener that kept one of two equal keys would drop the other's value unseen.
+class EventFeed {
 public:
-    DocumentFeed(JsonDocument& document, const PieceStream& stream)
-        : document_(document), stream_(stream) {}
+    explicit EventFeed(JsonEvents& events) : events_(events) {}
 
-    bool Null() { return document_.Null(); }
-    bool Bool(bool value) { return document_.Bool(value); }
-    bool Int(int value) { return document_.Int(value); }
-    bool Uint(unsigned value) { return document_.Uint(value); }
-    bool Int64(std::int64_t value) { return document_.Int64(value); }
-    bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
-    bool Double(double) {
-        const std::string_view text = stream_.NumberBefore();
-        double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc::result_out_of_range && TooCloseToZero(text)) {
-            value = text.front() == '-' ? -0.0 : 0.0;
-        } else if (error != std::errc() || end != text.data() + text.size()) {
-            return Refuse("the number " + std::string(text) + " is too large for a double", true);
+    bool Null() { return events_.OnNull(), true; }
+    bool Bool(bool value) { return events_.OnBool(value), true; }
+    // Only RawNumber is called: the reader gives every number as its text.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(std::int64_t) { return false; }
+    bool Uint64(std::uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType size, bool) {
+        const char* const end = text + size;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) ==
+            end) {
+            if (text[0] != '-') {
+                std::uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc()) {
+                    return events_.OnUnsigned(value), true;
+                }
+            } else if (std::int64_t value = 0;
+                       std::from_chars(text, end, value).ec == std::errc()) {
+                return value == 0 ? events_.OnUnsigned(0) : events_.OnInteger(value), true;
+            }
         }
-        return document_.Double(value);
+        double value = 0;
+        const std::string_view number(text, size);
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc::result_out_of_range && TooCloseToZero(number)) {
+            value = text[0] == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || stop != end) {
+            return Refuse("the number " + std::string(number) + " is too large for a double", true);
+        }
+        return events_.OnDouble(value), true;
     }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
-    bool String(const char* text, rapidjson::SizeType size, bool copy) {
-        return Checked(text, size) && document_.String(text, size, copy);
+    bool String(const char* text, rapidjson::SizeType size, bool) {
+        return Checked(text, size) && (events_.OnString(std::string_view(text, size)), true);
     }
     bool StartObject() {
         frames_.push_back({keys_.size(), 0, 0, true, nullptr});
-        return document_.StartObject();
+        return events_.OnStartObject(), true;
     }
-    bool Key(const char* text, rapidjson::SizeType size, bool copy) {
+    bool Key(const char* text, rapidjson::SizeType size, bool) {
         return Checked(text, size) && NewKey(std::string_view(text, size)) &&
-               document_.Key(text, size, copy);
+               (events_.OnKey(std::string_view(text, size)), true);
     }
-    bool EndObject(rapidjson::SizeType members) {
+    bool EndObject(rapidjson::SizeType) {
         keys_.resize(frames_.back().start);
         frames_.pop_back();
-        return document_.EndObject(members);
+        return events_.OnEndObject(), true;
     }
-    bool StartArray() { return document_.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+    bool StartArray() { return events_.OnStartArray(), true; }
+    bool EndArray(rapidjson::SizeType) { return events_.OnEndArray(), true; }
 
     // Why the feed stopped the reader, and whether the message names the place in the text.
     const std::string& Problem() const { return problem_; }
@@ -330,8 +318,7 @@ private:
         return Refuse("the key " + JsonQuoted(key) + " appears twice in one object", false);
     }
 
-    JsonDocument& document_;
-    const PieceStream& stream_;
+    JsonEvents& events_;
     std::vector<Frame> frames_;
     // The keys of the open objects, each as its size and its bytes.
     std::string keys_;
@@ -353,25 +340,20 @@ std::string ProblemOf(rapidjson::ParseErrorCode code) {
 
 } // namespace
 
-JsonDocument ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress) {
+void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress,
+              JsonEvents& events) {
     if (progress) {
         progress->Start(size);
     }
     PieceStream stream(source, progress);
-    JsonDocument document;
-    DocumentFeed feed(document, stream);
+    EventFeed feed(events);
     rapidjson::Reader reader;
-    rapidjson::ParseResult result;
-    auto parse = [&](JsonDocument&) {
-        // Iterative: no depth of nesting can exhaust the stack.
-        result =
-            reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
-                stream, feed);
-        return !result.IsError() && stream.AtEnd();
-    };
-    document.Populate(parse);
+    // Iterative: no depth of nesting can exhaust the stack.
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
+                     rapidjson::kParseNumbersAsStringsFlag>(stream, feed);
     if (!result.IsError() && stream.AtEnd()) {
-        return document;
+        return;
     }
     if (result.Code() == rapidjson::kParseErrorTermination && !feed.PlaceProblem()) {
         throw SceneFileError(feed.Problem());

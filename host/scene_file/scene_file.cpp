@@ -27,9 +27,9 @@ void Build(const scene_file::TextSource& source, std::uint64_t size, Scene& scen
                              scene_file::Count(scene.ItemCount(), "item") +
                              "; a scene file describes a whole scene");
     }
-    const scene_file::JsonDocument document = scene_file::ReadJson(source, size, progress);
     Scene built(scene.Types(), scene.FindGraph("shadeLoc") != Scene::kNone);
-    scene_file::Builder(scene_file::SceneValue(document), built, logs).Run();
+    scene_file::Builder builder(built, logs);
+    scene_file::ReadJson(source, size, progress, builder);
     scene = std::move(built);
 }
 

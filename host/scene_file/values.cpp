@@ -54,6 +54,35 @@ std::string NumberText(SceneValue value) {
 
 } // namespace
 
+JsonValue ValueGatherer::Take() {
+    JsonValue value(std::move(values_.back()));
+    values_.pop_back();
+    return value;
+}
+
+void ValueGatherer::OnEndObject() {
+    const std::size_t start = opened_.back();
+    opened_.pop_back();
+    JsonValue object(rapidjson::kObjectType);
+    for (std::size_t k = start; k < values_.size(); k += 2) {
+        object.AddMember(values_[k], values_[k + 1], *allocator_);
+    }
+    values_.resize(start);
+    values_.push_back(std::move(object));
+}
+
+void ValueGatherer::OnEndArray() {
+    const std::size_t start = opened_.back();
+    opened_.pop_back();
+    JsonValue array(rapidjson::kArrayType);
+    array.Reserve(rapidjson::SizeType(values_.size() - start), *allocator_);
+    for (std::size_t k = start; k < values_.size(); ++k) {
+        array.PushBack(values_[k], *allocator_);
+    }
+    values_.resize(start);
+    values_.push_back(std::move(array));
+}
+
 const Place& Place::Top() {
     static const Place top;
     return top;
@@ -142,20 +171,22 @@ void RequireObject(SceneValue value, const Place& place,
                    std::initializer_list<std::string_view> known) {
     RequireObject(value, place);
     for (std::size_t m = 0; m < value.Size(); ++m) {
-        const std::string_view key = value.KeyAt(m);
-        bool found = false;
-        for (std::string_view name : known) {
-            found = found || key == name;
-        }
-        if (found) {
-            continue;
-        }
-        std::string list;
-        for (std::string_view name : known) {
-            list += std::string(list.empty() ? "" : ", ") + std::string(name);
-        }
-        Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
+        RequireKnown(value.KeyAt(m), place, known);
     }
+}
+
+void RequireKnown(std::string_view key, const Place& place,
+                  std::initializer_list<std::string_view> known) {
+    for (std::string_view name : known) {
+        if (key == name) {
+            return;
+        }
+    }
+    std::string list;
+    for (std::string_view name : known) {
+        list += std::string(list.empty() ? "" : ", ") + std::string(name);
+    }
+    Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
 }
 
 std::string_view String(SceneValue value, const Place& place) {

@@ -4,19 +4,63 @@
 #include "host/scene_file/reader.h"
 #include "host/scene_file/scene_file.h"
 
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading the values of a scene file with errors that name their place: the pieces the builder
 // is made of. Internal to the scene file's sources.
 namespace hqhost::scene_file {
 
-// One value of a scene file's document, or none, as Find gives for a key that is not there (it
-// converts to false); a small view that is copied freely while the document lives.
+// A value gathered from the reader's events: every value a 16-byte record, the members of an
+// object in file order.
+using JsonValue = rapidjson::Value;
+using JsonAllocator = rapidjson::MemoryPoolAllocator<>;
+
+// Gathers the events of one value, however deeply nested, into a JsonValue whose parts live in
+// allocator. Give it a value's events from its first; Done says when they are all in, Take hands
+// the value over and readies the gatherer for the next.
+class ValueGatherer : public JsonEvents {
+public:
+    explicit ValueGatherer(JsonAllocator& allocator) : allocator_(&allocator) {}
+
+    // Where the parts of the next value go.
+    void Into(JsonAllocator& allocator) { allocator_ = &allocator; }
+    bool Done() const { return opened_.empty() && values_.size() == 1; }
+    JsonValue Take();
+
+    void OnNull() override { values_.emplace_back(); }
+    void OnBool(bool value) override { values_.emplace_back(value); }
+    void OnUnsigned(std::uint64_t value) override { values_.emplace_back(value); }
+    void OnInteger(std::int64_t value) override { values_.emplace_back(value); }
+    void OnDouble(double value) override { values_.emplace_back(value); }
+    void OnString(std::string_view text) override { Text(text); }
+    void OnStartObject() override { opened_.push_back(values_.size()); }
+    void OnKey(std::string_view key) override { Text(key); }
+    void OnEndObject() override;
+    void OnStartArray() override { opened_.push_back(values_.size()); }
+    void OnEndArray() override;
+
+private:
+    void Text(std::string_view text) {
+        values_.emplace_back(text.data(), rapidjson::SizeType(text.size()), *allocator_);
+    }
+
+    JsonAllocator* allocator_;
+    // The values of the open arrays and objects (an object's as key, value, key, value), and
+    // where each open one's start.
+    std::vector<JsonValue> values_;
+    std::vector<std::size_t> opened_;
+};
+
+// One value of a scene file, or none, as Find gives for a key that is not there (it
+// converts to false); a small view that is copied freely while the value lives.
 class SceneValue {
 public:
     SceneValue() = default;
@@ -167,6 +211,9 @@ void RequireArray(SceneValue value, const Place& place);
 // An object whose keys all are among known.
 void RequireObject(SceneValue value, const Place& place,
                    std::initializer_list<std::string_view> known);
+// A key of the object at place that must be among known.
+void RequireKnown(std::string_view key, const Place& place,
+                  std::initializer_list<std::string_view> known);
 
 std::string_view String(SceneValue value, const Place& place);
 std::uint32_t Code(SceneValue value, const Place& place);
