@@ -1,5 +1,6 @@
 #include "host/scene_file/builder.h"
 
+#include "common/io/quoted.h"
 #include "host/model/four_cc.h"
 #include "host/scene_file/geometry_builder.h"
 
@@ -17,21 +18,21 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Pla
         if (std::int32_t number = 0; Int32(value, number)) {
             return number;
         }
-        Fail(place, "the integer channel \"" + decl.name +
-                        "\" takes a whole number that fits 32 bits, got " + Describe(value));
+        Fail(place, "the integer channel " + Quoted(decl.name) +
+                        " takes a whole number that fits 32 bits, got " + Describe(value));
     case ChannelKind::Float:
         return Number(value, place);
     case ChannelKind::String:
         if (!value.IsString()) {
             Fail(place,
-                 "the text channel \"" + decl.name + "\" takes a text, got " + Describe(value));
+                 "the text channel " + Quoted(decl.name) + " takes a text, got " + Describe(value));
         }
         return std::string(value.Text());
     case ChannelKind::Object:
         break;
     }
-    Fail(place, "\"" + decl.name +
-                    "\" is an object channel; its object is the item's geometry, given "
+    Fail(place, Quoted(decl.name) +
+                    " is an object channel; its object is the item's geometry, given "
                     "under \"mesh\" or \"surfaces\"");
 }
 
@@ -408,8 +409,8 @@ void Builder::NameItem(std::size_t i, SceneValue item) {
 
 void Builder::NotFor(std::size_t i, const char* key, const char* applies) const {
     const std::string& typeName = types_.Type(scene_.At(int(i)).Type()).name;
-    Fail(Key(ItemPlace(i), key), "item " + std::to_string(i) + " is a \"" + typeName + "\"; \"" +
-                                     key + "\" applies to " + applies + " only");
+    Fail(Key(ItemPlace(i), key), "item " + std::to_string(i) + " is a " + Quoted(typeName) + "; " +
+                                     Quoted(key) + " applies to " + applies + " only");
 }
 
 // "parent" and "children" say the same thing from both ends; either may be given, and when
@@ -559,7 +560,8 @@ void Builder::Channels(int item, SceneValue channels, const Place& place) {
             const Place at = Key(actionPlace, channel.Key());
             int c = type.FindChannel(std::string(channel.Key()));
             if (c < 0) {
-                Fail(at, "type \"" + type.name + "\" has no channel " + QuotedText(channel.Key()));
+                Fail(at,
+                     "type " + Quoted(type.name) + " has no channel " + QuotedText(channel.Key()));
             }
             scene_.Write(item, a, c,
                          ChannelValueOf(type.channels[std::size_t(c)], channel.Value(), at));
@@ -628,9 +630,9 @@ void Builder::Texture(int item, SceneValue texture, const Place& place) {
         }
         int clip = int(ItemIndex(image, at));
         if (!scene_.IsA(clip, types_.Find("videoStill"))) {
-            Fail(at, "item " + std::to_string(clip) + " is a \"" +
-                         types_.Type(scene_.At(clip).Type()).name +
-                         "\", not an image clip (\"videoStill\")");
+            Fail(at, "item " + std::to_string(clip) + " is a " +
+                         Quoted(types_.Type(scene_.At(clip).Type()).name) +
+                         ", not an image clip (\"videoStill\")");
         }
         if (scene_.FindGraph("shadeLoc") == Scene::kNone) {
             Fail(at, "the scene has no \"shadeLoc\" graph to link the image in");
@@ -741,8 +743,8 @@ int Builder::ChannelOf(int item, SceneValue name, const Place& place) const {
     const ItemType& type = types_.Type(scene_.At(item).Type());
     int channel = type.FindChannel(std::string(String(name, place)));
     if (channel < 0) {
-        Fail(place, "item " + std::to_string(item) + " (\"" + type.name + "\") has no channel " +
-                        Describe(name));
+        Fail(place, "item " + std::to_string(item) + " (" + Quoted(type.name) +
+                        ") has no channel " + Describe(name));
     }
     return channel;
 }

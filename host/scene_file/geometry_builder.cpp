@@ -1,5 +1,7 @@
 #include "host/scene_file/geometry_builder.h"
 
+#include "common/io/counted.h"
+#include "common/io/quoted.h"
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
 
@@ -70,7 +72,7 @@ std::size_t PointKey(std::string_view key, const Place& place, std::size_t count
     }
     if (index >= count) {
         Fail(place, "point " + std::string(key) + " does not exist, the mesh has " +
-                        Count(count, "point"));
+                        Counted(count, "point", "points"));
     }
     return std::size_t(index);
 }
@@ -97,8 +99,8 @@ MapStart StartMap(Mesh& mesh, SceneValue value, const Place& place) {
     }
     std::size_t existing = mesh.FindMap(type, text);
     if (existing != Mesh::kNone) {
-        Fail(place, "map " + std::to_string(existing) + " already has type \"" + Code4Text(type) +
-                        "\" and name " + QuotedText(text));
+        Fail(place, "map " + std::to_string(existing) + " already has type " +
+                        Quoted(Code4Text(type)) + " and name " + QuotedText(text));
     }
     return {mesh.AddMap(type, text, dimension), dimension};
 }
@@ -175,8 +177,8 @@ TriangleFeature Feature(SceneValue value, const Place& place, std::uint32_t poin
     }
     RequireArray(values, at);
     if (values.Size() != pointCount) {
-        Fail(at, "expected values for " + Count(pointCount, "point") + " (the surface's), got " +
-                     std::to_string(values.Size()));
+        Fail(at, "expected values for " + Counted(pointCount, "point", "points") +
+                     " (the surface's), got " + std::to_string(values.Size()));
     }
     feature.values.resize(std::size_t(pointCount) * feature.dimension);
     for (std::size_t p = 0; p < values.Size(); ++p) {

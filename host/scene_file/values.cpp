@@ -1,5 +1,6 @@
 #include "host/scene_file/values.h"
 
+#include "common/io/counted.h"
 #include "host/model/four_cc.h"
 #include "host/scene_file/text_writer.h"
 
@@ -149,10 +150,6 @@ std::string Describe(SceneValue value) {
     return "null";
 }
 
-std::string Count(std::size_t count, const char* what) {
-    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
-}
-
 void RequireObject(SceneValue value, const Place& place) {
     if (!value.IsObject()) {
         Fail(place, "expected an object, got " + Describe(value));
@@ -230,7 +227,7 @@ std::size_t Index(SceneValue value, const Place& place, std::size_t count, const
     std::uint64_t index = Whole(value, place, what.c_str());
     if (index >= count) {
         Fail(place, std::string(kind) + " " + std::to_string(index) + " does not exist, " + holder +
-                        " " + Count(count, kind));
+                        " " + Counted(count, kind, (std::string(kind) + "s").c_str()));
     }
     return std::size_t(index);
 }
@@ -271,7 +268,7 @@ float Float(SceneValue value, const Place& place) {
 void Floats(SceneValue value, const Place& place, std::size_t dimension, float* out) {
     RequireArray(value, place);
     if (value.Size() != dimension) {
-        Fail(place, "expected " + Count(dimension, "value") + " (the dimension), got " +
+        Fail(place, "expected " + Counted(dimension, "value", "values") + " (the dimension), got " +
                         std::to_string(value.Size()));
     }
     for (std::size_t i = 0; i < dimension; ++i) {

@@ -200,8 +200,6 @@ std::string QuotedText(std::string_view text);
 
 // A short description of a value for messages.
 std::string Describe(SceneValue value);
-// "1 point", "4 points".
-std::string Count(std::size_t count, const char* what);
 
 inline SceneValue Find(SceneValue object, std::string_view key) {
     return object.Find(key);
