@@ -39,83 +39,11 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Pla
 } // namespace
 
 Builder::Builder(Scene& scene, LogBook* logs)
-    : scene_(scene), types_(scene.Types()), logs_(logs),
-      scratch_(scratchBuffer_, sizeof scratchBuffer_), gatherer_(records_) {}
+    : ValueGatherer(records_), scene_(scene), types_(scene.Types()), logs_(logs),
+      scratch_(scratchBuffer_, sizeof scratchBuffer_) {}
 
-void Builder::OnNull() {
-    Gather();
-    gatherer_.OnNull();
-    Gathered();
-}
-
-void Builder::OnBool(bool value) {
-    Gather();
-    gatherer_.OnBool(value);
-    Gathered();
-}
-
-void Builder::OnUnsigned(std::uint64_t value) {
-    Gather();
-    gatherer_.OnUnsigned(value);
-    Gathered();
-}
-
-void Builder::OnInteger(std::int64_t value) {
-    Gather();
-    gatherer_.OnInteger(value);
-    Gathered();
-}
-
-void Builder::OnDouble(double value) {
-    Gather();
-    gatherer_.OnDouble(value);
-    Gathered();
-}
-
-void Builder::OnString(std::string_view text) {
-    Gather();
-    gatherer_.OnString(text);
-    Gathered();
-}
-
-void Builder::OnStartObject() {
-    if (gathering_ || !Opens(true)) {
-        Gather();
-        gatherer_.OnStartObject();
-    }
-}
-
-void Builder::OnKey(std::string_view key) {
-    if (gathering_) {
-        gatherer_.OnKey(key);
-        return;
-    }
+void Builder::Named(std::string_view key) {
     frames_.back().key = key;
-}
-
-void Builder::OnEndObject() {
-    if (gathering_) {
-        gatherer_.OnEndObject();
-        Gathered();
-    } else {
-        Close();
-    }
-}
-
-void Builder::OnStartArray() {
-    if (gathering_ || !Opens(false)) {
-        Gather();
-        gatherer_.OnStartArray();
-    }
-}
-
-void Builder::OnEndArray() {
-    if (gathering_) {
-        gatherer_.OnEndArray();
-        Gathered();
-    } else {
-        Close();
-    }
 }
 
 void Builder::Push(Part part, const Place& place, Mesh* mesh) {
@@ -205,27 +133,12 @@ bool Builder::Opens(bool object) {
     }
 }
 
-bool Builder::Bulky() const {
-    if (frames_.empty()) {
-        return false;
-    }
-    const Part part = frames_.back().part;
+JsonAllocator& Builder::Into() {
+    const Part part = frames_.empty() ? Part::Top : frames_.back().part;
     return part == Part::Points || part == Part::Polygons || part == Part::MapPoints ||
-           part == Part::MapPolygons;
-}
-
-void Builder::Gather() {
-    if (!gathering_) {
-        gathering_ = true;
-        gatherer_.Into(Bulky() ? scratch_ : records_);
-    }
-}
-
-void Builder::Gathered() {
-    if (gatherer_.Done()) {
-        gathering_ = false;
-        Take(gatherer_.Take());
-    }
+                   part == Part::MapPolygons
+               ? scratch_
+               : records_;
 }
 
 // A key of an object read as it comes, checked once its value is read: text that is not JSON

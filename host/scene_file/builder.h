@@ -17,21 +17,9 @@ namespace hqhost::scene_file {
 // are gathered until their object ends. When the items are all in: their parents and details,
 // then the selection, the channel links and the log. Throws SceneFileError at the first problem,
 // with the scene partly built and the log book untouched.
-class Builder : public JsonEvents {
+class Builder : public ValueGatherer {
 public:
     Builder(Scene& scene, LogBook* logs);
-
-    void OnNull() override;
-    void OnBool(bool value) override;
-    void OnUnsigned(std::uint64_t value) override;
-    void OnInteger(std::int64_t value) override;
-    void OnDouble(double value) override;
-    void OnString(std::string_view text) override;
-    void OnStartObject() override;
-    void OnKey(std::string_view key) override;
-    void OnEndObject() override;
-    void OnStartArray() override;
-    void OnEndArray() override;
 
 private:
     // The objects and arrays read as they come, from the top down to a map's values.
@@ -49,15 +37,13 @@ private:
         MapStart map{};
     };
 
-    // A value starts: true when it is read as it comes, false when it is to be gathered.
-    bool Opens(bool object);
+    bool Opens(bool object) override;
+    void Named(std::string_view key) override;
+    void Close() override;
+    JsonAllocator& Into() override;
+    void Take(JsonValue value) override;
     void Push(Part part, const Place& place, Mesh* mesh);
-    void Gather();
-    void Gathered();
-    void Take(JsonValue value);
     void CheckKey(const Frame& frame) const;
-    void Close();
-    bool Bulky() const;
 
     Place ItemPlace(std::size_t i) const { return At(itemsPlace_, i); }
     SceneValue ItemJson(std::size_t i) const { return SceneValue(items_[i]); }
@@ -91,8 +77,6 @@ private:
     JsonAllocator records_;
     char scratchBuffer_[16384];
     JsonAllocator scratch_;
-    ValueGatherer gatherer_;
-    bool gathering_ = false;
     std::deque<Frame> frames_;
     std::vector<JsonValue> items_;
     const Place itemsPlace_{Place::Top(), "items"};

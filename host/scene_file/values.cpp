@@ -55,13 +55,78 @@ std::string NumberText(SceneValue value) {
 
 } // namespace
 
-JsonValue ValueGatherer::Take() {
-    JsonValue value(std::move(values_.back()));
-    values_.pop_back();
-    return value;
+void ValueGatherer::Begin() {
+    if (!gathering_) {
+        gathering_ = true;
+        allocator_ = &Into();
+    }
+}
+
+void ValueGatherer::Ended() {
+    if (opened_.empty()) {
+        gathering_ = false;
+        JsonValue value(std::move(values_.back()));
+        values_.pop_back();
+        Take(std::move(value));
+    }
+}
+
+void ValueGatherer::OnNull() {
+    Begin();
+    values_.emplace_back();
+    Ended();
+}
+
+void ValueGatherer::OnBool(bool value) {
+    Begin();
+    values_.emplace_back(value);
+    Ended();
+}
+
+void ValueGatherer::OnUnsigned(std::uint64_t value) {
+    Begin();
+    values_.emplace_back(value);
+    Ended();
+}
+
+void ValueGatherer::OnInteger(std::int64_t value) {
+    Begin();
+    values_.emplace_back(value);
+    Ended();
+}
+
+void ValueGatherer::OnDouble(double value) {
+    Begin();
+    values_.emplace_back(value);
+    Ended();
+}
+
+void ValueGatherer::OnString(std::string_view text) {
+    Begin();
+    Text(text);
+    Ended();
+}
+
+void ValueGatherer::OnStartObject() {
+    if (gathering_ || !Opens(true)) {
+        Begin();
+        opened_.push_back(values_.size());
+    }
+}
+
+void ValueGatherer::OnKey(std::string_view key) {
+    if (gathering_) {
+        Text(key);
+    } else {
+        Named(key);
+    }
 }
 
 void ValueGatherer::OnEndObject() {
+    if (!gathering_) {
+        Close();
+        return;
+    }
     const std::size_t start = opened_.back();
     opened_.pop_back();
     JsonValue object(rapidjson::kObjectType);
@@ -70,9 +135,21 @@ void ValueGatherer::OnEndObject() {
     }
     values_.resize(start);
     values_.push_back(std::move(object));
+    Ended();
+}
+
+void ValueGatherer::OnStartArray() {
+    if (gathering_ || !Opens(false)) {
+        Begin();
+        opened_.push_back(values_.size());
+    }
 }
 
 void ValueGatherer::OnEndArray() {
+    if (!gathering_) {
+        Close();
+        return;
+    }
     const std::size_t start = opened_.back();
     opened_.pop_back();
     JsonValue array(rapidjson::kArrayType);
@@ -82,6 +159,7 @@ void ValueGatherer::OnEndArray() {
     }
     values_.resize(start);
     values_.push_back(std::move(array));
+    Ended();
 }
 
 const Place& Place::Top() {

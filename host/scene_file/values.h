@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Reading the values of a scene file with errors that name their place: the pieces the builder
@@ -23,40 +24,52 @@ namespace hqhost::scene_file {
 using JsonValue = rapidjson::Value;
 using JsonAllocator = rapidjson::MemoryPoolAllocator<>;
 
-// Gathers the events of one value, however deeply nested, into a JsonValue whose parts live in
-// allocator. Give it a value's events from its first; Done says when they are all in, Take hands
-// the value over and readies the gatherer for the next.
+// Gathers the events of each value into a JsonValue, however deeply nested. A listener made on it
+// may read some objects and arrays as they come instead: it says so in Opens, hears their keys in
+// Named and their ends in Close, and takes each value gathered within them in Take.
 class ValueGatherer : public JsonEvents {
 public:
     explicit ValueGatherer(JsonAllocator& allocator) : allocator_(&allocator) {}
 
-    // Where the parts of the next value go.
-    void Into(JsonAllocator& allocator) { allocator_ = &allocator; }
-    bool Done() const { return opened_.empty() && values_.size() == 1; }
-    JsonValue Take();
+    // The last value taken, when Take is not replaced.
+    JsonValue& Gathered() { return gathered_; }
 
-    void OnNull() override { values_.emplace_back(); }
-    void OnBool(bool value) override { values_.emplace_back(value); }
-    void OnUnsigned(std::uint64_t value) override { values_.emplace_back(value); }
-    void OnInteger(std::int64_t value) override { values_.emplace_back(value); }
-    void OnDouble(double value) override { values_.emplace_back(value); }
-    void OnString(std::string_view text) override { Text(text); }
-    void OnStartObject() override { opened_.push_back(values_.size()); }
-    void OnKey(std::string_view key) override { Text(key); }
+    void OnNull() override;
+    void OnBool(bool value) override;
+    void OnUnsigned(std::uint64_t value) override;
+    void OnInteger(std::int64_t value) override;
+    void OnDouble(double value) override;
+    void OnString(std::string_view text) override;
+    void OnStartObject() override;
+    void OnKey(std::string_view key) override;
     void OnEndObject() override;
-    void OnStartArray() override { opened_.push_back(values_.size()); }
+    void OnStartArray() override;
     void OnEndArray() override;
 
+protected:
+    // An object or array starts where no value is being gathered: true when it is read as it
+    // comes.
+    virtual bool Opens(bool /*object*/) { return false; }
+    virtual void Named(std::string_view /*key*/) {}
+    virtual void Close() {}
+    // Where the parts of a value that starts go.
+    virtual JsonAllocator& Into() { return *allocator_; }
+    virtual void Take(JsonValue value) { gathered_ = std::move(value); }
+
 private:
+    void Begin();
+    void Ended();
     void Text(std::string_view text) {
         values_.emplace_back(text.data(), rapidjson::SizeType(text.size()), *allocator_);
     }
 
     JsonAllocator* allocator_;
+    bool gathering_ = false;
     // The values of the open arrays and objects (an object's as key, value, key, value), and
-    // where each open one's start.
+    // where each open one starts.
     std::vector<JsonValue> values_;
     std::vector<std::size_t> opened_;
+    JsonValue gathered_;
 };
 
 // One value of a scene file, or none, as Find gives for a key that is not there (it

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hqhost::scene_file {
 namespace {
@@ -35,7 +36,7 @@ JsonDocument Read(std::string_view text) {
             return taken;
         },
         text.size(), nullptr, gatherer);
-    static_cast<JsonValue&>(document) = gatherer.Take();
+    static_cast<JsonValue&>(document) = std::move(gatherer.Gathered());
     return document;
 }
 
