@@ -19,15 +19,20 @@ namespace hqhost::scene_file {
 
 namespace {
 
+bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 // The text as the library's reader takes it: a piece at a time from the source, with a NUL after
-// the bytes held, which the reader takes for the end.
+// the bytes held, which the reader takes for the end. The digits at the end of a piece move to the
+// front of the next, so that a number the reader has just read lies whole before the position.
 class PieceStream {
 public:
     using Ch = char;
 
     PieceStream(const TextSource& source, SceneFileProgress* progress)
         : source_(source), progress_(progress), buffer_(kPiece + 1) {
-        Fill();
+        Fill(0);
         if (end_ - cur_ >= 3 && std::memcmp(cur_, "\xEF\xBB\xBF", 3) == 0) {
             cur_ += 3;
         }
@@ -66,6 +71,15 @@ public:
         }
     }
 
+    // The number that ends where the stream stands: no byte of a number comes before one.
+    std::string_view NumberBefore() const {
+        const char* start = cur_;
+        while (start != buffer_.data() && IsNumberByte(start[-1])) {
+            --start;
+        }
+        return std::string_view(start, std::size_t(cur_ - start));
+    }
+
     // Every byte of the text is read; a NUL byte inside the text ends it for the reader too.
     bool AtEnd() const { return cur_ == end_ && finished_; }
 
@@ -96,23 +110,33 @@ private:
     }
 
     void Refill() {
-        const std::size_t gone = std::size_t(end_ - buffer_.data());
-        lines_ += std::uint64_t(std::count(buffer_.data(), end_, '\n'));
+        const std::size_t held = std::size_t(end_ - buffer_.data());
+        std::size_t carried = 0;
+        while (carried < held && IsNumberByte(end_[-1 - std::ptrdiff_t(carried)])) {
+            ++carried;
+        }
+        const std::size_t gone = held - carried;
+        lines_ += std::uint64_t(std::count(buffer_.data(), buffer_.data() + gone, '\n'));
         for (std::size_t k = gone; k != 0; --k) {
             if (buffer_[k - 1] == '\n') {
                 lineStart_ = base_ + k;
                 break;
             }
         }
+        std::memmove(buffer_.data(), buffer_.data() + gone, carried);
         base_ += gone;
-        Fill();
+        // A number longer than half a piece (thousands of digits) gets the room it needs.
+        if (carried > kPiece / 2) {
+            buffer_.resize(2 * buffer_.size());
+        }
+        Fill(carried);
     }
 
-    void Fill() {
-        const std::size_t room = buffer_.size() - 1;
+    void Fill(std::size_t carried) {
+        const std::size_t room = buffer_.size() - 1 - carried;
         std::size_t got = 0;
         while (got < room) {
-            const std::size_t more = source_(buffer_.data() + got, room - got);
+            const std::size_t more = source_(buffer_.data() + carried + got, room - got);
             if (more == 0) {
                 finished_ = true;
                 break;
@@ -122,7 +146,7 @@ private:
         if (progress_ && got != 0) {
             progress_->Advance(got);
         }
-        cur_ = buffer_.data();
+        cur_ = buffer_.data() + carried;
         end_ = cur_ + got;
         *end_ = '\0';
     }
@@ -178,45 +202,32 @@ bool TooCloseToZero(std::string_view text) {
     return lead + (down ? -exponent : exponent) < 0;
 }
 
-// Passes the reader's events on, each number converted once from its text, exactly: the
-// library's own conversion rounds some long ones wrongly. Keys are checked against the others of
-// their object: a listener that kept one of two equal keys would drop the other's value unseen.
+// Passes the reader's events on. Numbers with a fraction or an exponent are read again from their
+// text, exactly: the library's own conversion rounds some long ones wrongly. Keys are checked
+// against the others of their object: a listener that kept one of two equal keys would drop the
+// other's value unseen.
 class EventFeed {
 public:
-    explicit EventFeed(JsonEvents& events) : events_(events) {}
+    EventFeed(JsonEvents& events, const PieceStream& stream) : events_(events), stream_(stream) {}
 
     bool Null() { return events_.OnNull(), true; }
     bool Bool(bool value) { return events_.OnBool(value), true; }
-    // Only RawNumber is called: the reader gives every number as its text.
-    bool Int(int) { return false; }
-    bool Uint(unsigned) { return false; }
-    bool Int64(std::int64_t) { return false; }
-    bool Uint64(std::uint64_t) { return false; }
-    bool Double(double) { return false; }
-    bool RawNumber(const char* text, rapidjson::SizeType size, bool) {
-        const char* const end = text + size;
-        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) ==
-            end) {
-            if (text[0] != '-') {
-                std::uint64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc()) {
-                    return events_.OnUnsigned(value), true;
-                }
-            } else if (std::int64_t value = 0;
-                       std::from_chars(text, end, value).ec == std::errc()) {
-                return value == 0 ? events_.OnUnsigned(0) : events_.OnInteger(value), true;
-            }
-        }
+    bool Int(int value) { return events_.OnInteger(value), true; }
+    bool Uint(unsigned value) { return events_.OnUnsigned(value), true; }
+    bool Int64(std::int64_t value) { return events_.OnInteger(value), true; }
+    bool Uint64(std::uint64_t value) { return events_.OnUnsigned(value), true; }
+    bool Double(double) {
+        const std::string_view text = stream_.NumberBefore();
         double value = 0;
-        const std::string_view number(text, size);
-        const auto [stop, error] = std::from_chars(text, end, value);
-        if (error == std::errc::result_out_of_range && TooCloseToZero(number)) {
-            value = text[0] == '-' ? -0.0 : 0.0;
-        } else if (error != std::errc() || stop != end) {
-            return Refuse("the number " + std::string(number) + " is too large for a double", true);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range && TooCloseToZero(text)) {
+            value = text.front() == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || end != text.data() + text.size()) {
+            return Refuse("the number " + std::string(text) + " is too large for a double", true);
         }
         return events_.OnDouble(value), true;
     }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType size, bool) {
         return Checked(text, size) && (events_.OnString(std::string_view(text, size)), true);
     }
@@ -319,6 +330,7 @@ private:
     }
 
     JsonEvents& events_;
+    const PieceStream& stream_;
     std::vector<Frame> frames_;
     // The keys of the open objects, each as its size and its bytes.
     std::string keys_;
@@ -346,12 +358,12 @@ void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* p
         progress->Start(size);
     }
     PieceStream stream(source, progress);
-    EventFeed feed(events);
+    EventFeed feed(events, stream);
     rapidjson::Reader reader;
     // Iterative: no depth of nesting can exhaust the stack.
     const rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
-                     rapidjson::kParseNumbersAsStringsFlag>(stream, feed);
+        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream,
+                                                                                             feed);
     if (!result.IsError() && stream.AtEnd()) {
         return;
     }
