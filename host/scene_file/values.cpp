@@ -71,36 +71,6 @@ void ValueGatherer::Ended() {
     }
 }
 
-void ValueGatherer::OnNull() {
-    Begin();
-    values_.emplace_back();
-    Ended();
-}
-
-void ValueGatherer::OnBool(bool value) {
-    Begin();
-    values_.emplace_back(value);
-    Ended();
-}
-
-void ValueGatherer::OnUnsigned(std::uint64_t value) {
-    Begin();
-    values_.emplace_back(value);
-    Ended();
-}
-
-void ValueGatherer::OnInteger(std::int64_t value) {
-    Begin();
-    values_.emplace_back(value);
-    Ended();
-}
-
-void ValueGatherer::OnDouble(double value) {
-    Begin();
-    values_.emplace_back(value);
-    Ended();
-}
-
 void ValueGatherer::OnString(std::string_view text) {
     Begin();
     Text(text);

@@ -34,11 +34,11 @@ public:
     // The last value taken, when Take is not replaced.
     JsonValue& Gathered() { return gathered_; }
 
-    void OnNull() override;
-    void OnBool(bool value) override;
-    void OnUnsigned(std::uint64_t value) override;
-    void OnInteger(std::int64_t value) override;
-    void OnDouble(double value) override;
+    void OnNull() override { Add(JsonValue()); }
+    void OnBool(bool value) override { Add(JsonValue(value)); }
+    void OnUnsigned(std::uint64_t value) override { Add(JsonValue(value)); }
+    void OnInteger(std::int64_t value) override { Add(JsonValue(value)); }
+    void OnDouble(double value) override { Add(JsonValue(value)); }
     void OnString(std::string_view text) override;
     void OnStartObject() override;
     void OnKey(std::string_view key) override;
@@ -59,6 +59,11 @@ protected:
 private:
     void Begin();
     void Ended();
+    void Add(JsonValue value) {
+        Begin();
+        values_.push_back(std::move(value));
+        Ended();
+    }
     void Text(std::string_view text) {
         values_.emplace_back(text.data(), rapidjson::SizeType(text.size()), *allocator_);
     }
