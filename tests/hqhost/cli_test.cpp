@@ -389,22 +389,31 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
     const std::string brokenObj = folder.Write("broken.obj", TextBytes("v 0 0 0\nf 1 2 9\n"));
     const std::string brokenJson = folder.Write("broken.json", TextBytes("{"));
     const std::string readOnly = Folder(folder, "readonly");
+    const std::string noList = Folder(folder, "nolist"); // a GoZ public folder without its list
     const struct {
         const char* command;
-        std::string input;
-        const char* output; // a name; the command line puts it where the problem is
+        std::vector<std::string> input; // the command line before its output
+        const char* output;             // a name; the command line puts it where the problem is
         bool asJson;
     } commands[] = {
-        {"save", brokenJson, "x.GoZ", false},   {"save", brokenObj, "x.GoZ", false},
-        {"convert", brokenObj, "x.GoZ", false}, {"convert", notGoZ, "x.obj", false},
-        {"load", notGoZ, "c.json", true},       {"preview", notGoZ, "x.png", false},
+        {"save", {"save", brokenJson}, "x.GoZ", false},
+        {"save", {"save", brokenObj}, "x.GoZ", false},
+        {"convert", {"convert", brokenObj}, "x.GoZ", false},
+        {"convert", {"convert", notGoZ}, "x.obj", false},
+        {"load", {"load", notGoZ}, "c.json", true},
+        {"goz receive", {"goz", "receive", "--root", noList}, "c.json", true},
+        {"preview", {"preview", notGoZ}, "x.png", false},
     };
     const auto commandLine = [](const auto& c, const std::string& output) {
-        return c.asJson ? std::vector<std::string>{c.command, c.input, "--json", output}
-                        : std::vector<std::string>{c.command, c.input, output};
+        std::vector<std::string> line = c.input;
+        if (c.asJson) {
+            line.push_back("--json");
+        }
+        line.push_back(output);
+        return line;
     };
     for (const auto& c : commands) {
-        const std::string what = std::string(c.command) + " " + c.input;
+        const std::string what = c.input.back();
         const std::string missing = folder.Path("nodir/") + c.output;
         CliRun run = RunCli(commandLine(c, missing));
         EXPECT_EQ(run.status, 1) << what;
