@@ -74,6 +74,11 @@ void* HostSession::SceneObject(Scene& scene) {
     return face;
 }
 
+std::size_t HostSession::RemoveItemsSince(Scene& scene, const SceneMark& mark) {
+    core_.FacadeOf(scene).ForgetItemsFrom(mark.items);
+    return scene.RemoveItemsSince(mark);
+}
+
 void* HostSession::ItemObject(Scene& scene, int item) {
     ItemFacade& facade = core_.FacadeOf(scene).Item(item);
     FaceRecord* face = facade.FindFace(IID_IHqItem);

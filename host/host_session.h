@@ -51,6 +51,9 @@ public:
     void* ItemObject(Scene& scene, int item);
     // The item index behind an item pointer of that scene, Scene::kNone when it is none.
     int ItemIndex(Scene& scene, const void* item);
+    // Takes the items made since mark out of scene (Scene::RemoveItemsSince); the items made
+    // later at their indexes are handed out as pointers of their own. Answers how many went.
+    std::size_t RemoveItemsSince(Scene& scene, const SceneMark& mark);
 
     // Objects the host makes to pass to the plug-in; the host holds one reference on each.
     void* NewMonitor(MonitorState** state = nullptr);

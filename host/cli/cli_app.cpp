@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -135,6 +136,61 @@ bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostrea
     return false;
 }
 
+// The options whose value "-" stands for standard output.
+bool TakesStandardStream(const CLI::Option& option) {
+    return option.get_name() == "--json";
+}
+
+// Options of a number type (CLI11 names them "INT", "UINT", "FLOAT" or "NUMBER", with the
+// descriptions of their checks after).
+bool TakesNumber(const CLI::Option& option) {
+    const std::string type = option.get_type_name();
+    for (const char* number : {"INT", "UINT", "FLOAT", "NUMBER"}) {
+        if (type.rfind(number, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsNumber(const std::string& text) {
+    char* end = nullptr;
+    (void)std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
+// CLI11 takes the word after an option as its value even when that word is another option, so
+// "load --json --quiet x.GoZ" would write the scene to a file named "--quiet". A value of a named
+// option that begins with "-" is refused for every command, but "-" alone where it stands for
+// standard output and a negative number where the option takes a number.
+bool OptionTakenAsValue(const CLI::App& command, const std::string& name, std::ostream& err) {
+    for (const CLI::Option* option : command.get_options()) {
+        // Flags take no value, and the words of a positional are the user's to choose ("--"
+        // before them lets one begin with a dash).
+        if (option->get_type_size_max() == 0 || option->get_positional()) {
+            continue;
+        }
+        for (const std::string& value : option->results()) {
+            if (value.empty() || value[0] != '-' ||
+                (value == "-" && TakesStandardStream(*option)) ||
+                (TakesNumber(*option) && IsNumber(value))) {
+                continue;
+            }
+            err << name << ": " << option->get_name() << " needs a value, but \"" << value
+                << "\" begins with \"-\" as an option does; a path that begins with \"-\" is "
+                   "given as \"./"
+                << value << "\"\nRun with --help for more information.\n";
+            return true;
+        }
+    }
+    for (const CLI::App* sub : command.get_subcommands({})) {
+        if (OptionTakenAsValue(*sub, name + " " + sub->get_name(), err)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -225,11 +281,15 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (UnknownOption(app, argc, argv, err)) {
+        // An option taken as a value often leaves a word over, which CLI11 would report instead.
+        if (UnknownOption(app, argc, argv, err) || OptionTakenAsValue(app, "hqhost", err)) {
             return kUsageError;
         }
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
+    }
+    if (OptionTakenAsValue(app, "hqhost", err)) {
+        return kUsageError;
     }
 
     if (*helpCommand) {

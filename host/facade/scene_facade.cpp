@@ -49,6 +49,13 @@ ItemFacade& SceneFacade::Item(int item) {
     return *slot;
 }
 
+void SceneFacade::ForgetItemsFrom(std::size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (items_.size() > count) {
+        items_.resize(count);
+    }
+}
+
 int SceneFacade::ItemIndex(const void* pointer) const {
     ItemFacade* item = Core().ResolveAs<ItemFacade>(pointer);
     if (!item || &item->SceneOf() != this) {

@@ -3,6 +3,7 @@
 #include "host/facade/host_object.h"
 #include "host/model/scene.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     Scene& Model() { return scene_; }
     // The facade of an item of this scene (made on first use).
     ItemFacade& Item(int item);
+    // Lets go of the facades of the items from index count on, once the scene no longer holds
+    // them: the items that take those indexes later get facades of their own.
+    void ForgetItemsFrom(std::size_t count);
     // The item index behind a pointer the plug-in passed, when it is an item of this scene;
     // Scene::kNone otherwise.
     int ItemIndex(const void* pointer) const;

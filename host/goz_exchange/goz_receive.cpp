@@ -96,11 +96,24 @@ std::string ResultLine(hqresult code) {
     return "  " + line.str();
 }
 
+// What a failed load made is taken out again, so that the scene (and a send of all its items
+// later) holds only subtools that arrived whole.
+std::string TakeOutFailedLoad(ModuleHost& host, Scene& scene, const SceneMark& mark) {
+    const std::size_t removed = host.Session().RemoveItemsSince(scene, mark);
+    if (removed == 0) {
+        return "; nothing of it is in the scene";
+    }
+    return "; nothing of it is in the scene (" +
+           (removed == 1 ? std::string("the item its load made is")
+                         : "the " + std::to_string(removed) + " items its load made are") +
+           " taken out)";
+}
+
 void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
                  ReceivedSubtool& subtool) {
     const LogBook& logs = host.Session().App().Logs();
     const LogMark mark(logs);
-    const std::size_t before = scene.ItemCount();
+    const SceneMark before = scene.Mark();
     GoZLoad load;
     try {
         load = LoadGoZ(host, scene, subtool.file, progress);
@@ -109,20 +122,13 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
         subtool.failure = error.what();
         return;
     }
-    const int item = NewMeshItem(scene, before);
-    if (HqFailed(load.code)) {
-        subtool.failure = load.error;
-        if (item >= 0) {
-            subtool.failure += "; what the load made before it failed stays in the scene as [" +
-                               std::to_string(item) + "] mesh " + Quoted(scene.At(item).Name());
-        }
-        subtool.details = "  log:\n" + mark.EntriesSince(logs, "    ") + ResultLine(load.code) +
-                          Findings(subtool.file);
-        return;
-    }
-    if (item < 0) {
+    const int item = NewMeshItem(scene, before.items);
+    if (HqFailed(load.code) || item < 0) {
         // A truncated file, or one without its end block, loads with nothing built.
-        subtool.failure = Quoted(subtool.file) + ": the load made no mesh item";
+        subtool.failure = HqFailed(load.code)
+                              ? load.error
+                              : Quoted(subtool.file) + ": the load made no mesh item";
+        subtool.failure += TakeOutFailedLoad(host, scene, before);
         subtool.details = "  log:\n" + mark.EntriesSince(logs, "    ") + ResultLine(load.code) +
                           Findings(subtool.file);
         return;

@@ -49,9 +49,10 @@ struct GoZReceipt {
 // module's loader into scene, one mesh item each, in list order. Each subtool stands on its own:
 // one that cannot be read or loaded is recorded with why, and the next is loaded all the same.
 // A name listed again (names are compared as Windows compares file names) is loaded once, from
-// its first line, with a warning. What a failed load made before it failed stays in the scene, as
-// after any failed load. afterEach, when given, is called when a subtool is done. Throws
-// CommandError, with nothing loaded, when the list is missing, cannot be read or lists nothing.
+// its first line, with a warning. What a failed load made before it failed is taken out of the
+// scene again, so the scene holds only the subtools that arrived whole. afterEach, when given, is
+// called when a subtool is done. Throws CommandError, with nothing loaded, when the list is
+// missing, cannot be read or lists nothing.
 GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
                            ProgressDisplay& progress,
                            const std::function<void(const ReceivedSubtool&)>& afterEach = {});

@@ -68,6 +68,51 @@ int Scene::CreateItem(int type) {
     return index;
 }
 
+std::size_t Scene::RemoveItemsSince(const SceneMark& mark) {
+    const std::size_t kept = std::min(mark.items, items_.size());
+    const std::size_t removed = items_.size() - kept;
+    if (removed == 0) {
+        return 0;
+    }
+    const auto isRemoved = [kept](int item) { return item >= 0 && std::size_t(item) >= kept; };
+    for (std::size_t i = kept; i < items_.size(); ++i) {
+        byIdent_.erase(items_[i]->ident_);
+    }
+    items_.resize(kept);
+    for (const std::unique_ptr<Item>& item : items_) {
+        std::vector<int>& children = item->children_;
+        children.erase(std::remove_if(children.begin(), children.end(), isRemoved), children.end());
+        // A graph whose links all went to removed items is left as if never linked.
+        auto& graphs = item->links_;
+        for (auto links = graphs.begin(); links != graphs.end();) {
+            std::vector<int>& targets = links->second;
+            const auto end = std::remove_if(targets.begin(), targets.end(), isRemoved);
+            const bool emptied = end == targets.begin() && end != targets.end();
+            targets.erase(end, targets.end());
+            links = emptied ? graphs.erase(links) : links + 1;
+        }
+        if (isRemoved(item->parent_)) {
+            item->parent_ = kNone;
+        }
+        if (isRemoved(item->source_)) {
+            item->source_ = kNone;
+        }
+    }
+    channelLinks_.erase(std::remove_if(channelLinks_.begin(), channelLinks_.end(),
+                                       [&](const ChannelLink& link) {
+                                           return isRemoved(link.fromItem) ||
+                                                  isRemoved(link.toItem);
+                                       }),
+                        channelLinks_.end());
+    std::vector<int>& selected = selection_.items;
+    selected.erase(std::remove_if(selected.begin(), selected.end(), isRemoved), selected.end());
+    // Counters of types added since the mark start again from 0.
+    for (std::size_t type = 0; type < identCounters_.size(); ++type) {
+        identCounters_[type] = type < mark.identCounters.size() ? mark.identCounters[type] : 0;
+    }
+    return removed;
+}
+
 int Scene::FindIdent(std::string_view ident) const {
     auto it = byIdent_.find(std::string(ident));
     return it == byIdent_.end() ? kNone : it->second;

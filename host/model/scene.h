@@ -34,8 +34,15 @@ struct Selection {
     std::vector<PickedMap> vmaps;
 };
 
+// How far a scene had grown when it was taken: RemoveItemsSince takes the scene back to it.
+struct SceneMark {
+    std::size_t items = 0;
+    std::vector<std::uint32_t> identCounters;
+};
+
 // One scene of the stand-in host: items in creation order, named graphs, actions, selection.
-// Items are addressed by their index, which never changes (items are never deleted).
+// Items are addressed by their index, which never changes: only the newest items are ever taken
+// out (RemoveItemsSince), so every item older than them keeps its index.
 class Scene {
 public:
     static constexpr int kNone = -1;
@@ -63,6 +70,14 @@ public:
     Item& At(int item) { return *items_[std::size_t(item)]; }
     const Item& At(int item) const { return *items_[std::size_t(item)]; }
     bool Valid(int item) const { return item >= 0 && std::size_t(item) < items_.size(); }
+
+    SceneMark Mark() const { return {items_.size(), identCounters_}; }
+    // Takes out every item made since mark with all that hangs it in the scene: the children
+    // lists, links and channel links of the older items, the selection, and the older items'
+    // parents and sources among them. Their identity texts are free again, so the next items get
+    // the texts they would have got without them. What else was changed in the older items since
+    // (a channel written, a name) stays. Answers how many items were taken out.
+    std::size_t RemoveItemsSince(const SceneMark& mark);
 
     int FindIdent(std::string_view ident) const;
     // Replaces an item's identity text; false when another item has it.

@@ -7,6 +7,7 @@
 #include "host/cli/module_host.h"
 #include "host/cli/progress_display.h"
 #include "host/goz_exchange/goz_receive.h"
+#include "host/goz_exchange/object_list.h"
 #include "host/model/scene.h"
 #include "host/scene_file/scene_file.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -105,6 +107,72 @@ TEST(GoZReceive, ASubtoolThatCannotBeLoadedIsNamedAndTheOthersStillArrive) {
     const std::vector<std::pair<std::string, std::size_t>> expected = {{"GoZMesh_Head", 1},
                                                                        {"GoZMesh_Body", 2}};
     EXPECT_EQ(MeshItems(json), expected);
+}
+
+// The scene a scene file describes, written again without the log: what the items are and how
+// they hang together, whatever loads logged on the way.
+std::string SceneWithoutLog(const std::string& sceneFile) {
+    hqhost::HostSession session;
+    hqhost::Scene& scene = session.NewScene(false);
+    hqhost::ReadSceneFile(sceneFile, scene);
+    std::ostringstream text;
+    EXPECT_TRUE(hqhost::WriteSceneText(text, scene));
+    return text.str();
+}
+
+// A subtool whose load fails part-way (its last polygon names a point the file lacks) has by then
+// made a material, its mask under the render item, a link and a mesh of the polygons before. All
+// of it is taken out again: the scene file is the one of the whole subtools alone, and a send of
+// every item afterwards sends only those.
+TEST(GoZReceive, ASubtoolThatFailsPartWayLeavesNothingInTheSceneOrInASendAfterwards) {
+    std::vector<std::uint8_t> broken = SubtoolBytes("GoZMesh_Broken", 3);
+    // The last corner of the last polygon, just before the 16 bytes of the end block.
+    const std::size_t corner = broken.size() - 16 - 4;
+    broken[corner] = 99;
+    std::vector<std::uint8_t> truncated = SubtoolBytes("GoZMesh_Cut", 4);
+    truncated.resize(truncated.size() - 40);
+    PublicFolderFixture folder;
+    folder.WriteList(folder.AddSubtool("Head", SubtoolBytes("GoZMesh_Head", 1)) + "\r\n" +
+                     folder.AddSubtool("Broken", broken) + "\r\n" +
+                     folder.AddSubtool("Cut", truncated) + "\r\n" +
+                     folder.AddSubtool("Body", SubtoolBytes("GoZMesh_Body", 2)) + "\r\n");
+    const std::string json = folder.Below("scene.json");
+    PublicFolderFixture wholeOnes;
+    wholeOnes.WriteList(wholeOnes.AddSubtool("Head", SubtoolBytes("GoZMesh_Head", 1)) + "\r\n" +
+                        wholeOnes.AddSubtool("Body", SubtoolBytes("GoZMesh_Body", 2)) + "\r\n");
+    const std::string wholeJson = wholeOnes.Below("scene.json");
+    ASSERT_EQ(Receive(wholeOnes, wholeJson).status, 0);
+
+    const CliRun run = Receive(folder, json);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("2 of 4 subtools arrived; did not arrive: \"Broken\", \"Cut\""));
+    // The files are named as the folder gives them, with back slashes on Windows.
+    EXPECT_THAT(run.err, HasSubstr("\"Broken\" did not arrive: \""));
+    EXPECT_THAT(run.err, HasSubstr("Broken.GoZ\": the load failed with ResultOutOfBounds; nothing "
+                                   "of it is in the scene (the 3 items its load made are taken "
+                                   "out)\n"));
+    EXPECT_THAT(run.err, HasSubstr("refers to point 99, but the file holds 8 points"));
+    EXPECT_THAT(run.err, HasSubstr("\"Cut\" did not arrive: \""));
+    EXPECT_THAT(run.err, HasSubstr("Cut.GoZ\": the load made no mesh item; nothing of it is in "
+                                   "the scene\n"));
+    EXPECT_EQ(SceneWithoutLog(json), SceneWithoutLog(wholeJson));
+
+    const CliRun send = RunCli({"goz", "send", json, "--root", folder.Root(), "--no-start"});
+    EXPECT_EQ(send.status, 0) << send.err;
+    EXPECT_THAT(send.out, HasSubstr("2 mesh items sent"));
+    std::vector<std::string> listed;
+    for (const hqhost::ListedObject& object :
+         hqhost::ParseObjectList(FileText(folder.ListPath()))) {
+        listed.push_back(hqhost::ObjectName(object.path));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Head", "Body"}));
+    // The files that did not arrive are left as ZBrush wrote them.
+    EXPECT_EQ(FileText(folder.ProjectFile("Broken.GoZ")),
+              std::string(broken.begin(), broken.end()));
+    EXPECT_EQ(FileText(folder.ProjectFile("Cut.GoZ")),
+              std::string(truncated.begin(), truncated.end()));
+    EXPECT_EQ(folder.ProjectFiles(), (std::vector<std::string>{"Body.GoZ", "Body.ztn", "Broken.GoZ",
+                                                               "Cut.GoZ", "Head.GoZ", "Head.ztn"}));
 }
 
 TEST(GoZReceive, ASubtoolListedTwiceUnderOneNameIsLoadedOnceWithAWarning) {

@@ -40,11 +40,11 @@ if(CMAKE_CROSSCOMPILING)
            COMMAND ${Python3_EXECUTABLE} ${dir}/windows_interrupt_check.py $<TARGET_FILE:hqhost>
                    $<TARGET_FILE:quillet>)
 else()
-  # hqhost as a process: stopped by a signal in the middle of a write, and with a standard output
-  # that cannot be written.
+  # hqhost as a process: stopped by a signal in the middle of a write, with a standard output
+  # that cannot be written, and in a folder of its own given an option without its value.
   hq_add_test(hqhost_process_test
               SOURCES ${dir}/interrupt_test.cpp ${dir}/standard_output_test.cpp
-                      ${dir}/cli_running.cpp
+                      ${dir}/option_value_test.cpp ${dir}/cli_running.cpp
               LIBS hq_host_cli hq_io_testing)
   target_compile_definitions(
     hqhost_process_test PRIVATE HQ_EXAMPLES_DIR="${examples}"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace hqhost {
 namespace {
 
@@ -219,6 +221,81 @@ TEST_F(SceneTest, MeshItemsOwnGeometryAndLocatorsATransform) {
     moved.position = {1, 2, 3};
     scene.SetTransform(mesh, moved);
     EXPECT_EQ(scene.At(mesh).WorldTransform().position[2], 3.0);
+}
+
+// Everything that hangs items together, as text, so that two states of a scene compare whole.
+std::string Structure(const Scene& scene) {
+    std::string text;
+    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
+        const Item& item = scene.At(int(i));
+        text += std::to_string(i) + " " + item.Ident() + " parent " +
+                std::to_string(item.Parent()) + " source " + std::to_string(item.Source()) +
+                " children";
+        for (int child : item.Children()) {
+            text += " " + std::to_string(child);
+        }
+        for (const auto& [graph, targets] : item.AllLinks()) {
+            text += " | " + scene.GraphName(graph) + ":";
+            for (int target : targets) {
+                text += " " + std::to_string(target);
+            }
+        }
+        text += "\n";
+    }
+    for (const ChannelLink& link : scene.ChannelLinks()) {
+        text += "channel link " + std::to_string(link.fromItem) + " -> " +
+                std::to_string(link.toItem) + "\n";
+    }
+    text += "selected";
+    for (int item : scene.GetSelection().items) {
+        text += " " + std::to_string(item);
+    }
+    return text;
+}
+
+// A load that failed part-way is taken out again: every way its items hang in the older ones
+// (a child placed in front of older children, an older item moved under a new one, links and
+// channel links either way, the selection, an instance's source) goes with them, and the next
+// items get the identity texts they would have got.
+TEST_F(SceneTest, RemovingTheItemsSinceAMarkLeavesTheSceneAsItWasAtTheMark) {
+    scene.AddDefaultItems();
+    const int render = 0;
+    const int graph = scene.FindGraph("shadeLoc");
+    const int other = scene.AddGraph("other");
+    const int oldMask = Make("mask"), oldMesh = Make("mesh"), instance = Make("meshInst");
+    ASSERT_TRUE(scene.SetParent(oldMask, render, 0));
+    ASSERT_TRUE(scene.AddLink(graph, oldMask, oldMesh));
+    ASSERT_TRUE(scene.AddChannelLink({graph, oldMask, 0, oldMesh, 0}));
+    scene.SetSource(instance, oldMesh);
+    scene.GetSelection().items = {oldMesh};
+    const std::string atMark = Structure(scene);
+    const SceneMark mark = scene.Mark();
+
+    const int newMask = Make("mask"), newMesh = Make("mesh"), folder = Make("shaderFolder");
+    ASSERT_TRUE(scene.SetParent(newMask, render, 0));
+    ASSERT_TRUE(scene.SetParent(oldMask, folder));
+    ASSERT_TRUE(scene.AddLink(graph, newMask, newMesh));
+    ASSERT_TRUE(scene.AddLink(graph, oldMask, newMesh));
+    ASSERT_TRUE(scene.AddLink(other, oldMesh, newMesh));
+    ASSERT_TRUE(scene.AddLink(graph, newMask, oldMesh));
+    ASSERT_TRUE(scene.AddChannelLink({graph, oldMask, 0, newMesh, 0}));
+    ASSERT_TRUE(scene.AddChannelLink({graph, newMask, 0, oldMesh, 0}));
+    scene.SetSource(instance, newMesh);
+    scene.GetSelection().items = {newMesh, oldMesh, newMask};
+
+    EXPECT_EQ(scene.RemoveItemsSince(mark), 3u);
+    EXPECT_EQ(scene.ItemCount(), mark.items);
+    // What was changed in the older items is not undone, only unhooked from what went: the
+    // mask moved under the removed folder is left at the top, the instance without a source.
+    EXPECT_EQ(scene.At(oldMask).Parent(), Scene::kNone);
+    EXPECT_EQ(scene.At(instance).Source(), Scene::kNone);
+    ASSERT_TRUE(scene.SetParent(oldMask, render, 0));
+    scene.SetSource(instance, oldMesh);
+    EXPECT_EQ(Structure(scene), atMark);
+    EXPECT_EQ(scene.FindIdent("mesh001"), Scene::kNone);
+    EXPECT_EQ(scene.At(Make("mesh")).Ident(), "mesh001");
+    EXPECT_EQ(scene.At(Make("shaderFolder")).Ident(), "shaderFolder000");
+    EXPECT_EQ(scene.RemoveItemsSince(scene.Mark()), 0u);
 }
 
 } // namespace
