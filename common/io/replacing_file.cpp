@@ -353,6 +353,7 @@ bool CHqReplacingFile::Open(const std::string& target) {
     writeError_ = 0;
     writeFailed_ = false;
     inPlace_ = false;
+    earlier_ = false;
     if (target.empty()) {
         error_ = "no file was named to be written";
         return false;
@@ -366,6 +367,7 @@ bool CHqReplacingFile::Open(const std::string& target) {
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
+        earlier_ = true;
         inPlace = GetFileType(probe) != FILE_TYPE_DISK;
         CloseHandle(probe);
         if (!inPlace) {
@@ -410,6 +412,7 @@ bool CHqReplacingFile::Open(const std::string& target) {
         error_ = quoted + ": cannot be written (" + ErrnoText(errno) + ")";
         return false;
     }
+    earlier_ = existing;
     if (existing) {
         if (S_ISDIR(status.st_mode)) {
             error_ = quoted + ": cannot be written: it is a folder";
@@ -497,6 +500,13 @@ bool CHqReplacingFile::Flush() {
     return !writeFailed_;
 }
 
+std::string CHqReplacingFile::LeftAtTarget(bool inPlace) const {
+    if (inPlace) {
+        return std::string();
+    }
+    return earlier_ ? "; the earlier file is kept" : "; no file is left";
+}
+
 bool CHqReplacingFile::Commit() {
     const std::string quoted = Quoted(target_);
     if (file_ == nullptr) {
@@ -522,8 +532,7 @@ bool CHqReplacingFile::Commit() {
     if (failedStep != nullptr) {
         writeFailed_ = true;
         Discard();
-        error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" +
-                 (inPlace ? "" : "; the earlier file is kept");
+        error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" + LeftAtTarget(inPlace);
         return false;
     }
     // From here the file has a name until it is in place or removed, and a program that is
@@ -546,8 +555,7 @@ bool CHqReplacingFile::Commit() {
             writeFailed_ = true;
             DiscardHeld();
             error_ = quoted + ": the new file could not be given a name in the folder " +
-                     Quoted(FolderOf(destination_)) + " (" + linkCause +
-                     "); the earlier file is kept";
+                     Quoted(FolderOf(destination_)) + " (" + linkCause + ")" + LeftAtTarget(false);
             return false;
         }
     }
@@ -557,8 +565,8 @@ bool CHqReplacingFile::Commit() {
     if (closed != 0) {
         writeFailed_ = true;
         DiscardHeld();
-        error_ = quoted + ": writing the file failed (" + ErrnoText(code) + ")" +
-                 (inPlace ? "" : "; the earlier file is kept");
+        error_ =
+            quoted + ": writing the file failed (" + ErrnoText(code) + ")" + LeftAtTarget(inPlace);
         return false;
     }
     if (inPlace) {
@@ -651,10 +659,12 @@ std::string HqWriteReplacing(const std::string& target,
     // A failed write makes Commit fail with its cause; a failure of the stream's own (a value
     // it could not format) must not put a part of a file in place either.
     if (!out && !file.WriteFailed()) {
-        const bool kept = !file.WritesInPlace();
+        const bool inPlace = file.WritesInPlace();
         file.Discard();
         return Quoted(target) + ": writing the file failed (the stream failed)" +
-               (kept ? "; the earlier file is kept" : "");
+               (inPlace                 ? ""
+                : file.HadEarlierFile() ? "; the earlier file is kept"
+                                        : "; no file is left");
     }
     if (!file.Commit()) {
         return file.Error();

@@ -70,8 +70,11 @@ public:
     const std::string& TemporaryName() const { return temporary_; }
     // True while the open file is the target itself, written in place (a device, a pipe).
     bool WritesInPlace() const { return file_ != nullptr && inPlace_; }
+    // True when a file was at the target as the last Open found it.
+    bool HadEarlierFile() const { return earlier_; }
     // Why the last Open or Commit failed, naming the target: "\"out.GoZ\": writing the file
-    // failed (No space left on device); the earlier file is kept". Empty after a success.
+    // failed (No space left on device); the earlier file is kept" (or, where there was none, "no
+    // file is left"). Empty after a success.
     const std::string& Error() const { return error_; }
 
     // Tests only, for the files of this program. The names a new file tries, in turn (attempt 0
@@ -87,6 +90,8 @@ public:
 private:
     // Discard, with CHqPendingFiles held.
     void DiscardHeld();
+    // What a failed write leaves at the target, as the end of its message.
+    std::string LeftAtTarget(bool inPlace) const;
 
     std::string target_;
     // The name the file gets on Commit: the target, or the file a symbolic link points to.
@@ -98,6 +103,8 @@ private:
     int writeError_ = 0;
     bool writeFailed_ = false;
     bool inPlace_ = false;
+    // A file was at the target when it was opened: a failed write keeps it.
+    bool earlier_ = false;
     // The open file has no name yet (Linux) or is removed when closed (Windows) until Commit.
     bool unnamed_ = false;
 };

@@ -49,30 +49,46 @@ std::vector<std::string> CommandNames(const CLI::App& app) {
     return names;
 }
 
-// A first argument that is neither an option nor a command: the message suggests the command it
-// comes closest to, as a mistyped one usually is.
-bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
-    if (argc < 2 || argv[1][0] == '-') {
-        return false;
-    }
-    const std::string word = argv[1];
-    const std::vector<std::string> names = CommandNames(app);
-    for (const std::string& name : names) {
-        if (name == word) {
-            return false;
+// The command that names is among command's own, or null.
+const CLI::App* SubcommandNamed(const CLI::App& command, const std::string& name) {
+    for (const CLI::App* sub : command.get_subcommands({})) {
+        if (sub->get_name() == name) {
+            return sub;
         }
     }
-    err << "hqhost: \"" << word << "\" is not a command";
-    const std::string nearest = NearestWord(word, names);
-    if (!nearest.empty()) {
-        err << "; did you mean \"" << nearest << "\"?";
+    return nullptr;
+}
+
+// A word where a command is expected (the first argument, or the one after a command that has
+// commands of its own, as "goz" has) that is neither an option nor a command: the message
+// suggests the command it comes closest to, as a mistyped one usually is.
+bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    const CLI::App* command = &app;
+    std::string name = "hqhost";
+    for (int i = 1; i < argc && argv[i][0] != '-'; ++i) {
+        const std::vector<std::string> names = CommandNames(*command);
+        if (names.empty()) {
+            return false;
+        }
+        const std::string word = argv[i];
+        if (const CLI::App* named = SubcommandNamed(*command, word)) {
+            command = named;
+            name += " " + word;
+            continue;
+        }
+        err << name << ": \"" << word << "\" is not a command";
+        const std::string nearest = NearestWord(word, names);
+        if (!nearest.empty()) {
+            err << "; did you mean \"" << nearest << "\"?";
+        }
+        err << "\nThe commands:";
+        for (const std::string& known : names) {
+            err << " " << known;
+        }
+        err << ". Run with --help for more information.\n";
+        return true;
     }
-    err << "\nThe commands:";
-    for (const std::string& name : names) {
-        err << " " << name;
-    }
-    err << ". Run with --help for more information.\n";
-    return true;
+    return false;
 }
 
 // The options of a command (or of the program), as they are typed: "--json", "-q".
@@ -271,9 +287,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
 
     GoZCommand goz(app);
 
-    std::string helpTopic;
+    std::vector<std::string> helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
-    helpCommand->add_option("COMMAND", helpTopic, "The command");
+    helpCommand->add_option("COMMAND", helpTopic, "The command, with the one under it (goz send)");
 
     if (UnknownCommand(app, argc, argv, err)) {
         return kUsageError;
@@ -294,23 +310,36 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
 
     if (*helpCommand) {
         // The program's own help, not that of the help command that was parsed.
-        if (helpTopic.empty() || helpTopic == "help") {
+        if (helpTopic.empty() || (helpTopic.size() == 1 && helpTopic[0] == "help")) {
             out << app.get_formatter()->make_help(&app, "hqhost", CLI::AppFormatMode::Normal);
             return 0;
         }
-        for (CLI::App* command : app.get_subcommands({})) {
-            if (command->get_name() == helpTopic) {
-                out << command->help("hqhost");
-                return 0;
+        // The words name a command and the commands under it: "help goz receive".
+        const CLI::App* command = &app;
+        std::string prefix = "hqhost";
+        std::string typed;
+        for (std::size_t i = 0; i < helpTopic.size(); ++i) {
+            const std::string& word = helpTopic[i];
+            const CLI::App* named = SubcommandNamed(*command, word);
+            if (named == nullptr) {
+                typed += (typed.empty() ? "" : " ") + word;
+                err << "hqhost help: \"" << typed << "\" is not a command";
+                const std::string nearest = NearestWord(word, CommandNames(*command));
+                if (!nearest.empty()) {
+                    const std::string above = typed.substr(0, typed.size() - word.size());
+                    err << "; did you mean \"" << above << nearest << "\"?";
+                }
+                err << "\n";
+                return kUsageError;
             }
+            typed += (typed.empty() ? "" : " ") + word;
+            if (i + 1 < helpTopic.size()) {
+                prefix += " " + word;
+            }
+            command = named;
         }
-        err << "hqhost help: \"" << helpTopic << "\" is not a command";
-        const std::string nearest = NearestWord(helpTopic, CommandNames(app));
-        if (!nearest.empty()) {
-            err << "; did you mean \"" << nearest << "\"?";
-        }
-        err << "\n";
-        return kUsageError;
+        out << command->help(prefix);
+        return 0;
     }
 
     CommandStreams streams{out, err, errIsTerminal, progressDelay};

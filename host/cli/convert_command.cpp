@@ -24,6 +24,9 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     RequireMesh(*host, scene, load, options.input);
+    for (const std::string& unopened : UnopenedTextures(scene, options.input)) {
+        streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << unopened << "\n";
+    }
     ObjModel model;
     progress.Begin("writing " + Quoted(options.output));
     try {
@@ -87,6 +90,10 @@ int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
                          Quoted(options.input) + " and " + Quoted(options.output));
     }
     CheckOutputFile(options.output);
+    if (gozToObj) {
+        // A loaded GoZ mesh always carries a material tag, so the MTL is written beside the OBJ.
+        CheckOutputFile(MtlPathFor(options.output));
+    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);

@@ -4,16 +4,18 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
-#include "host/cli/scene_file_progress.h"
+#include "host/cli/scene_output.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/goz_send.h"
 #include "host/goz_exchange/public_folder.h"
 #include "host/model/scene.h"
-#include "host/scene_file/scene_file.h"
 
 #include "common/io/quoted.h"
 
 #include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <system_error>
 
 namespace hqhost {
 
@@ -35,6 +37,16 @@ GoZPublicFolder PublicFolder(const std::string& root) {
                      "folder that stands for " +
                      std::string(kWindowsGoZRoot));
 #endif
+}
+
+// A send makes the project folder and the list's folder when they are missing, but never the root:
+// a mistyped --root would get a new tree that ZBrush never looks at, reported as sent.
+void RequireRootFolder(const GoZPublicFolder& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.Root(), error)) {
+        throw CommandError(Quoted(folder.Root()) +
+                           ": the GoZ public folder does not exist; nothing was sent");
+    }
 }
 
 void AddModuleOption(CLI::App& command, std::string& module) {
@@ -99,10 +111,7 @@ int GoZCommand::Run(CommandStreams& streams) const {
 
 int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.json == "-";
-    if (!options.json.empty() && !jsonToStdout && !HasExtension(options.json, ".json")) {
-        throw UsageError("--json: \"" + options.json +
-                         "\": a scene file is written as .json (or give - for standard output)");
-    }
+    CheckSceneOutput(options.json);
     const GoZPublicFolder folder = PublicFolder(options.root);
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
@@ -112,6 +121,14 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
 
     for (const std::string& warning : receipt.warnings) {
         streams.err << "hqhost goz receive: warning: " << warning << "\n";
+    }
+    for (const ReceivedSubtool& subtool : receipt.subtools) {
+        if (subtool.arrived) {
+            for (const std::string& unopened : UnopenedTextures(scene, subtool.file)) {
+                streams.err << "hqhost goz receive: warning: " << Quoted(subtool.file) << ": "
+                            << unopened << "\n";
+            }
+        }
     }
     std::string failed;
     for (const ReceivedSubtool& subtool : receipt.subtools) {
@@ -124,20 +141,7 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     }
 
     // The scene file holds every subtool that arrived, also when others did not.
-    if (jsonToStdout) {
-        if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError("the scene file could not be written to standard output");
-        }
-    } else if (!options.json.empty()) {
-        progress.Begin("writing " + Quoted(options.json));
-        try {
-            SceneFileProgressBar bar(progress);
-            WriteSceneFile(options.json, scene, &session.App().Logs(), &bar);
-        } catch (const SceneFileError& error) {
-            throw CommandError(error.what());
-        }
-        progress.End();
-    }
+    WriteSceneOutput(options.json, scene, session.App().Logs(), streams.out, progress);
 
     const std::size_t arrived = receipt.Arrived();
     const std::size_t total = receipt.subtools.size();
@@ -174,6 +178,7 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
         throw UsageError(Quoted(options.scene) + ": the scene to send is a scene file (.json)");
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
+    RequireRootFolder(folder);
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);

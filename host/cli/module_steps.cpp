@@ -16,6 +16,8 @@
 #include "host/obj/obj_scene.h"
 #include "host/scene_file/scene_file.h"
 
+#include "extra/quillet/goz_format.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -207,6 +209,38 @@ std::string MeshSummary(const Mesh& mesh) {
 
 bool HasMeshItem(const Scene& scene) {
     return scene.CountOfType(scene.Types().Find("mesh")) != 0;
+}
+
+std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string& file) {
+    const int layerType = scene.Types().Find("imageMap");
+    bool withoutImage = false;
+    for (std::size_t item = 0; item < scene.ItemCount() && !withoutImage; ++item) {
+        withoutImage = scene.IsA(int(item), layerType) && scene.Image(int(item)) == Scene::kNone;
+    }
+    std::vector<std::string> unopened;
+    if (!withoutImage) {
+        return unopened;
+    }
+    // The scene keeps no name for an image it could not open; the file's map blocks hold them.
+    for (const GoZBlockInfo& block : InspectGoZFile(file).blocks) {
+        const bool map = block.identifier == kGoZDiffuseMapBlock ||
+                         block.identifier == kGoZNormalMapBlock ||
+                         block.identifier == kGoZDisplacementMapBlock;
+        if (!map || !block.hasText || block.text.empty()) {
+            continue;
+        }
+        std::FILE* image = std::fopen(block.text.c_str(), "rb");
+        if (image != nullptr) {
+            std::fclose(image);
+            continue;
+        }
+        unopened.push_back(std::string("the ") + GoZBlockName(block.identifier) + "'s image " +
+                           Quoted(block.text) +
+                           " cannot be opened (a relative name is taken from the current "
+                           "folder): the map comes without an image, and a save or an OBJ "
+                           "leaves it out");
+    }
+    return unopened;
 }
 
 } // namespace hqhost

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace hqhost {
 
@@ -66,5 +67,11 @@ std::string MeshSummary(const Mesh& mesh);
 
 // True when the scene holds at least one mesh item.
 bool HasMeshItem(const Scene& scene);
+
+// The texture maps of a loaded GoZ file whose image could not be opened, one sentence each
+// ("the diffuse map's image \"skin.png\" cannot be opened ..."): the host makes no image for
+// such a name, so the layer comes without one and a save or an OBJ leaves the map out. Empty,
+// and the file not read again, when every image layer of the scene has its image.
+std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string& file);
 
 } // namespace hqhost

@@ -25,4 +25,15 @@ std::string FinishStandardOutput() {
            (cause != 0 ? std::string(" (") + std::strerror(cause) + ")" : "");
 }
 
+std::string StandardOutputFailure() {
+    // The write that failed has just set the cause; the flush below may find none of its own.
+    const int cause = errno;
+    std::string lost = FinishStandardOutput();
+    if (lost.find('(') == std::string::npos) {
+        lost = std::string("standard output could not be written") +
+               (cause != 0 ? std::string(" (") + std::strerror(cause) + ")" : "");
+    }
+    return lost;
+}
+
 } // namespace hqhost

@@ -186,6 +186,20 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
     }
     MakeFolder(folder.ProjectFolder());
     MakeFolder(sending.list.substr(0, sending.list.find_last_of("/\\")));
+    // Every file the send writes is checked before the first save, so that a list or a .ztn that
+    // cannot be written (a folder of its name) stops the send before it has replaced any file.
+    std::vector<std::string> outputs = {sending.list};
+    for (const SentSubtool& subtool : chosen) {
+        outputs.push_back(subtool.file);
+        outputs.push_back(subtool.ztn);
+    }
+    for (const std::string& output : outputs) {
+        try {
+            CheckOutputFile(output);
+        } catch (const CommandError& error) {
+            throw CommandError(std::string(error.what()) + "; nothing was sent");
+        }
+    }
 
     ItemShading shading(scene);
     for (SentSubtool& subtool : chosen) {

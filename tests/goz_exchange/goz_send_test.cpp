@@ -199,39 +199,45 @@ TEST(GoZSend, ASendThatCannotBeMadeWritesNothing) {
     }
 }
 
-// A save that fails part way (here a folder where the file of the second item goes) stops the
-// send: the first item is saved, the list is not written, and what was there stays.
-TEST(GoZSend, AFailedSaveStopsBeforeTheListAndNamesTheItem) {
-    Received received({{"Head", 1}, {"Body", 2}, {"Tail", 3}});
-    const std::string earlierList = FileText(received.folder.ListPath());
-    fs::remove(received.folder.ProjectFile("Body.GoZ"));
-    fs::create_directory(received.folder.ProjectFile("Body.GoZ"));
-    fs::remove(received.folder.ProjectFile("Tail.GoZ"));
+// A file of the send that cannot be written (here a folder of its name: the second item's GoZ
+// file, its .ztn, the list) stops the send before its first save: every earlier file and the
+// earlier list stay byte for byte, and no temporary file is left.
+TEST(GoZSend, AnOutputThatCannotBeWrittenStopsTheSendBeforeAnyFile) {
+    const struct {
+        const char* folderAt; // below the root
+        const char* message;
+    } cases[] = {
+        {"GoZProjects/Default/Body.GoZ",
+         "Body.GoZ\": is a folder; give a file name; nothing was sent"},
+        {"GoZProjects/Default/Body.ztn",
+         "Body.ztn\": is a folder; give a file name; nothing was sent"},
+        {"GoZBrush/GoZ_ObjectList.txt",
+         "GoZ_ObjectList.txt\": is a folder; give a file name; nothing was sent"},
+    };
+    for (const auto& c : cases) {
+        Received received({{"Head", 1}, {"Body", 2}, {"Tail", 3}});
+        // The earlier files differ from what the send would write, so that a replaced one shows.
+        WriteText(received.folder.ProjectFile("Head.GoZ"), "earlier Head");
+        WriteText(received.folder.ProjectFile("Head.ztn"), "earlier ztn");
+        const fs::path blocked = fs::path(received.folder.Root()) / c.folderAt;
+        fs::remove(blocked);
+        fs::create_directory(blocked);
+        const std::string earlierList = fs::is_directory(received.folder.ListPath())
+                                            ? ""
+                                            : FileText(received.folder.ListPath());
 
-    const CliRun run = RunCli({"goz", "send", received.scene, "--root", received.folder.Root()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("\"GoZMesh_Body\" could not be saved as"));
-    EXPECT_THAT(run.err, HasSubstr("Body.GoZ"));
-    EXPECT_THAT(run.err, HasSubstr("was not written and is as it was"));
-    EXPECT_THAT(run.err, HasSubstr("saved before, but not listed: \"Head\""));
-    EXPECT_EQ(FileText(received.folder.ListPath()), earlierList);
-    EXPECT_FALSE(fs::exists(received.folder.ProjectFile("Tail.GoZ")));
-    EXPECT_FALSE(fs::exists(received.folder.ProjectFile("Head.ztn")));
-}
-
-// The .ztn files are written after every GoZ file and before the list: one that cannot be
-// written stops the send with the list as it was.
-TEST(GoZSend, AZtnThatCannotBeWrittenStopsBeforeTheList) {
-    Received received({{"Head", 1}, {"Body", 2}});
-    const std::string earlierList = FileText(received.folder.ListPath());
-    fs::create_directory(received.folder.ProjectFile("Body.ztn"));
-
-    const CliRun run = RunCli({"goz", "send", received.scene, "--root", received.folder.Root()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("Body.ztn"));
-    EXPECT_THAT(run.err, HasSubstr("saved, but not listed: \"Head\", \"Body\""));
-    EXPECT_EQ(FileText(received.folder.ListPath()), earlierList);
-    ExpectNoTemporaryFiles(received.folder);
+        const CliRun run =
+            RunCli({"goz", "send", received.scene, "--root", received.folder.Root()});
+        EXPECT_EQ(run.status, 1) << c.folderAt;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << c.folderAt << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.folderAt;
+        EXPECT_EQ(FileText(received.folder.ProjectFile("Head.GoZ")), "earlier Head") << c.folderAt;
+        EXPECT_EQ(FileText(received.folder.ProjectFile("Head.ztn")), "earlier ztn") << c.folderAt;
+        if (!earlierList.empty()) {
+            EXPECT_EQ(FileText(received.folder.ListPath()), earlierList) << c.folderAt;
+        }
+        ExpectNoTemporaryFiles(received.folder);
+    }
 }
 
 // A disk that fills during the send: at a mesh too large for it, or at the list itself. The
@@ -241,12 +247,17 @@ TEST(GoZSend, AFullDiskStopsTheSendAndKeepsTheEarlierFilesAndList) {
         const char* what;
         std::vector<std::pair<std::string, std::size_t>> subtools;
         const char* message;
+        const char* saved; // how the items saved before the failure are named
     } cases[] = {
         {"a mesh",
          {{"Head", 1}, {"Large", 600}, {"Tail", 1}},
-         "\"GoZMesh_Large\" could not be saved"},
+         "\"GoZMesh_Large\" could not be saved",
+         "saved before, but not listed: \"Head\""},
         // Names so long that the list of 100 objects is larger than the disk holds.
-        {"the list", {}, "GoZ_ObjectList.txt\": writing the file failed"},
+        {"the list",
+         {},
+         "GoZ_ObjectList.txt\": writing the file failed",
+         "the files are saved, but not listed: "},
     };
     for (auto c : cases) {
         if (c.subtools.empty()) {
@@ -271,6 +282,7 @@ TEST(GoZSend, AFullDiskStopsTheSendAndKeepsTheEarlierFilesAndList) {
         }
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_THAT(run.err, HasSubstr(c.message)) << c.what << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.saved)) << c.what << "\n" << run.err;
         EXPECT_EQ(FileText(received.folder.ListPath()), earlierList) << c.what;
         EXPECT_EQ(FileText(received.folder.ProjectFile(c.subtools.front().first + ".GoZ")),
                   earlierHead)
@@ -356,6 +368,19 @@ TEST(GoZSend, AReceiverThatIsNotInstalledIsOneMessageAfterTheFilesAndList) {
         EXPECT_TRUE(fs::exists(received.folder.ProjectFile("Head.GoZ"))) << c.what;
         EXPECT_TRUE(fs::exists(received.folder.ProjectFile("Head.ztn"))) << c.what;
     }
+}
+
+// The project folder and the list's folder are made when missing, the root never: a mistyped
+// --root fails before the scene is read, and no tree appears.
+TEST(GoZSend, ARootThatDoesNotExistIsRefusedAndNotMade) {
+    Received received({{"Head", 1}});
+    const std::string mistyped = received.folder.Below("Pixlogic");
+    const CliRun run = RunCli({"goz", "send", received.scene, "--root", mistyped, "--no-start"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr(": the GoZ public folder does not exist; nothing was sent"));
+    EXPECT_THAT(run.err, HasSubstr("Pixlogic\""));
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(mistyped));
 }
 
 TEST(GoZSend, OnLinuxTheRootMustBeGivenAndTheSceneIsAJsonFile) {

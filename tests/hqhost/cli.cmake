@@ -65,8 +65,10 @@ else()
   set_tests_properties(hqhost_program_help PROPERTIES PASS_REGULAR_EXPRESSION "Subcommands:")
   add_test(NAME hqhost_program_usage_error COMMAND hqhost no-such-command)
   set_tests_properties(hqhost_program_usage_error PROPERTIES WILL_FAIL TRUE)
+  # From the examples' folder, where the cube's image names lead to its images.
   add_test(NAME hqhost_program_json_to_standard_output
-           COMMAND hqhost load ${examples}/cube.GoZ --json -)
+           COMMAND hqhost load ${examples}/cube.GoZ --json -
+           WORKING_DIRECTORY ${examples})
   set_tests_properties(hqhost_program_json_to_standard_output PROPERTIES
                        PASS_REGULAR_EXPRESSION "^{\n  \"items\": \\["
                        FAIL_REGULAR_EXPRESSION "CGoZLoader::Recognize")

@@ -100,14 +100,24 @@ TEST(HqhostUsage, AnOutputOfTheWrongKindExitsWithTwo) {
 
 TEST(HqhostUsage, AnUnknownCommandSuggestsTheNearest) {
     const struct {
+        const char* above; // the command the word is typed under
         const char* typed;
         const char* suggestion; // empty: nothing is near enough
-    } cases[] = {{"lod", "load"},       {"inspcet", "inspect"}, {"svae", "save"},
-                 {"conver", "convert"}, {"xyzzy", ""},          {"s", ""}};
+    } cases[] = {{"", "lod", "load"},           {"", "inspcet", "inspect"}, {"", "svae", "save"},
+                 {"", "conver", "convert"},     {"", "xyzzy", ""},          {"", "s", ""},
+                 {"goz", "recieve", "receive"}, {"goz", "sedn", "send"}};
     for (const auto& c : cases) {
-        CliRun run = RunCli({c.typed, "a.GoZ"});
+        std::vector<std::string> arguments = {c.typed, "a.json"};
+        if (*c.above != '\0') {
+            arguments.insert(arguments.begin(), c.above);
+        }
+        CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 2) << c.typed;
-        EXPECT_THAT(run.err, HasSubstr("\"" + std::string(c.typed) + "\" is not a command"));
+        EXPECT_EQ(run.err.rfind("hqhost" + std::string(*c.above != '\0' ? " " : "") + c.above +
+                                    ": \"" + c.typed + "\" is not a command",
+                                0),
+                  0u)
+            << run.err;
         if (*c.suggestion != '\0') {
             EXPECT_THAT(run.err, HasSubstr("did you mean \"" + std::string(c.suggestion) + "\"?"));
         } else {
@@ -158,6 +168,15 @@ TEST(HqhostUsage, HelpOfACommandVersionAndTheExitStatus) {
     CliRun wrong = RunCli({"help", "lood"});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_THAT(wrong.err, HasSubstr("did you mean \"load\"?"));
+    // A command under another is named by both words.
+    CliRun under = RunCli({"help", "goz", "send"});
+    EXPECT_EQ(under.status, 0) << under.err;
+    EXPECT_EQ(under.out, RunCli({"goz", "send", "--help"}).out);
+    EXPECT_THAT(under.out, HasSubstr("Usage: hqhost goz send"));
+    CliRun wrongUnder = RunCli({"help", "goz", "sned"});
+    EXPECT_EQ(wrongUnder.status, 2);
+    EXPECT_EQ(wrongUnder.err,
+              "hqhost help: \"goz sned\" is not a command; did you mean \"goz send\"?\n");
     CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     // "hqhost 0.1.0": the program's name and the project's version.
@@ -284,6 +303,9 @@ TEST(HqhostLoad, AFailedLoadStillWritesWhatItMadeAndNamesTheFailure) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("\"" + input + "\": the load failed with ResultOutOfBounds"));
     EXPECT_THAT(run.out, HasSubstr("result: 0x80000015 ResultOutOfBounds"));
+    // The report shows what the load made, and never as a file loaded.
+    EXPECT_EQ(run.out.rfind("\"" + input + "\" could not be loaded through \"", 0), 0u) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("\" loaded through"))) << run.out;
     const std::string dumped = FileText(json);
     EXPECT_THAT(dumped, HasSubstr("\"type\": \"mask\"")) << "the items made before the failure";
     ExpectModuleLetGo(run);
@@ -363,6 +385,35 @@ TEST(HqhostLoad, BadInputFailsWithTheFileAndTheProblem) {
     }
 }
 
+// The host makes no image for a texture name it cannot open, so the map would leave a save or an
+// OBJ without a word: load, convert and goz receive name each such map with its file.
+TEST(HqhostLoad, ATextureThatCannotBeOpenedIsNamed) {
+    TempFolder folder;
+    for (const char* name :
+         {"cube.obj", "cube.mtl", "cube_diffuse.png", "cube_normal.png", "cube_displace.png"}) {
+        folder.Write(name, ReadFileBytes(Example(name)));
+    }
+    // Saved from the OBJ, the file names its images by their full paths in the folder.
+    const std::string goz = folder.Path("cube.GoZ");
+    ASSERT_EQ(RunCli({"save", folder.Path("cube.obj"), goz, "-q"}).status, 0);
+    CliRun whole = RunCli({"load", goz, "-q"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_THAT(whole.err, Not(HasSubstr("cannot be opened"))) << whole.err;
+
+    std::filesystem::remove(folder.Path("cube_normal.png"));
+    // The image's name as the OBJ's material gave it (its slashes differ on Windows).
+    const std::string expected = "warning: \"" + goz + "\": the normal map's image \"";
+    CliRun load = RunCli({"load", goz, "-q"});
+    EXPECT_EQ(load.status, 0) << load.err;
+    EXPECT_THAT(load.err, HasSubstr("hqhost: " + expected)) << load.err;
+    EXPECT_THAT(load.err, HasSubstr("cube_normal.png\" cannot be opened")) << load.err;
+    EXPECT_THAT(load.err, Not(HasSubstr("diffuse map's image"))) << load.err;
+    CliRun convert = RunCli({"convert", goz, folder.Path("back.obj")});
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    EXPECT_THAT(convert.err, HasSubstr("hqhost: " + expected)) << convert.err;
+    EXPECT_THAT(FileText(folder.Path("back.mtl")), Not(HasSubstr("norm "))) << "the map left out";
+}
+
 // The module loads what was complete, here nothing: the command fails and says what the file
 // lacks.
 TEST(HqhostLoad, ALoadThatBuildsNoMeshFailsWithTheReason) {
@@ -374,6 +425,10 @@ TEST(HqhostLoad, ALoadThatBuildsNoMeshFailsWithTheReason) {
     CliRun run = RunCli({"load", input, "-q", "--json", json});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("hqhost load: \"" + input + "\": the load made no mesh item: "));
+    CliRun shown = RunCli({"load", input});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.out.rfind("\"" + input + "\" was read through \"", 0), 0u) << shown.out;
+    EXPECT_THAT(shown.out, HasSubstr("\", but the load made no mesh item\nscene: 2 items\n"));
     EXPECT_THAT(run.err, HasSubstr("offset 165: polygons block 20001 is 112 bytes long, but only "
                                    "35 are left: the file is truncated"));
     EXPECT_THAT(run.err, HasSubstr("no end block"));
@@ -388,20 +443,32 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
     const std::string notGoZ = folder.Write("text.GoZ", TextBytes("solid cube\nendsolid\n"));
     const std::string brokenObj = folder.Write("broken.obj", TextBytes("v 0 0 0\nf 1 2 9\n"));
     const std::string brokenJson = folder.Write("broken.json", TextBytes("{"));
+    const std::string noList = Folder(folder, "public folder without a list");
     const std::string readOnly = Folder(folder, "readonly");
+    enum class Form { Plain, Json, Receive };
     const struct {
         const char* command;
         std::string input;
         const char* output; // a name; the command line puts it where the problem is
-        bool asJson;
+        Form form;
     } commands[] = {
-        {"save", brokenJson, "x.GoZ", false},   {"save", brokenObj, "x.GoZ", false},
-        {"convert", brokenObj, "x.GoZ", false}, {"convert", notGoZ, "x.obj", false},
-        {"load", notGoZ, "c.json", true},       {"preview", notGoZ, "x.png", false},
+        {"save", brokenJson, "x.GoZ", Form::Plain},
+        {"save", brokenObj, "x.GoZ", Form::Plain},
+        {"convert", brokenObj, "x.GoZ", Form::Plain},
+        {"convert", notGoZ, "x.obj", Form::Plain},
+        {"load", notGoZ, "c.json", Form::Json},
+        {"goz receive", noList, "c.json", Form::Receive},
+        {"preview", notGoZ, "x.png", Form::Plain},
     };
     const auto commandLine = [](const auto& c, const std::string& output) {
-        return c.asJson ? std::vector<std::string>{c.command, c.input, "--json", output}
-                        : std::vector<std::string>{c.command, c.input, output};
+        switch (c.form) {
+        case Form::Json:
+            return std::vector<std::string>{c.command, c.input, "--json", output};
+        case Form::Receive:
+            return std::vector<std::string>{"goz", "receive", "--root", c.input, "--json", output};
+        default:
+            return std::vector<std::string>{c.command, c.input, output};
+        }
     };
     for (const auto& c : commands) {
         const std::string what = std::string(c.command) + " " + c.input;
@@ -436,6 +503,15 @@ TEST(HqhostOutput, IsCheckedBeforeTheInputIsRead) {
         EXPECT_EQ(failed, "") << what;
         EXPECT_TRUE(std::filesystem::is_empty(readOnly)) << what;
     }
+    // The MTL that goes beside an OBJ is an output too.
+    const std::string obj = folder.Path("beside.obj");
+    const std::string mtl = Folder(folder, "beside.mtl");
+    CliRun run = RunCli({"convert", notGoZ, obj});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("hqhost convert: \"", 0), 0u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("beside.mtl\": is a folder; give a file name\n")) << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(mtl));
+    EXPECT_FALSE(std::filesystem::exists(obj));
 }
 
 TEST(HqhostSave, AnObjWithItsMaterialBecomesAGoZWithTheThreeMaps) {

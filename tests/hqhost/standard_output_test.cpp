@@ -89,9 +89,9 @@ TEST(HqhostStandardOutput, ThatCannotBeWrittenFailsTheCommandWithAMessage) {
          "hqhost: standard output could not be written (No space left on device)\n",
          "hqhost: standard output could not be written (Bad file descriptor)\n"},
         {"scene file to standard output",
-         {"load", Example("cube.GoZ"), "--json", "-", "--module", module},
-         "hqhost load: the scene file could not be written to standard output\n",
-         "hqhost load: the scene file could not be written to standard output\n"},
+         {"load", Example("painted.GoZ"), "--json", "-", "--module", module},
+         "hqhost load: standard output could not be written (No space left on device)\n",
+         "hqhost load: standard output could not be written (Bad file descriptor)\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun full = RunProgram(c.arguments, Output::Full);

@@ -242,30 +242,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "no new file can be made in the folder"}),
     CaseName());
 
+// The message says what the failed write left: the earlier file, or, where there was none, no file.
 TEST(ReplacingFileTest, AFullDiskKeepsTheEarlierFile) {
-    TempFolder folder;
-    const std::string target = folder.Write("mesh.GoZ", kEarlier);
-    const std::string chunk(64 * 1024, 'x');
-    CHqReplacingFile file;
-    {
-        FileSizeLimit limit;
-        if (!limit.Active()) {
-            GTEST_SKIP() << limit.Reason();
-        }
-        ASSERT_TRUE(file.Open(target)) << file.Error();
-        for (std::uint64_t written = 0; written <= 2 * FileSizeLimit::kBytes;
-             written += chunk.size()) {
-            if (!WriteText(file, chunk)) {
-                break;
+    const struct {
+        bool earlier;
+        const char* left;
+    } cases[] = {{true, "; the earlier file is kept"}, {false, "; no file is left"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        TempFolder folder;
+        const std::string target =
+            c.earlier ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
+        const std::string chunk(64 * 1024, 'x');
+        CHqReplacingFile file;
+        {
+            FileSizeLimit limit;
+            if (!limit.Active()) {
+                GTEST_SKIP() << limit.Reason();
             }
+            ASSERT_TRUE(file.Open(target)) << file.Error();
+            for (std::uint64_t written = 0; written <= 2 * FileSizeLimit::kBytes;
+                 written += chunk.size()) {
+                if (!WriteText(file, chunk)) {
+                    break;
+                }
+            }
+            EXPECT_FALSE(file.Commit());
         }
-        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(file.Error().find("\"" + target + "\": writing the file failed ("), 0u)
+            << file.Error();
+        EXPECT_EQ(file.Error().substr(file.Error().size() - std::strlen(c.left)), c.left)
+            << file.Error();
+        if (c.earlier) {
+            EXPECT_EQ(ReadFileBytes(target), kEarlier);
+            EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+        } else {
+            EXPECT_EQ(folder.Names(), Names{});
+        }
     }
-    EXPECT_EQ(file.Error().find("\"" + target + "\": writing the file failed ("), 0u)
-        << file.Error();
-    EXPECT_NE(file.Error().find("; the earlier file is kept"), std::string::npos) << file.Error();
-    EXPECT_EQ(ReadFileBytes(target), kEarlier);
-    EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
 }
 
 // A read-only file could not be written before and cannot be replaced now: it is refused at
