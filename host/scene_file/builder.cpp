@@ -1,6 +1,7 @@
 #include "host/scene_file/builder.h"
 
 #include "common/io/quoted.h"
+#include "host/model/channel_value_text.h"
 #include "host/model/four_cc.h"
 #include "host/scene_file/geometry_builder.h"
 

@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 namespace hqhost::scene_file {
 
@@ -149,21 +148,6 @@ std::string Place::Text() const {
         return text.empty() ? std::string(key_) : text + "." + std::string(key_);
     }
     return text + "[" + QuotedText(key_) + "]";
-}
-
-std::string ChannelValueText(const ChannelValue& value) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        return std::to_string(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value)) {
-        return std::isnan(*d)   ? "\"NaN\""
-               : std::isinf(*d) ? (*d > 0 ? "\"Infinity\"" : "\"-Infinity\"")
-                                : JsonNumber(*d);
-    }
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        return QuotedText(*s);
-    }
-    return "null";
 }
 
 std::string QuotedText(std::string_view text) {

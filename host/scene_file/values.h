@@ -208,9 +208,6 @@ inline Place At(const Place& place, std::size_t index) {
     return Place(place, index);
 }
 
-// A channel value as the file's text writes it.
-std::string ChannelValueText(const ChannelValue& value);
-
 // A text as the file's text writes it (with U+FFFD for bytes that are not UTF-8).
 std::string QuotedText(std::string_view text);
 
