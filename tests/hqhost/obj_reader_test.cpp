@@ -16,8 +16,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// The files this process holds open, where the system lists them (0 elsewhere).
+// The files this process holds open, where the system lists them (0 elsewhere). Under Wine the
+// Linux folder lists Wine's own descriptors too, which come and go with its threads, so a Windows
+// build counts nothing.
 std::size_t OpenFiles() {
+#ifdef _WIN32
+    return 0;
+#else
     std::error_code none;
     std::size_t count = 0;
     for (std::filesystem::directory_iterator it("/proc/self/fd", none), end; !none && it != end;
@@ -25,6 +30,7 @@ std::size_t OpenFiles() {
         ++count;
     }
     return count;
+#endif
 }
 
 TEST(ObjReader, ReadsTheExampleCubeWithItsMaterial) {
