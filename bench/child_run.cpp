@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace hqbench {
 
@@ -92,6 +94,26 @@ bool RunChild(const std::vector<std::string>& args, const ChildSetup& setup, Chi
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakBytes = double(usage.ru_maxrss) * 1024.0; // ru_maxrss is in KiB on Linux
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+}
+
+bool RunToSuccess(const std::vector<std::string>& args, const std::string& errorFile, ChildRun& run,
+                  std::string& error) {
+    ChildSetup setup;
+    setup.errorFile = errorFile;
+    if (!RunChild(args, setup, run, error)) {
+        return false;
+    }
+    if (!run.succeeded) {
+        std::ifstream in(errorFile);
+        error = "failed:";
+        for (const std::string& arg : args) {
+            error += " " + arg;
+        }
+        error += "\n" +
+                 std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return false;
+    }
     return true;
 }
 

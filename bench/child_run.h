@@ -30,4 +30,10 @@ struct ChildRun {
 [[nodiscard]] bool RunChild(const std::vector<std::string>& args, const ChildSetup& setup,
                             ChildRun& run, std::string& error);
 
+// RunChild for a program that must succeed, with its standard error kept in errorFile: false with
+// error when it could not be run or when it failed, the error then naming the command and holding
+// what the program wrote to its standard error.
+[[nodiscard]] bool RunToSuccess(const std::vector<std::string>& args, const std::string& errorFile,
+                                ChildRun& run, std::string& error);
+
 } // namespace hqbench

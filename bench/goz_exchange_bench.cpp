@@ -51,21 +51,10 @@ struct Measured {
 Measured Best(const std::vector<std::string>& args, int repeat, const std::string& errFile) {
     Measured best;
     for (int r = 0; r < repeat; ++r) {
-        hqbench::ChildSetup setup;
-        setup.errorFile = errFile;
         hqbench::ChildRun run;
         std::string error;
-        if (!hqbench::RunChild(args, setup, run, error)) {
+        if (!hqbench::RunToSuccess(args, errFile, run, error)) {
             Die(error);
-        }
-        if (!run.succeeded) {
-            std::ifstream in(errFile);
-            std::string line;
-            for (const std::string& arg : args) {
-                line += " " + arg;
-            }
-            Die("failed:" + line + "\n" +
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
         }
         best.seconds = std::min(best.seconds, run.seconds);
         best.peakBytes = std::max(best.peakBytes, run.peakBytes);

@@ -119,22 +119,10 @@ struct Child {
 // Runs the program with its standard output thrown away and its standard error kept in a file
 // that is shown when it fails.
 Child Spawn(const std::vector<std::string>& args, const std::string& errFile) {
-    hqbench::ChildSetup setup;
-    setup.errorFile = errFile;
     hqbench::ChildRun run;
     std::string error;
-    if (!hqbench::RunChild(args, setup, run, error)) {
+    if (!hqbench::RunToSuccess(args, errFile, run, error)) {
         Die(error);
-    }
-    if (!run.succeeded) {
-        std::ifstream in(errFile);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        std::string line;
-        for (const std::string& arg : args) {
-            line += " " + arg;
-        }
-        Die("failed:" + line + "\n" + text);
     }
     return {run.seconds, run.peakBytes};
 }

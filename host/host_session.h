@@ -63,7 +63,8 @@ public:
 
     // Every object the plug-in still references, one line each; empty when it let go of all.
     std::string LeakReport() const;
-    // Misuse seen so far (over-release, calls after release, lock misuse); empty when none.
+    // Misuse seen so far (over-release, calls after release, lock misuse), and the calls that
+    // answer no result code which the stand-in refused when its memory ran out; empty when none.
     std::string Errors() const;
     // References the plug-in holds on the object behind a pointer (the host's own not counted).
     std::int64_t PluginReferences(const void* object) const;

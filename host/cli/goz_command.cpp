@@ -4,13 +4,11 @@
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
-#include "host/cli/scene_file_progress.h"
-#include "host/cli/standard_output.h"
+#include "host/cli/scene_output.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/goz_send.h"
 #include "host/goz_exchange/public_folder.h"
 #include "host/model/scene.h"
-#include "host/scene_file/scene_file.h"
 
 #include "common/io/quoted.h"
 
@@ -113,14 +111,8 @@ int GoZCommand::Run(CommandStreams& streams) const {
 
 int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.json == "-";
-    if (!options.json.empty() && !jsonToStdout && !HasExtension(options.json, ".json")) {
-        throw UsageError("--json: \"" + options.json +
-                         "\": a scene file is written as .json (or give - for standard output)");
-    }
+    CheckSceneOutput(options.json);
     const GoZPublicFolder folder = PublicFolder(options.root);
-    if (!options.json.empty() && !jsonToStdout) {
-        CheckOutputFile(options.json);
-    }
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
@@ -152,20 +144,7 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     }
 
     // The scene file holds every subtool that arrived, also when others did not.
-    if (jsonToStdout) {
-        if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError(StandardOutputFailure());
-        }
-    } else if (!options.json.empty()) {
-        progress.Begin("writing " + Quoted(options.json));
-        try {
-            SceneFileProgressBar bar(progress);
-            WriteSceneFile(options.json, scene, &session.App().Logs(), &bar);
-        } catch (const SceneFileError& error) {
-            throw CommandError(error.what());
-        }
-        progress.End();
-    }
+    WriteSceneOutput(options.json, scene, session.App().Logs(), streams.out, progress);
 
     const std::size_t arrived = receipt.Arrived();
     const std::size_t total = receipt.subtools.size();

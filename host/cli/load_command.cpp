@@ -1,14 +1,11 @@
-#include "host/cli/command_files.h"
 #include "host/cli/commands.h"
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
-#include "host/cli/scene_file_progress.h"
+#include "host/cli/scene_output.h"
 #include "host/cli/scene_tree.h"
-#include "host/cli/standard_output.h"
 
 #include "host/model/scene.h"
-#include "host/scene_file/scene_file.h"
 
 #include <sstream>
 
@@ -33,13 +30,7 @@ void PrintModuleOutput(const std::string& printed, std::ostream& out) {
 
 int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.json == "-";
-    if (!options.json.empty() && !jsonToStdout && !HasExtension(options.json, ".json")) {
-        throw UsageError("--json: \"" + options.json +
-                         "\": a scene file is written as .json (or give - for standard output)");
-    }
-    if (!options.json.empty() && !jsonToStdout) {
-        CheckOutputFile(options.json);
-    }
+    CheckSceneOutput(options.json);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     OpenedModule host(options.module, streams.err);
@@ -53,21 +44,7 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
     }
 
     // The scene file is written also after a failed load: it holds what the load made before.
-    if (jsonToStdout) {
-        // Written as it is made: the text of a large mesh is several times the file.
-        if (!WriteSceneText(streams.out, scene, &session.App().Logs())) {
-            throw CommandError(StandardOutputFailure());
-        }
-    } else if (!options.json.empty()) {
-        progress.Begin("writing \"" + options.json + "\"");
-        try {
-            SceneFileProgressBar bar(progress);
-            WriteSceneFile(options.json, scene, &session.App().Logs(), &bar);
-        } catch (const SceneFileError& error) {
-            throw CommandError(error.what());
-        }
-        progress.End();
-    }
+    WriteSceneOutput(options.json, scene, session.App().Logs(), streams.out, progress);
 
     // A file that no loader took was not loaded: there is no scene to show.
     const bool report = !options.quiet && !jsonToStdout && load.read;

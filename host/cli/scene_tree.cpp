@@ -1,13 +1,11 @@
 #include "host/cli/scene_tree.h"
 
 #include "common/io/counted.h"
+#include "host/model/channel_value_text.h"
 #include "host/model/four_cc.h"
 #include "host/model/mesh.h"
 #include "host/model/vertex_map.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -19,36 +17,6 @@ namespace {
 
 std::string Indent(int depth) {
     return std::string(std::size_t(depth) * 2, ' ');
-}
-
-// A value as the scene file writes it: texts quoted and escaped, numbers in their shortest form,
-// the numbers JSON lacks as the texts "NaN" and "Infinity". Bytes that are not UTF-8 show as
-// U+FFFD rather than stop the report.
-std::string Shown(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string ShownText(const std::string& text) {
-    return Shown(nlohmann::json(text));
-}
-
-std::string ShownValue(const ChannelValue& value) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        return std::to_string(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value)) {
-        if (std::isnan(*d)) {
-            return "\"NaN\"";
-        }
-        if (std::isinf(*d)) {
-            return *d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        }
-        return Shown(nlohmann::json(*d));
-    }
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        return ShownText(*s);
-    }
-    return "null";
 }
 
 bool HasValueChannels(const ItemType& type) {
@@ -85,7 +53,7 @@ void PrintChannels(const Scene& scene, const Item& item, std::ostream& out) {
         const std::string& name = scene.ActionName(action->action);
         for (std::size_t c = 0; c < action->values.size(); ++c) {
             if (!std::holds_alternative<std::monostate>(action->values[c])) {
-                out << "  " << type.channels[c].name << "=" << ShownValue(action->values[c])
+                out << "  " << type.channels[c].name << "=" << ChannelValueText(action->values[c])
                     << (name == "setup" ? "" : " (" + name + ")");
             }
         }
@@ -116,7 +84,7 @@ void PrintMap(const Mesh& mesh, std::size_t index, int depth, std::ostream& out)
             cornerValues += repeated ? 0 : 1;
         }
     }
-    out << Indent(depth) << "vertex map " << Code4Text(map.Type()) << " " << ShownText(map.Name())
+    out << Indent(depth) << "vertex map " << Code4Text(map.Type()) << " " << JsonText(map.Name())
         << ": " << Counted(pointValues, "point value", "point values") << ", "
         << Counted(cornerValues, "polygon-corner value", "polygon-corner values") << "\n";
 }
@@ -172,10 +140,10 @@ void PrintItem(const Scene& scene, int index, int depth, std::ostream& out) {
     const Item& item = scene.At(index);
     const ItemTypes& types = scene.Types();
     out << Indent(depth) << "[" << index << "] " << types.Type(item.Type()).name << " "
-        << ShownText(item.Name()) << " (" << item.Ident() << ")";
+        << JsonText(item.Name()) << " (" << item.Ident() << ")";
     PrintChannels(scene, item, out);
     for (const auto& tag : item.Tags()) {
-        out << "  tag " << ShownText(Code4Text(tag.first)) << "=" << ShownText(tag.second);
+        out << "  tag " << JsonText(Code4Text(tag.first)) << "=" << JsonText(tag.second);
     }
     for (const auto& graph : item.AllLinks()) {
         if (graph.second.empty()) {

@@ -43,15 +43,22 @@ template <class Object, class Body>
 }
 
 // For operations that answer no result code (a count, nothing): the entry checks run, but an
-// injected fault cannot be answered; a call on a dead object answers fallback.
+// injected fault cannot be answered; a call on a dead object answers fallback. Memory that runs
+// out inside the stand-in cannot be answered either: the call answers fallback, as a refused one
+// does, and is listed among the errors, instead of unwinding into the plug-in.
 template <class Object, class Result, class Body>
 Result DispatchPlain(void* self, const char* operation, Result fallback, Body&& body) {
     Object& object = static_cast<Object&>(FaceOwner(self));
-    hqresult code = 0;
-    if (!EnterQuickly(object) && !object.Enter(operation, code, /*faultable=*/false)) {
+    try {
+        hqresult code = 0;
+        if (!EnterQuickly(object) && !object.Enter(operation, code, /*faultable=*/false)) {
+            return fallback;
+        }
+        return body(object);
+    } catch (const std::bad_alloc&) {
+        object.Core().Registry().NoteRefused(operation);
         return fallback;
     }
-    return body(object);
 }
 
 } // namespace hqhost

@@ -32,9 +32,24 @@ void ObjectRegistry::Error(std::string text) {
     errors_.push_back(std::move(text));
 }
 
+void ObjectRegistry::NoteRefused(const char* operation) noexcept {
+    const char* none = nullptr;
+    firstRefused_.compare_exchange_strong(none, operation);
+    refused_.fetch_add(1);
+}
+
 std::vector<std::string> ObjectRegistry::Errors() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return errors_;
+    std::vector<std::string> errors = errors_;
+    if (const std::uint64_t refused = refused_.load(); refused != 0) {
+        errors.push_back(
+            std::string(firstRefused_.load()) +
+            " was refused: memory ran out in the stand-in, and the operation answers "
+            "no result code" +
+            (refused > 1 ? " (" + Counted(refused - 1, "later call", "later calls") + " refused so)"
+                         : std::string()));
+    }
+    return errors;
 }
 
 std::vector<std::string> ObjectRegistry::Leaks() const {

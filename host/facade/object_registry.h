@@ -2,6 +2,7 @@
 
 #include "host/facade/host_object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,11 @@ public:
     HostObject* Resolve(const void* pointer) const;
 
     void Error(std::string text);
+    // A call that answers no result code, refused because memory ran out in the stand-in (in its
+    // entry checks, which record the call). It is kept without allocating, as memory has just run
+    // out, and Errors() lists it after the plug-in's misuse, so that a call the plug-in believes
+    // made does not go unseen.
+    void NoteRefused(const char* operation) noexcept;
     std::vector<std::string> Errors() const;
 
     // One line per object that holds more references than the host itself holds on it.
@@ -51,6 +57,8 @@ private:
     std::vector<std::unique_ptr<HostObject>> objects_;
     std::unordered_map<const void*, HostObject*> faces_;
     std::vector<std::string> errors_;
+    std::atomic<std::uint64_t> refused_{0};
+    std::atomic<const char*> firstRefused_{nullptr}; // an operation name, which lives for good
     std::atomic<bool> recording_{false};
     std::unordered_map<const HostObject*, std::vector<std::string>> calls_;
     std::vector<std::pair<const HostObject*, std::size_t>> order_;

@@ -37,7 +37,7 @@ void Scene::AddDefaultItems() {
     SetName(render, "Render");
     int shader = CreateItem("defaultShader");
     SetName(shader, "Default Shader");
-    SetParent(shader, render);
+    (void)SetParent(shader, render); // two new items: a shader always goes under a render item
 }
 
 int Scene::CreateItem(int type) {
@@ -416,7 +416,7 @@ int Scene::Image(int layer) const {
 int Scene::CreateImageClip(std::string_view fileName) {
     int clip = CreateItem("videoStill");
     if (clip != kNone) {
-        WriteSetup(clip, "filename", std::string(fileName));
+        (void)WriteSetup(clip, "filename", std::string(fileName)); // every still has a file name
     }
     return clip;
 }

@@ -2,6 +2,7 @@
 
 #include "host/obj/obj_polygon_split.h"
 
+#include "common/io/owned_file.h"
 #include "common/io/quoted.h"
 
 #include <tiny_obj_loader.h>
@@ -105,58 +106,51 @@ public:
           folder_(std::filesystem::path(path).parent_path()) {}
 
     ObjModel Read() {
-        std::FILE* file = std::fopen(path_.c_str(), "rb");
+        const OwnedFile file(std::fopen(path_.c_str(), "rb"));
         if (file == nullptr) {
             throw ObjError(quoted_ + ": cannot be opened");
         }
         std::string carry;
         std::vector<char> piece(std::size_t(1) << 20);
-        try {
-            // A file of no known size (a pipe) shows its phase without a share done.
-            std::error_code unknown;
-            if (progress_ != nullptr) {
-                const std::uintmax_t size = std::filesystem::file_size(path_, unknown);
-                if (!unknown) {
-                    progress_->Start(size);
-                }
+        // A file of no known size (a pipe) shows its phase without a share done.
+        std::error_code unknown;
+        if (progress_ != nullptr) {
+            const std::uintmax_t size = std::filesystem::file_size(path_, unknown);
+            if (!unknown) {
+                progress_->Start(size);
             }
-            std::size_t got = 0;
-            while ((got = std::fread(piece.data(), 1, piece.size(), file)) != 0) {
-                std::string_view text(piece.data(), got);
-                std::size_t start = 0;
-                for (std::size_t end = text.find('\n'); end != std::string_view::npos;
-                     end = text.find('\n', start)) {
-                    if (carry.empty()) {
-                        Line(text.substr(start, end - start));
-                    } else {
-                        carry.append(text.substr(start, end - start));
-                        Line(carry);
-                        carry.clear();
-                    }
-                    start = end + 1;
-                }
-                carry.append(text.substr(start));
-                if (progress_ != nullptr) {
-                    progress_->Advance(got);
-                }
-                // No OBJ statement comes near this length; a file without line breaks (a
-                // binary file, /dev/zero) must not be gathered whole in memory.
-                if (carry.size() > kLongestLine) {
-                    throw ObjError(quoted_ + ": line " + std::to_string(line_ + 1) +
-                                   " is longer than " + std::to_string(kLongestLine >> 20) +
-                                   " MiB: not an OBJ file?");
-                }
-            }
-            if (!carry.empty()) {
-                Line(carry);
-            }
-        } catch (...) {
-            std::fclose(file);
-            throw;
         }
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (failed) {
+        std::size_t got = 0;
+        while ((got = std::fread(piece.data(), 1, piece.size(), file.get())) != 0) {
+            std::string_view text(piece.data(), got);
+            std::size_t start = 0;
+            for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+                 end = text.find('\n', start)) {
+                if (carry.empty()) {
+                    Line(text.substr(start, end - start));
+                } else {
+                    carry.append(text.substr(start, end - start));
+                    Line(carry);
+                    carry.clear();
+                }
+                start = end + 1;
+            }
+            carry.append(text.substr(start));
+            if (progress_ != nullptr) {
+                progress_->Advance(got);
+            }
+            // No OBJ statement comes near this length; a file without line breaks (a
+            // binary file, /dev/zero) must not be gathered whole in memory.
+            if (carry.size() > kLongestLine) {
+                throw ObjError(quoted_ + ": line " + std::to_string(line_ + 1) +
+                               " is longer than " + std::to_string(kLongestLine >> 20) +
+                               " MiB: not an OBJ file?");
+            }
+        }
+        if (!carry.empty()) {
+            Line(carry);
+        }
+        if (std::ferror(file.get()) != 0) {
             throw ObjError(quoted_ + ": could not be read");
         }
         Finish();

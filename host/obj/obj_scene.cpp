@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -26,33 +28,44 @@ constexpr const char* kPaintMapName = "Polypaint";
 constexpr const char* kMaskMapName = "Mask";
 constexpr const char* kDefaultMaterial = "Default";
 
+// The scene refuses only what its item types do not hold, and an OBJ scene asks only for what the
+// standard types hold: a refusal is a fault of the stand-in, which stops the build rather than
+// leave the scene short of a link or a value.
+void Require(bool done, const char* what) {
+    if (!done) {
+        throw std::logic_error(std::string("the OBJ scene could not ") + what);
+    }
+}
+
 // One image map with its texture locator and clip, in the order a scene file of the model lists
 // them: locator, clip, then the layer under the mask.
 void AddImageMap(Scene& scene, int mask, const std::string& file, const char* effect,
                  const ObjMaterial* displacement) {
     const int locator = scene.CreateItem("txtrLocator");
-    scene.WriteSetup(locator, "uvMap", std::string(kUvMapName));
+    Require(scene.WriteSetup(locator, "uvMap", std::string(kUvMapName)), "name a locator's UV map");
     const int clip = scene.CreateItem("videoStill");
-    scene.WriteSetup(clip, "filename", file);
+    Require(scene.WriteSetup(clip, "filename", file), "name an image's file");
     const int layer = scene.CreateItem("imageMap");
-    scene.SetParent(layer, mask);
-    scene.WriteSetup(layer, "effect", std::string(effect));
+    Require(scene.SetParent(layer, mask), "put an image map under its material");
+    Require(scene.SetEffect(layer, effect), "give an image map its effect");
     if (displacement != nullptr) {
-        scene.WriteSetup(layer, "min", displacement->displacementMin);
-        scene.WriteSetup(layer, "max", displacement->displacementMax);
+        Require(scene.WriteSetup(layer, "min", displacement->displacementMin) &&
+                    scene.WriteSetup(layer, "max", displacement->displacementMax),
+                "give a displacement map its range");
     }
-    scene.AddLink(scene.AddGraph("shadeLoc"), layer, locator);
-    scene.SetImage(layer, clip);
+    Require(scene.AddLink(scene.AddGraph("shadeLoc"), layer, locator) &&
+                scene.SetImage(layer, clip),
+            "link an image map to its locator and image");
 }
 
 void AddMaterial(Scene& scene, int render, const ObjMaterial& material) {
     const int mask = scene.CreateItem("mask");
     scene.SetName(mask, material.name);
-    scene.SetParent(mask, render);
-    scene.WriteSetup(mask, "ptag", material.name);
+    Require(scene.SetParent(mask, render) && scene.WriteSetup(mask, "ptag", material.name),
+            "make a material's mask");
     const int shader = scene.CreateItem("advancedMaterial");
     scene.SetName(shader, material.name);
-    scene.SetParent(shader, mask);
+    Require(scene.SetParent(shader, mask), "put a material under its mask");
     if (!material.diffuseMap.empty()) {
         AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
     }
@@ -106,7 +119,8 @@ void BuildMesh(const ObjModel& model, Mesh& mesh) {
         for (const auto& [f, c] : seams) {
             const auto& value = model.uvs[std::size_t(model.faces[f].uvs[c])];
             const float values[2] = {float(value[0]), float(value[1])};
-            mesh.SetPolygonValue(map, f, std::size_t(model.faces[f].points[c]), values);
+            Require(mesh.SetPolygonValue(map, f, std::size_t(model.faces[f].points[c]), values),
+                    "give a polygon its UV at a seam");
         }
     }
     if (!model.colors.empty()) {
@@ -356,7 +370,7 @@ void BuildSceneFromObj(const ObjModel& model, Scene& scene) {
     }
     const int shader = scene.CreateItem("defaultShader");
     scene.SetName(shader, "Default Shader");
-    scene.SetParent(shader, render);
+    Require(scene.SetParent(shader, render), "put the default shader under the render item");
     const int mesh = scene.CreateItem("mesh");
     scene.SetName(mesh, model.name);
     BuildMesh(model, *scene.At(mesh).GetMesh());

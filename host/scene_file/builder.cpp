@@ -1,5 +1,7 @@
 #include "host/scene_file/builder.h"
 
+#include "common/io/quoted.h"
+#include "host/model/channel_value_text.h"
 #include "host/model/four_cc.h"
 #include "host/scene_file/geometry_builder.h"
 
@@ -17,49 +19,241 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, SceneValue value, const Pla
         if (std::int32_t number = 0; Int32(value, number)) {
             return number;
         }
-        Fail(place, "the integer channel \"" + decl.name +
-                        "\" takes a whole number that fits 32 bits, got " + Describe(value));
+        Fail(place, "the integer channel " + Quoted(decl.name) +
+                        " takes a whole number that fits 32 bits, got " + Describe(value));
     case ChannelKind::Float:
         return Number(value, place);
     case ChannelKind::String:
         if (!value.IsString()) {
             Fail(place,
-                 "the text channel \"" + decl.name + "\" takes a text, got " + Describe(value));
+                 "the text channel " + Quoted(decl.name) + " takes a text, got " + Describe(value));
         }
         return std::string(value.Text());
     case ChannelKind::Object:
         break;
     }
-    Fail(place, "\"" + decl.name +
-                    "\" is an object channel; its object is the item's geometry, given "
+    Fail(place, Quoted(decl.name) +
+                    " is an object channel; its object is the item's geometry, given "
                     "under \"mesh\" or \"surfaces\"");
 }
 
 } // namespace
 
-void Builder::Run() {
-    RequireObject(file_, Place::Top(), {"items", "selection", "channelLinks", "log"});
-    const SceneValue items = Find(file_, "items");
-    if (!items) {
-        Fail(Place::Top(), "a scene file needs \"items\", the list of its items");
+Builder::Builder(Scene& scene, LogBook* logs)
+    : ValueGatherer(records_), scene_(scene), types_(scene.Types()), logs_(logs),
+      scratch_(scratchBuffer_, sizeof scratchBuffer_) {}
+
+void Builder::Named(std::string_view key) {
+    frames_.back().key = key;
+}
+
+void Builder::Push(Part part, const Place& place, Mesh* mesh) {
+    frames_.emplace_back(part, place, mesh);
+}
+
+// The parts read as they come are those whose checks need nothing that comes later in the
+// writer's order: a mesh once its item's type is known, polygons after points, maps after both,
+// a map's values after its type, name and dimension.
+bool Builder::Opens(bool object) {
+    if (frames_.empty()) {
+        if (object) {
+            Push(Part::Top, Place::Top(), nullptr);
+        }
+        return object;
     }
-    items_ = items;
-    RequireArray(items, itemsPlace_);
-    count_ = items.Size();
-    for (std::size_t i = 0; i < count_; ++i) {
-        CreateItem(i);
+    Frame& frame = frames_.back();
+    const std::string_view key = frame.key;
+    switch (frame.part) {
+    case Part::Top:
+        if (!object && key == "items") {
+            itemsRead_ = true;
+            Push(Part::Items, itemsPlace_, nullptr);
+            return true;
+        }
+        return false;
+    case Part::Items:
+        if (object) {
+            created_ = false;
+            Push(Part::Item, ItemPlace(frame.count++), nullptr);
+        }
+        return object;
+    case Part::Item:
+        if (object && key == "mesh" && Find(SceneValue(frame.record), "type")) {
+            const std::size_t i = items_.size();
+            CreateItem(i, SceneValue(frame.record));
+            Mesh* mesh = scene_.At(int(i)).GetMesh();
+            if (!mesh) {
+                NotFor(i, "mesh", "mesh items (\"mesh\")");
+            }
+            Push(Part::Mesh, Place(frame.place, "mesh"), mesh);
+            return true;
+        }
+        return false;
+    case Part::Mesh:
+        if (object) {
+            return false;
+        }
+        if (key == "points") {
+            frame.pointsRead = true;
+            Push(Part::Points, Place(frame.place, "points"), frame.mesh);
+            return true;
+        }
+        if (key == "polygons" && frame.pointsRead) {
+            frame.polygonsRead = true;
+            Push(Part::Polygons, Place(frame.place, "polygons"), frame.mesh);
+            return true;
+        }
+        if (key == "maps" && frame.pointsRead && frame.polygonsRead) {
+            Push(Part::Maps, Place(frame.place, "maps"), frame.mesh);
+            return true;
+        }
+        return false;
+    case Part::Maps:
+        if (object) {
+            Push(Part::Map, At(frame.place, frame.count++), frame.mesh);
+        }
+        return object;
+    case Part::Map: {
+        const SceneValue record(frame.record);
+        if (object != (key == "points") || (key != "points" && key != "polygons") ||
+            !Find(record, "type") || !Find(record, "name") || !Find(record, "dimension")) {
+            return false;
+        }
+        if (!frame.started) {
+            frame.map = StartMap(*frame.mesh, record, frame.place);
+            frame.started = true;
+        }
+        const MapStart map = frame.map;
+        Push(object ? Part::MapPoints : Part::MapPolygons,
+             Place(frame.place, object ? "points" : "polygons"), frame.mesh);
+        frames_.back().map = map;
+        return true;
     }
-    Parents();
-    for (std::size_t i = 0; i < count_; ++i) {
-        Details(i);
+    default:
+        return false;
     }
-    if (const SceneValue selection = Find(file_, "selection")) {
+}
+
+JsonAllocator& Builder::Into() {
+    const Part part = frames_.empty() ? Part::Top : frames_.back().part;
+    return part == Part::Points || part == Part::Polygons || part == Part::MapPoints ||
+                   part == Part::MapPolygons
+               ? scratch_
+               : records_;
+}
+
+// A key of an object read as it comes, checked once its value is read: text that is not JSON
+// inside the value is told first.
+void Builder::CheckKey(const Frame& frame) const {
+    const std::string_view key = frame.key;
+    switch (frame.part) {
+    case Part::Top:
+        RequireKnown(key, frame.place, {"items", "selection", "channelLinks", "log"});
+        break;
+    case Part::Item:
+        RequireKnown(key, frame.place,
+                     {"index", "type", "ident", "name", "parent", "children", "channels", "tags",
+                      "links", "texture", "transform", "source", "mesh", "surfaces"});
+        break;
+    case Part::Mesh:
+        RequireKnown(key, frame.place, {"points", "polygons", "maps"});
+        break;
+    case Part::Map:
+        RequireKnown(key, frame.place, {"type", "name", "dimension", "points", "polygons"});
+        break;
+    default:
+        break;
+    }
+}
+
+// A gathered value, whole: a member kept for its object's end, or an element built at once.
+void Builder::Take(JsonValue value) {
+    if (frames_.empty()) {
+        RequireObject(SceneValue(value), Place::Top()); // the top is not an object
+    }
+    Frame& frame = frames_.back();
+    const SceneValue given(value);
+    switch (frame.part) {
+    case Part::Items:
+    case Part::Maps:
+        RequireObject(given, At(frame.place, frame.count));
+        break;
+    case Part::Points:
+        AddPoint(*frame.mesh, given, At(frame.place, frame.count++));
+        break;
+    case Part::Polygons:
+        AddPolygon(*frame.mesh, given, At(frame.place, frame.count++));
+        break;
+    case Part::MapPoints:
+        SetPointValue(*frame.mesh, frame.map, frame.key, given, Place(frame.place, frame.key));
+        break;
+    case Part::MapPolygons:
+        SetPolygonValue(*frame.mesh, frame.map, given, At(frame.place, frame.count++));
+        break;
+    default:
+        CheckKey(frame);
+        frame.record.AddMember(
+            JsonValue(frame.key.data(), rapidjson::SizeType(frame.key.size()), records_), value,
+            records_);
+        return;
+    }
+    scratch_.Clear();
+}
+
+// The end of an object or array read as it came.
+void Builder::Close() {
+    Frame& frame = frames_.back();
+    switch (frame.part) {
+    case Part::Top:
+        Finish(frame.record);
+        break;
+    case Part::Items:
+        count_ = items_.size();
+        Parents();
+        for (std::size_t i = 0; i < count_; ++i) {
+            Details(i);
+        }
+        break;
+    case Part::Item: {
+        const std::size_t i = items_.size();
+        if (!created_) {
+            CreateItem(i, SceneValue(frame.record));
+        }
+        NameItem(i, SceneValue(frame.record));
+        items_.push_back(std::move(frame.record));
+        break;
+    }
+    case Part::Mesh:
+        BuildMesh(*frame.mesh, SceneValue(frame.record), frame.place);
+        break;
+    case Part::Map:
+        if (!frame.started) {
+            frame.map = StartMap(*frame.mesh, SceneValue(frame.record), frame.place);
+        }
+        BuildMapValues(*frame.mesh, frame.map, SceneValue(frame.record), frame.place);
+        break;
+    default:
+        break;
+    }
+    frames_.pop_back();
+}
+
+void Builder::Finish(const JsonValue& top) {
+    const SceneValue file(top);
+    if (!itemsRead_) {
+        const SceneValue items = Find(file, "items");
+        if (!items) {
+            Fail(Place::Top(), "a scene file needs \"items\", the list of its items");
+        }
+        RequireArray(items, itemsPlace_);
+    }
+    if (const SceneValue selection = Find(file, "selection")) {
         Selection(selection);
     }
-    if (const SceneValue links = Find(file_, "channelLinks")) {
+    if (const SceneValue links = Find(file, "channelLinks")) {
         ChannelLinks(links);
     }
-    if (const SceneValue log = Find(file_, "log")) {
+    if (const SceneValue log = Find(file, "log")) {
         // The log is checked whole before its first entry is added, so that a refused file adds
         // none; it comes last, after every other check.
         LogBook* const logs = logs_;
@@ -72,12 +266,8 @@ void Builder::Run() {
     }
 }
 
-void Builder::CreateItem(std::size_t i) {
+void Builder::CheckIndex(std::size_t i, SceneValue item) const {
     const Place place = ItemPlace(i);
-    SceneValue item = ItemJson(i);
-    RequireObject(item, place,
-                  {"index", "type", "ident", "name", "parent", "children", "channels", "tags",
-                   "links", "texture", "transform", "source", "mesh", "surfaces"});
     if (const SceneValue index = Find(item, "index")) {
         std::uint64_t given = Whole(index, Key(place, "index"), "an item index");
         if (given != i) {
@@ -86,6 +276,12 @@ void Builder::CreateItem(std::size_t i) {
                      "; items are listed in creation order, so it must be " + std::to_string(i));
         }
     }
+}
+
+// An item is made when its mesh starts, or at its end; its ident and name are set at its end.
+void Builder::CreateItem(std::size_t i, SceneValue item) {
+    const Place place = ItemPlace(i);
+    CheckIndex(i, item);
     const SceneValue typeName = Find(item, "type");
     if (!typeName) {
         Fail(place, "an item needs a \"type\"");
@@ -94,8 +290,15 @@ void Builder::CreateItem(std::size_t i) {
     if (type < 0) {
         Fail(Key(place, "type"), "unknown item type " + Describe(typeName));
     }
-    int made = scene_.CreateItem(type);
+    scene_.CreateItem(type);
     explicitIdent_.push_back(false);
+    created_ = true;
+}
+
+void Builder::NameItem(std::size_t i, SceneValue item) {
+    const Place place = ItemPlace(i);
+    const int made = int(i);
+    CheckIndex(i, item);
     if (const SceneValue ident = Find(item, "ident")) {
         const std::string text(String(ident, Key(place, "ident")));
         if (text.empty()) {
@@ -116,6 +319,12 @@ void Builder::CreateItem(std::size_t i) {
     if (const SceneValue name = Find(item, "name")) {
         scene_.SetName(made, String(name, Key(place, "name")));
     }
+}
+
+void Builder::NotFor(std::size_t i, const char* key, const char* applies) const {
+    const std::string& typeName = types_.Type(scene_.At(int(i)).Type()).name;
+    Fail(Key(ItemPlace(i), key), "item " + std::to_string(i) + " is a " + Quoted(typeName) + "; " +
+                                     Quoted(key) + " applies to " + applies + " only");
 }
 
 // "parent" and "children" say the same thing from both ends; either may be given, and when
@@ -196,11 +405,7 @@ void Builder::Details(std::size_t i) {
     const Place place = ItemPlace(i);
     int index = int(i);
     const Item& made = scene_.At(index);
-    const std::string& typeName = types_.Type(made.Type()).name;
-    auto notFor = [&](const char* key, const char* applies) {
-        Fail(Key(place, key), "item " + std::to_string(i) + " is a \"" + typeName + "\"; \"" + key +
-                                  "\" applies to " + applies + " only");
-    };
+    auto notFor = [&](const char* key, const char* applies) { NotFor(i, key, applies); };
     if (const SceneValue channels = Find(item, "channels")) {
         Channels(index, channels, Key(place, "channels"));
     }
@@ -269,7 +474,8 @@ void Builder::Channels(int item, SceneValue channels, const Place& place) {
             const Place at = Key(actionPlace, channel.Key());
             int c = type.FindChannel(std::string(channel.Key()));
             if (c < 0) {
-                Fail(at, "type \"" + type.name + "\" has no channel " + QuotedText(channel.Key()));
+                Fail(at,
+                     "type " + Quoted(type.name) + " has no channel " + QuotedText(channel.Key()));
             }
             scene_.Write(item, a, c,
                          ChannelValueOf(type.channels[std::size_t(c)], channel.Value(), at));
@@ -338,9 +544,9 @@ void Builder::Texture(int item, SceneValue texture, const Place& place) {
         }
         int clip = int(ItemIndex(image, at));
         if (!scene_.IsA(clip, types_.Find("videoStill"))) {
-            Fail(at, "item " + std::to_string(clip) + " is a \"" +
-                         types_.Type(scene_.At(clip).Type()).name +
-                         "\", not an image clip (\"videoStill\")");
+            Fail(at, "item " + std::to_string(clip) + " is a " +
+                         Quoted(types_.Type(scene_.At(clip).Type()).name) +
+                         ", not an image clip (\"videoStill\")");
         }
         if (scene_.FindGraph("shadeLoc") == Scene::kNone) {
             Fail(at, "the scene has no \"shadeLoc\" graph to link the image in");
@@ -451,8 +657,8 @@ int Builder::ChannelOf(int item, SceneValue name, const Place& place) const {
     const ItemType& type = types_.Type(scene_.At(item).Type());
     int channel = type.FindChannel(std::string(String(name, place)));
     if (channel < 0) {
-        Fail(place, "item " + std::to_string(item) + " (\"" + type.name + "\") has no channel " +
-                        Describe(name));
+        Fail(place, "item " + std::to_string(item) + " (" + Quoted(type.name) +
+                        ") has no channel " + Describe(name));
     }
     return channel;
 }

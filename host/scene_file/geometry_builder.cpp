@@ -1,5 +1,7 @@
 #include "host/scene_file/geometry_builder.h"
 
+#include "common/io/counted.h"
+#include "common/io/quoted.h"
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
 
@@ -8,9 +10,7 @@
 
 namespace hqhost::scene_file {
 
-namespace {
-
-void Polygon(Mesh& mesh, SceneValue value, const Place& place) {
+void AddPolygon(Mesh& mesh, SceneValue value, const Place& place) {
     RequireObject(value, place, {"type", "vertices", "tags", "flag"});
     std::uint32_t type = Code4("FACE");
     if (const SceneValue given = Find(value, "type")) {
@@ -56,6 +56,8 @@ void Polygon(Mesh& mesh, SceneValue value, const Place& place) {
     }
 }
 
+namespace {
+
 // A point key of a map's "points": the point's position written in decimal, "0", "17".
 std::size_t PointKey(std::string_view key, const Place& place, std::size_t count) {
     bool digits = !key.empty() && key.size() <= 19 && (key.size() == 1 || key[0] != '0');
@@ -70,12 +72,14 @@ std::size_t PointKey(std::string_view key, const Place& place, std::size_t count
     }
     if (index >= count) {
         Fail(place, "point " + std::string(key) + " does not exist, the mesh has " +
-                        Count(count, "point"));
+                        Counted(count, "point", "points"));
     }
     return std::size_t(index);
 }
 
-void MapOf(Mesh& mesh, SceneValue value, const Place& place) {
+} // namespace
+
+MapStart StartMap(Mesh& mesh, SceneValue value, const Place& place) {
     RequireObject(value, place, {"type", "name", "dimension", "points", "polygons"});
     const SceneValue typeCode = Find(value, "type");
     const SceneValue name = Find(value, "name");
@@ -95,49 +99,58 @@ void MapOf(Mesh& mesh, SceneValue value, const Place& place) {
     }
     std::size_t existing = mesh.FindMap(type, text);
     if (existing != Mesh::kNone) {
-        Fail(place, "map " + std::to_string(existing) + " already has type \"" + Code4Text(type) +
-                        "\" and name " + QuotedText(text));
+        Fail(place, "map " + std::to_string(existing) + " already has type " +
+                        Quoted(Code4Text(type)) + " and name " + QuotedText(text));
     }
-    std::size_t map = mesh.AddMap(type, text, dimension);
-    VertexMap& values = mesh.Map(map);
+    return {mesh.AddMap(type, text, dimension), dimension};
+}
+
+void SetPointValue(Mesh& mesh, const MapStart& map, std::string_view key, SceneValue value,
+                   const Place& place) {
     float read[kMaxMapDimension];
+    std::size_t p = PointKey(key, place, mesh.PointCount());
+    Floats(value, place, map.dimension, read);
+    mesh.Map(map.map).SetPointValue(p, read);
+}
+
+void SetPolygonValue(Mesh& mesh, const MapStart& map, SceneValue corner, const Place& entry) {
+    RequireObject(corner, entry, {"polygon", "point", "value"});
+    const SceneValue polygon = Find(corner, "polygon");
+    const SceneValue point = Find(corner, "point");
+    const SceneValue given = Find(corner, "value");
+    if (!polygon || !point || !given) {
+        Fail(entry, "a polygon value needs \"polygon\", \"point\" and \"value\"");
+    }
+    std::size_t poly =
+        Index(polygon, Key(entry, "polygon"), mesh.PolygonCount(), "polygon", "the mesh has");
+    std::size_t pt = Index(point, Key(entry, "point"), mesh.PointCount(), "point", "the mesh has");
+    if (mesh.CornerOf(poly, pt) == Mesh::kNone) {
+        Fail(Key(entry, "point"),
+             "point " + std::to_string(pt) + " is not a corner of polygon " + std::to_string(poly));
+    }
+    float read[kMaxMapDimension];
+    Floats(given, Key(entry, "value"), map.dimension, read);
+    mesh.SetPolygonValue(map.map, poly, pt, read);
+}
+
+void BuildMapValues(Mesh& mesh, const MapStart& map, SceneValue value, const Place& place) {
     if (const SceneValue points = Find(value, "points")) {
         const Place at = Key(place, "points");
         RequireObject(points, at);
         for (const auto& point : Members(points)) {
-            const Place pointPlace = Key(at, point.Key());
-            std::size_t p = PointKey(point.Key(), pointPlace, mesh.PointCount());
-            Floats(point.Value(), pointPlace, dimension, read);
-            values.SetPointValue(p, read);
+            SetPointValue(mesh, map, point.Key(), point.Value(), Key(at, point.Key()));
         }
     }
     if (const SceneValue polygons = Find(value, "polygons")) {
         const Place at = Key(place, "polygons");
         RequireArray(polygons, at);
         for (std::size_t k = 0; k < polygons.Size(); ++k) {
-            const Place entry = At(at, k);
-            SceneValue corner = polygons[k];
-            RequireObject(corner, entry, {"polygon", "point", "value"});
-            const SceneValue polygon = Find(corner, "polygon");
-            const SceneValue point = Find(corner, "point");
-            const SceneValue given = Find(corner, "value");
-            if (!polygon || !point || !given) {
-                Fail(entry, "a polygon value needs \"polygon\", \"point\" and \"value\"");
-            }
-            std::size_t poly = Index(polygon, Key(entry, "polygon"), mesh.PolygonCount(), "polygon",
-                                     "the mesh has");
-            std::size_t pt =
-                Index(point, Key(entry, "point"), mesh.PointCount(), "point", "the mesh has");
-            if (mesh.CornerOf(poly, pt) == Mesh::kNone) {
-                Fail(Key(entry, "point"), "point " + std::to_string(pt) +
-                                              " is not a corner of polygon " +
-                                              std::to_string(poly));
-            }
-            Floats(given, Key(entry, "value"), dimension, read);
-            mesh.SetPolygonValue(map, poly, pt, read);
+            SetPolygonValue(mesh, map, polygons[k], At(at, k));
         }
     }
 }
+
+namespace {
 
 TriangleFeature Feature(SceneValue value, const Place& place, std::uint32_t pointCount) {
     RequireObject(value, place, {"type", "name", "dimension", "values"});
@@ -164,8 +177,8 @@ TriangleFeature Feature(SceneValue value, const Place& place, std::uint32_t poin
     }
     RequireArray(values, at);
     if (values.Size() != pointCount) {
-        Fail(at, "expected values for " + Count(pointCount, "point") + " (the surface's), got " +
-                     std::to_string(values.Size()));
+        Fail(at, "expected values for " + Counted(pointCount, "point", "points") +
+                     " (the surface's), got " + std::to_string(values.Size()));
     }
     feature.values.resize(std::size_t(pointCount) * feature.dimension);
     for (std::size_t p = 0; p < values.Size(); ++p) {
@@ -177,37 +190,40 @@ TriangleFeature Feature(SceneValue value, const Place& place, std::uint32_t poin
 
 } // namespace
 
+void AddPoint(Mesh& mesh, SceneValue point, const Place& place) {
+    RequireArray(point, place);
+    if (point.Size() != 3) {
+        Fail(place, "a point has 3 coordinates, got " + std::to_string(point.Size()));
+    }
+    double position[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        position[k] = Number(point[k], At(place, k));
+    }
+    mesh.AddPoint(position);
+}
+
 void BuildMesh(Mesh& mesh, SceneValue value, const Place& place) {
     RequireObject(value, place, {"points", "polygons", "maps"});
     if (const SceneValue points = Find(value, "points")) {
         const Place at = Key(place, "points");
         RequireArray(points, at);
         for (std::size_t p = 0; p < points.Size(); ++p) {
-            const Place pointPlace = At(at, p);
-            SceneValue point = points[p];
-            RequireArray(point, pointPlace);
-            if (point.Size() != 3) {
-                Fail(pointPlace, "a point has 3 coordinates, got " + std::to_string(point.Size()));
-            }
-            double position[3];
-            for (std::size_t k = 0; k < 3; ++k) {
-                position[k] = Number(point[k], At(pointPlace, k));
-            }
-            mesh.AddPoint(position);
+            AddPoint(mesh, points[p], At(at, p));
         }
     }
     if (const SceneValue polygons = Find(value, "polygons")) {
         const Place at = Key(place, "polygons");
         RequireArray(polygons, at);
         for (std::size_t p = 0; p < polygons.Size(); ++p) {
-            Polygon(mesh, polygons[p], At(at, p));
+            AddPolygon(mesh, polygons[p], At(at, p));
         }
     }
     if (const SceneValue maps = Find(value, "maps")) {
         const Place at = Key(place, "maps");
         RequireArray(maps, at);
         for (std::size_t m = 0; m < maps.Size(); ++m) {
-            MapOf(mesh, maps[m], At(at, m));
+            const Place mapPlace = At(at, m);
+            BuildMapValues(mesh, StartMap(mesh, maps[m], mapPlace), maps[m], mapPlace);
         }
     }
 }

@@ -202,21 +202,20 @@ bool TooCloseToZero(std::string_view text) {
     return lead + (down ? -exponent : exponent) < 0;
 }
 
-// Passes the reader's events on to the document. Numbers with a fraction or an exponent are read
-// again from their text, exactly (the library's own conversion rounds some long ones wrongly), and
-// keys are checked against the others of their object: a reader that kept one of two equal keys
-// would drop the other's value unseen.
-class DocumentFeed {
+// Passes the reader's events on. Numbers with a fraction or an exponent are read again from their
+// text, exactly: the library's own conversion rounds some long ones wrongly. Keys are checked
+// against the others of their object: a listener that kept one of two equal keys would drop the
+// other's value unseen.
+class EventFeed {
 public:
-    DocumentFeed(JsonDocument& document, const PieceStream& stream)
-        : document_(document), stream_(stream) {}
+    EventFeed(JsonEvents& events, const PieceStream& stream) : events_(events), stream_(stream) {}
 
-    bool Null() { return document_.Null(); }
-    bool Bool(bool value) { return document_.Bool(value); }
-    bool Int(int value) { return document_.Int(value); }
-    bool Uint(unsigned value) { return document_.Uint(value); }
-    bool Int64(std::int64_t value) { return document_.Int64(value); }
-    bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
+    bool Null() { return events_.OnNull(), true; }
+    bool Bool(bool value) { return events_.OnBool(value), true; }
+    bool Int(int value) { return events_.OnInteger(value), true; }
+    bool Uint(unsigned value) { return events_.OnUnsigned(value), true; }
+    bool Int64(std::int64_t value) { return events_.OnInteger(value), true; }
+    bool Uint64(std::uint64_t value) { return events_.OnUnsigned(value), true; }
     bool Double(double) {
         const std::string_view text = stream_.NumberBefore();
         double value = 0;
@@ -226,27 +225,27 @@ public:
         } else if (error != std::errc() || end != text.data() + text.size()) {
             return Refuse("the number " + std::string(text) + " is too large for a double", true);
         }
-        return document_.Double(value);
+        return events_.OnDouble(value), true;
     }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
-    bool String(const char* text, rapidjson::SizeType size, bool copy) {
-        return Checked(text, size) && document_.String(text, size, copy);
+    bool String(const char* text, rapidjson::SizeType size, bool) {
+        return Checked(text, size) && (events_.OnString(std::string_view(text, size)), true);
     }
     bool StartObject() {
         frames_.push_back({keys_.size(), 0, 0, true, nullptr});
-        return document_.StartObject();
+        return events_.OnStartObject(), true;
     }
-    bool Key(const char* text, rapidjson::SizeType size, bool copy) {
+    bool Key(const char* text, rapidjson::SizeType size, bool) {
         return Checked(text, size) && NewKey(std::string_view(text, size)) &&
-               document_.Key(text, size, copy);
+               (events_.OnKey(std::string_view(text, size)), true);
     }
-    bool EndObject(rapidjson::SizeType members) {
+    bool EndObject(rapidjson::SizeType) {
         keys_.resize(frames_.back().start);
         frames_.pop_back();
-        return document_.EndObject(members);
+        return events_.OnEndObject(), true;
     }
-    bool StartArray() { return document_.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+    bool StartArray() { return events_.OnStartArray(), true; }
+    bool EndArray(rapidjson::SizeType) { return events_.OnEndArray(), true; }
 
     // Why the feed stopped the reader, and whether the message names the place in the text.
     const std::string& Problem() const { return problem_; }
@@ -330,7 +329,7 @@ private:
         return Refuse("the key " + JsonQuoted(key) + " appears twice in one object", false);
     }
 
-    JsonDocument& document_;
+    JsonEvents& events_;
     const PieceStream& stream_;
     std::vector<Frame> frames_;
     // The keys of the open objects, each as its size and its bytes.
@@ -353,25 +352,20 @@ std::string ProblemOf(rapidjson::ParseErrorCode code) {
 
 } // namespace
 
-JsonDocument ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress) {
+void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress,
+              JsonEvents& events) {
     if (progress) {
         progress->Start(size);
     }
     PieceStream stream(source, progress);
-    JsonDocument document;
-    DocumentFeed feed(document, stream);
+    EventFeed feed(events, stream);
     rapidjson::Reader reader;
-    rapidjson::ParseResult result;
-    auto parse = [&](JsonDocument&) {
-        // Iterative: no depth of nesting can exhaust the stack.
-        result =
-            reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
-                stream, feed);
-        return !result.IsError() && stream.AtEnd();
-    };
-    document.Populate(parse);
+    // Iterative: no depth of nesting can exhaust the stack.
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream,
+                                                                                             feed);
     if (!result.IsError() && stream.AtEnd()) {
-        return document;
+        return;
     }
     if (result.Code() == rapidjson::kParseErrorTermination && !feed.PlaceProblem()) {
         throw SceneFileError(feed.Problem());

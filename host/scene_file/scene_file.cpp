@@ -1,5 +1,6 @@
 #include "host/scene_file/scene_file.h"
 
+#include "common/io/counted.h"
 #include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
 #include "host/scene_file/builder.h"
@@ -24,12 +25,12 @@ void Build(const scene_file::TextSource& source, std::uint64_t size, Scene& scen
            SceneFileProgress* progress) {
     if (scene.ItemCount() != 0) {
         throw SceneFileError("the scene to build into already holds " +
-                             scene_file::Count(scene.ItemCount(), "item") +
+                             Counted(scene.ItemCount(), "item", "items") +
                              "; a scene file describes a whole scene");
     }
-    const scene_file::JsonDocument document = scene_file::ReadJson(source, size, progress);
     Scene built(scene.Types(), scene.FindGraph("shadeLoc") != Scene::kNone);
-    scene_file::Builder(scene_file::SceneValue(document), built, logs).Run();
+    scene_file::Builder builder(built, logs);
+    scene_file::ReadJson(source, size, progress, builder);
     scene = std::move(built);
 }
 

@@ -1,5 +1,6 @@
 #include "host/scene_file/values.h"
 
+#include "common/io/counted.h"
 #include "host/model/four_cc.h"
 #include "host/scene_file/text_writer.h"
 
@@ -8,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 namespace hqhost::scene_file {
 
@@ -54,6 +54,83 @@ std::string NumberText(SceneValue value) {
 
 } // namespace
 
+void ValueGatherer::Begin() {
+    if (!gathering_) {
+        gathering_ = true;
+        allocator_ = &Into();
+    }
+}
+
+void ValueGatherer::Ended() {
+    if (opened_.empty()) {
+        gathering_ = false;
+        JsonValue value(std::move(values_.back()));
+        values_.pop_back();
+        Take(std::move(value));
+    }
+}
+
+void ValueGatherer::OnString(std::string_view text) {
+    Begin();
+    Text(text);
+    Ended();
+}
+
+void ValueGatherer::OnStartObject() {
+    if (gathering_ || !Opens(true)) {
+        Begin();
+        opened_.push_back(values_.size());
+    }
+}
+
+void ValueGatherer::OnKey(std::string_view key) {
+    if (gathering_) {
+        Text(key);
+    } else {
+        Named(key);
+    }
+}
+
+void ValueGatherer::OnEndObject() {
+    if (!gathering_) {
+        Close();
+        return;
+    }
+    const std::size_t start = opened_.back();
+    opened_.pop_back();
+    JsonValue object(rapidjson::kObjectType);
+    for (std::size_t k = start; k < values_.size(); k += 2) {
+        object.AddMember(values_[k], values_[k + 1], *allocator_);
+    }
+    values_.resize(start);
+    values_.push_back(std::move(object));
+    Ended();
+}
+
+void ValueGatherer::OnStartArray() {
+    if (gathering_ || !Opens(false)) {
+        Begin();
+        opened_.push_back(values_.size());
+    }
+}
+
+void ValueGatherer::OnEndArray() {
+    if (!gathering_) {
+        Close();
+        return;
+    }
+    const std::size_t start = opened_.back();
+    opened_.pop_back();
+    JsonValue array(rapidjson::kArrayType);
+    array.Reserve(rapidjson::SizeType(values_.size() - start), *allocator_);
+    for (std::size_t k = start; k < values_.size(); ++k) {
+        array.PushBack(values_[k], *allocator_);
+    }
+    values_.resize(start);
+    values_.push_back(std::move(array));
+    Ended();
+}
+
 const Place& Place::Top() {
     static const Place top;
     return top;
@@ -71,21 +148,6 @@ std::string Place::Text() const {
         return text.empty() ? std::string(key_) : text + "." + std::string(key_);
     }
     return text + "[" + QuotedText(key_) + "]";
-}
-
-std::string ChannelValueText(const ChannelValue& value) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        return std::to_string(*i);
-    }
-    if (const auto* d = std::get_if<double>(&value)) {
-        return std::isnan(*d)   ? "\"NaN\""
-               : std::isinf(*d) ? (*d > 0 ? "\"Infinity\"" : "\"-Infinity\"")
-                                : JsonNumber(*d);
-    }
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        return QuotedText(*s);
-    }
-    return "null";
 }
 
 std::string QuotedText(std::string_view text) {
@@ -120,10 +182,6 @@ std::string Describe(SceneValue value) {
     return "null";
 }
 
-std::string Count(std::size_t count, const char* what) {
-    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
-}
-
 void RequireObject(SceneValue value, const Place& place) {
     if (!value.IsObject()) {
         Fail(place, "expected an object, got " + Describe(value));
@@ -142,20 +200,22 @@ void RequireObject(SceneValue value, const Place& place,
                    std::initializer_list<std::string_view> known) {
     RequireObject(value, place);
     for (std::size_t m = 0; m < value.Size(); ++m) {
-        const std::string_view key = value.KeyAt(m);
-        bool found = false;
-        for (std::string_view name : known) {
-            found = found || key == name;
-        }
-        if (found) {
-            continue;
-        }
-        std::string list;
-        for (std::string_view name : known) {
-            list += std::string(list.empty() ? "" : ", ") + std::string(name);
-        }
-        Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
+        RequireKnown(value.KeyAt(m), place, known);
     }
+}
+
+void RequireKnown(std::string_view key, const Place& place,
+                  std::initializer_list<std::string_view> known) {
+    for (std::string_view name : known) {
+        if (key == name) {
+            return;
+        }
+    }
+    std::string list;
+    for (std::string_view name : known) {
+        list += std::string(list.empty() ? "" : ", ") + std::string(name);
+    }
+    Fail(place, "unknown key " + QuotedText(key) + " (expected " + list + ")");
 }
 
 std::string_view String(SceneValue value, const Place& place) {
@@ -199,7 +259,7 @@ std::size_t Index(SceneValue value, const Place& place, std::size_t count, const
     std::uint64_t index = Whole(value, place, what.c_str());
     if (index >= count) {
         Fail(place, std::string(kind) + " " + std::to_string(index) + " does not exist, " + holder +
-                        " " + Count(count, kind));
+                        " " + Counted(count, kind, (std::string(kind) + "s").c_str()));
     }
     return std::size_t(index);
 }
@@ -240,7 +300,7 @@ float Float(SceneValue value, const Place& place) {
 void Floats(SceneValue value, const Place& place, std::size_t dimension, float* out) {
     RequireArray(value, place);
     if (value.Size() != dimension) {
-        Fail(place, "expected " + Count(dimension, "value") + " (the dimension), got " +
+        Fail(place, "expected " + Counted(dimension, "value", "values") + " (the dimension), got " +
                         std::to_string(value.Size()));
     }
     for (std::size_t i = 0; i < dimension; ++i) {

@@ -4,19 +4,81 @@
 #include "host/scene_file/reader.h"
 #include "host/scene_file/scene_file.h"
 
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Reading the values of a scene file with errors that name their place: the pieces the builder
 // is made of. Internal to the scene file's sources.
 namespace hqhost::scene_file {
 
-// One value of a scene file's document, or none, as Find gives for a key that is not there (it
-// converts to false); a small view that is copied freely while the document lives.
+// A value gathered from the reader's events: every value a 16-byte record, the members of an
+// object in file order.
+using JsonValue = rapidjson::Value;
+using JsonAllocator = rapidjson::MemoryPoolAllocator<>;
+
+// Gathers the events of each value into a JsonValue, however deeply nested. A listener made on it
+// may read some objects and arrays as they come instead: it says so in Opens, hears their keys in
+// Named and their ends in Close, and takes each value gathered within them in Take.
+class ValueGatherer : public JsonEvents {
+public:
+    explicit ValueGatherer(JsonAllocator& allocator) : allocator_(&allocator) {}
+
+    // The last value taken, when Take is not replaced.
+    JsonValue& Gathered() { return gathered_; }
+
+    void OnNull() override { Add(JsonValue()); }
+    void OnBool(bool value) override { Add(JsonValue(value)); }
+    void OnUnsigned(std::uint64_t value) override { Add(JsonValue(value)); }
+    void OnInteger(std::int64_t value) override { Add(JsonValue(value)); }
+    void OnDouble(double value) override { Add(JsonValue(value)); }
+    void OnString(std::string_view text) override;
+    void OnStartObject() override;
+    void OnKey(std::string_view key) override;
+    void OnEndObject() override;
+    void OnStartArray() override;
+    void OnEndArray() override;
+
+protected:
+    // An object or array starts where no value is being gathered: true when it is read as it
+    // comes.
+    virtual bool Opens(bool /*object*/) { return false; }
+    virtual void Named(std::string_view /*key*/) {}
+    virtual void Close() {}
+    // Where the parts of a value that starts go.
+    virtual JsonAllocator& Into() { return *allocator_; }
+    virtual void Take(JsonValue value) { gathered_ = std::move(value); }
+
+private:
+    void Begin();
+    void Ended();
+    void Add(JsonValue value) {
+        Begin();
+        values_.push_back(std::move(value));
+        Ended();
+    }
+    void Text(std::string_view text) {
+        values_.emplace_back(text.data(), rapidjson::SizeType(text.size()), *allocator_);
+    }
+
+    JsonAllocator* allocator_;
+    bool gathering_ = false;
+    // The values of the open arrays and objects (an object's as key, value, key, value), and
+    // where each open one starts.
+    std::vector<JsonValue> values_;
+    std::vector<std::size_t> opened_;
+    JsonValue gathered_;
+};
+
+// One value of a scene file, or none, as Find gives for a key that is not there (it
+// converts to false); a small view that is copied freely while the value lives.
 class SceneValue {
 public:
     SceneValue() = default;
@@ -146,9 +208,6 @@ inline Place At(const Place& place, std::size_t index) {
     return Place(place, index);
 }
 
-// A channel value as the file's text writes it.
-std::string ChannelValueText(const ChannelValue& value);
-
 // A text as the file's text writes it (with U+FFFD for bytes that are not UTF-8).
 std::string QuotedText(std::string_view text);
 
@@ -156,8 +215,6 @@ std::string QuotedText(std::string_view text);
 
 // A short description of a value for messages.
 std::string Describe(SceneValue value);
-// "1 point", "4 points".
-std::string Count(std::size_t count, const char* what);
 
 inline SceneValue Find(SceneValue object, std::string_view key) {
     return object.Find(key);
@@ -167,6 +224,9 @@ void RequireArray(SceneValue value, const Place& place);
 // An object whose keys all are among known.
 void RequireObject(SceneValue value, const Place& place,
                    std::initializer_list<std::string_view> known);
+// A key of the object at place that must be among known.
+void RequireKnown(std::string_view key, const Place& place,
+                  std::initializer_list<std::string_view> known);
 
 std::string_view String(SceneValue value, const Place& place);
 std::uint32_t Code(SceneValue value, const Place& place);

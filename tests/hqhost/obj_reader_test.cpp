@@ -16,6 +16,23 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The files this process holds open, where the system lists them (0 elsewhere). Under Wine the
+// Linux folder lists Wine's own descriptors too, which come and go with its threads, so a Windows
+// build counts nothing.
+std::size_t OpenFiles() {
+#ifdef _WIN32
+    return 0;
+#else
+    std::error_code none;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", none), end; !none && it != end;
+         it.increment(none)) {
+        ++count;
+    }
+    return count;
+#endif
+}
+
 TEST(ObjReader, ReadsTheExampleCubeWithItsMaterial) {
     const std::string examples = HQ_EXAMPLES_DIR;
     hqhost::ObjModel model = hqhost::ReadObjFile(examples + "/cube.obj");
@@ -269,6 +286,7 @@ TEST(ObjReader, UnusableFilesAreErrorsNamingTheFile) {
                       TextBytes("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf -3/-1 -2/-1 -1/-2\n")),
          "line 5: a face refers to UV -2 from the end, but only 1 were read before"},
     };
+    const std::size_t open = OpenFiles();
     for (const auto& c : cases) {
         try {
             (void)hqhost::ReadObjFile(c.path);
@@ -278,6 +296,7 @@ TEST(ObjReader, UnusableFilesAreErrorsNamingTheFile) {
             EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.path;
         }
     }
+    EXPECT_EQ(OpenFiles(), open) << "a refused file is left open";
 }
 
 } // namespace

@@ -108,8 +108,10 @@ TEST_F(SceneBuilderShaderTest, EveryLayerUnderTheRenderItemGoesWhereTheDefaultSh
         const int render = scene.CreateItem("polyRender");
         for (const char* type : c.children) {
             const int child = scene.CreateItem(type);
-            scene.SetParent(child, render);
-            scene.WriteSetup(child, "ptag", std::string("old"));
+            ASSERT_TRUE(scene.SetParent(child, render));
+            if (std::string(type) == "mask") {
+                ASSERT_TRUE(scene.WriteSetup(child, "ptag", std::string("old")));
+            }
         }
         EXPECT_EQ(
             Build(scene,
@@ -192,8 +194,8 @@ TEST_F(SceneBuilderShaderTest, TextureLocatorLinkedFromTheLayerIsReused) {
                         // seen yet.
                         l.SelectItem(l.FindSpecialItem(CHqSceneBuilder::kCurrentGroup));
                         l.AddImageMap(image.c_str(), "normal", nullptr, 0);
-                        scene.AddLink(scene.FindGraph("shadeLoc"),
-                                      NthItemOfType(scene, "imageMap", 1), loose);
+                        EXPECT_TRUE(scene.AddLink(scene.FindGraph("shadeLoc"),
+                                                  NthItemOfType(scene, "imageMap", 1), loose));
                         count = l.Builder()->ItemCount();
                         linked = l.Builder()->FindTextureLocator();
                         l.SelectItem(0);

@@ -16,7 +16,7 @@ using hqhost::Scene;
 int AddRenderWithChildren(Scene& scene, const std::vector<const char*>& children) {
     const int render = scene.CreateItem("polyRender");
     for (const char* type : children) {
-        scene.SetParent(scene.CreateItem(type), render);
+        EXPECT_TRUE(scene.SetParent(scene.CreateItem(type), render)) << type;
     }
     return render;
 }

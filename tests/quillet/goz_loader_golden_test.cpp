@@ -34,8 +34,8 @@ void NameTheFolder(hqhost::Scene& scene, const std::string& folder) {
             for (std::size_t channel = 0; channel < action.values.size(); ++channel) {
                 const auto* text = std::get_if<std::string>(&action.values[channel]);
                 if (text && text->rfind(folder, 0) == 0) {
-                    scene.Write(item, action.action, int(channel),
-                                "$FILES/" + text->substr(folder.size()));
+                    ASSERT_TRUE(scene.Write(item, action.action, int(channel),
+                                            "$FILES/" + text->substr(folder.size())));
                 }
             }
         }

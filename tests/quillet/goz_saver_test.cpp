@@ -375,8 +375,8 @@ TEST_F(GoZSaverTest, MaterialGivesDiffuseDisplacementAndNormalInThatOrder) {
     int material = AddMaterial("Default");
     AddImageMap(material, "normal", "normal.png");
     int displacement = AddImageMap(material, "displace", "height.exr");
-    scene.WriteSetup(displacement, "min", -0.25);
-    scene.WriteSetup(displacement, "max", 0.25);
+    ASSERT_TRUE(scene.WriteSetup(displacement, "min", -0.25));
+    ASSERT_TRUE(scene.WriteSetup(displacement, "max", 0.25));
     AddImageMap(material, "diffColor", "colour.png");
     ASSERT_EQ(SaveScene("textures.GoZ"), ResultOk);
     GoZBytes b = UvQuadMeshBlocks();
@@ -394,9 +394,9 @@ TEST_F(GoZSaverTest, LaterEnabledLayerOfAnEffectWinsAndDisabledOnesAreSkipped) {
     AddImageMap(material, "diffColor", "first.png");
     AddImageMap(material, "diffColor", "second.png");
     int disabled = AddImageMap(material, "diffColor", "disabled.png");
-    scene.WriteSetup(disabled, "enable", std::int32_t(0));
+    ASSERT_TRUE(scene.WriteSetup(disabled, "enable", std::int32_t(0)));
     int noImage = AddImageMap(material, "normal", "none.png");
-    scene.RemoveImage(noImage);
+    ASSERT_TRUE(scene.RemoveImage(noImage));
     AddImageMap(AddMaterial("Other"), "normal", "other.png");
     ASSERT_EQ(SaveScene("winners.GoZ"), ResultOk);
     GoZBytes b = UvQuadMeshBlocks();

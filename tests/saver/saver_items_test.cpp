@@ -129,9 +129,9 @@ TEST_F(ItemAccessTest, MeshInstanceWithoutSourceCannotBeSet) {
 
 TEST_F(ItemAccessTest, ChannelsReadTheEditActionOverSetup) {
     int mask = scene.CreateItem("mask");
-    scene.WriteSetup(mask, "ptag", std::string("Setup"));
+    ASSERT_TRUE(scene.WriteSetup(mask, "ptag", std::string("Setup")));
     int channel = scene.Types().Type(scene.At(mask).Type()).FindChannel("ptag");
-    scene.Write(mask, scene.Action("edit"), channel, std::string("Edited"));
+    ASSERT_TRUE(scene.Write(mask, scene.Action("edit"), channel, std::string("Edited")));
     CProbeSaver saver;
     std::string tag;
     std::int32_t enable = 0;

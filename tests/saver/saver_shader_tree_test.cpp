@@ -13,15 +13,17 @@ protected:
 
     int AddLayer(int parent, const char* type = "imageMap") {
         int layer = scene.CreateItem(type);
-        scene.SetParent(layer, parent);
+        EXPECT_TRUE(scene.SetParent(layer, parent));
         return layer;
     }
     int AddGroup(int parent, const char* tag) {
         int mask = AddLayer(parent, "mask");
-        scene.WriteSetup(mask, "ptag", std::string(tag));
+        EXPECT_TRUE(scene.WriteSetup(mask, "ptag", std::string(tag)));
         return mask;
     }
-    void Link(int from, int to) { scene.AddLink(scene.FindGraph("shadeLoc"), from, to); }
+    void Link(int from, int to) {
+        EXPECT_TRUE(scene.AddLink(scene.FindGraph("shadeLoc"), from, to));
+    }
 
     // The layers a scan hands out, as item indices; kNone for a scan that failed.
     std::vector<int> Scan(const char* ptag, const char* itemIdent, void* source = nullptr) {
@@ -178,9 +180,9 @@ TEST_F(ShaderTreeTest, LayerImageIsTheLinkedClip) {
     int layer = AddLayer(kRender);
     int locator = scene.CreateItem("txtrLocator");
     Link(layer, locator);
-    scene.SetEffect(layer, "diffColor");
+    ASSERT_TRUE(scene.SetEffect(layer, "diffColor"));
     int clip = scene.CreateImageClip("skin.png");
-    scene.SetImage(layer, clip);
+    ASSERT_TRUE(scene.SetImage(layer, clip));
     CProbeSaver saver;
     std::string effect;
     std::string file;

@@ -79,17 +79,17 @@ int SaverTest::AddQuad() {
 
 int SaverTest::AddMaterial(const char* tag) {
     int mask = scene.CreateItem("mask");
-    scene.SetParent(mask, 0, 0);
-    scene.WriteSetup(mask, "ptag", std::string(tag));
-    scene.SetParent(scene.CreateItem("advancedMaterial"), mask);
+    EXPECT_TRUE(scene.SetParent(mask, 0, 0));
+    EXPECT_TRUE(scene.WriteSetup(mask, "ptag", std::string(tag)));
+    EXPECT_TRUE(scene.SetParent(scene.CreateItem("advancedMaterial"), mask));
     return mask;
 }
 
 int SaverTest::AddImageMap(int group, const char* effect, const char* file) {
     int layer = scene.CreateItem("imageMap");
-    scene.SetParent(layer, group);
-    scene.SetEffect(layer, effect);
-    scene.SetImage(layer, scene.CreateImageClip(file));
+    EXPECT_TRUE(scene.SetParent(layer, group));
+    EXPECT_TRUE(scene.SetEffect(layer, effect));
+    EXPECT_TRUE(scene.SetImage(layer, scene.CreateImageClip(file)));
     return layer;
 }
 

@@ -337,7 +337,7 @@ TEST_F(ImageClipTest, AClipHoldsItsFileNameAndBecomesTheLayersImage) {
     EXPECT_EQ(std::get<std::string>(scene.Read(clipIndex, 1, 0)), path);
     void* layer = Create("imageMap");
     void* locator = Create("txtrLocator");
-    scene.AddLink(scene.FindGraph("shadeLoc"), Index(layer), Index(locator));
+    ASSERT_TRUE(scene.AddLink(scene.FindGraph("shadeLoc"), Index(layer), Index(locator)));
     void* other = nullptr;
     ASSERT_EQ(Clip(path.c_str(), &other), ResultOk);
     void* texture = nullptr;

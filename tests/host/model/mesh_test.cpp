@@ -261,7 +261,7 @@ TEST(MeshScale, AMillionQuadsBuildAndDeriveEdgesQuickly) {
             std::size_t p = mesh.AddPolygon(Code4("FACE"), quad, 4);
             mesh.SetPolygonTag(p, Code4("MATR"), "Default");
             const float value[2] = {float(x), float(y)};
-            mesh.SetPolygonValue(uv, p, a, value);
+            ASSERT_TRUE(mesh.SetPolygonValue(uv, p, a, value));
         }
     }
     EXPECT_EQ(mesh.EdgeCount(), 2u * side * (side + 1));

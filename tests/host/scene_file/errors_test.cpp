@@ -56,6 +56,11 @@ const std::string kNoSuchPolygon = WithMaps(
 const std::string kTwoMaps =
     WithMaps(R"({"type": "TXUV", "name": "T"}, {"type": "TXUV", "name": "T", "dimension": 3})");
 const std::string kWideMap = WithMaps(R"({"type": "TXUV", "name": "T", "dimension": 100000})");
+// The same faults in values read as they come, after a map's dimension.
+const std::string kMapPointMissingRead =
+    WithMaps(R"({"type": "TXUV", "name": "T", "dimension": 2, "points": {"4": [1, 1]}})");
+const std::string kNoSuchPolygonRead = WithMaps(R"({"type": "TXUV", "name": "T", "dimension": 2,
+    "polygons": [{"polygon": 2, "point": 0, "value": [0, 0]}]})");
 const std::string kFloatTooLarge =
     WithMaps(R"({"type": "WGHT", "name": "W", "points": {"0": [1e39]}})");
 
@@ -179,6 +184,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "polygons": [{"vertices": [0, 1, 12]}]}}]})",
                 "items[0].mesh.polygons[0].vertices[2]: point 12 does not exist, the mesh has 4 "
                 "points"},
+        // Polygons before their points, and a mesh before its item's type, are checked against
+        // the points all the same.
+        BadCase{"PolygonPointMissingBeforeThePoints",
+                R"({"items": [{"type": "mesh", "mesh": {"polygons": [{"vertices": [0, 1, 12]}],
+                   "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]]}}]})",
+                "items[0].mesh.polygons[0].vertices[2]: point 12 does not exist, the mesh has 4 "
+                "points"},
+        BadCase{"PolygonPointMissingBeforeTheType",
+                R"({"items": [{"mesh": {"points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]],
+                   "polygons": [{"vertices": [0, 1, 12]}]}, "type": "mesh"}]})",
+                "items[0].mesh.polygons[0].vertices[2]: point 12 does not exist, the mesh has 4 "
+                "points"},
         BadCase{"PolygonWithoutVertices",
                 R"({"items": [{"type": "mesh", "mesh": {"polygons": [{"vertices": []}]}}]})",
                 "items[0].mesh.polygons[0].vertices: a polygon needs at least one vertex"},
@@ -198,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MapPointMissing", kMapPointMissing.c_str(),
                 "items[0].mesh.maps[0].points[\"4\"]: point 4 does not exist, the mesh has 4 "
                 "points"},
+        BadCase{"MapPointMissingAsItIsRead", kMapPointMissingRead.c_str(),
+                "items[0].mesh.maps[0].points[\"4\"]: point 4 does not exist, the mesh has 4 "
+                "points"},
+        BadCase{"MapPolygonMissingAsItIsRead", kNoSuchPolygonRead.c_str(),
+                "items[0].mesh.maps[0].polygons[0].polygon: polygon 2 does not exist, the mesh "
+                "has 2 polygons"},
         BadCase{"MapPointNotACorner", kNotACorner.c_str(),
                 "items[0].mesh.maps[0].polygons[0].point: point 3 is not a corner of polygon 1"},
         BadCase{"MapPolygonMissing", kNoSuchPolygon.c_str(),

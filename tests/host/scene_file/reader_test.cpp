@@ -1,5 +1,7 @@
 #include "host/scene_file/reader.h"
 
+#include "host/scene_file/values.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -7,23 +9,35 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hqhost::scene_file {
 namespace {
 
 using LibraryJson = nlohmann::ordered_json;
 
+// The value of a text, gathered from the reader's events, with the memory of its parts.
+struct JsonDocument : JsonValue {
+    std::unique_ptr<JsonAllocator> allocator;
+};
+
 JsonDocument Read(std::string_view text) {
-    return ReadJson(
+    JsonDocument document;
+    document.allocator = std::make_unique<JsonAllocator>();
+    ValueGatherer gatherer(*document.allocator);
+    ReadJson(
         [&text](char* buffer, std::size_t size) {
             const std::size_t taken = std::min(size, text.size());
             std::memcpy(buffer, text.data(), taken);
             text.remove_prefix(taken);
             return taken;
         },
-        text.size(), nullptr);
+        text.size(), nullptr, gatherer);
+    static_cast<JsonValue&>(document) = std::move(gatherer.Gathered());
+    return document;
 }
 
 // The document as the other JSON library's value, number kinds included.

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hqhost {
@@ -27,6 +30,79 @@ TEST_F(SceneFileRoundTrip, TextFormGivesTheSameDump) {
     LogBook logs;
     BuildSceneFromText(text, rebuilt, &logs);
     EXPECT_EQ(DumpSceneText(rebuilt, &logs), text);
+}
+
+// The keys of every object in the order given by order(the key the object is under, its keys).
+using KeyOrder = std::function<void(const std::string& under, std::vector<std::string>& keys)>;
+SceneJson Reordered(const SceneJson& value, const std::string& under, const KeyOrder& order) {
+    if (value.is_array()) {
+        SceneJson out = SceneJson::array();
+        for (const SceneJson& element : value) {
+            out.push_back(Reordered(element, under, order));
+        }
+        return out;
+    }
+    if (!value.is_object()) {
+        return value;
+    }
+    std::vector<std::string> keys;
+    for (const auto& member : value.items()) {
+        keys.push_back(member.key());
+    }
+    order(under, keys);
+    SceneJson out = SceneJson::object();
+    for (const std::string& key : keys) {
+        out[key] = Reordered(value.at(key), key, order);
+    }
+    return out;
+}
+
+// Keys may come in any order: a mesh before its item's type, polygons before points, maps before
+// both, a map's values before its dimension or its polygon values before its point values.
+TEST_F(SceneFileRoundTrip, KeysInAnyOrderBuildTheSameScene) {
+    const std::string text = DumpSceneText(original, &originalLogs);
+    const auto reverse = [](std::vector<std::string>& keys) {
+        std::reverse(keys.begin(), keys.end());
+    };
+    const auto move = [](std::vector<std::string>& keys, const char* key, std::size_t to) {
+        const auto at = std::find(keys.begin(), keys.end(), key);
+        ASSERT_NE(at, keys.end()) << key;
+        keys.erase(at);
+        keys.insert(keys.begin() + std::ptrdiff_t(std::min(to, keys.size())), key);
+    };
+    const struct {
+        const char* name;
+        KeyOrder order;
+    } cases[] = {
+        {"every object reversed",
+         [&](const std::string&, std::vector<std::string>& keys) { reverse(keys); }},
+        {"every object but the items reversed",
+         [&](const std::string& under, std::vector<std::string>& keys) {
+             if (under != "items") {
+                 reverse(keys);
+             }
+         }},
+        {"a map's dimension last",
+         [&](const std::string& under, std::vector<std::string>& keys) {
+             if (under == "maps") {
+                 move(keys, "dimension", keys.size());
+             }
+         }},
+        {"a map's polygon values first",
+         [&](const std::string& under, std::vector<std::string>& keys) {
+             if (under == "maps") {
+                 move(keys, "polygons", 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene rebuilt;
+        LogBook logs;
+        BuildSceneFromText(Reordered(DumpJson(original, &originalLogs), "", c.order).dump(),
+                           rebuilt, &logs);
+        EXPECT_EQ(DumpSceneText(rebuilt, &logs), text);
+    }
 }
 
 // Every cut of a valid file is refused with a SceneFileError; none reads past the text or
