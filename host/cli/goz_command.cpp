@@ -124,7 +124,10 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     }
     for (const ReceivedSubtool& subtool : receipt.subtools) {
         if (subtool.arrived) {
-            for (const std::string& unopened : UnopenedTextures(scene, subtool.file)) {
+            for (const std::string& unopened :
+                 UnopenedTextures(scene, subtool.file, [&folder](const std::string& name) {
+                     return folder.LocalPath(name);
+                 })) {
                 streams.err << "hqhost goz receive: warning: " << Quoted(subtool.file) << ": "
                             << unopened << "\n";
             }

@@ -211,7 +211,8 @@ bool HasMeshItem(const Scene& scene) {
     return scene.CountOfType(scene.Types().Find("mesh")) != 0;
 }
 
-std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string& file) {
+std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string& file,
+                                          const Application::FileLookup& lookup) {
     const int layerType = scene.Types().Find("imageMap");
     bool withoutImage = false;
     for (std::size_t item = 0; item < scene.ItemCount() && !withoutImage; ++item) {
@@ -229,13 +230,16 @@ std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string&
         if (!map || !block.hasText || block.text.empty()) {
             continue;
         }
-        std::FILE* image = std::fopen(block.text.c_str(), "rb");
+        const std::string opened = lookup ? lookup(block.text) : block.text;
+        std::FILE* image = std::fopen(opened.c_str(), "rb");
         if (image != nullptr) {
             std::fclose(image);
             continue;
         }
+        const std::string where =
+            opened == block.text ? std::string() : " (looked for as " + Quoted(opened) + ")";
         unopened.push_back(std::string("the ") + GoZBlockName(block.identifier) + "'s image " +
-                           Quoted(block.text) +
+                           Quoted(block.text) + where +
                            " cannot be opened (a relative name is taken from the current "
                            "folder): the map comes without an image, and a save or an OBJ "
                            "leaves it out");

@@ -2,6 +2,7 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/module_host.h"
+#include "host/model/application.h"
 
 #include "common/object/hq_result.h"
 
@@ -71,7 +72,9 @@ bool HasMeshItem(const Scene& scene);
 // The texture maps of a loaded GoZ file whose image could not be opened, one sentence each
 // ("the diffuse map's image \"skin.png\" cannot be opened ..."): the host makes no image for
 // such a name, so the layer comes without one and a save or an OBJ leaves the map out. Empty,
-// and the file not read again, when every image layer of the scene has its image.
-std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string& file);
+// and the file not read again, when every image layer of the scene has its image. Each name is
+// opened where lookup says (as the load's file lookup said), and as it stands without one.
+std::vector<std::string> UnopenedTextures(const Scene& scene, const std::string& file,
+                                          const Application::FileLookup& lookup = {});
 
 } // namespace hqhost

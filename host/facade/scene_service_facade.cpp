@@ -9,6 +9,7 @@
 #include "common/object/hq_service_interfaces.h"
 
 #include <cstdio>
+#include <string>
 
 namespace hqhost {
 
@@ -87,7 +88,8 @@ hqresult SceneServiceFacade::ImageClip(void* scene, const char* fileName, std::i
     if (Core().switches.imageClipFailure != 0) {
         return Core().switches.imageClipFailure;
     }
-    if (!CanOpen(fileName)) {
+    // The clip keeps the name as given, so that a save writes back what the file said.
+    if (!CanOpen(Core().App().FileToOpen(fileName).c_str())) {
         return ResultNotFound;
     }
     int made = facade->Model().CreateImageClip(fileName);

@@ -15,7 +15,8 @@ public:
 
     [[nodiscard]] hqresult LookupType(const char* name, std::uint32_t* type);
     [[nodiscard]] hqresult TypeName(std::uint32_t type, const char** name);
-    // A file that cannot be opened for reading gives ResultNotFound; the switch
+    // A file that cannot be opened for reading gives ResultNotFound; it is opened where the
+    // application's file lookup says, and the clip's "filename" holds fileName. The switch
     // imageClipFailure makes every request answer its code.
     [[nodiscard]] hqresult ImageClip(void* scene, const char* fileName, std::int32_t flags,
                                      void** clip);

@@ -6,6 +6,7 @@
 #include "host/cli/module_steps.h"
 #include "host/goz_exchange/log_mark.h"
 #include "host/goz_exchange/object_list.h"
+#include "host/model/application.h"
 #include "host/model/mesh.h"
 #include "host/model/scene.h"
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace hqhost {
 
@@ -109,6 +111,28 @@ std::string TakeOutFailedLoad(ModuleHost& host, Scene& scene, const SceneMark& m
            " taken out)";
 }
 
+// ZBrush names a subtool's image files by their Windows paths, below the root as the subtool
+// is: while the subtools load, the host looks for those files below the stand-in, as it does
+// for the subtools. The clips keep the names as the files give them, so that a send writes
+// them back unchanged.
+class StandInFileLookup {
+public:
+    StandInFileLookup(Application& app, const GoZPublicFolder& folder)
+        : app_(app), before_(app.GetFileLookup()) {
+        if (folder.IsStandIn()) {
+            app_.SetFileLookup(
+                [folder](const std::string& name) { return folder.LocalPath(name); });
+        }
+    }
+    ~StandInFileLookup() { app_.SetFileLookup(std::move(before_)); }
+    StandInFileLookup(const StandInFileLookup&) = delete;
+    StandInFileLookup& operator=(const StandInFileLookup&) = delete;
+
+private:
+    Application& app_;
+    Application::FileLookup before_;
+};
+
 void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
                  ReceivedSubtool& subtool) {
     const LogBook& logs = host.Session().App().Logs();
@@ -157,6 +181,7 @@ GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder
     if (listed.empty()) {
         throw CommandError(Quoted(receipt.list) + ": the object list names no subtool");
     }
+    const StandInFileLookup lookup(host.Session().App(), folder);
     // The first line of each name, by its folded form.
     std::unordered_map<std::string, std::size_t> firstLine;
     for (const ListedObject& object : listed) {

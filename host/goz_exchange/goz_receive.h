@@ -50,8 +50,10 @@ struct GoZReceipt {
 // one that cannot be read or loaded is recorded with why, and the next is loaded all the same.
 // A name listed again (names are compared as Windows compares file names) is loaded once, from
 // its first line, with a warning. What a failed load made before it failed is taken out of the
-// scene again, so the scene holds only the subtools that arrived whole. afterEach, when given, is
-// called when a subtool is done. Throws CommandError, with nothing loaded, when the list is
+// scene again, so the scene holds only the subtools that arrived whole. Meanwhile the host opens
+// the image files that the subtools name below the Windows root below folder, as it does the
+// subtools; their clips keep the names as the files give them. afterEach, when given, is called
+// when a subtool is done. Throws CommandError, with nothing loaded, when the list is
 // missing, cannot be read or lists nothing.
 GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
                            ProgressDisplay& progress,

@@ -21,6 +21,10 @@ std::uint32_t Application::MapDimension(std::uint32_t type) const {
     return it == mapDimensions_.end() ? DefaultMapDimension(type) : it->second;
 }
 
+std::string Application::FileToOpen(const std::string& name) const {
+    return fileLookup_ ? fileLookup_(name) : name;
+}
+
 void Application::SetMapDimension(std::uint32_t type, std::uint32_t dimension) {
     mapDimensions_[type] = dimension;
 }

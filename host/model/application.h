@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace hqhost {
@@ -40,6 +43,14 @@ public:
     std::uint32_t MapDimension(std::uint32_t type) const;
     void SetMapDimension(std::uint32_t type, std::uint32_t dimension);
 
+    // Where the application opens a file that a plug-in names (an image clip's): the name itself
+    // unless a lookup is set. A tree that stands for another machine's folders sets one, so that
+    // the names its files carry are found below it while the items keep them as written.
+    using FileLookup = std::function<std::string(const std::string& name)>;
+    void SetFileLookup(FileLookup lookup) { fileLookup_ = std::move(lookup); }
+    const FileLookup& GetFileLookup() const { return fileLookup_; }
+    std::string FileToOpen(const std::string& name) const;
+
     // Monitors live as long as the application, so a test can read them after the plug-in let
     // go. Addresses stay valid. Loads and saves on several threads make them at once.
     MonitorState& NewMonitor();
@@ -52,6 +63,7 @@ private:
     LogBook logs_;
     MessageTables messages_;
     std::map<std::uint32_t, std::uint32_t> mapDimensions_;
+    FileLookup fileLookup_;
     std::mutex monitorsMutex_;
     std::deque<MonitorState> monitors_;
 };

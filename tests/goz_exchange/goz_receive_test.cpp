@@ -11,11 +11,16 @@
 #include "host/model/scene.h"
 #include "host/scene_file/scene_file.h"
 
+#include "common/io/quoted.h"
+#include "extra/quillet/goz_format.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -173,6 +178,85 @@ TEST(GoZReceive, ASubtoolThatFailsPartWayLeavesNothingInTheSceneOrInASendAfterwa
               std::string(truncated.begin(), truncated.end()));
     EXPECT_EQ(folder.ProjectFiles(), (std::vector<std::string>{"Body.GoZ", "Body.ztn", "Broken.GoZ",
                                                                "Cut.GoZ", "Head.GoZ", "Head.ztn"}));
+}
+
+// The clip of each image map of a scene file, in the order of the maps: its "filename", or
+// empty when the map came without an image.
+std::vector<std::string> MapImages(const std::string& sceneFile) {
+    hqhost::HostSession session;
+    hqhost::Scene& scene = session.NewScene(false);
+    hqhost::ReadSceneFile(sceneFile, scene);
+    std::vector<std::string> images;
+    const int layerType = scene.Types().Find("imageMap");
+    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
+        if (!scene.IsA(int(i), layerType)) {
+            continue;
+        }
+        const int clip = scene.Image(int(i));
+        if (clip == hqhost::Scene::kNone) {
+            images.emplace_back();
+            continue;
+        }
+        const int channel = scene.Types().Type(scene.At(clip).Type()).FindChannel("filename");
+        images.push_back(std::get<std::string>(scene.Evaluate(clip, channel)));
+    }
+    return images;
+}
+
+// A subtool names its images as ZBrush wrote them: a name below the Windows root is looked for
+// below the folder that stands for it, and any other name as it stands; either way the clip
+// keeps the name the file gave.
+TEST(GoZReceive, ImagesNamedBelowTheWindowsRootAreFoundBelowTheRootAndKeepTheirNames) {
+    PublicFolderFixture folder;
+    const TempFolder elsewhere;
+    struct Case {
+        std::string image;
+        // Where the image file lies (empty: nowhere), and whether the map gets it.
+        std::string file;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {ListedLine("Helmet_diffuse.png"), folder.ProjectFile("Helmet_diffuse.png"), true},
+        {"c:/USERS/public/Pixologic/Textures/Visor.png", folder.Below("Textures/Visor.png"), true},
+        {elsewhere.Path("Strap.png"), elsewhere.Path("Strap.png"), true},
+        // Beside the root, not below it, though a file lies where the root's rule would look.
+        {"D:\\Textures\\Buckle.png", folder.Below("Textures/Buckle.png"), false},
+        {"C:\\Users\\Public\\PixologicOld\\Rim.png", folder.Below("Rim.png"), false},
+        {ListedLine("Missing.png"), "", false},
+    };
+    std::filesystem::create_directories(folder.Below("Textures"));
+    std::string list;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].file.empty()) {
+            WriteText(cases[i].file, "image");
+        }
+        const std::string name = "Part" + std::to_string(i);
+        list += folder.AddSubtool(name, SubtoolBytes("GoZMesh_" + name, 1,
+                                                     {{kGoZDiffuseMapBlock, cases[i].image}})) +
+                "\r\n";
+    }
+    folder.WriteList(list);
+    const std::string json = folder.Below("scene.json");
+
+    const CliRun run = Receive(folder, json);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> images = MapImages(json);
+    ASSERT_EQ(images.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(images[i], c.found ? c.image : "") << c.image;
+        const std::string warning = "the diffuse map's image " + Quoted(c.image);
+        if (c.found) {
+            EXPECT_THAT(run.err, Not(HasSubstr(warning))) << c.image;
+        } else {
+            EXPECT_THAT(run.err, HasSubstr(warning)) << c.image;
+        }
+    }
+    // A name below the root says where it was looked for.
+    EXPECT_THAT(run.err, HasSubstr(Quoted(ListedLine("Missing.png")) + " (looked for as " +
+                                   Quoted(hqhost::GoZPublicFolder::StandIn(folder.Root())
+                                              .LocalPath(ListedLine("Missing.png"))) +
+                                   ") cannot be opened"));
 }
 
 TEST(GoZReceive, ASubtoolListedTwiceUnderOneNameIsLoadedOnceWithAWarning) {

@@ -8,6 +8,8 @@
 
 #include "host/goz_exchange/object_list.h"
 
+#include "extra/quillet/goz_format.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,36 @@ TEST(GoZSend, EachSubtoolGoesBackWithItsOwnImageMapsAlone) {
     for (const auto& [name, bytes] : earlier) {
         EXPECT_EQ(FileText(folder.ProjectFile(name)), bytes) << name;
     }
+}
+
+// ZBrush names a subtool's images by their Windows paths below its root. Received with a root
+// that stands for it, the images are found below the root, so the maps are made; their names
+// stay as ZBrush wrote them, so the subtool goes back with its map blocks as they came.
+TEST(GoZSend, MapsNamedBelowTheWindowsRootGoBackAsTheyCame) {
+    PublicFolderFixture folder;
+    for (const char* image : {"Helmet_diffuse.png", "Helmet_displace.png", "Helmet_normal.png"}) {
+        WriteText(folder.ProjectFile(image), "image");
+    }
+    // In the saver's order, with the root written as files in the wild write it.
+    const std::vector<std::uint8_t> helmet =
+        SubtoolBytes("GoZMesh_Helmet", 2,
+                     {{kGoZDiffuseMapBlock, ListedLine("Helmet_diffuse.png")},
+                      {kGoZDisplacementMapBlock,
+                       "c:/users/public/PIXOLOGIC/GoZProjects/Default/Helmet_displace.png", 0.25f},
+                      {kGoZNormalMapBlock,
+                       "C:\\Users\\Public\\Pixologic/GoZProjects\\Default/Helmet_normal.png"}});
+    folder.WriteList(folder.AddSubtool("Helmet", helmet) + "\r\n");
+    const std::string scene = folder.Below("scene.json");
+    const CliRun receive = RunCli({"goz", "receive", "--root", folder.Root(), "--json", scene});
+    ASSERT_EQ(receive.status, 0) << receive.err;
+    EXPECT_EQ(receive.err, "");
+    fs::remove(folder.ProjectFile("Helmet.GoZ"));
+
+    const CliRun run = RunCli({"goz", "send", scene, "--root", folder.Root(), "--no-start"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(FileText(folder.ProjectFile("Helmet.GoZ")),
+              std::string(helmet.begin(), helmet.end()));
 }
 
 TEST(GoZSend, TheNamedItemsAloneAreSentOnceEachInTheOrderNamed) {

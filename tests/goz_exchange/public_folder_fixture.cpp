@@ -24,11 +24,11 @@ void PutFloat(std::vector<std::uint8_t>& bytes, float value) {
 }
 
 void PutBlockHeader(std::vector<std::uint8_t>& bytes, std::uint32_t id, std::size_t payload,
-                    std::uint32_t count) {
+                    std::uint32_t count, float value = 0.0f) {
     Put32(bytes, id);
     Put32(bytes, std::uint32_t(16 + payload));
     Put32(bytes, count);
-    Put32(bytes, 0);
+    PutFloat(bytes, value);
 }
 
 } // namespace
@@ -62,7 +62,8 @@ std::vector<std::string> PublicFolderFixture::ProjectFiles() const {
     return names;
 }
 
-std::vector<std::uint8_t> SubtoolBytes(const std::string& objectName, std::size_t quads) {
+std::vector<std::uint8_t> SubtoolBytes(const std::string& objectName, std::size_t quads,
+                                       const std::vector<SubtoolMap>& maps) {
     // The header and the signs of zero as the module's saver writes them, so that a file sent
     // back has the bytes of the file that came in.
     const std::string header = "GoZb 1.0 ZBrush GoZ Binary tesk";
@@ -83,6 +84,11 @@ std::vector<std::uint8_t> SubtoolBytes(const std::string& objectName, std::size_
         for (std::uint32_t corner : {2 * q, 2 * q + 2, 2 * q + 3, 2 * q + 1}) {
             Put32(bytes, corner);
         }
+    }
+    for (const SubtoolMap& map : maps) {
+        PutBlockHeader(bytes, map.block, map.file.size() + 1, 1, map.value);
+        bytes.insert(bytes.end(), map.file.begin(), map.file.end());
+        bytes.push_back(0);
     }
     PutBlockHeader(bytes, 0, 0, 1);
     return bytes;

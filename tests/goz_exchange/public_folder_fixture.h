@@ -30,9 +30,19 @@ private:
     std::string root_;
 };
 
+// A texture map block of a subtool: the block's identifier (a diffuse, normal or displacement
+// map), the image file's name as ZBrush writes it, and the block's value (a displacement map's
+// strength).
+struct SubtoolMap {
+    std::uint32_t block = 0;
+    std::string file;
+    float value = 0.0f;
+};
+
 // A GoZ file of a strip of quads with an object name, as ZBrush writes a subtool: the header, the
-// name, points, polygons and the end block.
-std::vector<std::uint8_t> SubtoolBytes(const std::string& objectName, std::size_t quads);
+// name, points, polygons, the maps in the order given and the end block.
+std::vector<std::uint8_t> SubtoolBytes(const std::string& objectName, std::size_t quads,
+                                       const std::vector<SubtoolMap>& maps = {});
 
 // The line that lists a subtool of that name below the Windows root.
 std::string ListedLine(const std::string& name);
