@@ -500,8 +500,8 @@ bool CHqReplacingFile::Flush() {
     return !writeFailed_;
 }
 
-std::string CHqReplacingFile::LeftAtTarget(bool inPlace) const {
-    if (inPlace) {
+std::string CHqReplacingFile::LeftAtTarget() const {
+    if (inPlace_) {
         return std::string();
     }
     return earlier_ ? "; the earlier file is kept" : "; no file is left";
@@ -516,7 +516,6 @@ bool CHqReplacingFile::Commit() {
     if (BeforeCommit()) {
         BeforeCommit()();
     }
-    const bool inPlace = inPlace_;
     const char* failedStep = nullptr;
     int code = 0;
     if (writeFailed_ || std::ferror(file_) != 0) {
@@ -532,7 +531,7 @@ bool CHqReplacingFile::Commit() {
     if (failedStep != nullptr) {
         writeFailed_ = true;
         Discard();
-        error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" + LeftAtTarget(inPlace);
+        error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" + LeftAtTarget();
         return false;
     }
     // From here the file has a name until it is in place or removed, and a program that is
@@ -555,7 +554,7 @@ bool CHqReplacingFile::Commit() {
             writeFailed_ = true;
             DiscardHeld();
             error_ = quoted + ": the new file could not be given a name in the folder " +
-                     Quoted(FolderOf(destination_)) + " (" + linkCause + ")" + LeftAtTarget(false);
+                     Quoted(FolderOf(destination_)) + " (" + linkCause + ")" + LeftAtTarget();
             return false;
         }
     }
@@ -565,11 +564,10 @@ bool CHqReplacingFile::Commit() {
     if (closed != 0) {
         writeFailed_ = true;
         DiscardHeld();
-        error_ =
-            quoted + ": writing the file failed (" + ErrnoText(code) + ")" + LeftAtTarget(inPlace);
+        error_ = quoted + ": writing the file failed (" + ErrnoText(code) + ")" + LeftAtTarget();
         return false;
     }
-    if (inPlace) {
+    if (inPlace_) {
         error_.clear();
         return true;
     }
@@ -659,12 +657,9 @@ std::string HqWriteReplacing(const std::string& target,
     // A failed write makes Commit fail with its cause; a failure of the stream's own (a value
     // it could not format) must not put a part of a file in place either.
     if (!out && !file.WriteFailed()) {
-        const bool inPlace = file.WritesInPlace();
         file.Discard();
         return Quoted(target) + ": writing the file failed (the stream failed)" +
-               (inPlace                 ? ""
-                : file.HadEarlierFile() ? "; the earlier file is kept"
-                                        : "; no file is left");
+               file.LeftAtTarget();
     }
     if (!file.Commit()) {
         return file.Error();
