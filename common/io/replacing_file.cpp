@@ -165,6 +165,8 @@ struct NewFile {
     // The system's words for NameTaken and NotMade; for NoStream, the whole text after the
     // target's name.
     std::string cause;
+    // Made and marked to be removed when it is closed, until its commit (Windows).
+    bool removedOnClose = false;
 };
 
 #ifndef _WIN32
@@ -195,10 +197,11 @@ bool SetRemovedOnClose(std::FILE* file, bool removed) {
 #endif
 
 // Creates name exclusively, so that a file something else made is never opened, and opens it as
-// a C stream. A file made without a stream is removed again. Called with CHqPendingFiles held;
-// the file made is noted there, unless it is removed on close until its commit (unnamed).
+// a C stream, marked to be removed on close where removeOnClose asks it and the system can. A
+// file made without a stream is removed again. Called with CHqPendingFiles held; the file made
+// is noted there, unless it is removed on close.
 NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const EarlierFile& earlier,
-                          [[maybe_unused]] bool& unnamed) {
+                          [[maybe_unused]] bool removeOnClose) {
     NewFile made;
 #ifdef _WIN32
     // Leave to delete, for the program's own removal of the file when it is ended half-way.
@@ -228,7 +231,7 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
         made.cause = "cannot be written: the C library took no new file";
         return made;
     }
-    unnamed = unnamed && SetRemovedOnClose(made.file, true);
+    made.removedOnClose = removeOnClose && SetRemovedOnClose(made.file, true);
 #else
     // A file that replaces another is private until it has the earlier one's mode.
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -240,7 +243,6 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
         return made;
     }
     TakeEarlierAttributes(descriptor, earlier);
-    unnamed = false; // a named file here is removed by name only
     made.file = ::fdopen(descriptor, "wb");
     if (made.file == nullptr) {
         const int code = errno;
@@ -252,7 +254,7 @@ NewFile CreateExclusively(const std::string& name, [[maybe_unused]] const Earlie
     }
 #endif
     made.outcome = NewFile::Made;
-    if (!unnamed) {
+    if (!made.removedOnClose) {
         CHqPendingFiles::Add(name);
     }
     return made;
@@ -454,14 +456,11 @@ bool CHqReplacingFile::Open(const std::string& target) {
     const std::unique_lock<std::mutex> hold = CHqPendingFiles::Hold();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = TemporaryNameFor(destination_, attempt);
-        bool unnamed = filesWithoutName;
-        const NewFile made = CreateExclusively(name, earlier, unnamed);
+        const NewFile made = CreateExclusively(name, earlier, filesWithoutName);
         if (made.outcome == NewFile::Made) {
             temporary_ = name;
             file_ = made.file;
-#ifdef _WIN32
-            unnamed_ = unnamed;
-#endif
+            unnamed_ = made.removedOnClose;
             return true;
         }
         if (made.outcome == NewFile::NoStream) {
@@ -500,8 +499,8 @@ bool CHqReplacingFile::Flush() {
     return !writeFailed_;
 }
 
-std::string CHqReplacingFile::LeftAtTarget(bool inPlace) const {
-    if (inPlace) {
+std::string CHqReplacingFile::LeftAtTarget() const {
+    if (inPlace_) {
         return std::string();
     }
     return earlier_ ? "; the earlier file is kept" : "; no file is left";
@@ -516,7 +515,6 @@ bool CHqReplacingFile::Commit() {
     if (BeforeCommit()) {
         BeforeCommit()();
     }
-    const bool inPlace = inPlace_;
     const char* failedStep = nullptr;
     int code = 0;
     if (writeFailed_ || std::ferror(file_) != 0) {
@@ -532,7 +530,7 @@ bool CHqReplacingFile::Commit() {
     if (failedStep != nullptr) {
         writeFailed_ = true;
         Discard();
-        error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" + LeftAtTarget(inPlace);
+        error_ = quoted + ": " + failedStep + " (" + ErrnoText(code) + ")" + LeftAtTarget();
         return false;
     }
     // From here the file has a name until it is in place or removed, and a program that is
@@ -555,7 +553,7 @@ bool CHqReplacingFile::Commit() {
             writeFailed_ = true;
             DiscardHeld();
             error_ = quoted + ": the new file could not be given a name in the folder " +
-                     Quoted(FolderOf(destination_)) + " (" + linkCause + ")" + LeftAtTarget(false);
+                     Quoted(FolderOf(destination_)) + " (" + linkCause + ")" + LeftAtTarget();
             return false;
         }
     }
@@ -565,11 +563,10 @@ bool CHqReplacingFile::Commit() {
     if (closed != 0) {
         writeFailed_ = true;
         DiscardHeld();
-        error_ =
-            quoted + ": writing the file failed (" + ErrnoText(code) + ")" + LeftAtTarget(inPlace);
+        error_ = quoted + ": writing the file failed (" + ErrnoText(code) + ")" + LeftAtTarget();
         return false;
     }
-    if (inPlace) {
+    if (inPlace_) {
         error_.clear();
         return true;
     }
@@ -659,12 +656,9 @@ std::string HqWriteReplacing(const std::string& target,
     // A failed write makes Commit fail with its cause; a failure of the stream's own (a value
     // it could not format) must not put a part of a file in place either.
     if (!out && !file.WriteFailed()) {
-        const bool inPlace = file.WritesInPlace();
         file.Discard();
         return Quoted(target) + ": writing the file failed (the stream failed)" +
-               (inPlace                 ? ""
-                : file.HadEarlierFile() ? "; the earlier file is kept"
-                                        : "; no file is left");
+               file.LeftAtTarget();
     }
     if (!file.Commit()) {
         return file.Error();

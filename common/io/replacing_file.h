@@ -68,10 +68,9 @@ public:
     // The new file's name while it is open and has one; empty otherwise (a file without a name
     // yet, a target written in place).
     const std::string& TemporaryName() const { return temporary_; }
-    // True while the open file is the target itself, written in place (a device, a pipe).
-    bool WritesInPlace() const { return file_ != nullptr && inPlace_; }
-    // True when a file was at the target as the last Open found it.
-    bool HadEarlierFile() const { return earlier_; }
+    // What a failed write leaves at the target, as the end of its message: nothing for a target
+    // written in place (a device, a pipe), else whether the earlier file is kept.
+    std::string LeftAtTarget() const;
     // Why the last Open or Commit failed, naming the target: "\"out.GoZ\": writing the file
     // failed (No space left on device); the earlier file is kept" (or, where there was none, "no
     // file is left"). Empty after a success.
@@ -90,8 +89,6 @@ public:
 private:
     // Discard, with CHqPendingFiles held.
     void DiscardHeld();
-    // What a failed write leaves at the target, as the end of its message.
-    std::string LeftAtTarget(bool inPlace) const;
 
     std::string target_;
     // The name the file gets on Commit: the target, or the file a symbolic link points to.

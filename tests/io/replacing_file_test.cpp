@@ -49,7 +49,10 @@ public:
 
 const bool kNamedAndUnnamed[] = {true, false};
 
-TEST(ReplacingFileTest, CommitPutsTheNewFileInPlaceAndLeavesNoOther) {
+// Runs body for each kind of new file and each start: over an earlier file "mesh.GoZ" in a fresh
+// folder, or where there was none.
+void ForEachKindAndTarget(const std::function<void(bool named, bool existing, TempFolder& folder,
+                                                   const std::string& target)>& body) {
     for (const bool named : kNamedAndUnnamed) {
         for (const bool existing : {true, false}) {
             SCOPED_TRACE(existing ? "over an earlier file" : "where there was none");
@@ -58,31 +61,37 @@ TEST(ReplacingFileTest, CommitPutsTheNewFileInPlaceAndLeavesNoOther) {
             TempFolder folder;
             const std::string target =
                 existing ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
-            CHqReplacingFile file;
-            ASSERT_TRUE(file.Open(target)) << file.Error();
-            ASSERT_TRUE(WriteText(file, "the new file"));
-            // Until the commit the target is untouched and the new file, where it has a name, lies
-            // beside it.
-            const bool shown = !file.TemporaryName().empty();
-            EXPECT_EQ(folder.Names().size(), (existing ? 1u : 0u) + (shown ? 1u : 0u));
-            if (existing) {
-                EXPECT_EQ(ReadFileBytes(target), kEarlier);
-            }
-            if (named) {
-                ASSERT_TRUE(shown);
-                EXPECT_EQ(fs::path(file.TemporaryName()).parent_path(),
-                          fs::path(target).parent_path());
-            }
-#ifdef __linux__
-            EXPECT_EQ(shown, named) << "Linux makes the new file without a name";
-#endif
-            ASSERT_TRUE(file.Commit()) << file.Error();
-            EXPECT_EQ(ReadFileBytes(target), TextBytes("the new file"));
-            EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
-            EXPECT_FALSE(file.IsOpen());
-            EXPECT_FALSE(file.Commit()) << "a second commit has nothing to put in place";
+            body(named, existing, folder, target);
         }
     }
+}
+
+TEST(ReplacingFileTest, CommitPutsTheNewFileInPlaceAndLeavesNoOther) {
+    ForEachKindAndTarget([&](const bool named, const bool existing, TempFolder& folder,
+                             const std::string& target) {
+        CHqReplacingFile file;
+        ASSERT_TRUE(file.Open(target)) << file.Error();
+        ASSERT_TRUE(WriteText(file, "the new file"));
+        // Until the commit the target is untouched and the new file, where it has a name, lies
+        // beside it.
+        const bool shown = !file.TemporaryName().empty();
+        EXPECT_EQ(folder.Names().size(), (existing ? 1u : 0u) + (shown ? 1u : 0u));
+        if (existing) {
+            EXPECT_EQ(ReadFileBytes(target), kEarlier);
+        }
+        if (named) {
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(fs::path(file.TemporaryName()).parent_path(), fs::path(target).parent_path());
+        }
+#ifdef __linux__
+        EXPECT_EQ(shown, named) << "Linux makes the new file without a name";
+#endif
+        ASSERT_TRUE(file.Commit()) << file.Error();
+        EXPECT_EQ(ReadFileBytes(target), TextBytes("the new file"));
+        EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"});
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.Commit()) << "a second commit has nothing to put in place";
+    });
 }
 
 // However a file ends without its commit, the target is as it was and nothing else is left.
@@ -94,14 +103,8 @@ struct UncommittedCase {
 class ReplacingFileUncommittedTest : public ::testing::TestWithParam<UncommittedCase> {};
 
 TEST_P(ReplacingFileUncommittedTest, LeavesTheTargetAsItWas) {
-    for (const bool named : kNamedAndUnnamed) {
-        for (const bool existing : {true, false}) {
-            SCOPED_TRACE(existing ? "over an earlier file" : "where there was none");
-            SCOPED_TRACE(named ? "named from the start" : "unnamed where the system allows");
-            const NewFileKind kind(named);
-            TempFolder folder;
-            const std::string target =
-                existing ? folder.Write("mesh.GoZ", kEarlier) : folder.Path("mesh.GoZ");
+    ForEachKindAndTarget(
+        [&](bool, const bool existing, TempFolder& folder, const std::string& target) {
             auto file = std::make_unique<CHqReplacingFile>();
             ASSERT_TRUE(file->Open(target)) << file->Error();
             ASSERT_TRUE(WriteText(*file, std::string(100000, 'x')));
@@ -118,8 +121,7 @@ TEST_P(ReplacingFileUncommittedTest, LeavesTheTargetAsItWas) {
             }
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(folder.Names(), expected);
-        }
-    }
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -469,12 +471,15 @@ INSTANTIATE_TEST_SUITE_P(Writes, WriteReplacingTest,
                                                           out << std::string(199000, 'v');
                                                       },
                                                       "", false},
-                                           StreamCase{"StreamFailed",
-                                                      [](std::ostream& out) {
-                                                          out << "part";
-                                                          out.setstate(std::ios::badbit);
-                                                      },
-                                                      "writing the file failed", false},
+                                           StreamCase{
+                                               "StreamFailed",
+                                               [](std::ostream& out) {
+                                                   out << "part";
+                                                   out.setstate(std::ios::badbit);
+                                               },
+                                               "writing the file failed (the stream failed); "
+                                               "the earlier file is kept",
+                                               false},
                                            StreamCase{"Threw",
                                                       [](std::ostream& out) {
                                                           out << "part";
