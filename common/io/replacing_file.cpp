@@ -580,8 +580,8 @@ bool CHqReplacingFile::Commit() {
 #endif
     if (!moved) {
         DiscardHeld();
-        error_ = quoted + ": the new file could not take the place of the old one (" + cause +
-                 "); the earlier file is kept";
+        error_ = quoted + ": the new file could not be put in its place (" + cause + ")" +
+                 LeftAtTarget();
         return false;
     }
     CHqPendingFiles::Remove(temporary_);

@@ -94,6 +94,28 @@ TEST(ReplacingFileTest, CommitPutsTheNewFileInPlaceAndLeavesNoOther) {
     });
 }
 
+// A commit whose rename fails says what is left at the target: here something else took the
+// target's name between the open and the commit, where there was no earlier file.
+TEST(ReplacingFileTest, AFailedCommitSaysWhatIsLeft) {
+    for (const bool named : kNamedAndUnnamed) {
+        SCOPED_TRACE(named ? "named from the start" : "unnamed where the system allows");
+        const NewFileKind kind(named);
+        TempFolder folder;
+        const std::string target = folder.Path("mesh.GoZ");
+        CHqReplacingFile file;
+        ASSERT_TRUE(file.Open(target)) << file.Error();
+        ASSERT_TRUE(WriteText(file, "the new file"));
+        fs::create_directory(target);
+        folder.Write("mesh.GoZ/inside", kEarlier);
+        EXPECT_FALSE(file.Commit());
+        EXPECT_NE(file.Error().find("the new file could not be put in its place ("),
+                  std::string::npos)
+            << file.Error();
+        EXPECT_NE(file.Error().find("); no file is left"), std::string::npos) << file.Error();
+        EXPECT_EQ(folder.Names(), Names{"mesh.GoZ"}) << "no new file is left beside the target";
+    }
+}
+
 // However a file ends without its commit, the target is as it was and nothing else is left.
 struct UncommittedCase {
     const char* name;
