@@ -119,11 +119,7 @@ bool Builder::Opens(bool object) {
             !Find(record, "type") || !Find(record, "name") || !Find(record, "dimension")) {
             return false;
         }
-        if (!frame.started) {
-            frame.map = StartMap(*frame.mesh, record, frame.place);
-            frame.started = true;
-        }
-        const MapStart map = frame.map;
+        const MapStart map = Started(frame);
         Push(object ? Part::MapPoints : Part::MapPolygons,
              Place(frame.place, object ? "points" : "polygons"), frame.mesh);
         frames_.back().map = map;
@@ -132,6 +128,15 @@ bool Builder::Opens(bool object) {
     default:
         return false;
     }
+}
+
+// A map is added to its mesh when its first values start, or at its end when it has none.
+const MapStart& Builder::Started(Frame& frame) {
+    if (!frame.started) {
+        frame.map = StartMap(*frame.mesh, SceneValue(frame.record), frame.place);
+        frame.started = true;
+    }
+    return frame.map;
 }
 
 JsonAllocator& Builder::Into() {
@@ -216,7 +221,9 @@ void Builder::Close() {
         break;
     case Part::Item: {
         const std::size_t i = items_.size();
-        if (!created_) {
+        if (created_) {
+            CheckIndex(i, SceneValue(frame.record)); // an index after the mesh
+        } else {
             CreateItem(i, SceneValue(frame.record));
         }
         NameItem(i, SceneValue(frame.record));
@@ -227,10 +234,7 @@ void Builder::Close() {
         BuildMesh(*frame.mesh, SceneValue(frame.record), frame.place);
         break;
     case Part::Map:
-        if (!frame.started) {
-            frame.map = StartMap(*frame.mesh, SceneValue(frame.record), frame.place);
-        }
-        BuildMapValues(*frame.mesh, frame.map, SceneValue(frame.record), frame.place);
+        BuildMapValues(*frame.mesh, Started(frame), SceneValue(frame.record), frame.place);
         break;
     default:
         break;
@@ -298,7 +302,6 @@ void Builder::CreateItem(std::size_t i, SceneValue item) {
 void Builder::NameItem(std::size_t i, SceneValue item) {
     const Place place = ItemPlace(i);
     const int made = int(i);
-    CheckIndex(i, item);
     if (const SceneValue ident = Find(item, "ident")) {
         const std::string text(String(ident, Key(place, "ident")));
         if (text.empty()) {

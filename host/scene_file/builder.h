@@ -44,6 +44,7 @@ private:
     void Take(JsonValue value) override;
     void Push(Part part, const Place& place, Mesh* mesh);
     void CheckKey(const Frame& frame) const;
+    const MapStart& Started(Frame& frame);
 
     Place ItemPlace(std::size_t i) const { return At(itemsPlace_, i); }
     SceneValue ItemJson(std::size_t i) const { return SceneValue(items_[i]); }

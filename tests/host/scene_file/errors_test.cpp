@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "items[0].type: unknown item type \"mseh\""},
         BadCase{"IndexOutOfOrder", R"({"items": [{"index": 1, "type": "mesh"}]})",
                 "items[0].index: index 1 at position 0"},
+        // The item is made when its mesh starts; an index after the mesh is checked at its end.
+        BadCase{"IndexAfterMesh", R"({"items": [{"type": "mesh", "mesh": {}, "index": 1}]})",
+                "items[0].index: index 1 at position 0"},
         BadCase{"IndexNegative", R"({"items": [{"index": -1, "type": "mesh"}]})",
                 "items[0].index: expected an item index (a whole number from 0), got -1"},
         BadCase{"ParentMissing", R"({"items": [{"type": "mesh", "parent": 5}]})",
