@@ -16,35 +16,35 @@ public:
     std::size_t size() const { return size_; }
     T operator[](std::size_t i) const {
         assert(i < size_);
-        return spread_ ? values_[i] : uniform_;
+        return Spread() ? values_[i] : uniform_;
     }
 
     void push_back(T value) {
-        if (!spread_ && (size_ == 0 || value == uniform_)) {
+        if (!Spread() && (size_ == 0 || value == uniform_)) {
             uniform_ = value;
             ++size_;
             return;
         }
-        Spread();
+        SpreadOut();
         values_.push_back(value);
         ++size_;
     }
     void set(std::size_t i, T value) {
         assert(i < size_);
-        if (!spread_) {
+        if (!Spread()) {
             if (value == uniform_) {
                 return;
             }
-            Spread();
+            SpreadOut();
         }
         values_[i] = value;
     }
     // Grows to size with elements of value fill, or shrinks.
     void resize(std::size_t size, T fill) {
-        if (size > size_ && !spread_ && size_ != 0 && fill != uniform_) {
-            Spread();
+        if (size > size_ && !Spread() && size_ != 0 && fill != uniform_) {
+            SpreadOut();
         }
-        if (spread_) {
+        if (Spread()) {
             const std::size_t old = values_.size();
             values_.resize(size);
             for (std::size_t i = old; i < size; ++i) {
@@ -57,20 +57,21 @@ public:
     }
 
 private:
-    void Spread() {
-        if (spread_) {
+    // The column is spread exactly while the flat array holds its elements: it is only spread
+    // with at least one element, and one emptied again is uniform with the next value it gets.
+    bool Spread() const { return !values_.empty(); }
+    void SpreadOut() {
+        if (Spread()) {
             return;
         }
         values_.resize(size_);
         for (std::size_t i = 0; i < size_; ++i) {
             values_[i] = uniform_;
         }
-        spread_ = true;
     }
 
     T uniform_{};
     std::size_t size_ = 0;
-    bool spread_ = false;
     FlatArray<T> values_;
 };
 
