@@ -10,6 +10,7 @@
 #include "host/goz_exchange/public_folder.h"
 #include "host/model/scene.h"
 
+#include "common/io/counted.h"
 #include "common/io/quoted.h"
 
 #include <CLI/CLI.hpp>
@@ -54,10 +55,6 @@ void AddModuleOption(CLI::App& command, std::string& module) {
         .add_option("--module", module,
                     "The plug-in module to load (default: quillet.hq beside hqhost)")
         ->option_text("M");
-}
-
-std::string Counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 } // namespace

@@ -51,16 +51,6 @@ std::string ReadListText(const std::string& list) {
     return text;
 }
 
-std::string FoldedName(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
-
 std::string Summary(const Scene& scene, int item) {
     const Mesh* mesh = scene.At(item).GetMesh();
     if (mesh == nullptr) {
@@ -188,7 +178,7 @@ GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder
         ReceivedSubtool subtool;
         subtool.line = object.line;
         subtool.name = ObjectName(object.path);
-        const auto [seen, isNew] = firstLine.emplace(FoldedName(subtool.name), object.line);
+        const auto [seen, isNew] = firstLine.emplace(FoldedObjectName(subtool.name), object.line);
         if (!isNew) {
             receipt.warnings.push_back(
                 Quoted(receipt.list) + ": line " + std::to_string(object.line) + " lists " +

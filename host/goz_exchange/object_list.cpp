@@ -59,16 +59,16 @@ std::string ObjectName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string FoldedObjectName(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) {
+        c = LowerAscii(c);
+    }
+    return folded;
+}
+
 bool SameObjectName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return FoldedObjectName(a) == FoldedObjectName(b);
 }
 
 std::string ListedPathProblem(const std::string& path) {

@@ -31,8 +31,11 @@ std::string ObjectListText(const std::vector<std::string>& paths);
 // The name of an object: its path's last part after either slash.
 std::string ObjectName(const std::string& path);
 
-// Whether two object names name one file on Windows: equal when ASCII letters are compared
-// without regard to case.
+// The form of an object name in which two names that name one file on Windows are equal: its ASCII
+// letters in lower case, every other byte as it is.
+std::string FoldedObjectName(const std::string& name);
+
+// Whether two object names name one file on Windows.
 bool SameObjectName(const std::string& a, const std::string& b);
 
 // Why a listed path cannot name a file; empty when it can.

@@ -72,6 +72,7 @@ TEST(ObjectList, NamesAreTheLastPartAndCompareAsWindowsFileNames) {
     EXPECT_FALSE(hqhost::SameObjectName("Head", "Head2"));
     // Only ASCII letters fold: other code page bytes are different names.
     EXPECT_FALSE(hqhost::SameObjectName("caf\xE9", "caf\xC9"));
+    EXPECT_EQ(hqhost::FoldedObjectName("CAF\xC9 Head"), "caf\xC9 head");
 }
 
 TEST(ObjectList, APathThatCannotNameAFileIsRefusedWithWhy) {
