@@ -108,18 +108,13 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
 // A word of the command line that looks like an option its command does not have: the message
 // names it and suggests the option it comes closest to, as for a mistyped command. Values that
 // begin with a dash ("-" for standard output, a negative number) are no options.
-bool UnknownOption(CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
-    CLI::App* command = &app;
+bool UnknownOption(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    const CLI::App* command = &app;
     std::string name = "hqhost";
     int first = 1;
     // The command the first words name, and the command under it ("goz receive").
     while (first < argc && argv[first][0] != '-') {
-        CLI::App* named = nullptr;
-        for (CLI::App* sub : command->get_subcommands({})) {
-            if (sub->get_name() == argv[first]) {
-                named = sub;
-            }
-        }
+        const CLI::App* named = SubcommandNamed(*command, argv[first]);
         if (named == nullptr) {
             break;
         }
