@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -51,14 +50,6 @@ std::string ReadListText(const std::string& list) {
     return text;
 }
 
-std::string Summary(const Scene& scene, int item) {
-    const Mesh* mesh = scene.At(item).GetMesh();
-    if (mesh == nullptr) {
-        return "no mesh";
-    }
-    return MeshSummary(*mesh);
-}
-
 // The first mesh item made since the scene held before items.
 int NewMeshItem(const Scene& scene, std::size_t before) {
     const int meshType = scene.Types().Find("mesh");
@@ -71,21 +62,11 @@ int NewMeshItem(const Scene& scene, std::size_t before) {
 }
 
 std::string Findings(const std::string& file) {
-    const GoZInspection inspection = InspectGoZFile(file);
-    if (inspection.problems.empty()) {
-        return std::string();
-    }
-    std::string text = "  what the file holds that a reader cannot take:\n";
-    for (const std::string& problem : inspection.problems) {
+    std::string text;
+    for (const std::string& problem : InspectGoZFile(file).problems) {
         text += "    " + problem + "\n";
     }
-    return text;
-}
-
-std::string ResultLine(hqresult code) {
-    std::ostringstream line;
-    PrintResult(code, line);
-    return "  " + line.str();
+    return text.empty() ? text : "  what the file holds that a reader cannot take:\n" + text;
 }
 
 // What a failed load made is taken out again, so that the scene (and a send of all its items
@@ -101,10 +82,8 @@ std::string TakeOutFailedLoad(ModuleHost& host, Scene& scene, const SceneMark& m
            " taken out)";
 }
 
-// ZBrush names a subtool's image files by their Windows paths, below the root as the subtool
-// is: while the subtools load, the host looks for those files below the stand-in, as it does
-// for the subtools. The clips keep the names as the files give them, so that a send writes
-// them back unchanged.
+// ZBrush names a subtool's image files by their Windows paths, below the root as the subtool is;
+// the clips keep those names, so that a send writes them back unchanged.
 class StandInFileLookup {
 public:
     StandInFileLookup(Application& app, const GoZPublicFolder& folder)
@@ -125,8 +104,7 @@ private:
 
 void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
                  ReceivedSubtool& subtool) {
-    const LogBook& logs = host.Session().App().Logs();
-    const LogMark mark(logs);
+    const LogMark mark(host.Session().App().Logs());
     const SceneMark before = scene.Mark();
     GoZLoad load;
     try {
@@ -139,17 +117,17 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
     const int item = NewMeshItem(scene, before.items);
     if (HqFailed(load.code) || item < 0) {
         // A truncated file, or one without its end block, loads with nothing built.
-        subtool.failure = HqFailed(load.code)
-                              ? load.error
-                              : Quoted(subtool.file) + ": the load made no mesh item";
-        subtool.failure += TakeOutFailedLoad(host, scene, before);
-        subtool.details = "  log:\n" + mark.EntriesSince(logs, "    ") + ResultLine(load.code) +
-                          Findings(subtool.file);
+        subtool.failure =
+            (HqFailed(load.code) ? load.error
+                                 : Quoted(subtool.file) + ": the load made no mesh item") +
+            TakeOutFailedLoad(host, scene, before);
+        subtool.details = mark.Report(load.code) + Findings(subtool.file);
         return;
     }
+    const Mesh* mesh = scene.At(item).GetMesh();
     subtool.arrived = true;
     subtool.item = item;
-    subtool.summary = Summary(scene, item);
+    subtool.summary = mesh == nullptr ? "no mesh" : MeshSummary(*mesh);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ std::string ObjectName(const std::string& path);
 
 // The form of an object name in which two names that name one file on Windows are equal: its ASCII
 // letters in lower case, every other byte as it is.
-std::string FoldedObjectName(const std::string& name);
+std::string FoldedObjectName(std::string name);
 
 // Whether two object names name one file on Windows.
 bool SameObjectName(const std::string& a, const std::string& b);

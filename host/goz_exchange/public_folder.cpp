@@ -1,5 +1,9 @@
 #include "host/goz_exchange/public_folder.h"
 
+#include "host/goz_exchange/object_list.h"
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -7,18 +11,17 @@ namespace hqhost {
 
 namespace {
 
+// On Linux, where a stand-in is all there is, the receiver is the program without the extension.
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+constexpr const char* kReceiver = "GoZBrush\\GoZBrushFromApp.exe";
 #else
 constexpr char kSeparator = '/';
+constexpr const char* kReceiver = "GoZBrush\\GoZBrushFromApp";
 #endif
 
 bool IsSlash(char c) {
     return c == '/' || c == '\\';
-}
-
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
 } // namespace
@@ -28,12 +31,9 @@ GoZPublicFolder GoZPublicFolder::WindowsRoot() {
 }
 
 GoZPublicFolder GoZPublicFolder::StandIn(const std::string& dir) {
-    std::string root = dir;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
-    if (!error) {
-        root = absolute.string();
-    }
+    std::string root = error ? dir : absolute.string();
     // "dir/" and "dir" are one folder; a root of "/" keeps its slash.
     while (root.size() > 1 && IsSlash(root.back())) {
         root.pop_back();
@@ -58,11 +58,7 @@ std::string GoZPublicFolder::ObjectList() const {
 }
 
 std::string GoZPublicFolder::Receiver() const {
-#ifdef _WIN32
-    return Join("GoZBrush\\GoZBrushFromApp.exe");
-#else
-    return Join("GoZBrush\\GoZBrushFromApp");
-#endif
+    return Join(kReceiver);
 }
 
 std::string GoZPublicFolder::ProjectFolder() const {
@@ -70,34 +66,20 @@ std::string GoZPublicFolder::ProjectFolder() const {
 }
 
 std::string GoZPublicFolder::ObjectPath(const std::string& name) const {
-    const char separator = standIn_ ? kSeparator : '\\';
-    return ProjectFolder() + separator + name;
+    return Join("GoZProjects\\Default\\" + name);
 }
 
 std::string GoZPublicFolder::LocalPath(const std::string& listed) const {
-    if (!standIn_) {
-        return listed;
-    }
-    const std::string windowsRoot = kWindowsGoZRoot;
-    if (listed.size() < windowsRoot.size()) {
-        return listed;
-    }
-    for (std::size_t i = 0; i < windowsRoot.size(); ++i) {
-        const char a = listed[i];
-        const char b = windowsRoot[i];
-        if (IsSlash(a) ? !IsSlash(b) : UpperAscii(a) != UpperAscii(b)) {
-            return listed;
-        }
-    }
+    const std::size_t rootSize = std::strlen(kWindowsGoZRoot);
+    std::string head = FoldedObjectName(listed.substr(0, rootSize));
+    std::replace(head.begin(), head.end(), '/', '\\');
     // "C:\Users\Public\PixologicOld\x" lies beside the root, not below it.
-    std::size_t rest = windowsRoot.size();
-    if (rest != listed.size() && !IsSlash(listed[rest])) {
+    if (!standIn_ || head != FoldedObjectName(kWindowsGoZRoot) ||
+        (listed.size() > rootSize && !IsSlash(listed[rootSize]))) {
         return listed;
     }
-    while (rest != listed.size() && IsSlash(listed[rest])) {
-        ++rest;
-    }
-    return Join(listed.substr(rest));
+    const std::size_t rest = listed.find_first_not_of("/\\", rootSize);
+    return Join(rest == std::string::npos ? std::string() : listed.substr(rest));
 }
 
 } // namespace hqhost
