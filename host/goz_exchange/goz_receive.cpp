@@ -12,6 +12,7 @@
 
 #include "common/io/quoted.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -133,11 +134,9 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
 } // namespace
 
 std::size_t GoZReceipt::Arrived() const {
-    std::size_t arrived = 0;
-    for (const ReceivedSubtool& subtool : subtools) {
-        arrived += subtool.arrived ? 1 : 0;
-    }
-    return arrived;
+    return std::size_t(
+        std::count_if(subtools.begin(), subtools.end(),
+                      [](const ReceivedSubtool& subtool) { return subtool.arrived; }));
 }
 
 GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
@@ -154,23 +153,22 @@ GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder
     std::unordered_map<std::string, std::size_t> firstLine;
     for (const ListedObject& object : listed) {
         ReceivedSubtool subtool;
-        subtool.line = object.line;
         subtool.name = ObjectName(object.path);
+        const std::string line = Quoted(receipt.list) + ": line " + std::to_string(object.line);
         const auto [seen, isNew] = firstLine.emplace(FoldedObjectName(subtool.name), object.line);
         if (!isNew) {
-            receipt.warnings.push_back(
-                Quoted(receipt.list) + ": line " + std::to_string(object.line) + " lists " +
-                Quoted(subtool.name) + " again (" + Quoted(object.path) +
-                "); it is loaded once, from line " + std::to_string(seen->second));
+            receipt.warnings.push_back(line + " lists " + Quoted(subtool.name) + " again (" +
+                                       Quoted(object.path) + "); it is loaded once, from line " +
+                                       std::to_string(seen->second));
             continue;
         }
         const std::string problem = ListedPathProblem(object.path);
         if (!problem.empty()) {
             // A line of megabytes is named by its start.
-            const std::string shown =
-                object.path.size() > 80 ? object.path.substr(0, 60) + "..." : object.path;
-            subtool.failure = Quoted(receipt.list) + ": line " + std::to_string(object.line) +
-                              " (" + Quoted(shown) + "): " + problem;
+            subtool.failure =
+                line + " (" +
+                Quoted(object.path.size() > 80 ? object.path.substr(0, 60) + "..." : object.path) +
+                "): " + problem;
         } else {
             subtool.file = folder.LocalPath(object.path) + ".GoZ";
             LoadSubtool(host, scene, progress, subtool);

@@ -189,9 +189,8 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
         throw CommandError(std::string(error.what()) + "; nothing was sent");
     }
 
-    ItemShading shading(scene);
     for (SentSubtool& subtool : chosen) {
-        shading.Isolate(subtool.item);
+        const ItemShading shading(scene, subtool.item);
         // The saver takes the first selected mesh item: this item alone is selected.
         scene.GetSelection().items = {subtool.item};
         subtool.notes = FindSaveNotes(scene);

@@ -6,7 +6,7 @@
 
 namespace hqhost {
 
-ItemShading::ItemShading(Scene& scene) : scene_(scene) {
+ItemShading::ItemShading(Scene& scene, int item) : scene_(scene) {
     const int maskType = scene.Types().Find("mask");
     const int meshType = scene.Types().Find("mesh");
     const int shadeLoc = scene.FindGraph("shadeLoc");
@@ -18,42 +18,31 @@ ItemShading::ItemShading(Scene& scene) : scene_(scene) {
         if (!scene.IsA(mask, maskType)) {
             continue;
         }
-        const Item& item = scene.At(mask);
-        const std::vector<int>& links = item.Links(shadeLoc);
+        const Item& group = scene.At(mask);
+        const std::vector<int>& links = group.Links(shadeLoc);
         // The saver decides by the first item a group links to.
-        if (item.Parent() == Scene::kNone || links.empty() || !scene.Valid(links.front()) ||
-            !scene.IsA(links.front(), meshType)) {
+        if (group.Parent() == Scene::kNone || links.empty() || links.front() == item ||
+            !scene.Valid(links.front()) || !scene.IsA(links.front(), meshType)) {
             continue;
         }
-        const std::vector<int>& siblings = scene.At(item.Parent()).Children();
+        const std::vector<int>& siblings = scene.At(group.Parent()).Children();
         const std::size_t position =
             std::size_t(std::find(siblings.begin(), siblings.end(), mask) - siblings.begin());
-        groups_.push_back({mask, item.Parent(), position, links.front(), false});
+        groups_.push_back({mask, group.Parent(), position, false});
     }
     std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
         return a.parent != b.parent ? a.parent < b.parent : a.position < b.position;
     });
-}
-
-ItemShading::~ItemShading() {
-    Restore();
-}
-
-void ItemShading::Restore() {
-    for (Group& group : groups_) {
-        if (group.detached) {
-            (void)scene_.SetParent(group.mask, group.parent, group.position);
-            group.detached = false;
-        }
+    // From the last to the first, so that the positions of those still to go stay right.
+    for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
+        group->detached = scene_.SetParent(group->mask, Scene::kNone);
     }
 }
 
-void ItemShading::Isolate(int item) {
-    Restore();
-    // From the last to the first, so that the positions of those still to go stay right.
-    for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
-        if (group->item != item) {
-            group->detached = scene_.SetParent(group->mask, Scene::kNone);
+ItemShading::~ItemShading() {
+    for (const Group& group : groups_) {
+        if (group.detached) {
+            (void)scene_.SetParent(group.mask, group.parent, group.position);
         }
     }
 }
