@@ -89,10 +89,7 @@ class StandInFileLookup {
 public:
     StandInFileLookup(Application& app, const GoZPublicFolder& folder)
         : app_(app), before_(app.GetFileLookup()) {
-        if (folder.IsStandIn()) {
-            app_.SetFileLookup(
-                [folder](const std::string& name) { return folder.LocalPath(name); });
-        }
+        app_.SetFileLookup([folder](const std::string& name) { return folder.LocalPath(name); });
     }
     ~StandInFileLookup() { app_.SetFileLookup(std::move(before_)); }
     StandInFileLookup(const StandInFileLookup&) = delete;

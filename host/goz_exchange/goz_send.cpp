@@ -65,6 +65,11 @@ std::string Listed(const std::vector<SentSubtool>& sent) {
     return QuotedNames(sent, [](const SentSubtool& subtool) { return subtool.name; });
 }
 
+// "[3] \"GoZMesh_Head\""
+std::string Shown(const SentSubtool& subtool) {
+    return "[" + std::to_string(subtool.item) + "] " + Quoted(subtool.itemName);
+}
+
 std::string StoppedThere(const std::string& list) {
     return "the send stopped there: " + Quoted(list) + " was not written and is as it was";
 }
@@ -116,16 +121,13 @@ std::vector<SentSubtool> PreparedSubtools(const Scene& scene, const std::vector<
         subtool.name = ObjectNameOf(scene.At(item));
         const std::string problem = FileNameProblem(subtool.name);
         if (!problem.empty()) {
-            throw CommandError("item [" + std::to_string(item) + "] " + Quoted(subtool.itemName) +
-                               " cannot be sent as " + Quoted(subtool.name + ".GoZ") + ": " +
-                               problem);
+            throw CommandError("item " + Shown(subtool) + " cannot be sent as " +
+                               Quoted(subtool.name + ".GoZ") + ": " + problem);
         }
         for (const SentSubtool& other : chosen) {
-            if (SameObjectName(other.name, subtool.name)) {
-                throw CommandError("items [" + std::to_string(other.item) + "] " +
-                                   Quoted(other.itemName) + " and [" + std::to_string(item) + "] " +
-                                   Quoted(subtool.itemName) + " would both be saved as " +
-                                   Quoted(subtool.name + ".GoZ"));
+            if (FoldedObjectName(other.name) == FoldedObjectName(subtool.name)) {
+                throw CommandError("items " + Shown(other) + " and " + Shown(subtool) +
+                                   " would both be saved as " + Quoted(subtool.name + ".GoZ"));
             }
         }
         subtool.listed = folder.ObjectPath(subtool.name);
@@ -166,9 +168,8 @@ void SaveSubtool(ModuleHost& host, Scene& scene, const SentSubtool& subtool,
     progress.End();
     if (HqFailed(code)) {
         throw CommandError(
-            "item [" + std::to_string(subtool.item) + "] " + Quoted(subtool.itemName) +
-            " could not be saved as " + Quoted(subtool.file) + ": " + error + "\n" +
-            mark.Report(code) + StoppedThere(list) +
+            "item " + Shown(subtool) + " could not be saved as " + Quoted(subtool.file) + ": " +
+            error + "\n" + mark.Report(code) + StoppedThere(list) +
             (before.empty() ? std::string() : "; saved before, but not listed: " + Listed(before)));
     }
 }

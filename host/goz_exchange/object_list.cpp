@@ -41,10 +41,6 @@ std::string FoldedObjectName(std::string name) {
     return name;
 }
 
-bool SameObjectName(const std::string& a, const std::string& b) {
-    return FoldedObjectName(a) == FoldedObjectName(b);
-}
-
 std::string ListedPathProblem(const std::string& path) {
     if (path.size() > kMaxListedPathBytes) {
         return "the path is " + std::to_string(path.size()) +

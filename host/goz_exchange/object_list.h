@@ -35,9 +35,6 @@ std::string ObjectName(const std::string& path);
 // letters in lower case, every other byte as it is.
 std::string FoldedObjectName(std::string name);
 
-// Whether two object names name one file on Windows.
-bool SameObjectName(const std::string& a, const std::string& b);
-
 // Why a listed path cannot name a file; empty when it can.
 std::string ListedPathProblem(const std::string& path);
 

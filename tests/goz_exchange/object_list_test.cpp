@@ -68,10 +68,10 @@ TEST(ObjectList, ASentListReadsBackAsItWasWritten) {
 TEST(ObjectList, NamesAreTheLastPartAndCompareAsWindowsFileNames) {
     EXPECT_EQ(hqhost::ObjectName("C:\\a\\b/Head"), "Head");
     EXPECT_EQ(hqhost::ObjectName("Head"), "Head");
-    EXPECT_TRUE(hqhost::SameObjectName("Head", "hEAD"));
-    EXPECT_FALSE(hqhost::SameObjectName("Head", "Head2"));
+    EXPECT_EQ(hqhost::FoldedObjectName("Head"), hqhost::FoldedObjectName("hEAD"));
+    EXPECT_NE(hqhost::FoldedObjectName("Head"), hqhost::FoldedObjectName("Head2"));
     // Only ASCII letters fold: other code page bytes are different names.
-    EXPECT_FALSE(hqhost::SameObjectName("caf\xE9", "caf\xC9"));
+    EXPECT_NE(hqhost::FoldedObjectName("caf\xE9"), hqhost::FoldedObjectName("caf\xC9"));
     EXPECT_EQ(hqhost::FoldedObjectName("CAF\xC9 Head"), "caf\xC9 head");
 }
 
