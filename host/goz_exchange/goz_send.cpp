@@ -38,11 +38,11 @@ std::string ObjectNameOf(const Item& item) {
 // put the file into another folder, and Windows refuses the other characters in a file name.
 std::string FileNameProblem(const std::string& name) {
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) {
             return "it holds " +
-                   (static_cast<unsigned char>(c) < 32
-                        ? "the control byte " + std::to_string(int(static_cast<unsigned char>(c)))
-                        : "\"" + std::string(1, c) + "\"") +
+                   (byte < 32 ? "the control byte " + std::to_string(int(byte))
+                              : Quoted(std::string(1, c))) +
                    ", which a file name cannot";
         }
     }

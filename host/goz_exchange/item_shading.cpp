@@ -2,8 +2,6 @@
 
 #include "host/model/scene.h"
 
-#include <algorithm>
-
 namespace hqhost {
 
 ItemShading::ItemShading(Scene& scene, int item) : scene_(scene) {
@@ -13,26 +11,19 @@ ItemShading::ItemShading(Scene& scene, int item) : scene_(scene) {
     if (maskType < 0 || meshType < 0 || shadeLoc < 0) {
         return;
     }
-    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
-        const int mask = int(i);
-        if (!scene.IsA(mask, maskType)) {
-            continue;
+    // Parent by parent and child by child, so the groups come in order of parent and position.
+    for (std::size_t parent = 0; parent < scene.ItemCount(); ++parent) {
+        const std::vector<int>& children = scene.At(int(parent)).Children();
+        for (std::size_t position = 0; position < children.size(); ++position) {
+            const int mask = children[position];
+            const std::vector<int>& links = scene.At(mask).Links(shadeLoc);
+            // The saver decides by the first item a group links to.
+            if (scene.IsA(mask, maskType) && !links.empty() && links.front() != item &&
+                scene.Valid(links.front()) && scene.IsA(links.front(), meshType)) {
+                groups_.push_back({mask, int(parent), position, false});
+            }
         }
-        const Item& group = scene.At(mask);
-        const std::vector<int>& links = group.Links(shadeLoc);
-        // The saver decides by the first item a group links to.
-        if (group.Parent() == Scene::kNone || links.empty() || links.front() == item ||
-            !scene.Valid(links.front()) || !scene.IsA(links.front(), meshType)) {
-            continue;
-        }
-        const std::vector<int>& siblings = scene.At(group.Parent()).Children();
-        const std::size_t position =
-            std::size_t(std::find(siblings.begin(), siblings.end(), mask) - siblings.begin());
-        groups_.push_back({mask, group.Parent(), position, false});
     }
-    std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
-        return a.parent != b.parent ? a.parent < b.parent : a.position < b.position;
-    });
     // From the last to the first, so that the positions of those still to go stay right.
     for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
         group->detached = scene_.SetParent(group->mask, Scene::kNone);

@@ -11,7 +11,6 @@ namespace hqhost {
 
 namespace {
 
-// On Linux, where a stand-in is all there is, the receiver is the program without the extension.
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
 constexpr const char* kReceiver = "GoZBrush\\GoZBrushFromApp.exe";
@@ -25,10 +24,6 @@ bool IsSlash(char c) {
 }
 
 } // namespace
-
-GoZPublicFolder GoZPublicFolder::WindowsRoot() {
-    return GoZPublicFolder(kWindowsGoZRoot, false);
-}
 
 GoZPublicFolder GoZPublicFolder::StandIn(const std::string& dir) {
     std::error_code error;
@@ -53,20 +48,8 @@ std::string GoZPublicFolder::Join(const std::string& below) const {
     return path;
 }
 
-std::string GoZPublicFolder::ObjectList() const {
-    return Join("GoZBrush\\GoZ_ObjectList.txt");
-}
-
 std::string GoZPublicFolder::Receiver() const {
     return Join(kReceiver);
-}
-
-std::string GoZPublicFolder::ProjectFolder() const {
-    return Join("GoZProjects\\Default");
-}
-
-std::string GoZPublicFolder::ObjectPath(const std::string& name) const {
-    return Join("GoZProjects\\Default\\" + name);
 }
 
 std::string GoZPublicFolder::LocalPath(const std::string& listed) const {
