@@ -12,7 +12,6 @@
 
 #include "common/io/quoted.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -51,17 +50,6 @@ std::string ReadListText(const std::string& list) {
     return text;
 }
 
-// The first mesh item made since the scene held before items.
-int NewMeshItem(const Scene& scene, std::size_t before) {
-    const int meshType = scene.Types().Find("mesh");
-    for (std::size_t i = before; i < scene.ItemCount(); ++i) {
-        if (scene.IsA(int(i), meshType)) {
-            return int(i);
-        }
-    }
-    return -1;
-}
-
 std::string Findings(const std::string& file) {
     std::string text;
     for (const std::string& problem : InspectGoZFile(file).problems) {
@@ -85,15 +73,15 @@ std::string TakeOutFailedLoad(ModuleHost& host, Scene& scene, const SceneMark& m
 
 // ZBrush names a subtool's image files by their Windows paths, below the root as the subtool is;
 // the clips keep those names, so that a send writes them back unchanged.
-class StandInFileLookup {
+class FolderFileLookup {
 public:
-    StandInFileLookup(Application& app, const GoZPublicFolder& folder)
+    FolderFileLookup(Application& app, const GoZPublicFolder& folder)
         : app_(app), before_(app.GetFileLookup()) {
         app_.SetFileLookup([folder](const std::string& name) { return folder.LocalPath(name); });
     }
-    ~StandInFileLookup() { app_.SetFileLookup(std::move(before_)); }
-    StandInFileLookup(const StandInFileLookup&) = delete;
-    StandInFileLookup& operator=(const StandInFileLookup&) = delete;
+    ~FolderFileLookup() { app_.SetFileLookup(std::move(before_)); }
+    FolderFileLookup(const FolderFileLookup&) = delete;
+    FolderFileLookup& operator=(const FolderFileLookup&) = delete;
 
 private:
     Application& app_;
@@ -104,6 +92,8 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
                  ReceivedSubtool& subtool) {
     const LogMark mark(host.Session().App().Logs());
     const SceneMark before = scene.Mark();
+    const int meshType = scene.Types().Find("mesh");
+    const std::size_t meshesBefore = scene.CountOfType(meshType);
     GoZLoad load;
     try {
         load = LoadGoZ(host, scene, subtool.file, progress);
@@ -112,7 +102,8 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
         subtool.failure = error.what();
         return;
     }
-    const int item = NewMeshItem(scene, before.items);
+    // The first mesh item the load made, or kNone.
+    const int item = scene.NthOfType(meshType, meshesBefore);
     if (HqFailed(load.code) || item < 0) {
         // A truncated file, or one without its end block, loads with nothing built.
         subtool.failure =
@@ -130,12 +121,6 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
 
 } // namespace
 
-std::size_t GoZReceipt::Arrived() const {
-    return std::size_t(
-        std::count_if(subtools.begin(), subtools.end(),
-                      [](const ReceivedSubtool& subtool) { return subtool.arrived; }));
-}
-
 GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
                            ProgressDisplay& progress,
                            const std::function<void(const ReceivedSubtool&)>& afterEach) {
@@ -145,7 +130,7 @@ GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder
     if (listed.empty()) {
         throw CommandError(Quoted(receipt.list) + ": the object list names no subtool");
     }
-    const StandInFileLookup lookup(host.Session().App(), folder);
+    const FolderFileLookup lookup(host.Session().App(), folder);
     // The first line of each name, by its folded form.
     std::unordered_map<std::string, std::size_t> firstLine;
     for (const ListedObject& object : listed) {

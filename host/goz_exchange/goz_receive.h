@@ -2,6 +2,7 @@
 
 #include "host/goz_exchange/public_folder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -40,7 +41,10 @@ struct GoZReceipt {
     // A name listed twice, and other things that did not stop any subtool.
     std::vector<std::string> warnings;
 
-    std::size_t Arrived() const;
+    std::size_t Arrived() const {
+        return std::size_t(std::count_if(subtools.begin(), subtools.end(),
+                                         [](const ReceivedSubtool& each) { return each.arrived; }));
+    }
 };
 
 // Reads the object list of folder once, whole, and loads every subtool it lists through the

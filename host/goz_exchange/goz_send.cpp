@@ -132,7 +132,6 @@ std::vector<SentSubtool> PreparedSubtools(const Scene& scene, const std::vector<
         }
         subtool.listed = folder.ObjectPath(subtool.name);
         subtool.file = subtool.listed + ".GoZ";
-        subtool.ztn = subtool.listed + ".ztn";
         chosen.push_back(subtool);
     }
     for (const std::string& made :
@@ -149,7 +148,7 @@ std::vector<SentSubtool> PreparedSubtools(const Scene& scene, const std::vector<
     CheckOutputFile(list);
     for (const SentSubtool& subtool : chosen) {
         CheckOutputFile(subtool.file);
-        CheckOutputFile(subtool.ztn);
+        CheckOutputFile(subtool.listed + ".ztn");
     }
     return chosen;
 }
@@ -202,8 +201,8 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
     }
     std::vector<std::string> paths;
     for (const SentSubtool& subtool : sending.sent) {
-        const std::string failed =
-            HqWriteReplacing(subtool.ztn, [&](std::ostream& out) { out << subtool.listed; });
+        const std::string failed = HqWriteReplacing(
+            subtool.listed + ".ztn", [&](std::ostream& out) { out << subtool.listed; });
         if (!failed.empty()) {
             throw CommandError(failed + "\n" + StoppedThere(sending.list) +
                                "; saved, but not listed: " + Listed(sending.sent));

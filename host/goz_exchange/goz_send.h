@@ -22,10 +22,9 @@ struct SentSubtool {
     std::string itemName;
     // The object's name: the item's name without its leading "GoZMesh_".
     std::string name;
-    // Its GoZ file and its .ztn beside it.
+    // Its GoZ file.
     std::string file;
-    std::string ztn;
-    // The path the list and the .ztn name it by: the file without ".GoZ".
+    // The path the list and the .ztn beside the file name it by: the file without ".GoZ".
     std::string listed;
     long long bytes = 0;
     // "8 points, 6 polygons"

@@ -80,8 +80,7 @@ std::string StartInFolder(const std::string& program, const std::string& folder)
         close(report[0]);
         return NotStarted(program, std::strerror(forkError));
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     // The pipe ends when the receiver's exec closes it, or holds the errno of what failed.
     int error = 0;
