@@ -22,7 +22,6 @@ public:
     static GoZPublicFolder StandIn(const std::string& dir);
 
     const std::string& Root() const { return root_; }
-    bool IsStandIn() const { return standIn_; }
 
     std::string ObjectList() const { return Join("GoZBrush\\GoZ_ObjectList.txt"); }
     // GoZBrush\GoZBrushFromApp.exe; on Linux, where a stand-in is all there is, the program

@@ -22,10 +22,6 @@ constexpr UINT_PTR kIdleTimer = 1;
 // DDEML calls back without a context of its own; there is one application per process.
 TeskApplication* g_application = nullptr;
 
-HDDEDATA AnswerFlags(ULONG_PTR flags) {
-    return reinterpret_cast<HDDEDATA>(flags);
-}
-
 // The command text without the NUL that ends it.
 std::string CommandText(HDDEDATA data) {
     std::string text(DdeGetData(data, nullptr, 0, 0), '\0');
@@ -151,7 +147,7 @@ HDDEDATA CALLBACK TeskApplication::DdeCallback(UINT type, UINT, HCONV, HSZ first
         // The topic comes first, the service second.
         const bool ours = DdeCmpStringHandles(first, g_application->topic_) == 0 &&
                           DdeCmpStringHandles(second, g_application->service_) == 0;
-        return AnswerFlags(ours ? TRUE : FALSE);
+        return reinterpret_cast<HDDEDATA>(ULONG_PTR(ours ? TRUE : FALSE));
     }
     return g_application && type == XTYP_EXECUTE ? g_application->OnExecute(data) : nullptr;
 }
@@ -161,7 +157,7 @@ HDDEDATA TeskApplication::OnExecute(HDDEDATA data) {
     RestartIdleTimer();
     const auto answer = [&](const char* what, ULONG_PTR flags) {
         log_.Write("execute \"" + command + "\" " + what);
-        return AnswerFlags(flags);
+        return reinterpret_cast<HDDEDATA>(flags);
     };
     if (command == kScriptCommand) {
         if (receive_.valid() || !quitPending_.empty()) {
@@ -217,9 +213,7 @@ void TeskApplication::FinishReceive() {
 }
 
 void TeskApplication::RestartIdleTimer() {
-    if (window_) {
-        SetTimer(window_, kIdleTimer, settings_.idleSeconds * 1000u, nullptr);
-    }
+    SetTimer(window_, kIdleTimer, settings_.idleSeconds * 1000u, nullptr);
 }
 
 void TeskApplication::Quit(const char* why) {
@@ -231,9 +225,7 @@ void TeskApplication::Quit(const char* why) {
         return;
     }
     log_.Write(std::string("quit ") + why);
-    if (dde_ != 0 && service_) {
-        DdeNameService(dde_, service_, nullptr, DNS_UNREGISTER);
-    }
+    DdeNameService(dde_, service_, nullptr, DNS_UNREGISTER);
     KillTimer(window_, kIdleTimer);
     DestroyWindow(window_);
 }

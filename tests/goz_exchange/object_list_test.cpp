@@ -123,13 +123,13 @@ TEST(PublicFolder, AListedPathBelowTheWindowsRootIsReadBelowTheStandIn) {
 
 TEST(PublicFolder, TheTreeOfTheWindowsRootAndOfAStandIn) {
     const GoZPublicFolder windows = GoZPublicFolder::WindowsRoot();
-    EXPECT_FALSE(windows.IsStandIn());
     EXPECT_EQ(windows.ObjectList(), "C:\\Users\\Public\\Pixologic\\GoZBrush\\GoZ_ObjectList.txt");
     EXPECT_EQ(windows.ObjectPath("Head"),
               "C:\\Users\\Public\\Pixologic\\GoZProjects\\Default\\Head");
-    // The Windows root's own paths are never moved.
+    // The Windows root's own paths are never moved: it is no stand-in for itself.
     EXPECT_EQ(windows.LocalPath("C:\\Users\\Public\\Pixologic\\x"),
               "C:\\Users\\Public\\Pixologic\\x");
+    EXPECT_EQ(windows.LocalPath("c:/users/public/pixologic//x"), "c:/users/public/pixologic//x");
 #ifndef _WIN32
     EXPECT_EQ(windows.Receiver(), "C:\\Users\\Public\\Pixologic\\GoZBrush\\GoZBrushFromApp");
     const GoZPublicFolder standIn = GoZPublicFolder::StandIn("/stand/in//");
