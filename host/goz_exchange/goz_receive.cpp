@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -51,41 +50,12 @@ std::string ReadListText(const std::string& list) {
     return text;
 }
 
-std::string Summary(const Scene& scene, int item) {
-    const Mesh* mesh = scene.At(item).GetMesh();
-    if (mesh == nullptr) {
-        return "no mesh";
-    }
-    return MeshSummary(*mesh);
-}
-
-// The first mesh item made since the scene held before items.
-int NewMeshItem(const Scene& scene, std::size_t before) {
-    const int meshType = scene.Types().Find("mesh");
-    for (std::size_t i = before; i < scene.ItemCount(); ++i) {
-        if (scene.IsA(int(i), meshType)) {
-            return int(i);
-        }
-    }
-    return -1;
-}
-
 std::string Findings(const std::string& file) {
-    const GoZInspection inspection = InspectGoZFile(file);
-    if (inspection.problems.empty()) {
-        return std::string();
-    }
-    std::string text = "  what the file holds that a reader cannot take:\n";
-    for (const std::string& problem : inspection.problems) {
+    std::string text;
+    for (const std::string& problem : InspectGoZFile(file).problems) {
         text += "    " + problem + "\n";
     }
-    return text;
-}
-
-std::string ResultLine(hqresult code) {
-    std::ostringstream line;
-    PrintResult(code, line);
-    return "  " + line.str();
+    return text.empty() ? text : "  what the file holds that a reader cannot take:\n" + text;
 }
 
 // What a failed load made is taken out again, so that the scene (and a send of all its items
@@ -101,22 +71,17 @@ std::string TakeOutFailedLoad(ModuleHost& host, Scene& scene, const SceneMark& m
            " taken out)";
 }
 
-// ZBrush names a subtool's image files by their Windows paths, below the root as the subtool
-// is: while the subtools load, the host looks for those files below the stand-in, as it does
-// for the subtools. The clips keep the names as the files give them, so that a send writes
-// them back unchanged.
-class StandInFileLookup {
+// ZBrush names a subtool's image files by their Windows paths, below the root as the subtool is;
+// the clips keep those names, so that a send writes them back unchanged.
+class FolderFileLookup {
 public:
-    StandInFileLookup(Application& app, const GoZPublicFolder& folder)
+    FolderFileLookup(Application& app, const GoZPublicFolder& folder)
         : app_(app), before_(app.GetFileLookup()) {
-        if (folder.IsStandIn()) {
-            app_.SetFileLookup(
-                [folder](const std::string& name) { return folder.LocalPath(name); });
-        }
+        app_.SetFileLookup([folder](const std::string& name) { return folder.LocalPath(name); });
     }
-    ~StandInFileLookup() { app_.SetFileLookup(std::move(before_)); }
-    StandInFileLookup(const StandInFileLookup&) = delete;
-    StandInFileLookup& operator=(const StandInFileLookup&) = delete;
+    ~FolderFileLookup() { app_.SetFileLookup(std::move(before_)); }
+    FolderFileLookup(const FolderFileLookup&) = delete;
+    FolderFileLookup& operator=(const FolderFileLookup&) = delete;
 
 private:
     Application& app_;
@@ -125,9 +90,10 @@ private:
 
 void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
                  ReceivedSubtool& subtool) {
-    const LogBook& logs = host.Session().App().Logs();
-    const LogMark mark(logs);
+    const LogMark mark(host.Session().App().Logs());
     const SceneMark before = scene.Mark();
+    const int meshType = scene.Types().Find("mesh");
+    const std::size_t meshesBefore = scene.CountOfType(meshType);
     GoZLoad load;
     try {
         load = LoadGoZ(host, scene, subtool.file, progress);
@@ -136,31 +102,24 @@ void LoadSubtool(ModuleHost& host, Scene& scene, ProgressDisplay& progress,
         subtool.failure = error.what();
         return;
     }
-    const int item = NewMeshItem(scene, before.items);
+    // The first mesh item the load made, or kNone.
+    const int item = scene.NthOfType(meshType, meshesBefore);
     if (HqFailed(load.code) || item < 0) {
         // A truncated file, or one without its end block, loads with nothing built.
-        subtool.failure = HqFailed(load.code)
-                              ? load.error
-                              : Quoted(subtool.file) + ": the load made no mesh item";
-        subtool.failure += TakeOutFailedLoad(host, scene, before);
-        subtool.details = "  log:\n" + mark.EntriesSince(logs, "    ") + ResultLine(load.code) +
-                          Findings(subtool.file);
+        subtool.failure =
+            (HqFailed(load.code) ? load.error
+                                 : Quoted(subtool.file) + ": the load made no mesh item") +
+            TakeOutFailedLoad(host, scene, before);
+        subtool.details = mark.Report(load.code) + Findings(subtool.file);
         return;
     }
+    const Mesh* mesh = scene.At(item).GetMesh();
     subtool.arrived = true;
     subtool.item = item;
-    subtool.summary = Summary(scene, item);
+    subtool.summary = mesh == nullptr ? "no mesh" : MeshSummary(*mesh);
 }
 
 } // namespace
-
-std::size_t GoZReceipt::Arrived() const {
-    std::size_t arrived = 0;
-    for (const ReceivedSubtool& subtool : subtools) {
-        arrived += subtool.arrived ? 1 : 0;
-    }
-    return arrived;
-}
 
 GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
                            ProgressDisplay& progress,
@@ -171,28 +130,27 @@ GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder
     if (listed.empty()) {
         throw CommandError(Quoted(receipt.list) + ": the object list names no subtool");
     }
-    const StandInFileLookup lookup(host.Session().App(), folder);
+    const FolderFileLookup lookup(host.Session().App(), folder);
     // The first line of each name, by its folded form.
     std::unordered_map<std::string, std::size_t> firstLine;
     for (const ListedObject& object : listed) {
         ReceivedSubtool subtool;
-        subtool.line = object.line;
         subtool.name = ObjectName(object.path);
+        const std::string line = Quoted(receipt.list) + ": line " + std::to_string(object.line);
         const auto [seen, isNew] = firstLine.emplace(FoldedObjectName(subtool.name), object.line);
         if (!isNew) {
-            receipt.warnings.push_back(
-                Quoted(receipt.list) + ": line " + std::to_string(object.line) + " lists " +
-                Quoted(subtool.name) + " again (" + Quoted(object.path) +
-                "); it is loaded once, from line " + std::to_string(seen->second));
+            receipt.warnings.push_back(line + " lists " + Quoted(subtool.name) + " again (" +
+                                       Quoted(object.path) + "); it is loaded once, from line " +
+                                       std::to_string(seen->second));
             continue;
         }
         const std::string problem = ListedPathProblem(object.path);
         if (!problem.empty()) {
             // A line of megabytes is named by its start.
-            const std::string shown =
-                object.path.size() > 80 ? object.path.substr(0, 60) + "..." : object.path;
-            subtool.failure = Quoted(receipt.list) + ": line " + std::to_string(object.line) +
-                              " (" + Quoted(shown) + "): " + problem;
+            subtool.failure =
+                line + " (" +
+                Quoted(object.path.size() > 80 ? object.path.substr(0, 60) + "..." : object.path) +
+                "): " + problem;
         } else {
             subtool.file = folder.LocalPath(object.path) + ".GoZ";
             LoadSubtool(host, scene, progress, subtool);

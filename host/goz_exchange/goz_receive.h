@@ -2,6 +2,7 @@
 
 #include "host/goz_exchange/public_folder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -15,8 +16,6 @@ class Scene;
 
 // What became of one listed subtool.
 struct ReceivedSubtool {
-    // The list line it came from, counted from 1.
-    std::size_t line = 0;
     // Its name: the listed path's last part.
     std::string name;
     // The GoZ file read; empty when the line could not name one.
@@ -42,19 +41,20 @@ struct GoZReceipt {
     // A name listed twice, and other things that did not stop any subtool.
     std::vector<std::string> warnings;
 
-    std::size_t Arrived() const;
+    std::size_t Arrived() const {
+        return std::size_t(std::count_if(subtools.begin(), subtools.end(),
+                                         [](const ReceivedSubtool& each) { return each.arrived; }));
+    }
 };
 
 // Reads the object list of folder once, whole, and loads every subtool it lists through the
-// module's loader into scene, one mesh item each, in list order. Each subtool stands on its own:
-// one that cannot be read or loaded is recorded with why, and the next is loaded all the same.
-// A name listed again (names are compared as Windows compares file names) is loaded once, from
-// its first line, with a warning. What a failed load made before it failed is taken out of the
-// scene again, so the scene holds only the subtools that arrived whole. Meanwhile the host opens
-// the image files that the subtools name below the Windows root below folder, as it does the
-// subtools; their clips keep the names as the files give them. afterEach, when given, is called
-// when a subtool is done. Throws CommandError, with nothing loaded, when the list is
-// missing, cannot be read or lists nothing.
+// module's loader into scene, one mesh item each, in list order. A subtool that cannot be read or
+// loaded is recorded with why, and what its load made is taken out of the scene again; the next
+// is loaded all the same. A name listed again (compared as Windows compares file names) is loaded
+// once, from its first line, with a warning. Meanwhile the host opens the image files that the
+// subtools name below the Windows root below folder, as it does the subtools. afterEach, when
+// given, is called when a subtool is done. Throws CommandError, with nothing loaded, when the
+// list is missing, cannot be read or lists nothing.
 GoZReceipt ReceiveSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
                            ProgressDisplay& progress,
                            const std::function<void(const ReceivedSubtool&)>& afterEach = {});

@@ -17,14 +17,10 @@
 #include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace hqhost {
 
@@ -42,11 +38,11 @@ std::string ObjectNameOf(const Item& item) {
 // put the file into another folder, and Windows refuses the other characters in a file name.
 std::string FileNameProblem(const std::string& name) {
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) {
             return "it holds " +
-                   (static_cast<unsigned char>(c) < 32
-                        ? "the control byte " + std::to_string(int(static_cast<unsigned char>(c)))
-                        : "\"" + std::string(1, c) + "\"") +
+                   (byte < 32 ? "the control byte " + std::to_string(int(byte))
+                              : Quoted(std::string(1, c))) +
                    ", which a file name cannot";
         }
     }
@@ -56,12 +52,26 @@ std::string FileNameProblem(const std::string& name) {
     return std::string();
 }
 
-std::string Listed(const std::vector<SentSubtool>& sent) {
-    std::string names;
-    for (const SentSubtool& subtool : sent) {
-        names += (names.empty() ? "" : ", ") + Quoted(subtool.name);
+// The names, each quoted, separated by commas.
+template <typename Names, typename Name> std::string QuotedNames(const Names& names, Name name) {
+    std::string text;
+    for (const auto& each : names) {
+        text += (text.empty() ? "" : ", ") + Quoted(name(each));
     }
-    return names;
+    return text;
+}
+
+std::string Listed(const std::vector<SentSubtool>& sent) {
+    return QuotedNames(sent, [](const SentSubtool& subtool) { return subtool.name; });
+}
+
+// "[3] \"GoZMesh_Head\""
+std::string Shown(const SentSubtool& subtool) {
+    return "[" + std::to_string(subtool.item) + "] " + Quoted(subtool.itemName);
+}
+
+std::string StoppedThere(const std::string& list) {
+    return "the send stopped there: " + Quoted(list) + " was not written and is as it was";
 }
 
 // The mesh items to send, in scene order or in the order named.
@@ -82,73 +92,85 @@ std::vector<int> ChosenItems(const Scene& scene, const std::vector<std::string>&
     }
     std::vector<int> chosen;
     for (const std::string& name : names) {
-        int found = -1;
-        for (int item : meshes) {
-            if (scene.At(item).Name() == name || ObjectNameOf(scene.At(item)) == name) {
-                found = item;
-                break;
-            }
-        }
-        if (found < 0) {
-            std::string known;
-            for (int item : meshes) {
-                known += (known.empty() ? "" : ", ") + Quoted(scene.At(item).Name());
-            }
+        const auto found = std::find_if(meshes.begin(), meshes.end(), [&](int item) {
+            return scene.At(item).Name() == name || ObjectNameOf(scene.At(item)) == name;
+        });
+        if (found == meshes.end()) {
             throw CommandError("--items: no mesh item is named " + Quoted(name) +
-                               "; the scene's mesh items: " + known);
+                               "; the scene's mesh items: " + QuotedNames(meshes, [&](int item) {
+                                   return scene.At(item).Name();
+                               }));
         }
-        bool again = false;
-        for (int item : chosen) {
-            again = again || item == found;
-        }
-        if (again) {
+        if (std::find(chosen.begin(), chosen.end(), *found) != chosen.end()) {
             warnings.push_back("--items names " + Quoted(name) + " twice; it is sent once");
-            continue;
+        } else {
+            chosen.push_back(*found);
         }
-        chosen.push_back(found);
     }
     return chosen;
 }
 
-void MakeFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        throw CommandError(Quoted(folder) + ": the folder cannot be made (" +
-                           (error ? error.message() : "a file of that name is there") +
-                           "); nothing was sent");
+// The subtools of the chosen items with their files, once every file is known to be writable.
+std::vector<SentSubtool> PreparedSubtools(const Scene& scene, const std::vector<int>& items,
+                                          const GoZPublicFolder& folder, const std::string& list) {
+    std::vector<SentSubtool> chosen;
+    for (int item : items) {
+        SentSubtool subtool;
+        subtool.item = item;
+        subtool.itemName = scene.At(item).Name();
+        subtool.name = ObjectNameOf(scene.At(item));
+        const std::string problem = FileNameProblem(subtool.name);
+        if (!problem.empty()) {
+            throw CommandError("item " + Shown(subtool) + " cannot be sent as " +
+                               Quoted(subtool.name + ".GoZ") + ": " + problem);
+        }
+        for (const SentSubtool& other : chosen) {
+            if (FoldedObjectName(other.name) == FoldedObjectName(subtool.name)) {
+                throw CommandError("items " + Shown(other) + " and " + Shown(subtool) +
+                                   " would both be saved as " + Quoted(subtool.name + ".GoZ"));
+            }
+        }
+        subtool.listed = folder.ObjectPath(subtool.name);
+        subtool.file = subtool.listed + ".GoZ";
+        chosen.push_back(subtool);
     }
+    for (const std::string& made :
+         {folder.ProjectFolder(), list.substr(0, list.find_last_of("/\\"))}) {
+        std::error_code error;
+        std::filesystem::create_directories(made, error);
+        if (error || !std::filesystem::is_directory(made)) {
+            throw CommandError(Quoted(made) + ": the folder cannot be made (" +
+                               (error ? error.message() : "a file of that name is there") + ")");
+        }
+    }
+    // Every file the send writes is checked before the first save, so that a list or a .ztn that
+    // cannot be written (a folder of its name) stops the send before it has replaced any file.
+    CheckOutputFile(list);
+    for (const SentSubtool& subtool : chosen) {
+        CheckOutputFile(subtool.file);
+        CheckOutputFile(subtool.listed + ".ztn");
+    }
+    return chosen;
 }
 
 void SaveSubtool(ModuleHost& host, Scene& scene, const SentSubtool& subtool,
                  const std::vector<SentSubtool>& before, const std::string& list,
                  ProgressDisplay& progress) {
-    // The saver takes the first selected mesh item: this item alone is selected.
-    scene.GetSelection().items = {subtool.item};
     host.Session().SetCurrentScene(scene);
-    const LogBook& logs = host.Session().App().Logs();
-    const LogMark mark(logs);
+    const LogMark mark(host.Session().App().Logs());
     std::string error;
-    hqresult code;
-    {
-        progress.Begin("saving " + Quoted(subtool.file));
-        StdoutCapture capture;
-        code = SaveWithModule(host.Module(), host.Session(), scene, subtool.file, error,
-                              NewProgressMonitor(host.Session(), progress));
-        (void)capture.Finish(); // the saver's own output line is not part of the report
-        progress.End();
+    progress.Begin("saving " + Quoted(subtool.file));
+    StdoutCapture capture;
+    const hqresult code = SaveWithModule(host.Module(), host.Session(), scene, subtool.file, error,
+                                         NewProgressMonitor(host.Session(), progress));
+    (void)capture.Finish(); // the saver's own output line is not part of the report
+    progress.End();
+    if (HqFailed(code)) {
+        throw CommandError(
+            "item " + Shown(subtool) + " could not be saved as " + Quoted(subtool.file) + ": " +
+            error + "\n" + mark.Report(code) + StoppedThere(list) +
+            (before.empty() ? std::string() : "; saved before, but not listed: " + Listed(before)));
     }
-    if (!HqFailed(code)) {
-        return;
-    }
-    std::ostringstream result;
-    PrintResult(code, result);
-    throw CommandError(
-        "item [" + std::to_string(subtool.item) + "] " + Quoted(subtool.itemName) +
-        " could not be saved as " + Quoted(subtool.file) + ": " + error + "\n  log:\n" +
-        mark.EntriesSince(logs, "    ") + "  " + result.str() +
-        "the send stopped there: " + Quoted(list) + " was not written and is as it was" +
-        (before.empty() ? std::string() : "; saved before, but not listed: " + Listed(before)));
 }
 
 } // namespace
@@ -159,51 +181,17 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
     GoZSending sending;
     sending.list = folder.ObjectList();
     sending.receiver = folder.Receiver();
+    const std::vector<int> items = ChosenItems(scene, names, sending.warnings);
     std::vector<SentSubtool> chosen;
-    for (int item : ChosenItems(scene, names, sending.warnings)) {
-        SentSubtool subtool;
-        subtool.item = item;
-        subtool.itemName = scene.At(item).Name();
-        subtool.name = ObjectNameOf(scene.At(item));
-        const std::string problem = FileNameProblem(subtool.name);
-        if (!problem.empty()) {
-            throw CommandError("item [" + std::to_string(item) + "] " + Quoted(subtool.itemName) +
-                               " cannot be sent as " + Quoted(subtool.name + ".GoZ") + ": " +
-                               problem + "; nothing was sent");
-        }
-        for (const SentSubtool& other : chosen) {
-            if (SameObjectName(other.name, subtool.name)) {
-                throw CommandError("items [" + std::to_string(other.item) + "] " +
-                                   Quoted(other.itemName) + " and [" + std::to_string(item) + "] " +
-                                   Quoted(subtool.itemName) + " would both be saved as " +
-                                   Quoted(subtool.name + ".GoZ") + "; nothing was sent");
-            }
-        }
-        subtool.listed = folder.ObjectPath(subtool.name);
-        subtool.file = subtool.listed + ".GoZ";
-        subtool.ztn = subtool.listed + ".ztn";
-        chosen.push_back(subtool);
-    }
-    MakeFolder(folder.ProjectFolder());
-    MakeFolder(sending.list.substr(0, sending.list.find_last_of("/\\")));
-    // Every file the send writes is checked before the first save, so that a list or a .ztn that
-    // cannot be written (a folder of its name) stops the send before it has replaced any file.
-    std::vector<std::string> outputs = {sending.list};
-    for (const SentSubtool& subtool : chosen) {
-        outputs.push_back(subtool.file);
-        outputs.push_back(subtool.ztn);
-    }
-    for (const std::string& output : outputs) {
-        try {
-            CheckOutputFile(output);
-        } catch (const CommandError& error) {
-            throw CommandError(std::string(error.what()) + "; nothing was sent");
-        }
+    try {
+        chosen = PreparedSubtools(scene, items, folder, sending.list);
+    } catch (const CommandError& error) {
+        throw CommandError(std::string(error.what()) + "; nothing was sent");
     }
 
-    ItemShading shading(scene);
     for (SentSubtool& subtool : chosen) {
-        shading.Isolate(subtool.item);
+        const ItemShading shading(scene, subtool.item);
+        // The saver takes the first selected mesh item: this item alone is selected.
         scene.GetSelection().items = {subtool.item};
         subtool.notes = FindSaveNotes(scene);
         subtool.summary = SelectedMeshSummary(scene);
@@ -211,45 +199,26 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
         subtool.bytes = FileSize(subtool.file);
         sending.sent.push_back(subtool);
     }
-    for (const SentSubtool& subtool : sending.sent) {
-        const std::string failed =
-            HqWriteReplacing(subtool.ztn, [&](std::ostream& out) { out << subtool.listed; });
-        if (!failed.empty()) {
-            throw CommandError(failed + "\nthe send stopped there: " + Quoted(sending.list) +
-                               " was not written and is as it was; saved, but not listed: " +
-                               Listed(sending.sent));
-        }
-    }
     std::vector<std::string> paths;
     for (const SentSubtool& subtool : sending.sent) {
+        const std::string failed = HqWriteReplacing(
+            subtool.listed + ".ztn", [&](std::ostream& out) { out << subtool.listed; });
+        if (!failed.empty()) {
+            throw CommandError(failed + "\n" + StoppedThere(sending.list) +
+                               "; saved, but not listed: " + Listed(sending.sent));
+        }
         paths.push_back(subtool.listed);
     }
-    const std::string text = ObjectListText(paths);
-    const std::string failed =
-        HqWriteReplacing(sending.list, [&](std::ostream& out) { out << text; });
+    const std::string failed = HqWriteReplacing(
+        sending.list, [text = ObjectListText(paths)](std::ostream& out) { out << text; });
     if (!failed.empty()) {
         throw CommandError(failed +
                            "\nthe files are saved, but not listed: " + Listed(sending.sent));
     }
-
-    if (!start) {
-        return sending;
+    if (start) {
+        sending.receiverProblem = StartReceiver(sending.receiver);
+        sending.started = sending.receiverProblem.empty();
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(sending.receiver, error)) {
-        sending.receiverProblem =
-            Quoted(sending.receiver) + ": ZBrush's receiver is not installed (no such file)";
-        return sending;
-    }
-#ifndef _WIN32
-    if (access(sending.receiver.c_str(), X_OK) != 0) {
-        sending.receiverProblem =
-            Quoted(sending.receiver) + ": ZBrush's receiver is not installed (not executable)";
-        return sending;
-    }
-#endif
-    sending.receiverProblem = StartReceiver(sending.receiver);
-    sending.started = sending.receiverProblem.empty();
     return sending;
 }
 

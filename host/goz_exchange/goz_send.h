@@ -22,10 +22,9 @@ struct SentSubtool {
     std::string itemName;
     // The object's name: the item's name without its leading "GoZMesh_".
     std::string name;
-    // Its GoZ file and its .ztn beside it.
+    // Its GoZ file.
     std::string file;
-    std::string ztn;
-    // The path the list and the .ztn name it by: the file without ".GoZ".
+    // The path the list and the .ztn beside the file name it by: the file without ".GoZ".
     std::string listed;
     long long bytes = 0;
     // "8 points, 6 polygons"
@@ -49,20 +48,18 @@ struct GoZSending {
 };
 
 // Sends mesh items of scene back to ZBrush through folder: each chosen item (every mesh item in
-// scene order when names is empty, else those named, by the name with or without "GoZMesh_") is
-// saved through the module's saver on its own (the item alone selected, and the material groups
-// of other mesh items out of the shader tree meanwhile) as
-// GoZProjects\Default\<name>.GoZ; then a <name>.ztn is written beside each, then the object list,
-// and then the receiver is started unless start is false. Every file replaces its earlier one
-// only when whole, and the list is written only once every file is complete, so ZBrush never
-// reads a list that names a half-written file.
+// scene order when names is empty, else those named, with or without "GoZMesh_") is saved through
+// the module's saver on its own (the item alone selected, the material groups of other mesh
+// items out of the shader tree meanwhile) as GoZProjects\Default\<name>.GoZ; then a <name>.ztn is
+// written beside each, then the object list, and then the receiver is started unless start is
+// false. Every file replaces its earlier one only when whole, and the list comes last, so ZBrush
+// never reads a list that names a half-written file.
 //
 // Throws CommandError, naming the item and the file: before anything is written, for a name that
 // names no mesh item, an item whose name cannot be a file name, two items that would share a
-// file, or a scene with no mesh item; part way, for a save or a write that failed, in which case
-// the send stops there, the list is not written, and the earlier list and every earlier file
-// stay as they were. A receiver that is not installed or cannot be started is no exception: the
-// files and the list are written, and receiverProblem says why.
+// file, or a scene with no mesh item; part way, for a save or a write that failed, which leaves
+// the earlier list as it was. A receiver that is not installed or cannot be started is no
+// exception: the files and the list are written, and receiverProblem says why.
 GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& folder,
                         const std::vector<std::string>& names, bool start,
                         ProgressDisplay& progress);

@@ -1,5 +1,9 @@
 #include "host/goz_exchange/log_mark.h"
 
+#include "host/cli/module_steps.h"
+
+#include <sstream>
+
 namespace hqhost {
 
 namespace {
@@ -17,23 +21,24 @@ void AppendEntry(const LogBook& logs, std::size_t index, const std::string& inde
 
 } // namespace
 
-LogMark::LogMark(const LogBook& logs) {
+LogMark::LogMark(const LogBook& logs) : logs_(logs) {
     for (std::size_t l = 0; l < logs.LogCount(); ++l) {
         counts_.push_back(logs.LogAt(l).entries.size());
     }
 }
 
-std::string LogMark::EntriesSince(const LogBook& logs, const std::string& indent) const {
+std::string LogMark::Report(hqresult code) const {
     std::string text;
-    for (std::size_t l = 0; l < logs.LogCount(); ++l) {
-        const LogBook::Log& log = logs.LogAt(l);
-        const std::size_t seen = l < counts_.size() ? counts_[l] : 0;
-        for (std::size_t e = seen; e < log.entries.size(); ++e) {
-            text += indent + log.subsystem + " ";
-            AppendEntry(logs, log.entries[e], indent, text);
+    for (std::size_t l = 0; l < logs_.LogCount(); ++l) {
+        const LogBook::Log& log = logs_.LogAt(l);
+        for (std::size_t e = l < counts_.size() ? counts_[l] : 0; e < log.entries.size(); ++e) {
+            text += "    " + log.subsystem + " ";
+            AppendEntry(logs_, log.entries[e], "    ", text);
         }
     }
-    return text.empty() ? indent + "no entries\n" : text;
+    std::ostringstream result;
+    PrintResult(code, result);
+    return "  log:\n" + (text.empty() ? "    no entries\n" : text) + "  " + result.str();
 }
 
 } // namespace hqhost

@@ -2,6 +2,8 @@
 
 #include "host/model/log_book.h"
 
+#include "common/object/hq_result.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,12 +16,13 @@ class LogMark {
 public:
     explicit LogMark(const LogBook& logs);
 
-    // The entries added since the mark, one per line in the form of the commands' reports
-    // ("io-status info: GoZ recognized."), children indented under their parent, each line
-    // started with indent; "no entries" when there are none.
-    std::string EntriesSince(const LogBook& logs, const std::string& indent) const;
+    // "  log:", the entries added since the mark below it in the form of the commands' reports
+    // ("    io-status info: GoZ recognized.", children indented under their parent; "    no
+    // entries" when there are none), then "  result: ..." of code; each line ends with "\n".
+    std::string Report(hqresult code) const;
 
 private:
+    const LogBook& logs_;
     std::vector<std::size_t> counts_;
 };
 

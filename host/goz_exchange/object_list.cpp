@@ -1,46 +1,22 @@
 #include "host/goz_exchange/object_list.h"
 
+#include <algorithm>
+
 namespace hqhost {
-
-namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 std::vector<ListedObject> ParseObjectList(std::string_view text) {
     std::vector<ListedObject> objects;
     std::size_t line = 1;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
-            ++end;
-        }
-        std::size_t first = at;
-        std::size_t last = end;
-        while (first < last && IsBlank(text[first])) {
-            ++first;
-        }
-        while (last > first && IsBlank(text[last - 1])) {
-            --last;
-        }
-        if (first != last) {
-            objects.push_back({line, std::string(text.substr(first, last - first))});
+    for (std::size_t at = 0; at < text.size(); ++line) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::string_view row = text.substr(at, end - at);
+        const std::size_t first = row.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            const std::size_t last = row.find_last_not_of(" \t");
+            objects.push_back({line, std::string(row.substr(first, last + 1 - first))});
         }
         // CR LF is one line end; a CR or an LF alone is one too.
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n') {
-            ++end;
-        }
-        at = end + 1;
-        ++line;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return objects;
 }
@@ -48,8 +24,7 @@ std::vector<ListedObject> ParseObjectList(std::string_view text) {
 std::string ObjectListText(const std::vector<std::string>& paths) {
     std::string text;
     for (const std::string& path : paths) {
-        text += path;
-        text += "\r\n";
+        text += path + "\r\n";
     }
     return text;
 }
@@ -59,16 +34,11 @@ std::string ObjectName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FoldedObjectName(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) {
-        c = LowerAscii(c);
+std::string FoldedObjectName(std::string name) {
+    for (char& c : name) {
+        c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
     }
-    return folded;
-}
-
-bool SameObjectName(const std::string& a, const std::string& b) {
-    return FoldedObjectName(a) == FoldedObjectName(b);
+    return name;
 }
 
 std::string ListedPathProblem(const std::string& path) {

@@ -33,10 +33,7 @@ std::string ObjectName(const std::string& path);
 
 // The form of an object name in which two names that name one file on Windows are equal: its ASCII
 // letters in lower case, every other byte as it is.
-std::string FoldedObjectName(const std::string& name);
-
-// Whether two object names name one file on Windows.
-bool SameObjectName(const std::string& a, const std::string& b);
+std::string FoldedObjectName(std::string name);
 
 // Why a listed path cannot name a file; empty when it can.
 std::string ListedPathProblem(const std::string& path);

@@ -1,5 +1,9 @@
 #include "host/goz_exchange/public_folder.h"
 
+#include "host/goz_exchange/object_list.h"
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,31 +13,22 @@ namespace {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+constexpr const char* kReceiver = "GoZBrush\\GoZBrushFromApp.exe";
 #else
 constexpr char kSeparator = '/';
+constexpr const char* kReceiver = "GoZBrush\\GoZBrushFromApp";
 #endif
 
 bool IsSlash(char c) {
     return c == '/' || c == '\\';
 }
 
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
-GoZPublicFolder GoZPublicFolder::WindowsRoot() {
-    return GoZPublicFolder(kWindowsGoZRoot, false);
-}
-
 GoZPublicFolder GoZPublicFolder::StandIn(const std::string& dir) {
-    std::string root = dir;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
-    if (!error) {
-        root = absolute.string();
-    }
+    std::string root = error ? dir : absolute.string();
     // "dir/" and "dir" are one folder; a root of "/" keeps its slash.
     while (root.size() > 1 && IsSlash(root.back())) {
         root.pop_back();
@@ -53,51 +48,21 @@ std::string GoZPublicFolder::Join(const std::string& below) const {
     return path;
 }
 
-std::string GoZPublicFolder::ObjectList() const {
-    return Join("GoZBrush\\GoZ_ObjectList.txt");
-}
-
 std::string GoZPublicFolder::Receiver() const {
-#ifdef _WIN32
-    return Join("GoZBrush\\GoZBrushFromApp.exe");
-#else
-    return Join("GoZBrush\\GoZBrushFromApp");
-#endif
-}
-
-std::string GoZPublicFolder::ProjectFolder() const {
-    return Join("GoZProjects\\Default");
-}
-
-std::string GoZPublicFolder::ObjectPath(const std::string& name) const {
-    const char separator = standIn_ ? kSeparator : '\\';
-    return ProjectFolder() + separator + name;
+    return Join(kReceiver);
 }
 
 std::string GoZPublicFolder::LocalPath(const std::string& listed) const {
-    if (!standIn_) {
-        return listed;
-    }
-    const std::string windowsRoot = kWindowsGoZRoot;
-    if (listed.size() < windowsRoot.size()) {
-        return listed;
-    }
-    for (std::size_t i = 0; i < windowsRoot.size(); ++i) {
-        const char a = listed[i];
-        const char b = windowsRoot[i];
-        if (IsSlash(a) ? !IsSlash(b) : UpperAscii(a) != UpperAscii(b)) {
-            return listed;
-        }
-    }
+    const std::size_t rootSize = std::strlen(kWindowsGoZRoot);
+    std::string head = FoldedObjectName(listed.substr(0, rootSize));
+    std::replace(head.begin(), head.end(), '/', '\\');
     // "C:\Users\Public\PixologicOld\x" lies beside the root, not below it.
-    std::size_t rest = windowsRoot.size();
-    if (rest != listed.size() && !IsSlash(listed[rest])) {
+    if (!standIn_ || head != FoldedObjectName(kWindowsGoZRoot) ||
+        (listed.size() > rootSize && !IsSlash(listed[rootSize]))) {
         return listed;
     }
-    while (rest != listed.size() && IsSlash(listed[rest])) {
-        ++rest;
-    }
-    return Join(listed.substr(rest));
+    const std::size_t rest = listed.find_first_not_of("/\\", rootSize);
+    return Join(rest == std::string::npos ? std::string() : listed.substr(rest));
 }
 
 } // namespace hqhost

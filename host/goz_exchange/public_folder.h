@@ -15,24 +15,24 @@ constexpr const char* kWindowsGoZRoot = "C:\\Users\\Public\\Pixologic";
 class GoZPublicFolder {
 public:
     // The Windows root, with backslashes.
-    static GoZPublicFolder WindowsRoot();
+    static GoZPublicFolder WindowsRoot() { return GoZPublicFolder(kWindowsGoZRoot, false); }
     // dir stands for the Windows root; paths below it are joined with the platform's separator.
     // A relative dir is made absolute, so that a list written below it names files that any
     // program finds.
     static GoZPublicFolder StandIn(const std::string& dir);
 
     const std::string& Root() const { return root_; }
-    bool IsStandIn() const { return standIn_; }
 
-    // GoZBrush\GoZ_ObjectList.txt
-    std::string ObjectList() const;
+    std::string ObjectList() const { return Join("GoZBrush\\GoZ_ObjectList.txt"); }
     // GoZBrush\GoZBrushFromApp.exe; on Linux, where a stand-in is all there is, the program
     // without the extension.
     std::string Receiver() const;
-    // GoZProjects\Default
-    std::string ProjectFolder() const;
-    // The project folder's path of an object without extension, as the list and a .ztn name it.
-    std::string ObjectPath(const std::string& name) const;
+    std::string ProjectFolder() const { return Join("GoZProjects\\Default"); }
+    // The project folder's path of an object without extension, as the list and a .ztn name it;
+    // name holds no slash.
+    std::string ObjectPath(const std::string& name) const {
+        return Join("GoZProjects\\Default\\" + name);
+    }
 
     // The file that a listed path (without its ".GoZ") names here: a path that begins with the
     // Windows root, with either slash and in any case of ASCII letters as Windows compares, is

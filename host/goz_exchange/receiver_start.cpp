@@ -3,6 +3,8 @@
 #include "common/io/quoted.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -17,18 +19,14 @@ namespace hqhost {
 
 namespace {
 
-std::string FolderOf(const std::string& program) {
-    const std::size_t slash = program.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : program.substr(0, slash + 1);
+std::string NotStarted(const std::string& program, const std::string& why) {
+    return Quoted(program) + ": the receiver could not be started (" + why + ")";
 }
-
-} // namespace
 
 #ifdef _WIN32
 
-std::string StartReceiver(const std::string& program) {
+std::string StartInFolder(const std::string& program, const std::string& folder) {
     std::string commandLine = "\"" + program + "\"";
-    const std::string folder = FolderOf(program);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -39,12 +37,11 @@ std::string StartReceiver(const std::string& program) {
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                        text, DWORD(sizeof text), nullptr);
         std::string reason = text;
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                                   reason.back() == ' ' || reason.back() == '.')) {
+        while (!reason.empty() && std::strchr("\n\r .", reason.back()) != nullptr) {
             reason.pop_back();
         }
-        return Quoted(program) + ": the receiver could not be started (error " +
-               std::to_string(code) + (reason.empty() ? "" : ": " + reason) + ")";
+        return NotStarted(program,
+                          "error " + std::to_string(code) + (reason.empty() ? "" : ": " + reason));
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -53,43 +50,37 @@ std::string StartReceiver(const std::string& program) {
 
 #else
 
-std::string StartReceiver(const std::string& program) {
-    const std::string folder = FolderOf(program);
+std::string StartInFolder(const std::string& program, const std::string& folder) {
+    if (access(program.c_str(), X_OK) != 0) {
+        return Quoted(program) + ": ZBrush's receiver is not installed (not executable)";
+    }
     // Everything the children use is made before fork: between fork and exec only calls that are
     // safe in a child of a threaded process are made.
     std::string path = program;
     char* const argv[] = {path.data(), nullptr};
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
-        return Quoted(program) + ": the receiver could not be started (" + std::strerror(errno) +
-               ")";
+        return NotStarted(program, std::strerror(errno));
     }
     const pid_t child = fork();
     if (child == 0) {
         const pid_t receiver = fork();
-        if (receiver == 0) {
-            if (chdir(folder.c_str()) == 0) {
-                execv(path.c_str(), argv);
-            }
-            const int error = errno;
-            (void)!write(report[1], &error, sizeof error);
-            _exit(127);
+        if (receiver == 0 && chdir(folder.c_str()) == 0) {
+            execv(path.c_str(), argv);
         }
-        if (receiver < 0) {
+        if (receiver <= 0) {
             const int error = errno;
             (void)!write(report[1], &error, sizeof error);
         }
-        _exit(0);
+        _exit(receiver == 0 ? 127 : 0);
     }
     const int forkError = errno;
     close(report[1]);
     if (child < 0) {
         close(report[0]);
-        return Quoted(program) + ": the receiver could not be started (" +
-               std::strerror(forkError) + ")";
+        return NotStarted(program, std::strerror(forkError));
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     // The pipe ends when the receiver's exec closes it, or holds the errno of what failed.
     int error = 0;
@@ -97,13 +88,21 @@ std::string StartReceiver(const std::string& program) {
     while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     close(report[0]);
-    if (got == ssize_t(sizeof error)) {
-        return Quoted(program) + ": the receiver could not be started (" + std::strerror(error) +
-               ")";
-    }
-    return std::string();
+    return got == ssize_t(sizeof error) ? NotStarted(program, std::strerror(error)) : std::string();
 }
 
 #endif
+
+} // namespace
+
+std::string StartReceiver(const std::string& program) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(program, error)) {
+        return Quoted(program) + ": ZBrush's receiver is not installed (no such file)";
+    }
+    const std::size_t slash = program.find_last_of("/\\");
+    return StartInFolder(program, slash == std::string::npos ? std::string(".")
+                                                             : program.substr(0, slash + 1));
+}
 
 } // namespace hqhost

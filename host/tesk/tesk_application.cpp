@@ -1,6 +1,9 @@
 #include "host/tesk/tesk_application.h"
 
+#include "host/cli/cli_app.h"
+
 #include <cstdio>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -19,20 +22,13 @@ constexpr UINT_PTR kIdleTimer = 1;
 // DDEML calls back without a context of its own; there is one application per process.
 TeskApplication* g_application = nullptr;
 
-HDDEDATA AnswerFlags(ULONG_PTR flags) {
-    return reinterpret_cast<HDDEDATA>(flags);
-}
-
 // The command text without the NUL that ends it.
 std::string CommandText(HDDEDATA data) {
-    const DWORD size = DdeGetData(data, nullptr, 0, 0);
-    std::vector<char> bytes(size);
-    if (size != 0) {
-        DdeGetData(data, reinterpret_cast<LPBYTE>(bytes.data()), size, 0);
+    std::string text(DdeGetData(data, nullptr, 0, 0), '\0');
+    if (!text.empty()) {
+        DdeGetData(data, reinterpret_cast<LPBYTE>(text.data()), DWORD(text.size()), 0);
     }
-    std::string text(bytes.begin(), bytes.end());
-    const std::size_t end = text.find('\0');
-    return end == std::string::npos ? text : text.substr(0, end);
+    return text.substr(0, text.find('\0'));
 }
 
 } // namespace
@@ -52,22 +48,6 @@ TeskApplication::~TeskApplication() {
 int TeskApplication::Run() {
     log_.Write("pid " + std::to_string(GetCurrentProcessId()));
     log_.Write("settings " + settings_.file + (settings_.fileFound ? "" : " (missing: defaults)"));
-    if (!CreateMainWindow()) {
-        return 3;
-    }
-    if (!OfferService()) {
-        return 4;
-    }
-    RestartIdleTimer();
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
-}
-
-bool TeskApplication::CreateMainWindow() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
@@ -77,45 +57,47 @@ bool TeskApplication::CreateMainWindow() {
     windowClass.lpszClassName = kWindowClass;
     if (!RegisterClassA(&windowClass)) {
         log_.Write("error window class: " + std::to_string(GetLastError()));
-        return false;
+        return 3;
     }
     window_ = CreateWindowExA(0, kWindowClass, settings_.title.c_str(), WS_OVERLAPPEDWINDOW,
                               CW_USEDEFAULT, CW_USEDEFAULT, 480, 320, nullptr, nullptr, instance,
                               nullptr);
     if (!window_) {
         log_.Write("error window: " + std::to_string(GetLastError()));
-        return false;
+        return 3;
     }
     ShowWindow(window_, SW_SHOWNORMAL);
     log_.Write("window \"" + settings_.title + "\"");
-    return true;
-}
 
-bool TeskApplication::OfferService() {
     if (DdeInitializeA(&dde_, DdeCallback,
                        APPCLASS_STANDARD | CBF_SKIP_ALLNOTIFICATIONS | CBF_FAIL_ADVISES |
                            CBF_FAIL_POKES | CBF_FAIL_REQUESTS,
                        0) != DMLERR_NO_ERROR) {
         dde_ = 0;
         log_.Write("error DDE: the library cannot be initialised");
-        return false;
+        return 4;
     }
     service_ = DdeCreateStringHandleA(dde_, "tesk", CP_WINANSI);
     topic_ = DdeCreateStringHandleA(dde_, "system", CP_WINANSI);
     if (!service_ || !topic_ || !DdeNameService(dde_, service_, nullptr, DNS_REGISTER)) {
         log_.Write("error DDE: the service \"tesk\" cannot be registered");
-        return false;
+        return 4;
     }
     log_.Write("service \"tesk\" topic \"system\"");
-    return true;
+
+    RestartIdleTimer();
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
 }
 
 LRESULT CALLBACK TeskApplication::WindowProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-    if (g_application) {
-        return g_application->OnMessage(window, message, wParam, lParam);
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return g_application ? g_application->OnMessage(window, message, wParam, lParam)
+                         : DefWindowProcA(window, message, wParam, lParam);
 }
 
 LRESULT TeskApplication::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -135,14 +117,16 @@ LRESULT TeskApplication::OnMessage(HWND window, UINT message, WPARAM wParam, LPA
         StartReceive();
         return 0;
     case kReceiveDoneMessage:
-        FinishReceive();
+        if (receive_.valid()) {
+            FinishReceive();
+        }
         return 0;
     case kQuitMessage:
         Quit("request");
         return 0;
     case WM_TIMER:
         // A receive that runs is no idle time; the timer starts again when it ends.
-        if (wParam == kIdleTimer && !receive_.Running()) {
+        if (wParam == kIdleTimer && !receive_.valid()) {
             Quit("idle");
         }
         return 0;
@@ -159,19 +143,13 @@ LRESULT TeskApplication::OnMessage(HWND window, UINT message, WPARAM wParam, LPA
 
 HDDEDATA CALLBACK TeskApplication::DdeCallback(UINT type, UINT, HCONV, HSZ first, HSZ second,
                                                HDDEDATA data, ULONG_PTR, ULONG_PTR) {
-    if (!g_application) {
-        return nullptr;
-    }
-    if (type == XTYP_CONNECT) {
+    if (g_application && type == XTYP_CONNECT) {
         // The topic comes first, the service second.
         const bool ours = DdeCmpStringHandles(first, g_application->topic_) == 0 &&
                           DdeCmpStringHandles(second, g_application->service_) == 0;
-        return AnswerFlags(ours ? TRUE : FALSE);
+        return reinterpret_cast<HDDEDATA>(ULONG_PTR(ours ? TRUE : FALSE));
     }
-    if (type == XTYP_EXECUTE) {
-        return g_application->OnExecute(data);
-    }
-    return nullptr;
+    return g_application && type == XTYP_EXECUTE ? g_application->OnExecute(data) : nullptr;
 }
 
 HDDEDATA TeskApplication::OnExecute(HDDEDATA data) {
@@ -179,10 +157,10 @@ HDDEDATA TeskApplication::OnExecute(HDDEDATA data) {
     RestartIdleTimer();
     const auto answer = [&](const char* what, ULONG_PTR flags) {
         log_.Write("execute \"" + command + "\" " + what);
-        return AnswerFlags(flags);
+        return reinterpret_cast<HDDEDATA>(flags);
     };
     if (command == kScriptCommand) {
-        if (receive_.Running() || !quitPending_.empty()) {
+        if (receive_.valid() || !quitPending_.empty()) {
             return answer("busy", DDE_FBUSY);
         }
         // The load runs after the answer, so the bridge's short wait for it is never spent on it.
@@ -198,28 +176,36 @@ HDDEDATA TeskApplication::OnExecute(HDDEDATA data) {
 }
 
 void TeskApplication::StartReceive() {
-    std::vector<std::string> arguments = {"goz", "receive", "--json", settings_.scene};
+    std::vector<std::string> arguments = {"hqhost", "goz", "receive", "--json", settings_.scene};
     if (!settings_.root.empty()) {
         arguments.insert(arguments.end(), {"--root", settings_.root});
     }
     if (!settings_.module.empty()) {
         arguments.insert(arguments.end(), {"--module", settings_.module});
     }
-    std::string line = "receive begin: hqhost";
+    std::string line = "receive begin:";
     for (const std::string& argument : arguments) {
         line += " " + argument;
     }
     log_.Write(line);
-    receive_.Start(std::move(arguments), window_, kReceiveDoneMessage);
+    receive_ = std::async(std::launch::async, [arguments, window = window_] {
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunHqhost(int(argv.size()), argv.data(), out, err, false);
+        PostMessageA(window, kReceiveDoneMessage, 0, 0);
+        return ReceiveOutcome{status, out.str(), err.str()};
+    });
 }
 
 void TeskApplication::FinishReceive() {
-    std::string out;
-    std::string err;
-    const int status = receive_.Finish(out, err);
-    log_.WriteLines("out", out);
-    log_.WriteLines("err", err);
-    log_.Write("receive end: status " + std::to_string(status));
+    const ReceiveOutcome outcome = receive_.get();
+    log_.WriteLines("out", outcome.out);
+    log_.WriteLines("err", outcome.err);
+    log_.Write("receive end: status " + std::to_string(outcome.status));
     RestartIdleTimer();
     if (!quitPending_.empty()) {
         Quit(quitPending_.c_str());
@@ -227,13 +213,11 @@ void TeskApplication::FinishReceive() {
 }
 
 void TeskApplication::RestartIdleTimer() {
-    if (window_) {
-        SetTimer(window_, kIdleTimer, settings_.idleSeconds * 1000u, nullptr);
-    }
+    SetTimer(window_, kIdleTimer, settings_.idleSeconds * 1000u, nullptr);
 }
 
 void TeskApplication::Quit(const char* why) {
-    if (receive_.Running()) {
+    if (receive_.valid()) {
         if (quitPending_.empty()) {
             log_.Write(std::string("quit ") + why + ": after the receive");
         }
@@ -241,9 +225,7 @@ void TeskApplication::Quit(const char* why) {
         return;
     }
     log_.Write(std::string("quit ") + why);
-    if (dde_ != 0 && service_) {
-        DdeNameService(dde_, service_, nullptr, DNS_UNREGISTER);
-    }
+    DdeNameService(dde_, service_, nullptr, DNS_UNREGISTER);
     KillTimer(window_, kIdleTimer);
     DestroyWindow(window_);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/tesk/receive_job.h"
 #include "host/tesk/tesk_log.h"
 #include "host/tesk/tesk_settings.h"
 
@@ -8,6 +7,7 @@
 
 #include <ddeml.h>
 
+#include <future>
 #include <string>
 
 namespace hqhost {
@@ -32,12 +32,17 @@ public:
     int Run();
 
 private:
+    // What one `hqhost goz receive` printed, and its exit status.
+    struct ReceiveOutcome {
+        int status = 0;
+        std::string out;
+        std::string err;
+    };
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static HDDEDATA CALLBACK DdeCallback(UINT type, UINT format, HCONV conversation, HSZ first,
                                          HSZ second, HDDEDATA data, ULONG_PTR, ULONG_PTR);
 
-    [[nodiscard]] bool CreateMainWindow();
-    [[nodiscard]] bool OfferService();
     LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HDDEDATA OnExecute(HDDEDATA data);
     void StartReceive();
@@ -52,7 +57,10 @@ private:
     DWORD dde_ = 0;
     HSZ service_ = nullptr;
     HSZ topic_ = nullptr;
-    ReceiveJob receive_;
+    // The receive runs on a thread of its own, so that the window and the DDE service stay
+    // responsive while the subtools load; it posts kReceiveDoneMessage when it has ended, and is
+    // valid until FinishReceive takes its outcome.
+    std::future<ReceiveOutcome> receive_;
     std::string quitPending_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace hqhost {
@@ -12,18 +13,15 @@ namespace hqhost {
 class TeskLog {
 public:
     explicit TeskLog(const std::string& path);
-    ~TeskLog();
-    TeskLog(const TeskLog&) = delete;
-    TeskLog& operator=(const TeskLog&) = delete;
 
-    [[nodiscard]] bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
     // One event; a line break inside `line` would split it, so each one becomes a blank.
     void Write(std::string line);
     // Each line of `text` as an event of its own, after `prefix` and a blank.
     void WriteLines(const std::string& prefix, const std::string& text);
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    // Null without a log file.
+    std::unique_ptr<void, decltype(&CloseHandle)> file_{nullptr, &CloseHandle};
 };
 
 } // namespace hqhost

@@ -9,9 +9,13 @@ namespace hqhost {
 
 namespace {
 
-// `value` as a path from `folder` when it is relative; an empty value gives `fallback` there.
+// `value` as a path from `folder` when it is relative; an empty value gives `fallback` there, or
+// stays empty without one.
 std::string PathFrom(const std::filesystem::path& folder, const std::string& value,
-                     const std::string& fallback) {
+                     const std::string& fallback = "") {
+    if (value.empty() && fallback.empty()) {
+        return std::string();
+    }
     const std::filesystem::path path(value.empty() ? fallback : value);
     return (path.is_absolute() ? path : folder / path).string();
 }
@@ -19,10 +23,9 @@ std::string PathFrom(const std::filesystem::path& folder, const std::string& val
 } // namespace
 
 std::string TeskSettingsPath(const std::string& fromEnvironment, const std::string& programFolder) {
-    if (!fromEnvironment.empty()) {
-        return fromEnvironment;
-    }
-    return (std::filesystem::path(programFolder) / kTeskSettingsFileName).string();
+    return !fromEnvironment.empty()
+               ? fromEnvironment
+               : (std::filesystem::path(programFolder) / kTeskSettingsFileName).string();
 }
 
 TeskSettings ReadTeskSettings(const std::string& path) {
@@ -34,12 +37,8 @@ TeskSettings ReadTeskSettings(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     settings.log = PathFrom(folder, value("LOG"), "tesk.log");
     settings.scene = PathFrom(folder, value("SCENE"), "received.json");
-    if (const std::string module = value("MODULE"); !module.empty()) {
-        settings.module = PathFrom(folder, module, "");
-    }
-    if (const std::string root = value("ROOT"); !root.empty()) {
-        settings.root = PathFrom(folder, root, "");
-    }
+    settings.module = PathFrom(folder, value("MODULE"));
+    settings.root = PathFrom(folder, value("ROOT"));
     if (const std::string title = value("TITLE"); !title.empty()) {
         settings.title = title;
     }

@@ -93,6 +93,7 @@ TEST(GoZReceive, ASubtoolThatCannotBeLoadedIsNamedAndTheOthersStillArrive) {
         // The module's log of that load and the inspector's finding.
         {"\"Cut\" did not arrive", "the file is truncated"},
         {"\"Cut\" did not arrive", "info: GoZ recognized."},
+        {"\"Cut\" did not arrive", "  what the file holds that a reader cannot take:\n    "},
         {"\"Zip\" did not arrive", "not a GoZ file"},
         {"did not arrive", "line 5"},
         {"did not arrive", "bytes long; with \".GoZ\" a path holds at most 255 bytes"},
@@ -106,7 +107,9 @@ TEST(GoZReceive, ASubtoolThatCannotBeLoadedIsNamedAndTheOthersStillArrive) {
     const std::size_t zip = run.err.find("\"Zip\" did not arrive");
     ASSERT_NE(zip, std::string::npos);
     const std::string zipDetails = run.err.substr(zip, run.err.find("hqhost", zip) - zip);
-    EXPECT_THAT(zipDetails, HasSubstr("log:\n    no entries\n")) << zipDetails;
+    EXPECT_THAT(zipDetails,
+                HasSubstr("  log:\n    no entries\n  result: 0x80000000 ResultFailed\n"))
+        << zipDetails;
     EXPECT_THAT(zipDetails, Not(HasSubstr("GoZ recognized."))) << zipDetails;
     // Those that arrived are in the scene file all the same.
     const std::vector<std::pair<std::string, std::size_t>> expected = {{"GoZMesh_Head", 1},

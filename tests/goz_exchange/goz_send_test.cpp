@@ -8,6 +8,7 @@
 
 #include "host/goz_exchange/object_list.h"
 
+#include "common/io/replacing_file.h"
 #include "extra/quillet/goz_format.h"
 
 #include <gmock/gmock.h>
@@ -272,6 +273,56 @@ TEST(GoZSend, AnOutputThatCannotBeWrittenStopsTheSendBeforeAnyFile) {
     }
 }
 
+// A folder of the tree that a file of its name stands in the way of stops the send before its
+// first save: the earlier list stays byte for byte.
+TEST(GoZSend, AFolderThatCannotBeMadeStopsTheSendBeforeAnyFile) {
+    for (const char* folderAt : {"GoZProjects/Default", "GoZBrush"}) {
+        Received received({{"Head", 1}});
+        const std::string earlierList = FileText(received.folder.ListPath());
+        const fs::path blocked = fs::path(received.folder.Root()) / folderAt;
+        fs::remove_all(blocked);
+        WriteText(blocked.string(), "a file");
+
+        const CliRun run =
+            RunCli({"goz", "send", received.scene, "--root", received.folder.Root()});
+        EXPECT_EQ(run.status, 1) << folderAt;
+        EXPECT_THAT(run.err, HasSubstr(fs::path(folderAt).filename().string() +
+                                       "\": the folder cannot be made ("))
+            << run.err;
+        EXPECT_THAT(run.err, HasSubstr("); nothing was sent\n")) << run.err;
+        EXPECT_EQ(run.out, "") << folderAt;
+        EXPECT_EQ(FileText(blocked.string()), "a file") << folderAt;
+        if (fs::is_regular_file(received.folder.ListPath())) {
+            EXPECT_EQ(FileText(received.folder.ListPath()), earlierList) << folderAt;
+        }
+    }
+}
+
+// A .ztn that cannot be put in place (a folder that takes its place as the file is written)
+// stops the send before the list: the earlier list stays, and the saved files are named.
+TEST(GoZSend, AZtnThatCannotBeWrittenStopsTheSendBeforeTheList) {
+    Received received({{"Head", 1}, {"Body", 2}});
+    const std::string earlierList = FileText(received.folder.ListPath());
+    const std::string ztn = received.folder.ProjectFile("Head.ztn");
+    // The module's saver writes with its own files: the first file of this program that is put
+    // in place is the first .ztn.
+    CHqReplacingFile::SetBeforeCommitForTesting([&] {
+        fs::remove_all(ztn);
+        fs::create_directory(ztn);
+        WriteText(ztn + "/inside", "in the way");
+    });
+    const CliRun run =
+        RunCli({"goz", "send", received.scene, "--root", received.folder.Root(), "--no-start"});
+    CHqReplacingFile::SetBeforeCommitForTesting(nullptr);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("Head.ztn\": "));
+    EXPECT_THAT(run.err, HasSubstr("\nthe send stopped there: \"" + received.folder.Root()));
+    EXPECT_THAT(run.err, HasSubstr("GoZ_ObjectList.txt\" was not written and is as it was; "
+                                   "saved, but not listed: \"Head\", \"Body\"\n"))
+        << run.err;
+    EXPECT_EQ(FileText(received.folder.ListPath()), earlierList);
+}
+
 // A disk that fills during the send: at a mesh too large for it, or at the list itself. The
 // earlier files and the earlier list stay as they were.
 TEST(GoZSend, AFullDiskStopsTheSendAndKeepsTheEarlierFilesAndList) {
@@ -284,7 +335,8 @@ TEST(GoZSend, AFullDiskStopsTheSendAndKeepsTheEarlierFilesAndList) {
         {"a mesh",
          {{"Head", 1}, {"Large", 600}, {"Tail", 1}},
          "\"GoZMesh_Large\" could not be saved",
-         "saved before, but not listed: \"Head\""},
+         "GoZ_ObjectList.txt\" was not written and is as it was; saved before, but not listed: "
+         "\"Head\""},
         // Names so long that the list of 100 objects is larger than the disk holds.
         {"the list",
          {},

@@ -68,10 +68,10 @@ TEST(ObjectList, ASentListReadsBackAsItWasWritten) {
 TEST(ObjectList, NamesAreTheLastPartAndCompareAsWindowsFileNames) {
     EXPECT_EQ(hqhost::ObjectName("C:\\a\\b/Head"), "Head");
     EXPECT_EQ(hqhost::ObjectName("Head"), "Head");
-    EXPECT_TRUE(hqhost::SameObjectName("Head", "hEAD"));
-    EXPECT_FALSE(hqhost::SameObjectName("Head", "Head2"));
+    EXPECT_EQ(hqhost::FoldedObjectName("Head"), hqhost::FoldedObjectName("hEAD"));
+    EXPECT_NE(hqhost::FoldedObjectName("Head"), hqhost::FoldedObjectName("Head2"));
     // Only ASCII letters fold: other code page bytes are different names.
-    EXPECT_FALSE(hqhost::SameObjectName("caf\xE9", "caf\xC9"));
+    EXPECT_NE(hqhost::FoldedObjectName("caf\xE9"), hqhost::FoldedObjectName("caf\xC9"));
     EXPECT_EQ(hqhost::FoldedObjectName("CAF\xC9 Head"), "caf\xC9 head");
 }
 
@@ -123,13 +123,13 @@ TEST(PublicFolder, AListedPathBelowTheWindowsRootIsReadBelowTheStandIn) {
 
 TEST(PublicFolder, TheTreeOfTheWindowsRootAndOfAStandIn) {
     const GoZPublicFolder windows = GoZPublicFolder::WindowsRoot();
-    EXPECT_FALSE(windows.IsStandIn());
     EXPECT_EQ(windows.ObjectList(), "C:\\Users\\Public\\Pixologic\\GoZBrush\\GoZ_ObjectList.txt");
     EXPECT_EQ(windows.ObjectPath("Head"),
               "C:\\Users\\Public\\Pixologic\\GoZProjects\\Default\\Head");
-    // The Windows root's own paths are never moved.
+    // The Windows root's own paths are never moved: it is no stand-in for itself.
     EXPECT_EQ(windows.LocalPath("C:\\Users\\Public\\Pixologic\\x"),
               "C:\\Users\\Public\\Pixologic\\x");
+    EXPECT_EQ(windows.LocalPath("c:/users/public/pixologic//x"), "c:/users/public/pixologic//x");
 #ifndef _WIN32
     EXPECT_EQ(windows.Receiver(), "C:\\Users\\Public\\Pixologic\\GoZBrush\\GoZBrushFromApp");
     const GoZPublicFolder standIn = GoZPublicFolder::StandIn("/stand/in//");
