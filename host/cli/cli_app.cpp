@@ -1,7 +1,6 @@
 #include "host/cli/cli_app.h"
 
 #include "host/cli/commands.h"
-#include "host/cli/goz_command.h"
 #include "host/cli/nearest_word.h"
 #include "host/preview/mesh_preview.h"
 
@@ -11,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -30,10 +30,15 @@ constexpr const char* kExitStatus =
     "standard error names the file and the problem; inspect also when the file has problems); 2 "
     "when the command line is wrong.";
 
-void AddModuleOption(CLI::App& command, std::string& module) {
-    command.add_option("--module", module,
-                       "The plug-in module to load (default: quillet.hq beside hqhost)");
+CLI::Option* AddModuleOption(CLI::App& command, std::string& module) {
+    return command.add_option("--module", module,
+                              "The plug-in module to load (default: quillet.hq beside hqhost)");
 }
+
+constexpr const char* kRootHelp =
+    "The folder that stands for the GoZ public folder C:\\Users\\Public\\Pixologic: a listed "
+    "path below that folder is read below DIR (default on Windows: that folder itself; on "
+    "Linux there is none)";
 
 void AddQuietFlag(CLI::App& command, bool& quiet) {
     command.add_flag("--quiet,-q", quiet,
@@ -49,46 +54,56 @@ std::vector<std::string> CommandNames(const CLI::App& app) {
     return names;
 }
 
-// The command that names is among command's own, or null.
-const CLI::App* SubcommandNamed(const CLI::App& command, const std::string& name) {
-    for (const CLI::App* sub : command.get_subcommands({})) {
-        if (sub->get_name() == name) {
-            return sub;
+// "; did you mean "goz send"?" when one of names is close to word, with above before it.
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& names,
+                       const std::string& above = std::string()) {
+    const std::string nearest = NearestWord(word, names);
+    return nearest.empty() ? std::string() : "; did you mean \"" + above + nearest + "\"?";
+}
+
+// The command that words name from first on, each under the one before ("goz receive"), as far
+// as they name one: first is left at the word that names none, and name gets the words that do.
+const CLI::App* TypedCommand(const CLI::App& app, const std::vector<std::string>& words,
+                             std::size_t& first, std::string& name) {
+    const CLI::App* command = &app;
+    for (; first < words.size(); ++first) {
+        const std::vector<const CLI::App*> subs = command->get_subcommands({});
+        const auto named = std::find_if(subs.begin(), subs.end(), [&](const CLI::App* sub) {
+            return sub->get_name() == words[first];
+        });
+        if (named == subs.end()) {
+            break;
         }
+        command = *named;
+        name += " " + words[first];
     }
-    return nullptr;
+    return command;
+}
+
+// "hqhost goz receive": the program and the command, as messages name it.
+std::string CommandPath(const CLI::App& command) {
+    const CLI::App* parent = command.get_parent();
+    return parent == nullptr ? command.get_name() : CommandPath(*parent) + " " + command.get_name();
 }
 
 // A word where a command is expected (the first argument, or the one after a command that has
 // commands of its own, as "goz" has) that is neither an option nor a command: the message
 // suggests the command it comes closest to, as a mistyped one usually is.
-bool UnknownCommand(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
-    const CLI::App* command = &app;
+bool UnknownCommand(const CLI::App& app, const std::vector<std::string>& words, std::ostream& err) {
+    std::size_t i = 0;
     std::string name = "hqhost";
-    for (int i = 1; i < argc && argv[i][0] != '-'; ++i) {
-        const std::vector<std::string> names = CommandNames(*command);
-        if (names.empty()) {
-            return false;
-        }
-        const std::string word = argv[i];
-        if (const CLI::App* named = SubcommandNamed(*command, word)) {
-            command = named;
-            name += " " + word;
-            continue;
-        }
-        err << name << ": \"" << word << "\" is not a command";
-        const std::string nearest = NearestWord(word, names);
-        if (!nearest.empty()) {
-            err << "; did you mean \"" << nearest << "\"?";
-        }
-        err << "\nThe commands:";
-        for (const std::string& known : names) {
-            err << " " << known;
-        }
-        err << ". Run with --help for more information.\n";
-        return true;
+    const CLI::App* command = TypedCommand(app, words, i, name);
+    const std::vector<std::string> names = CommandNames(*command);
+    if (i == words.size() || words[i][0] == '-' || names.empty()) {
+        return false;
     }
-    return false;
+    err << name << ": \"" << words[i] << "\" is not a command" << DidYouMean(words[i], names)
+        << "\nThe commands:";
+    for (const std::string& known : names) {
+        err << " " << known;
+    }
+    err << ". Run with --help for more information.\n";
+    return true;
 }
 
 // The options of a command (or of the program), as they are typed: "--json", "-q".
@@ -108,23 +123,12 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
 // A word of the command line that looks like an option its command does not have: the message
 // names it and suggests the option it comes closest to, as for a mistyped command. Values that
 // begin with a dash ("-" for standard output, a negative number) are no options.
-bool UnknownOption(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
-    const CLI::App* command = &app;
+bool UnknownOption(const CLI::App& app, const std::vector<std::string>& words, std::ostream& err) {
+    std::size_t first = 0;
     std::string name = "hqhost";
-    int first = 1;
-    // The command the first words name, and the command under it ("goz receive").
-    while (first < argc && argv[first][0] != '-') {
-        const CLI::App* named = SubcommandNamed(*command, argv[first]);
-        if (named == nullptr) {
-            break;
-        }
-        command = named;
-        name += " " + named->get_name();
-        ++first;
-    }
-    const std::vector<std::string> names = OptionNames(*command);
-    for (int i = first; i < argc; ++i) {
-        std::string word = argv[i];
+    const std::vector<std::string> names = OptionNames(*TypedCommand(app, words, first, name));
+    for (std::size_t i = first; i < words.size(); ++i) {
+        std::string word = words[i];
         if (word == "--") {
             break;
         }
@@ -136,12 +140,8 @@ bool UnknownOption(const CLI::App& app, int argc, const char* const* argv, std::
         if (std::find(names.begin(), names.end(), word) != names.end()) {
             continue;
         }
-        err << name << ": \"" << word << "\" is not an option";
-        const std::string nearest = NearestWord(word, names);
-        if (!nearest.empty()) {
-            err << "; did you mean \"" << nearest << "\"?";
-        }
-        err << "\nRun with --help for more information.\n";
+        err << name << ": \"" << word << "\" is not an option" << DidYouMean(word, names)
+            << "\nRun with --help for more information.\n";
         return true;
     }
     return false;
@@ -280,20 +280,54 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     AddQuietFlag(*previewCommand, preview.quiet);
     AddModuleOption(*previewCommand, preview.module);
 
-    GoZCommand goz(app);
+    CLI::App* goz = app.add_subcommand("goz", "The GoZ exchange with ZBrush, as Tesk's side of it "
+                                              "runs: receive the subtools ZBrush sent, send mesh "
+                                              "items back");
+    goz->require_subcommand(1);
+
+    GoZReceiveOptions receive;
+    CLI::App* receiveCommand = goz->add_subcommand(
+        "receive", "Load every subtool that ZBrush's object list (GoZBrush\\GoZ_ObjectList.txt) "
+                   "names through the module into one scene, one mesh item each; exit status 0 "
+                   "only when all arrived");
+    receiveCommand->add_option("--root", receive.root, kRootHelp)->option_text("DIR");
+    receiveCommand
+        ->add_option("--json", receive.json,
+                     "Write the scene file (OUT.json) to OUT, or to standard output with -; "
+                     "written also when some subtools did not arrive")
+        ->option_text("OUT");
+    AddModuleOption(*receiveCommand, receive.module)->option_text("M");
+
+    GoZSendOptions send;
+    CLI::App* sendCommand = goz->add_subcommand(
+        "send", "Save mesh items of a scene file through the module as "
+                "GoZProjects\\Default\\<name>.GoZ, one save each, with a <name>.ztn beside each; "
+                "then write the object list and start ZBrush's receiver "
+                "(GoZBrush\\GoZBrushFromApp.exe)");
+    sendCommand->add_option("SCENE", send.scene, "The scene file (.json)")->required();
+    sendCommand->add_option("--root", send.root, kRootHelp)->option_text("DIR");
+    sendCommand
+        ->add_option("--items", send.items,
+                     "The mesh items to send, by name, with or without \"GoZMesh_\" (default: "
+                     "every mesh item)")
+        ->delimiter(',')
+        ->option_text("NAME,...");
+    sendCommand->add_flag("--no-start", send.noStart, "Do not start ZBrush's receiver");
+    AddModuleOption(*sendCommand, send.module)->option_text("M");
 
     std::vector<std::string> helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
     helpCommand->add_option("COMMAND", helpTopic, "The command, with the one under it (goz send)");
 
-    if (UnknownCommand(app, argc, argv, err)) {
+    const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+    if (UnknownCommand(app, words, err)) {
         return kUsageError;
     }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // An option taken as a value often leaves a word over, which CLI11 would report instead.
-        if (UnknownOption(app, argc, argv, err) || OptionTakenAsValue(app, "hqhost", err)) {
+        if (UnknownOption(app, words, err) || OptionTakenAsValue(app, "hqhost", err)) {
             return kUsageError;
         }
         const int code = app.exit(error, out, err);
@@ -310,62 +344,38 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
             return 0;
         }
         // The words name a command and the commands under it: "help goz receive".
-        const CLI::App* command = &app;
-        std::string prefix = "hqhost";
-        std::string typed;
-        for (std::size_t i = 0; i < helpTopic.size(); ++i) {
-            const std::string& word = helpTopic[i];
-            const CLI::App* named = SubcommandNamed(*command, word);
-            if (named == nullptr) {
-                typed += (typed.empty() ? "" : " ") + word;
-                err << "hqhost help: \"" << typed << "\" is not a command";
-                const std::string nearest = NearestWord(word, CommandNames(*command));
-                if (!nearest.empty()) {
-                    const std::string above = typed.substr(0, typed.size() - word.size());
-                    err << "; did you mean \"" << above << nearest << "\"?";
-                }
-                err << "\n";
-                return kUsageError;
+        std::size_t named = 0;
+        std::string path = "hqhost";
+        const CLI::App* command = TypedCommand(app, helpTopic, named, path);
+        if (named < helpTopic.size()) {
+            std::string above;
+            for (std::size_t i = 0; i < named; ++i) {
+                above += helpTopic[i] + " ";
             }
-            typed += (typed.empty() ? "" : " ") + word;
-            if (i + 1 < helpTopic.size()) {
-                prefix += " " + word;
-            }
-            command = named;
+            err << "hqhost help: \"" << above << helpTopic[named] << "\" is not a command"
+                << DidYouMean(helpTopic[named], CommandNames(*command), above) << "\n";
+            return kUsageError;
         }
-        out << command->help(prefix);
+        out << command->help(path.substr(0, path.rfind(' ')));
         return 0;
     }
 
     CommandStreams streams{out, err, errIsTerminal, progressDelay};
-    std::string name = "hqhost";
+    const std::pair<const CLI::App*, std::function<int()>> runs[] = {
+        {infoCommand, [&] { return RunInfo(info, streams); }},
+        {loadCommand, [&] { return RunLoad(load, streams); }},
+        {saveCommand, [&] { return RunSave(save, streams); }},
+        {convertCommand, [&] { return RunConvert(convert, streams); }},
+        {inspectCommand, [&] { return RunInspect(inspect, streams); }},
+        {previewCommand, [&] { return RunPreview(preview, streams); }},
+        {receiveCommand, [&] { return RunGoZReceive(receive, streams); }},
+        {sendCommand, [&] { return RunGoZSend(send, streams); }},
+    };
+    const auto chosen = std::find_if(std::begin(runs), std::end(runs),
+                                     [](const auto& run) { return run.first->parsed(); });
+    const std::string name = CommandPath(*chosen->first);
     try {
-        if (*infoCommand) {
-            name += " info";
-            return RunInfo(info, streams);
-        }
-        if (*loadCommand) {
-            name += " load";
-            return RunLoad(load, streams);
-        }
-        if (*saveCommand) {
-            name += " save";
-            return RunSave(save, streams);
-        }
-        if (*convertCommand) {
-            name += " convert";
-            return RunConvert(convert, streams);
-        }
-        if (*previewCommand) {
-            name += " preview";
-            return RunPreview(preview, streams);
-        }
-        if (goz.Chosen()) {
-            name += " " + goz.Name();
-            return goz.Run(streams);
-        }
-        name += " inspect";
-        return RunInspect(inspect, streams);
+        return chosen->second();
     } catch (const UsageError& error) {
         err << name << ": " << error.what() << "\nRun with --help for more information.\n";
         return kUsageError;

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace hqhost {
 
@@ -91,5 +92,28 @@ struct PreviewCommandOptions {
 };
 // A PNG picture of the mesh that loading a GoZ file through the module made.
 int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams);
+
+struct GoZReceiveOptions {
+    std::string module;
+    // The folder that stands for the GoZ public folder; empty for the Windows root.
+    std::string root;
+    // Where the scene file goes: empty for none, "-" for standard output.
+    std::string json;
+};
+// Loads every subtool that ZBrush's object list names into one scene and reports which arrived;
+// exit status 0 only when all did.
+int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams);
+
+struct GoZSendOptions {
+    std::string module;
+    std::string scene;
+    std::string root;
+    // The mesh items to send, by name; empty for all.
+    std::vector<std::string> items;
+    bool noStart = false;
+};
+// Saves mesh items of a scene file as GoZ files for ZBrush, lists them and starts ZBrush's
+// receiver.
+int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams);
 
 } // namespace hqhost

@@ -1,6 +1,5 @@
-#include "host/cli/goz_command.h"
-
 #include "host/cli/command_files.h"
+#include "host/cli/commands.h"
 #include "host/cli/module_guard.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
@@ -13,19 +12,12 @@
 #include "common/io/counted.h"
 #include "common/io/quoted.h"
 
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <system_error>
 
 namespace hqhost {
 
 namespace {
-
-constexpr const char* kRootHelp =
-    "The folder that stands for the GoZ public folder C:\\Users\\Public\\Pixologic: a listed "
-    "path below that folder is read below DIR (default on Windows: that folder itself; on "
-    "Linux there is none)";
 
 GoZPublicFolder PublicFolder(const std::string& root) {
     if (!root.empty()) {
@@ -50,61 +42,7 @@ void RequireRootFolder(const GoZPublicFolder& folder) {
     }
 }
 
-void AddModuleOption(CLI::App& command, std::string& module) {
-    command
-        .add_option("--module", module,
-                    "The plug-in module to load (default: quillet.hq beside hqhost)")
-        ->option_text("M");
-}
-
 } // namespace
-
-GoZCommand::GoZCommand(CLI::App& app) {
-    goz_ = app.add_subcommand("goz", "The GoZ exchange with ZBrush, as Tesk's side of it runs: "
-                                     "receive the subtools ZBrush sent, send mesh items back");
-    goz_->require_subcommand(1);
-
-    receive_ = goz_->add_subcommand(
-        "receive", "Load every subtool that ZBrush's object list (GoZBrush\\GoZ_ObjectList.txt) "
-                   "names through the module into one scene, one mesh item each; exit status 0 "
-                   "only when all arrived");
-    receive_->add_option("--root", receiveOptions_.root, kRootHelp)->option_text("DIR");
-    receive_
-        ->add_option("--json", receiveOptions_.json,
-                     "Write the scene file (OUT.json) to OUT, or to standard output with -; "
-                     "written also when some subtools did not arrive")
-        ->option_text("OUT");
-    AddModuleOption(*receive_, receiveOptions_.module);
-
-    send_ = goz_->add_subcommand(
-        "send", "Save mesh items of a scene file through the module as "
-                "GoZProjects\\Default\\<name>.GoZ, one save each, with a <name>.ztn beside each; "
-                "then write the object list and start ZBrush's receiver "
-                "(GoZBrush\\GoZBrushFromApp.exe)");
-    send_->add_option("SCENE", sendOptions_.scene, "The scene file (.json)")->required();
-    send_->add_option("--root", sendOptions_.root, kRootHelp)->option_text("DIR");
-    send_
-        ->add_option("--items", sendOptions_.items,
-                     "The mesh items to send, by name, with or without \"GoZMesh_\" (default: "
-                     "every mesh item)")
-        ->delimiter(',')
-        ->option_text("NAME,...");
-    send_->add_flag("--no-start", sendOptions_.noStart, "Do not start ZBrush's receiver");
-    AddModuleOption(*send_, sendOptions_.module);
-}
-
-bool GoZCommand::Chosen() const {
-    return goz_->parsed();
-}
-
-std::string GoZCommand::Name() const {
-    return std::string("goz ") + (receive_->parsed() ? "receive" : "send");
-}
-
-int GoZCommand::Run(CommandStreams& streams) const {
-    return receive_->parsed() ? RunGoZReceive(receiveOptions_, streams)
-                              : RunGoZSend(sendOptions_, streams);
-}
 
 int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.json == "-";
