@@ -6,6 +6,7 @@
 #include "host/cli/goz_inspector.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
+#include "host/cli/save_notes.h"
 #include "host/cli/scene_file_progress.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
@@ -188,18 +189,8 @@ void PrintResult(hqresult code, std::ostream& out) {
 }
 
 std::string SelectedMeshSummary(const Scene& scene) {
-    const int meshType = scene.Types().Find("mesh");
-    for (int item : scene.GetSelection().items) {
-        if (!scene.Valid(item) || !scene.IsA(item, meshType)) {
-            continue;
-        }
-        const Mesh* mesh = scene.At(item).GetMesh();
-        if (mesh == nullptr) {
-            continue;
-        }
-        return MeshSummary(*mesh);
-    }
-    return std::string();
+    const Mesh* mesh = SavedMesh(scene);
+    return mesh != nullptr ? MeshSummary(*mesh) : std::string();
 }
 
 std::string MeshSummary(const Mesh& mesh) {

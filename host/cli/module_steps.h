@@ -60,8 +60,7 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
 // "result: 0x00000000 ResultOk"
 void PrintResult(hqresult code, std::ostream& out);
 
-// "8 points, 6 polygons" of the mesh item the saver takes (the first selected mesh item), or
-// empty when no mesh item is selected.
+// "8 points, 6 polygons" of the mesh the saver takes (SavedMesh), or empty when there is none.
 std::string SelectedMeshSummary(const Scene& scene);
 // "8 points, 6 polygons" of a mesh.
 std::string MeshSummary(const Mesh& mesh);
