@@ -45,6 +45,16 @@ void AddQuietFlag(CLI::App& command, bool& quiet) {
                      "Print nothing but warnings and errors, and show no progress");
 }
 
+// --quiet, --verbose where the command can show what the module printed, then --module.
+void AddRunOptions(CLI::App& command, CommandOptions& options, bool verbose) {
+    AddQuietFlag(command, options.quiet);
+    if (verbose) {
+        command.add_flag("--verbose,-v", options.verbose,
+                         "Also show what the module wrote to standard output");
+    }
+    AddModuleOption(command, options.module);
+}
+
 // The names the program knows as commands.
 std::vector<std::string> CommandNames(const CLI::App& app) {
     std::vector<std::string> names;
@@ -217,68 +227,56 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     app.footer(kExitStatus);
     app.set_version_flag("--version", "hqhost " HQ_VERSION);
 
-    InfoOptions info;
+    // One command runs, so the commands' options share one record.
+    CommandOptions options;
     CLI::App* infoCommand =
         app.add_subcommand("info", "The module's servers with their classes and tags");
-    AddModuleOption(*infoCommand, info.module);
+    AddModuleOption(*infoCommand, options.module);
 
-    LoadOptions load;
     CLI::App* loadCommand = app.add_subcommand(
         "load", "Test and load a GoZ file through the module into a new scene, and show the scene");
-    loadCommand->add_option("FILE", load.file, "The GoZ file")->required();
-    loadCommand->add_option("--json", load.json,
+    loadCommand->add_option("FILE", options.input, "The GoZ file")->required();
+    loadCommand->add_option("--json", options.output,
                             "Write the scene file (OUT.json) to OUT, or to standard output with "
                             "-; written also when the load fails");
-    AddQuietFlag(*loadCommand, load.quiet);
-    loadCommand->add_flag("--verbose,-v", load.verbose,
-                          "Also show what the module wrote to standard output");
-    AddModuleOption(*loadCommand, load.module);
+    AddRunOptions(*loadCommand, options, true);
 
-    SaveOptions save;
     CLI::App* saveCommand = app.add_subcommand(
         "save", "Build a scene from a scene file (.json) or a Wavefront OBJ (.obj with its MTL) "
                 "and save it through the module as a GoZ file");
-    saveCommand->add_option("SCENE", save.scene, "The scene file or OBJ file")->required();
-    saveCommand->add_option("OUT", save.output, "The GoZ file to write (.GoZ)")->required();
-    AddQuietFlag(*saveCommand, save.quiet);
-    saveCommand->add_flag("--verbose,-v", save.verbose,
-                          "Also show what the module wrote to standard output");
-    AddModuleOption(*saveCommand, save.module);
+    saveCommand->add_option("SCENE", options.input, "The scene file or OBJ file")->required();
+    saveCommand->add_option("OUT", options.output, "The GoZ file to write (.GoZ)")->required();
+    AddRunOptions(*saveCommand, options, true);
 
-    ConvertOptions convert;
     CLI::App* convertCommand = app.add_subcommand(
         "convert", "GoZ to OBJ (+MTL) or OBJ to GoZ, through the module; the kinds come from the "
                    "file extensions");
-    convertCommand->add_option("IN", convert.input, "A .GoZ or .obj file")->required();
-    convertCommand->add_option("OUT", convert.output, "A .obj or .GoZ file")->required();
-    AddQuietFlag(*convertCommand, convert.quiet);
-    AddModuleOption(*convertCommand, convert.module);
+    convertCommand->add_option("IN", options.input, "A .GoZ or .obj file")->required();
+    convertCommand->add_option("OUT", options.output, "A .obj or .GoZ file")->required();
+    AddRunOptions(*convertCommand, options, false);
 
-    InspectOptions inspect;
     CLI::App* inspectCommand = app.add_subcommand(
         "inspect", "List every block of a GoZ file and the problems found; exit status 1 when "
                    "there is any. Reads the file itself, without the module");
-    inspectCommand->add_option("FILE", inspect.file, "The GoZ file")->required();
-    AddQuietFlag(*inspectCommand, inspect.quiet);
+    inspectCommand->add_option("FILE", options.input, "The GoZ file")->required();
+    AddQuietFlag(*inspectCommand, options.quiet);
 
-    PreviewCommandOptions preview;
     CLI::App* previewCommand = app.add_subcommand(
         "preview", "Write a PNG picture of the mesh that loading a GoZ file through the module "
                    "makes: in its polypaint or its polygroups (--color), flat-shaded from a "
                    "three-quarter view, with its wireframe when small");
-    previewCommand->add_option("FILE", preview.file, "The GoZ file")->required();
-    previewCommand->add_option("OUT", preview.output, "The PNG file to write (.png)")->required();
-    previewCommand->add_option("--size", preview.size, "The picture's width and height in pixels")
+    previewCommand->add_option("FILE", options.input, "The GoZ file")->required();
+    previewCommand->add_option("OUT", options.output, "The PNG file to write (.png)")->required();
+    previewCommand->add_option("--size", options.size, "The picture's width and height in pixels")
         ->check(CLI::Range(kPreviewMinSize, kPreviewMaxSize))
         ->capture_default_str();
     previewCommand
-        ->add_option("--color", preview.color,
+        ->add_option("--color", options.color,
                      "auto: the polypaint when the mesh has one, else one colour; shade: one "
                      "colour; groups: a colour per polygroup")
         ->check(CLI::IsMember({"auto", "shade", "groups"}))
         ->capture_default_str();
-    AddQuietFlag(*previewCommand, preview.quiet);
-    AddModuleOption(*previewCommand, preview.module);
+    AddRunOptions(*previewCommand, options, false);
 
     CLI::App* goz = app.add_subcommand("goz", "The GoZ exchange with ZBrush, as Tesk's side of it "
                                               "runs: receive the subtools ZBrush sent, send mesh "
@@ -362,12 +360,12 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
 
     CommandStreams streams{out, err, errIsTerminal, progressDelay};
     const std::pair<const CLI::App*, std::function<int()>> runs[] = {
-        {infoCommand, [&] { return RunInfo(info, streams); }},
-        {loadCommand, [&] { return RunLoad(load, streams); }},
-        {saveCommand, [&] { return RunSave(save, streams); }},
-        {convertCommand, [&] { return RunConvert(convert, streams); }},
-        {inspectCommand, [&] { return RunInspect(inspect, streams); }},
-        {previewCommand, [&] { return RunPreview(preview, streams); }},
+        {infoCommand, [&] { return RunInfo(options, streams); }},
+        {loadCommand, [&] { return RunLoad(options, streams); }},
+        {saveCommand, [&] { return RunSave(options, streams); }},
+        {convertCommand, [&] { return RunConvert(options, streams); }},
+        {inspectCommand, [&] { return RunInspect(options, streams); }},
+        {previewCommand, [&] { return RunPreview(options, streams); }},
         {receiveCommand, [&] { return RunGoZReceive(receive, streams); }},
         {sendCommand, [&] { return RunGoZSend(send, streams); }},
     };

@@ -35,63 +35,36 @@ public:
 // did not (or, for inspect, when the file has problems). Failures that end a command early are
 // thrown as CommandError.
 
-struct InfoOptions {
+// The options of info, load, save, convert, inspect and preview, each command taking those it has.
+struct CommandOptions {
     std::string module;
-};
-// The module's servers with their classes and tags.
-int RunInfo(const InfoOptions& options, CommandStreams& streams);
-
-struct LoadOptions {
-    std::string module;
-    std::string file;
-    // Where the scene file goes: empty for none, "-" for standard output.
-    std::string json;
+    // The file read: a GoZ file, or for save and convert also a scene file or an OBJ.
+    std::string input;
+    // The file written; for load the scene file: empty for none, "-" for standard output.
+    std::string output;
     bool quiet = false;
     // Also what the module wrote to standard output.
     bool verbose = false;
-};
-// Tests and loads a GoZ file through the module into a new scene and reports what it made.
-int RunLoad(const LoadOptions& options, CommandStreams& streams);
-
-struct SaveOptions {
-    std::string module;
-    std::string scene;
-    std::string output;
-    bool quiet = false;
-    bool verbose = false;
-};
-// Builds a scene from a scene file (.json) or a Wavefront OBJ (.obj) and saves it through the
-// module.
-int RunSave(const SaveOptions& options, CommandStreams& streams);
-
-struct ConvertOptions {
-    std::string module;
-    std::string input;
-    std::string output;
-    bool quiet = false;
-};
-// GoZ to OBJ (with its MTL) and OBJ to GoZ, through the module.
-int RunConvert(const ConvertOptions& options, CommandStreams& streams);
-
-struct InspectOptions {
-    std::string file;
-    bool quiet = false;
-};
-// Every block of a GoZ file and the problems found, read from the bytes without the module.
-int RunInspect(const InspectOptions& options, CommandStreams& streams);
-
-// How preview colours the mesh: by its polypaint when it has one, else shaded grey ("auto");
-// always shaded grey ("shade"); a colour per polygroup ("groups").
-struct PreviewCommandOptions {
-    std::string module;
-    std::string file;
-    std::string output;
+    // The preview's width and height, and how it colours the mesh: by its polypaint when it has
+    // one, else shaded grey ("auto"); always shaded grey ("shade"); a colour per polygroup
+    // ("groups").
     int size = 512;
     std::string color = "auto";
-    bool quiet = false;
 };
+
+// The module's servers with their classes and tags.
+int RunInfo(const CommandOptions& options, CommandStreams& streams);
+// Tests and loads a GoZ file through the module into a new scene and reports what it made.
+int RunLoad(const CommandOptions& options, CommandStreams& streams);
+// Builds a scene from a scene file (.json) or a Wavefront OBJ (.obj) and saves it through the
+// module.
+int RunSave(const CommandOptions& options, CommandStreams& streams);
+// GoZ to OBJ (with its MTL) and OBJ to GoZ, through the module.
+int RunConvert(const CommandOptions& options, CommandStreams& streams);
+// Every block of a GoZ file and the problems found, read from the bytes without the module.
+int RunInspect(const CommandOptions& options, CommandStreams& streams);
 // A PNG picture of the mesh that loading a GoZ file through the module made.
-int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams);
+int RunPreview(const CommandOptions& options, CommandStreams& streams);
 
 struct GoZReceiveOptions {
     std::string module;

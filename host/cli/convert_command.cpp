@@ -19,7 +19,7 @@ namespace hqhost {
 
 namespace {
 
-int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
+int GoZToObj(const CommandOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
@@ -36,8 +36,7 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
         for (const std::string& warning : warnings) {
             streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << warning << "\n";
         }
-        const ObjProgress elements{[&](std::uint64_t total) { progress.Start(total); },
-                                   [&](std::uint64_t count) { progress.Advance(count); }};
+        const ObjProgress elements = ObjBar(progress);
         WriteObjFile(options.output, model, &elements);
     } catch (const ObjError& error) {
         throw CommandError(Quoted(options.input) + " to " + Quoted(options.output) + ": " +
@@ -62,7 +61,7 @@ int GoZToObj(const ConvertOptions& options, CommandStreams& streams, ProgressDis
     return 0;
 }
 
-int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
+int ObjToGoZ(const CommandOptions& options, CommandStreams& streams, ProgressDisplay& progress) {
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
@@ -79,7 +78,7 @@ int ObjToGoZ(const ConvertOptions& options, CommandStreams& streams, ProgressDis
 
 } // namespace
 
-int RunConvert(const ConvertOptions& options, CommandStreams& streams) {
+int RunConvert(const CommandOptions& options, CommandStreams& streams) {
     const bool gozToObj =
         HasExtension(options.input, ".goz") && HasExtension(options.output, ".obj");
     const bool objToGoz =

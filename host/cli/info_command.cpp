@@ -21,7 +21,7 @@ std::string ClassName(const HqGuid& id) {
 
 } // namespace
 
-int RunInfo(const InfoOptions& options, CommandStreams& streams) {
+int RunInfo(const CommandOptions& options, CommandStreams& streams) {
     OpenedModule host(options.module, streams.err);
     std::ostream& out = streams.out;
     const LoadedModule& module = host->Module();

@@ -5,16 +5,16 @@
 
 namespace hqhost {
 
-int RunInspect(const InspectOptions& options, CommandStreams& streams) {
-    CheckInputFile(options.file);
+int RunInspect(const CommandOptions& options, CommandStreams& streams) {
+    CheckInputFile(options.input);
     GoZInspection inspection;
     {
         ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                                  streams.progressDelay);
-        progress.Begin("reading \"" + options.file + "\"");
-        inspection = InspectGoZFile(options.file, &progress);
+        progress.Begin("reading \"" + options.input + "\"");
+        inspection = InspectGoZFile(options.input, &progress);
     }
-    PrintInspection(options.file, inspection, streams.out);
+    PrintInspection(options.input, inspection, streams.out);
     return inspection.problems.empty() ? 0 : 1;
 }
 

@@ -28,23 +28,23 @@ void PrintModuleOutput(const std::string& printed, std::ostream& out) {
 
 } // namespace
 
-int RunLoad(const LoadOptions& options, CommandStreams& streams) {
-    const bool jsonToStdout = options.json == "-";
-    CheckSceneOutput(options.json);
+int RunLoad(const CommandOptions& options, CommandStreams& streams) {
+    const bool jsonToStdout = options.output == "-";
+    CheckSceneOutput(options.output);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
     Scene& scene = session.NewScene();
-    const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
+    const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     if (load.read) {
-        for (const std::string& unopened : UnopenedTextures(scene, options.file)) {
-            streams.err << "hqhost: warning: \"" << options.file << "\": " << unopened << "\n";
+        for (const std::string& unopened : UnopenedTextures(scene, options.input)) {
+            streams.err << "hqhost: warning: \"" << options.input << "\": " << unopened << "\n";
         }
     }
 
     // The scene file is written also after a failed load: it holds what the load made before.
-    WriteSceneOutput(options.json, scene, session.App().Logs(), streams.out, progress);
+    WriteSceneOutput(options.output, scene, session.App().Logs(), streams.out, progress);
 
     // A file that no loader took was not loaded: there is no scene to show.
     const bool report = !options.quiet && !jsonToStdout && load.read;
@@ -52,7 +52,7 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
         std::ostream& out = streams.out;
         // The first line says how the load ended, so that a report of a failed one never reads
         // as a file loaded.
-        out << "\"" << options.file << "\" ";
+        out << "\"" << options.input << "\" ";
         if (HqFailed(load.code)) {
             out << "could not be loaded through \"" << host->Path() << "\"; what the load made:\n";
         } else if (!HasMeshItem(scene)) {
@@ -66,14 +66,14 @@ int RunLoad(const LoadOptions& options, CommandStreams& streams) {
             PrintModuleOutput(load.moduleOutput, out);
         }
         PrintResult(load.code, out);
-        if (!options.json.empty()) {
-            out << "scene file: \"" << options.json << "\"\n";
+        if (!options.output.empty()) {
+            out << "scene file: \"" << options.output << "\"\n";
         }
     }
     if (HqFailed(load.code)) {
-        throw CommandError(LoadFailure(*host, load, options.file, report));
+        throw CommandError(LoadFailure(*host, load, options.input, report));
     }
-    RequireMesh(*host, scene, load, options.file);
+    RequireMesh(*host, scene, load, options.input);
     return 0;
 }
 

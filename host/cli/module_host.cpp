@@ -60,10 +60,6 @@ std::unique_ptr<ModuleHost> ModuleHost::Open(const std::string& path, std::strin
     return host;
 }
 
-ModuleHost::~ModuleHost() {
-    module_.reset();
-}
-
 std::string ModuleHost::Close() {
     module_.reset();
     std::string report = session_.LeakReport();

@@ -21,7 +21,6 @@ public:
     // Null on failure, with error naming the file and the problem.
     static std::unique_ptr<ModuleHost> Open(const std::string& path, std::string& error);
 
-    ~ModuleHost();
     ModuleHost(const ModuleHost&) = delete;
     ModuleHost& operator=(const ModuleHost&) = delete;
 
@@ -39,6 +38,7 @@ private:
 
     std::string path_;
     HostSession session_;
+    // After the session, so that the module is unloaded first.
     std::unique_ptr<LoadedModule> module_;
 };
 

@@ -7,7 +7,6 @@
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
 #include "host/cli/save_notes.h"
-#include "host/cli/scene_file_progress.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/model/mesh.h"
@@ -108,8 +107,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         progress.Begin("reading " + Quoted(path));
         try {
             // The file's log entries are checked but not added: the log shows this run only.
-            SceneFileProgressBar bar(progress);
-            ReadSceneFile(path, scene, nullptr, &bar);
+            ReadSceneFile(path, scene, nullptr, &progress);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }
@@ -124,8 +122,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
     std::vector<std::string> warnings;
     ObjModel model;
     progress.Begin("reading " + Quoted(path));
-    const ObjProgress bytes{[&](std::uint64_t total) { progress.Start(total); },
-                            [&](std::uint64_t count) { progress.Advance(count); }};
+    const ObjProgress bytes = ObjBar(progress);
     try {
         model = ReadObjFile(path, &warnings, &bytes);
     } catch (const ObjError& error) {
@@ -180,6 +177,11 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
     if (HqFailed(code)) {
         throw CommandError(error + "\n" + LogAndResult(host, code));
     }
+}
+
+ObjProgress ObjBar(ProgressDisplay& progress) {
+    return {[&progress](std::uint64_t total) { progress.Start(total); },
+            [&progress](std::uint64_t count) { progress.Advance(count); }};
 }
 
 void PrintResult(hqresult code, std::ostream& out) {

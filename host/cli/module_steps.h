@@ -3,6 +3,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/module_host.h"
 #include "host/model/application.h"
+#include "host/obj/obj_progress.h"
 
 #include "common/object/hq_result.h"
 
@@ -56,6 +57,9 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
 // module's log entries and the result.
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet, bool verbose, ProgressDisplay& progress);
+
+// An OBJ read or write shown as the bar of the command's current phase.
+ObjProgress ObjBar(ProgressDisplay& progress);
 
 // "result: 0x00000000 ResultOk"
 void PrintResult(hqresult code, std::ostream& out);

@@ -11,18 +11,18 @@
 
 namespace hqhost {
 
-int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
+int RunPreview(const CommandOptions& options, CommandStreams& streams) {
     RequireOutputKind(options.output, ".png", "a PNG picture");
     CheckOutputFile(options.output);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
                              streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
-    const GoZLoad load = LoadGoZ(*host, scene, options.file, progress);
-    RequireMesh(*host, scene, load, options.file);
+    const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
+    RequireMesh(*host, scene, load, options.input);
     PreviewOptions preview;
     preview.size = options.size;
-    preview.source = options.file;
+    preview.source = options.input;
     preview.colouring = options.color == "shade"    ? PreviewColouring::Shade
                         : options.color == "groups" ? PreviewColouring::Groups
                                                     : PreviewColouring::Polypaint;
@@ -34,12 +34,12 @@ int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams) {
         throw CommandError(result.error);
     }
     if (options.color == "groups" && result.colouredBy.empty()) {
-        streams.err << "hqhost: warning: \"" << options.file
+        streams.err << "hqhost: warning: \"" << options.input
                     << "\": the mesh has no polygroups; the picture is shaded in one colour\n";
     }
     if (!options.quiet) {
         streams.out << "\"" << options.output << "\": " << options.size << " x " << options.size
-                    << " picture of \"" << options.file << "\" ("
+                    << " picture of \"" << options.input << "\" ("
                     << Counted(result.stats.polygons, "polygon", "polygons") << ", "
                     << Counted(result.stats.pixels, "mesh pixel", "mesh pixels")
                     << (result.colouredBy.empty() ? "" : ", coloured by " + result.colouredBy)

@@ -10,7 +10,7 @@
 
 namespace hqhost {
 
-int RunSave(const SaveOptions& options, CommandStreams& streams) {
+int RunSave(const CommandOptions& options, CommandStreams& streams) {
     RequireOutputKind(options.output, ".GoZ", "a GoZ file");
     CheckOutputFile(options.output);
     ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
@@ -18,14 +18,14 @@ int RunSave(const SaveOptions& options, CommandStreams& streams) {
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
     Scene& scene = session.NewScene(/*defaults=*/false);
-    BuildSceneFromFile(options.scene, scene, streams.err, progress);
+    BuildSceneFromFile(options.input, scene, streams.err, progress);
     const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, options.verbose, progress);
     PrintSaveNotes(notes, options.output, streams.err);
     if (!options.quiet) {
         std::ostream& out = streams.out;
         const std::string mesh = SelectedMeshSummary(scene);
-        out << "\"" << options.scene << "\" saved through \"" << host->Path() << "\" as \""
+        out << "\"" << options.input << "\" saved through \"" << host->Path() << "\" as \""
             << options.output << "\" (" << FileSize(options.output) << " bytes"
             << (mesh.empty() ? std::string(", no mesh") : ", mesh of " + mesh) << ")\n";
         PrintLog(session.App().Logs(), out);

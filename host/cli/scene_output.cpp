@@ -2,7 +2,6 @@
 
 #include "host/cli/command_files.h"
 #include "host/cli/commands.h"
-#include "host/cli/scene_file_progress.h"
 #include "host/cli/standard_output.h"
 #include "host/scene_file/scene_file.h"
 
@@ -30,8 +29,7 @@ void WriteSceneOutput(const std::string& json, const Scene& scene, const LogBook
     } else if (!json.empty()) {
         progress.Begin("writing " + Quoted(json));
         try {
-            SceneFileProgressBar bar(progress);
-            WriteSceneFile(json, scene, &logs, &bar);
+            WriteSceneFile(json, scene, &logs, &progress);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }
