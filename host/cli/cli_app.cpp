@@ -283,35 +283,33 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
                                               "items back");
     goz->require_subcommand(1);
 
-    GoZReceiveOptions receive;
     CLI::App* receiveCommand = goz->add_subcommand(
         "receive", "Load every subtool that ZBrush's object list (GoZBrush\\GoZ_ObjectList.txt) "
                    "names through the module into one scene, one mesh item each; exit status 0 "
                    "only when all arrived");
-    receiveCommand->add_option("--root", receive.root, kRootHelp)->option_text("DIR");
+    receiveCommand->add_option("--root", options.root, kRootHelp)->option_text("DIR");
     receiveCommand
-        ->add_option("--json", receive.json,
+        ->add_option("--json", options.output,
                      "Write the scene file (OUT.json) to OUT, or to standard output with -; "
                      "written also when some subtools did not arrive")
         ->option_text("OUT");
-    AddModuleOption(*receiveCommand, receive.module)->option_text("M");
+    AddModuleOption(*receiveCommand, options.module)->option_text("M");
 
-    GoZSendOptions send;
     CLI::App* sendCommand = goz->add_subcommand(
         "send", "Save mesh items of a scene file through the module as "
                 "GoZProjects\\Default\\<name>.GoZ, one save each, with a <name>.ztn beside each; "
                 "then write the object list and start ZBrush's receiver "
                 "(GoZBrush\\GoZBrushFromApp.exe)");
-    sendCommand->add_option("SCENE", send.scene, "The scene file (.json)")->required();
-    sendCommand->add_option("--root", send.root, kRootHelp)->option_text("DIR");
+    sendCommand->add_option("SCENE", options.input, "The scene file (.json)")->required();
+    sendCommand->add_option("--root", options.root, kRootHelp)->option_text("DIR");
     sendCommand
-        ->add_option("--items", send.items,
+        ->add_option("--items", options.items,
                      "The mesh items to send, by name, with or without \"GoZMesh_\" (default: "
                      "every mesh item)")
         ->delimiter(',')
         ->option_text("NAME,...");
-    sendCommand->add_flag("--no-start", send.noStart, "Do not start ZBrush's receiver");
-    AddModuleOption(*sendCommand, send.module)->option_text("M");
+    sendCommand->add_flag("--no-start", options.noStart, "Do not start ZBrush's receiver");
+    AddModuleOption(*sendCommand, options.module)->option_text("M");
 
     std::vector<std::string> helpTopic;
     CLI::App* helpCommand = app.add_subcommand("help", "Show the help of a command");
@@ -366,8 +364,8 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         {convertCommand, [&] { return RunConvert(options, streams); }},
         {inspectCommand, [&] { return RunInspect(options, streams); }},
         {previewCommand, [&] { return RunPreview(options, streams); }},
-        {receiveCommand, [&] { return RunGoZReceive(receive, streams); }},
-        {sendCommand, [&] { return RunGoZSend(send, streams); }},
+        {receiveCommand, [&] { return RunGoZReceive(options, streams); }},
+        {sendCommand, [&] { return RunGoZSend(options, streams); }},
     };
     const auto chosen = std::find_if(std::begin(runs), std::end(runs),
                                      [](const auto& run) { return run.first->parsed(); });

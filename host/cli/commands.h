@@ -35,12 +35,13 @@ public:
 // did not (or, for inspect, when the file has problems). Failures that end a command early are
 // thrown as CommandError.
 
-// The options of info, load, save, convert, inspect and preview, each command taking those it has.
+// The options of the commands, each command taking those it has.
 struct CommandOptions {
     std::string module;
     // The file read: a GoZ file, or for save and convert also a scene file or an OBJ.
     std::string input;
-    // The file written; for load the scene file: empty for none, "-" for standard output.
+    // The file written; for load and goz receive the scene file: empty for none, "-" for standard
+    // output.
     std::string output;
     bool quiet = false;
     // Also what the module wrote to standard output.
@@ -50,6 +51,11 @@ struct CommandOptions {
     // ("groups").
     int size = 512;
     std::string color = "auto";
+    // The goz commands: the folder that stands for the GoZ public folder (empty for the Windows
+    // root), the mesh items to send by name (empty for all), and whether to start no receiver.
+    std::string root;
+    std::vector<std::string> items;
+    bool noStart = false;
 };
 
 // The module's servers with their classes and tags.
@@ -66,27 +72,11 @@ int RunInspect(const CommandOptions& options, CommandStreams& streams);
 // A PNG picture of the mesh that loading a GoZ file through the module made.
 int RunPreview(const CommandOptions& options, CommandStreams& streams);
 
-struct GoZReceiveOptions {
-    std::string module;
-    // The folder that stands for the GoZ public folder; empty for the Windows root.
-    std::string root;
-    // Where the scene file goes: empty for none, "-" for standard output.
-    std::string json;
-};
 // Loads every subtool that ZBrush's object list names into one scene and reports which arrived;
 // exit status 0 only when all did.
-int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams);
-
-struct GoZSendOptions {
-    std::string module;
-    std::string scene;
-    std::string root;
-    // The mesh items to send, by name; empty for all.
-    std::vector<std::string> items;
-    bool noStart = false;
-};
+int RunGoZReceive(const CommandOptions& options, CommandStreams& streams);
 // Saves mesh items of a scene file as GoZ files for ZBrush, lists them and starts ZBrush's
 // receiver.
-int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams);
+int RunGoZSend(const CommandOptions& options, CommandStreams& streams);
 
 } // namespace hqhost

@@ -44,9 +44,9 @@ void RequireRootFolder(const GoZPublicFolder& folder) {
 
 } // namespace
 
-int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
-    const bool jsonToStdout = options.json == "-";
-    CheckSceneOutput(options.json);
+int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
+    const bool jsonToStdout = options.output == "-";
+    CheckSceneOutput(options.output);
     const GoZPublicFolder folder = PublicFolder(options.root);
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
@@ -79,7 +79,7 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     }
 
     // The scene file holds every subtool that arrived, also when others did not.
-    WriteSceneOutput(options.json, scene, session.App().Logs(), streams.out, progress);
+    WriteSceneOutput(options.output, scene, session.App().Logs(), streams.out, progress);
 
     const std::size_t arrived = receipt.Arrived();
     const std::size_t total = receipt.subtools.size();
@@ -100,8 +100,8 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
             out << "; did not arrive: " << failed;
         }
         out << "\n";
-        if (!options.json.empty()) {
-            out << "scene file: " << Quoted(options.json) << "\n";
+        if (!options.output.empty()) {
+            out << "scene file: " << Quoted(options.output) << "\n";
         }
     }
     if (arrived != total) {
@@ -111,16 +111,16 @@ int RunGoZReceive(const GoZReceiveOptions& options, CommandStreams& streams) {
     return 0;
 }
 
-int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
-    if (!HasExtension(options.scene, ".json")) {
-        throw UsageError(Quoted(options.scene) + ": the scene to send is a scene file (.json)");
+int RunGoZSend(const CommandOptions& options, CommandStreams& streams) {
+    if (!HasExtension(options.input, ".json")) {
+        throw UsageError(Quoted(options.input) + ": the scene to send is a scene file (.json)");
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
     RequireRootFolder(folder);
     ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
-    BuildSceneFromFile(options.scene, scene, streams.err, progress);
+    BuildSceneFromFile(options.input, scene, streams.err, progress);
     const GoZSending sending =
         SendSubtools(*host, scene, folder, options.items, !options.noStart, progress);
     host.Close();
@@ -132,7 +132,7 @@ int RunGoZSend(const GoZSendOptions& options, CommandStreams& streams) {
         PrintSaveNotes(subtool.notes, subtool.file, streams.err);
     }
     std::ostream& out = streams.out;
-    out << Quoted(options.scene) << ": " << Counted(sending.sent.size(), "mesh item", "mesh items")
+    out << Quoted(options.input) << ": " << Counted(sending.sent.size(), "mesh item", "mesh items")
         << " sent\n";
     for (const SentSubtool& subtool : sending.sent) {
         out << "  [" << subtool.item << "] " << Quoted(subtool.itemName) << " as "

@@ -37,14 +37,13 @@ std::string LogAndResult(ModuleHost& host, hqresult code) {
     return shown;
 }
 
-// Why a load that succeeded built nothing, from what the file holds.
-std::string WhyNoMesh(const std::string& file) {
-    const GoZInspection inspection = InspectGoZFile(file);
-    std::string why;
-    for (const std::string& problem : inspection.problems) {
-        why += (why.empty() ? "" : "; ") + problem;
+// The problems that inspecting the file finds, each after separator.
+std::string FileProblems(const std::string& file, const char* separator) {
+    std::string problems;
+    for (const std::string& problem : InspectGoZFile(file).problems) {
+        problems += separator + problem;
     }
-    return why.empty() ? "the file holds no mesh" : why;
+    return problems;
 }
 
 } // namespace
@@ -78,12 +77,9 @@ std::string LoadFailure(ModuleHost& host, const GoZLoad& load, const std::string
         message += "\n" + LogAndResult(host, load.code);
     }
     // The loader's log seldom says where a file goes wrong; the bytes do.
-    const GoZInspection inspection = InspectGoZFile(file);
-    if (!inspection.problems.empty()) {
-        message += "\nwhat the file holds that a reader cannot take:";
-        for (const std::string& problem : inspection.problems) {
-            message += "\n  " + problem;
-        }
+    const std::string problems = FileProblems(file, "\n  ");
+    if (!problems.empty()) {
+        message += "\nwhat the file holds that a reader cannot take:" + problems;
     }
     return message + "\nhqhost inspect " + Quoted(file) +
            " lists the file's blocks and what is wrong with them";
@@ -97,7 +93,10 @@ void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
     if (HasMeshItem(scene)) {
         return;
     }
-    throw CommandError(Quoted(file) + ": the load made no mesh item: " + WhyNoMesh(file));
+    // Why a load that succeeded built nothing, from what the file holds.
+    const std::string problems = FileProblems(file, "; ");
+    throw CommandError(Quoted(file) + ": the load made no mesh item: " +
+                       (problems.empty() ? "the file holds no mesh" : problems.substr(2)));
 }
 
 void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err,

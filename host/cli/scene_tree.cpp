@@ -19,6 +19,15 @@ std::string Indent(int depth) {
     return std::string(std::size_t(depth) * 2, ' ');
 }
 
+// "[1,4,7]"
+template <typename Indices> void PrintIndices(const Indices& indices, std::ostream& out) {
+    out << "[";
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        out << (i == 0 ? "" : ",") << indices[i];
+    }
+    out << "]";
+}
+
 bool HasValueChannels(const ItemType& type) {
     for (const ChannelDecl& decl : type.channels) {
         if (decl.kind != ChannelKind::Object) {
@@ -149,11 +158,8 @@ void PrintItem(const Scene& scene, int index, int depth, std::ostream& out) {
         if (graph.second.empty()) {
             continue;
         }
-        out << "  " << scene.GraphName(graph.first) << " -> [";
-        for (std::size_t i = 0; i < graph.second.size(); ++i) {
-            out << (i == 0 ? "" : ",") << graph.second[i];
-        }
-        out << "]";
+        out << "  " << scene.GraphName(graph.first) << " -> ";
+        PrintIndices(graph.second, out);
     }
     if (scene.IsA(index, types.Find("textureLayer")) && scene.Image(index) >= 0) {
         out << "  image [" << scene.Image(index) << "]";
@@ -196,11 +202,9 @@ void PrintSceneTree(const Scene& scene, std::ostream& out) {
     }
     const std::vector<int>& selected = scene.GetSelection().items;
     if (!selected.empty()) {
-        out << "  selected: [";
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            out << (i == 0 ? "" : ",") << selected[i];
-        }
-        out << "]\n";
+        out << "  selected: ";
+        PrintIndices(selected, out);
+        out << "\n";
     }
 }
 
