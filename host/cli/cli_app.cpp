@@ -157,11 +157,6 @@ bool UnknownOption(const CLI::App& app, const std::vector<std::string>& words, s
     return false;
 }
 
-// The options whose value "-" stands for standard output.
-bool TakesStandardStream(const CLI::Option& option) {
-    return option.get_name() == "--json";
-}
-
 // Options of a number type (CLI11 names them "INT", "UINT", "FLOAT" or "NUMBER", with the
 // descriptions of their checks after).
 bool TakesNumber(const CLI::Option& option) {
@@ -184,7 +179,7 @@ bool IsNumber(const std::string& text) {
 // "load --json --quiet x.GoZ" would write the scene to a file named "--quiet". A value of a named
 // option that begins with "-" is refused for every command, but "-" alone where it stands for
 // standard output and a negative number where the option takes a number.
-bool OptionTakenAsValue(const CLI::App& command, const std::string& name, std::ostream& err) {
+bool OptionTakenAsValue(const CLI::App& command, std::ostream& err) {
     for (const CLI::Option* option : command.get_options()) {
         // Flags take no value, and the words of a positional are the user's to choose ("--"
         // before them lets one begin with a dash).
@@ -193,11 +188,12 @@ bool OptionTakenAsValue(const CLI::App& command, const std::string& name, std::o
         }
         for (const std::string& value : option->results()) {
             if (value.empty() || value[0] != '-' ||
-                (value == "-" && TakesStandardStream(*option)) ||
+                (value == "-" && option->get_name() == "--json") ||
                 (TakesNumber(*option) && IsNumber(value))) {
                 continue;
             }
-            err << name << ": " << option->get_name() << " needs a value, but \"" << value
+            err << CommandPath(command) << ": " << option->get_name() << " needs a value, but \""
+                << value
                 << "\" begins with \"-\" as an option does; a path that begins with \"-\" is "
                    "given as \"./"
                 << value << "\"\nRun with --help for more information.\n";
@@ -205,7 +201,7 @@ bool OptionTakenAsValue(const CLI::App& command, const std::string& name, std::o
         }
     }
     for (const CLI::App* sub : command.get_subcommands({})) {
-        if (OptionTakenAsValue(*sub, name + " " + sub->get_name(), err)) {
+        if (OptionTakenAsValue(*sub, err)) {
             return true;
         }
     }
@@ -323,13 +319,13 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // An option taken as a value often leaves a word over, which CLI11 would report instead.
-        if (UnknownOption(app, words, err) || OptionTakenAsValue(app, "hqhost", err)) {
+        if (UnknownOption(app, words, err) || OptionTakenAsValue(app, err)) {
             return kUsageError;
         }
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
-    if (OptionTakenAsValue(app, "hqhost", err)) {
+    if (OptionTakenAsValue(app, err)) {
         return kUsageError;
     }
 

@@ -6,6 +6,7 @@
 #include "host/model/mesh.h"
 #include "host/model/vertex_map.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -44,20 +45,17 @@ void PrintChannels(const Scene& scene, const Item& item, std::ostream& out) {
     if (!HasValueChannels(type)) {
         return;
     }
+    const auto rank = [&](const ActionValues* action) {
+        const std::string& name = scene.ActionName(action->action);
+        return name == "setup" ? 0 : name == "edit" ? 1 : 2;
+    };
     std::vector<const ActionValues*> order;
-    for (const char* first : {"setup", "edit"}) {
-        for (const ActionValues& action : item.Written()) {
-            if (scene.ActionName(action.action) == first) {
-                order.push_back(&action);
-            }
-        }
-    }
     for (const ActionValues& action : item.Written()) {
-        const std::string& name = scene.ActionName(action.action);
-        if (name != "setup" && name != "edit") {
-            order.push_back(&action);
-        }
+        order.push_back(&action);
     }
+    std::stable_sort(order.begin(), order.end(), [&](const ActionValues* a, const ActionValues* b) {
+        return rank(a) < rank(b);
+    });
     for (const ActionValues* action : order) {
         const std::string& name = scene.ActionName(action->action);
         for (std::size_t c = 0; c < action->values.size(); ++c) {
