@@ -1,7 +1,6 @@
 #include "host/cli/cli_app.h"
 
 #include "host/cli/commands.h"
-#include "host/cli/nearest_word.h"
 #include "host/preview/mesh_preview.h"
 
 #include <CLI/CLI.hpp>
@@ -24,6 +23,27 @@ namespace hqhost {
 namespace {
 
 constexpr int kUsageError = 2;
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    // Rows of the optimal-string-alignment table: two before the current one are kept for swaps.
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        previous[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                current[j] = std::min(current[j], before[j - 2] + 1);
+            }
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
 
 constexpr const char* kExitStatus =
     "Exit status: 0 when the command did what it was asked; 1 when it did not (the message on "
@@ -64,11 +84,25 @@ std::vector<std::string> CommandNames(const CLI::App& app) {
     return names;
 }
 
-// "; did you mean "goz send"?" when one of names is close to word, with above before it.
+// "; did you mean "goz send"?" with above before the one of names closest to word by edit
+// distance (insertions, deletions, substitutions and swaps of neighbours, each counting one), when
+// it is close enough to be what was meant: at most two edits, and fewer than half its letters.
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& names,
                        const std::string& above = std::string()) {
-    const std::string nearest = NearestWord(word, names);
-    return nearest.empty() ? std::string() : "; did you mean \"" + above + nearest + "\"?";
+    std::string best;
+    std::size_t bestDistance = 0;
+    for (const std::string& candidate : names) {
+        const std::size_t distance = EditDistance(word, candidate);
+        if (best.empty() || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    const std::size_t shorter = std::min(word.size(), best.size());
+    if (best.empty() || bestDistance > 2 || bestDistance * 2 >= std::max<std::size_t>(shorter, 2)) {
+        return std::string();
+    }
+    return "; did you mean \"" + above + best + "\"?";
 }
 
 // The command that words name from first on, each under the one before ("goz receive"), as far

@@ -4,12 +4,15 @@
 #include "common/io/quoted.h"
 #include "host/cli/command_files.h"
 #include "host/cli/goz_inspector.h"
-#include "host/cli/module_guard.h"
+#include "host/cli/module_host.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/save_notes.h"
-#include "host/cli/scene_output.h"
 #include "host/cli/scene_tree.h"
+#include "host/cli/standard_output.h"
+#include "host/goz_exchange/goz_receive.h"
+#include "host/goz_exchange/goz_send.h"
+#include "host/goz_exchange/public_folder.h"
 
 #include "common/object/hq_guid.h"
 #include "common/object/hq_interface_ids.h"
@@ -17,10 +20,12 @@
 #include "host/obj/obj_scene.h"
 #include "host/obj/obj_writer.h"
 #include "host/preview/mesh_preview.h"
+#include "host/scene_file/scene_file.h"
 
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace hqhost {
@@ -105,6 +110,61 @@ int ObjToGoZ(const CommandOptions& options, CommandStreams& streams, ProgressDis
                     << SelectedMeshSummary(scene) << ", " << FileSize(options.output) << " bytes\n";
     }
     return 0;
+}
+
+// The --json option of load and goz receive (empty for no scene file, "-" for standard output),
+// checked before the command reads anything.
+void CheckSceneOutput(const std::string& json) {
+    if (json.empty() || json == "-") {
+        return;
+    }
+    if (!HasExtension(json, ".json")) {
+        throw UsageError("--json: " + Quoted(json) +
+                         ": a scene file is written as .json (or give - for standard output)");
+    }
+    CheckOutputFile(json);
+}
+
+// The scene where --json says: to out as it is made (a large mesh's text is several times its
+// file), or to the file with the command's progress bar.
+void WriteSceneOutput(const std::string& json, const Scene& scene, const LogBook& logs,
+                      std::ostream& out, ProgressDisplay& progress) {
+    if (json == "-") {
+        if (!WriteSceneText(out, scene, &logs)) {
+            throw CommandError(StandardOutputFailure());
+        }
+    } else if (!json.empty()) {
+        progress.Begin("writing " + Quoted(json));
+        try {
+            WriteSceneFile(json, scene, &logs, &progress);
+        } catch (const SceneFileError& error) {
+            throw CommandError(error.what());
+        }
+        progress.End();
+    }
+}
+
+GoZPublicFolder PublicFolder(const std::string& root) {
+    if (!root.empty()) {
+        return GoZPublicFolder::StandIn(root);
+    }
+#ifdef _WIN32
+    return GoZPublicFolder::WindowsRoot();
+#else
+    throw UsageError("--root DIR is needed: on Linux there is no GoZ public folder, so give the "
+                     "folder that stands for " +
+                     std::string(kWindowsGoZRoot));
+#endif
+}
+
+// A send makes the project folder and the list's folder when they are missing, but never the root:
+// a mistyped --root would get a new tree that ZBrush never looks at, reported as sent.
+void RequireRootFolder(const GoZPublicFolder& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.Root(), error)) {
+        throw CommandError(Quoted(folder.Root()) +
+                           ": the GoZ public folder does not exist; nothing was sent");
+    }
 }
 
 } // namespace
@@ -265,6 +325,116 @@ int RunPreview(const CommandOptions& options, CommandStreams& streams) {
                     << Counted(result.stats.pixels, "mesh pixel", "mesh pixels")
                     << (result.colouredBy.empty() ? "" : ", coloured by " + result.colouredBy)
                     << (result.stats.wireframe ? ", with wireframe" : "") << ")\n";
+    }
+    return 0;
+}
+
+int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
+    const bool jsonToStdout = options.output == "-";
+    CheckSceneOutput(options.output);
+    const GoZPublicFolder folder = PublicFolder(options.root);
+    ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
+    OpenedModule host(options.module, streams.err);
+    HostSession& session = host->Session();
+    Scene& scene = session.NewScene();
+    const GoZReceipt receipt = ReceiveSubtools(*host, scene, folder, progress);
+
+    for (const std::string& warning : receipt.warnings) {
+        streams.err << "hqhost goz receive: warning: " << warning << "\n";
+    }
+    for (const ReceivedSubtool& subtool : receipt.subtools) {
+        if (subtool.arrived) {
+            for (const std::string& unopened :
+                 UnopenedTextures(scene, subtool.file, [&folder](const std::string& name) {
+                     return folder.LocalPath(name);
+                 })) {
+                streams.err << "hqhost goz receive: warning: " << Quoted(subtool.file) << ": "
+                            << unopened << "\n";
+            }
+        }
+    }
+    std::string failed;
+    for (const ReceivedSubtool& subtool : receipt.subtools) {
+        if (!subtool.arrived) {
+            streams.err << "hqhost goz receive: " << Quoted(subtool.name)
+                        << " did not arrive: " << subtool.failure << "\n"
+                        << subtool.details;
+            failed += (failed.empty() ? "" : ", ") + Quoted(subtool.name);
+        }
+    }
+
+    // The scene file holds every subtool that arrived, also when others did not.
+    WriteSceneOutput(options.output, scene, session.App().Logs(), streams.out, progress);
+
+    const std::size_t arrived = receipt.Arrived();
+    const std::size_t total = receipt.subtools.size();
+    if (!jsonToStdout) {
+        std::ostream& out = streams.out;
+        out << Quoted(receipt.list) << " lists " << Counted(total, "subtool", "subtools") << "\n";
+        for (const ReceivedSubtool& subtool : receipt.subtools) {
+            out << "  " << Quoted(subtool.name);
+            if (subtool.arrived) {
+                out << ": [" << subtool.item << "] mesh " << Quoted(scene.At(subtool.item).Name())
+                    << ", " << subtool.summary << ", from " << Quoted(subtool.file) << "\n";
+            } else {
+                out << ": did not arrive\n";
+            }
+        }
+        out << arrived << " of " << Counted(total, "subtool", "subtools") << " arrived";
+        if (!failed.empty()) {
+            out << "; did not arrive: " << failed;
+        }
+        out << "\n";
+        if (!options.output.empty()) {
+            out << "scene file: " << Quoted(options.output) << "\n";
+        }
+    }
+    if (arrived != total) {
+        throw CommandError(std::to_string(total - arrived) + " of " +
+                           Counted(total, "subtool", "subtools") + " did not arrive: " + failed);
+    }
+    return 0;
+}
+
+int RunGoZSend(const CommandOptions& options, CommandStreams& streams) {
+    if (!HasExtension(options.input, ".json")) {
+        throw UsageError(Quoted(options.input) + ": the scene to send is a scene file (.json)");
+    }
+    const GoZPublicFolder folder = PublicFolder(options.root);
+    RequireRootFolder(folder);
+    ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
+    OpenedModule host(options.module, streams.err);
+    Scene& scene = host->Session().NewScene(/*defaults=*/false);
+    BuildSceneFromFile(options.input, scene, streams.err, progress);
+    const GoZSending sending =
+        SendSubtools(*host, scene, folder, options.items, !options.noStart, progress);
+    host.Close();
+
+    for (const std::string& warning : sending.warnings) {
+        streams.err << "hqhost goz send: warning: " << warning << "\n";
+    }
+    for (const SentSubtool& subtool : sending.sent) {
+        PrintSaveNotes(subtool.notes, subtool.file, streams.err);
+    }
+    std::ostream& out = streams.out;
+    out << Quoted(options.input) << ": " << Counted(sending.sent.size(), "mesh item", "mesh items")
+        << " sent\n";
+    for (const SentSubtool& subtool : sending.sent) {
+        out << "  [" << subtool.item << "] " << Quoted(subtool.itemName) << " as "
+            << Quoted(subtool.file) << " (" << subtool.bytes << " bytes, "
+            << (subtool.summary.empty() ? std::string("no mesh") : subtool.summary) << ")\n";
+    }
+    out << "object list: " << Quoted(sending.list) << " names "
+        << Counted(sending.sent.size(), "object", "objects") << "\n";
+    if (sending.started) {
+        out << "receiver: " << Quoted(sending.receiver) << " started\n";
+    } else if (options.noStart) {
+        out << "receiver: not started (--no-start)\n";
+    }
+    if (!sending.receiverProblem.empty()) {
+        throw CommandError(sending.receiverProblem +
+                           "; the files and the object list are written, but ZBrush was not told "
+                           "to take them");
     }
     return 0;
 }
