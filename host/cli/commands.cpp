@@ -32,6 +32,13 @@ namespace hqhost {
 
 namespace {
 
+// Each line after lead ("hqhost: warning: ").
+void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        err << lead << line << "\n";
+    }
+}
+
 std::string ClassName(const HqGuid& id) {
     if (id == IID_IHqLoader) {
         return "loader (IHqLoader)";
@@ -60,18 +67,15 @@ int GoZToObj(const CommandOptions& options, CommandStreams& streams, ProgressDis
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     RequireMesh(*host, scene, load, options.input);
-    for (const std::string& unopened : UnopenedTextures(scene, options.input)) {
-        streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << unopened << "\n";
-    }
+    PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ",
+               UnopenedTextures(scene, options.input));
     ObjModel model;
     progress.Begin("writing " + Quoted(options.output));
     try {
         std::vector<std::string> warnings;
         model = ObjFromScene(
             scene, std::filesystem::path(options.input).parent_path().generic_string(), &warnings);
-        for (const std::string& warning : warnings) {
-            streams.err << "hqhost: warning: " << Quoted(options.input) << ": " << warning << "\n";
-        }
+        PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ", warnings);
         const ObjProgress elements = ObjBar(progress);
         WriteObjFile(options.output, model, &elements);
     } catch (const ObjError& error) {
@@ -195,9 +199,8 @@ int RunLoad(const CommandOptions& options, CommandStreams& streams) {
     Scene& scene = session.NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     if (load.read) {
-        for (const std::string& unopened : UnopenedTextures(scene, options.input)) {
-            streams.err << "hqhost: warning: \"" << options.input << "\": " << unopened << "\n";
-        }
+        PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ",
+                   UnopenedTextures(scene, options.input));
     }
 
     // The scene file is written also after a failed load: it holds what the load made before.
@@ -339,18 +342,13 @@ int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
     Scene& scene = session.NewScene();
     const GoZReceipt receipt = ReceiveSubtools(*host, scene, folder, progress);
 
-    for (const std::string& warning : receipt.warnings) {
-        streams.err << "hqhost goz receive: warning: " << warning << "\n";
-    }
+    PrintLines(streams.err, "hqhost goz receive: warning: ", receipt.warnings);
     for (const ReceivedSubtool& subtool : receipt.subtools) {
         if (subtool.arrived) {
-            for (const std::string& unopened :
-                 UnopenedTextures(scene, subtool.file, [&folder](const std::string& name) {
-                     return folder.LocalPath(name);
-                 })) {
-                streams.err << "hqhost goz receive: warning: " << Quoted(subtool.file) << ": "
-                            << unopened << "\n";
-            }
+            PrintLines(streams.err, "hqhost goz receive: warning: " + Quoted(subtool.file) + ": ",
+                       UnopenedTextures(scene, subtool.file, [&folder](const std::string& name) {
+                           return folder.LocalPath(name);
+                       }));
         }
     }
     std::string failed;
@@ -410,9 +408,7 @@ int RunGoZSend(const CommandOptions& options, CommandStreams& streams) {
         SendSubtools(*host, scene, folder, options.items, !options.noStart, progress);
     host.Close();
 
-    for (const std::string& warning : sending.warnings) {
-        streams.err << "hqhost goz send: warning: " << warning << "\n";
-    }
+    PrintLines(streams.err, "hqhost goz send: warning: ", sending.warnings);
     for (const SentSubtool& subtool : sending.sent) {
         PrintSaveNotes(subtool.notes, subtool.file, streams.err);
     }
