@@ -9,7 +9,7 @@
 #include "host/cli/progress_display.h"
 #include "host/cli/save_notes.h"
 #include "host/cli/scene_tree.h"
-#include "host/cli/standard_output.h"
+#include "host/cli/stdout_capture.h"
 #include "host/goz_exchange/goz_receive.h"
 #include "host/goz_exchange/goz_send.h"
 #include "host/goz_exchange/public_folder.h"
