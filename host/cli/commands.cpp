@@ -32,6 +32,11 @@ namespace hqhost {
 
 namespace {
 
+// Drawn on a terminal unless the command is quiet.
+ProgressDisplay Progress(const CommandStreams& streams, bool quiet) {
+    return ProgressDisplay(streams.err, streams.errIsTerminal && !quiet, streams.progressDelay);
+}
+
 // Each line after lead ("hqhost: warning: ").
 void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
@@ -192,8 +197,7 @@ int RunInfo(const CommandOptions& options, CommandStreams& streams) {
 int RunLoad(const CommandOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.output == "-";
     CheckSceneOutput(options.output);
-    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
-                             streams.progressDelay);
+    ProgressDisplay progress = Progress(streams, options.quiet);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
     Scene& scene = session.NewScene();
@@ -240,8 +244,7 @@ int RunLoad(const CommandOptions& options, CommandStreams& streams) {
 int RunSave(const CommandOptions& options, CommandStreams& streams) {
     RequireOutputKind(options.output, ".GoZ", "a GoZ file");
     CheckOutputFile(options.output);
-    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
-                             streams.progressDelay);
+    ProgressDisplay progress = Progress(streams, options.quiet);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
     Scene& scene = session.NewScene(/*defaults=*/false);
@@ -277,8 +280,7 @@ int RunConvert(const CommandOptions& options, CommandStreams& streams) {
         // A loaded GoZ mesh always carries a material tag, so the MTL is written beside the OBJ.
         CheckOutputFile(MtlPathFor(options.output));
     }
-    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
-                             streams.progressDelay);
+    ProgressDisplay progress = Progress(streams, options.quiet);
     return gozToObj ? GoZToObj(options, streams, progress) : ObjToGoZ(options, streams, progress);
 }
 
@@ -286,8 +288,7 @@ int RunInspect(const CommandOptions& options, CommandStreams& streams) {
     CheckInputFile(options.input);
     GoZInspection inspection;
     {
-        ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
-                                 streams.progressDelay);
+        ProgressDisplay progress = Progress(streams, options.quiet);
         progress.Begin("reading \"" + options.input + "\"");
         inspection = InspectGoZFile(options.input, &progress);
     }
@@ -298,8 +299,7 @@ int RunInspect(const CommandOptions& options, CommandStreams& streams) {
 int RunPreview(const CommandOptions& options, CommandStreams& streams) {
     RequireOutputKind(options.output, ".png", "a PNG picture");
     CheckOutputFile(options.output);
-    ProgressDisplay progress(streams.err, streams.errIsTerminal && !options.quiet,
-                             streams.progressDelay);
+    ProgressDisplay progress = Progress(streams, options.quiet);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
@@ -336,7 +336,7 @@ int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
     const bool jsonToStdout = options.output == "-";
     CheckSceneOutput(options.output);
     const GoZPublicFolder folder = PublicFolder(options.root);
-    ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
+    ProgressDisplay progress = Progress(streams, false);
     OpenedModule host(options.module, streams.err);
     HostSession& session = host->Session();
     Scene& scene = session.NewScene();
@@ -400,7 +400,7 @@ int RunGoZSend(const CommandOptions& options, CommandStreams& streams) {
     }
     const GoZPublicFolder folder = PublicFolder(options.root);
     RequireRootFolder(folder);
-    ProgressDisplay progress(streams.err, streams.errIsTerminal, streams.progressDelay);
+    ProgressDisplay progress = Progress(streams, false);
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
