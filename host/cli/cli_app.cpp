@@ -106,9 +106,9 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 }
 
 // The command that words name from first on, each under the one before ("goz receive"), as far
-// as they name one: first is left at the word that names none, and name gets the words that do.
+// as they name one: first is left at the word that names none.
 const CLI::App* TypedCommand(const CLI::App& app, const std::vector<std::string>& words,
-                             std::size_t& first, std::string& name) {
+                             std::size_t& first) {
     const CLI::App* command = &app;
     for (; first < words.size(); ++first) {
         const std::vector<const CLI::App*> subs = command->get_subcommands({});
@@ -119,7 +119,6 @@ const CLI::App* TypedCommand(const CLI::App& app, const std::vector<std::string>
             break;
         }
         command = *named;
-        name += " " + words[first];
     }
     return command;
 }
@@ -135,14 +134,13 @@ std::string CommandPath(const CLI::App& command) {
 // suggests the command it comes closest to, as a mistyped one usually is.
 bool UnknownCommand(const CLI::App& app, const std::vector<std::string>& words, std::ostream& err) {
     std::size_t i = 0;
-    std::string name = "hqhost";
-    const CLI::App* command = TypedCommand(app, words, i, name);
+    const CLI::App* command = TypedCommand(app, words, i);
     const std::vector<std::string> names = CommandNames(*command);
     if (i == words.size() || words[i][0] == '-' || names.empty()) {
         return false;
     }
-    err << name << ": \"" << words[i] << "\" is not a command" << DidYouMean(words[i], names)
-        << "\nThe commands:";
+    err << CommandPath(*command) << ": \"" << words[i] << "\" is not a command"
+        << DidYouMean(words[i], names) << "\nThe commands:";
     for (const std::string& known : names) {
         err << " " << known;
     }
@@ -169,8 +167,8 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
 // begin with a dash ("-" for standard output, a negative number) are no options.
 bool UnknownOption(const CLI::App& app, const std::vector<std::string>& words, std::ostream& err) {
     std::size_t first = 0;
-    std::string name = "hqhost";
-    const std::vector<std::string> names = OptionNames(*TypedCommand(app, words, first, name));
+    const CLI::App* command = TypedCommand(app, words, first);
+    const std::vector<std::string> names = OptionNames(*command);
     for (std::size_t i = first; i < words.size(); ++i) {
         std::string word = words[i];
         if (word == "--") {
@@ -184,8 +182,8 @@ bool UnknownOption(const CLI::App& app, const std::vector<std::string>& words, s
         if (std::find(names.begin(), names.end(), word) != names.end()) {
             continue;
         }
-        err << name << ": \"" << word << "\" is not an option" << DidYouMean(word, names)
-            << "\nRun with --help for more information.\n";
+        err << CommandPath(*command) << ": \"" << word << "\" is not an option"
+            << DidYouMean(word, names) << "\nRun with --help for more information.\n";
         return true;
     }
     return false;
@@ -371,8 +369,7 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         }
         // The words name a command and the commands under it: "help goz receive".
         std::size_t named = 0;
-        std::string path = "hqhost";
-        const CLI::App* command = TypedCommand(app, helpTopic, named, path);
+        const CLI::App* command = TypedCommand(app, helpTopic, named);
         if (named < helpTopic.size()) {
             std::string above;
             for (std::size_t i = 0; i < named; ++i) {
@@ -382,7 +379,7 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
                 << DidYouMean(helpTopic[named], CommandNames(*command), above) << "\n";
             return kUsageError;
         }
-        out << command->help(path.substr(0, path.rfind(' ')));
+        out << command->help(CommandPath(*command->get_parent()));
         return 0;
     }
 
