@@ -162,13 +162,53 @@ struct Walk {
     bool readFailed = false;
 };
 
-// The payload pass of one array block: counts that disagree with the mesh, polygon indices out
-// of range, and what the colour, mask and group blocks hold.
+// The pass over the payloads of the array blocks: counts that disagree with the mesh, polygon
+// indices out of range, and what the colour, mask and group blocks hold.
 class PayloadChecker {
 public:
     PayloadChecker(GoZByteSource& source, GoZInspection& result)
         : source_(source), result_(result), piece_(kPieceBytes) {}
 
+    // The second pass, over the same blocks as the walk, now that the totals are known; false when
+    // the file cannot be read.
+    bool Run(const Walk& walk, ProgressDisplay* progress) {
+        std::uint64_t at = kGoZFileHeaderSize;
+        for (std::uint64_t i = 0; i < walk.blocks; ++i) {
+            std::uint8_t header[kGoZBlockHeaderSize];
+            if (!source_.Read(at, header, sizeof header)) {
+                return false;
+            }
+            const std::uint32_t id = UInt32At(header);
+            const std::uint32_t length = UInt32At(header + 4);
+            const std::uint32_t count = UInt32At(header + 8);
+            const std::uint32_t element = ElementSize(id);
+            if (element != 0) {
+                const std::uint64_t inFile =
+                    std::min<std::uint64_t>(length, result_.size - at) - kGoZBlockHeaderSize;
+                const std::uint64_t complete = std::min<std::uint64_t>(count, inFile / element);
+                // Block i of the walk is row i of the listing: the listing starts at the first
+                // block.
+                GoZBlockInfo* listed = i < result_.blocks.size() ? &result_.blocks[i] : nullptr;
+                Check(at, id, count, complete, listed);
+                if (readFailed_) {
+                    return false;
+                }
+            }
+            // The progress goes by the file's bytes, read or passed over.
+            if (progress != nullptr) {
+                progress->Advance(length);
+            }
+            at += length;
+        }
+        if (indexProblems_ > kMaxIndexProblems) {
+            result_.problems.push_back("... and " +
+                                       std::to_string(indexProblems_ - kMaxIndexProblems) +
+                                       " more polygon indices of that kind");
+        }
+        return true;
+    }
+
+private:
     // The block at offset with its header read; listed is where its row is, or null.
     void Check(std::uint64_t offset, std::uint32_t id, std::uint32_t count, std::uint64_t complete,
                GoZBlockInfo* listed) {
@@ -195,18 +235,6 @@ public:
         }
     }
 
-    // Sums up what Check found beyond the problems it added one by one.
-    void Finish() {
-        if (indexProblems_ > kMaxIndexProblems) {
-            result_.problems.push_back("... and " +
-                                       std::to_string(indexProblems_ - kMaxIndexProblems) +
-                                       " more polygon indices of that kind");
-        }
-    }
-
-    bool ReadFailed() const { return readFailed_; }
-
-private:
     template <typename Visit>
     void ForEachPiece(std::uint64_t data, std::uint64_t elements, std::uint32_t size, Visit visit) {
         const std::size_t perPiece = kPieceBytes / size;
@@ -430,41 +458,6 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
     return walk;
 }
 
-// The second pass, over the same blocks as the walk, now that the totals are known.
-bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& walk,
-                   ProgressDisplay* progress) {
-    PayloadChecker checker(source, result);
-    std::uint64_t at = kGoZFileHeaderSize;
-    for (std::uint64_t i = 0; i < walk.blocks; ++i) {
-        std::uint8_t header[kGoZBlockHeaderSize];
-        if (!source.Read(at, header, sizeof header)) {
-            return false;
-        }
-        const std::uint32_t id = UInt32At(header);
-        const std::uint32_t length = UInt32At(header + 4);
-        const std::uint32_t count = UInt32At(header + 8);
-        const std::uint32_t element = ElementSize(id);
-        if (element != 0) {
-            const std::uint64_t inFile =
-                std::min<std::uint64_t>(length, result.size - at) - kGoZBlockHeaderSize;
-            const std::uint64_t complete = std::min<std::uint64_t>(count, inFile / element);
-            // Block i of the walk is row i of the listing: the listing starts at the first block.
-            GoZBlockInfo* listed = i < result.blocks.size() ? &result.blocks[i] : nullptr;
-            checker.Check(at, id, count, complete, listed);
-            if (checker.ReadFailed()) {
-                return false;
-            }
-        }
-        // The progress goes by the file's bytes, read or passed over.
-        if (progress != nullptr) {
-            progress->Advance(length);
-        }
-        at += length;
-    }
-    checker.Finish();
-    return true;
-}
-
 } // namespace
 
 const char* GoZBlockName(std::uint32_t identifier) {
@@ -495,7 +488,7 @@ GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress) {
         progress->Start(size);
     }
     const Walk walk = WalkBlocks(source, result);
-    if (walk.readFailed || !CheckPayloads(source, result, walk, progress)) {
+    if (walk.readFailed || !PayloadChecker(source, result).Run(walk, progress)) {
         result.problems.push_back("the file cannot be read to its end");
         return result;
     }
