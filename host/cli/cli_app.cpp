@@ -371,10 +371,9 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
         std::size_t named = 0;
         const CLI::App* command = TypedCommand(app, helpTopic, named);
         if (named < helpTopic.size()) {
-            std::string above;
-            for (std::size_t i = 0; i < named; ++i) {
-                above += helpTopic[i] + " ";
-            }
+            // The words that name commands, each with the space after it.
+            const std::string above =
+                (CommandPath(*command) + " ").substr(std::string("hqhost ").size());
             err << "hqhost help: \"" << above << helpTopic[named] << "\" is not a command"
                 << DidYouMean(helpTopic[named], CommandNames(*command), above) << "\n";
             return kUsageError;
