@@ -5,6 +5,7 @@
 
 #include "common/io/replacing_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -62,17 +63,10 @@ void RequireOutputKind(const std::string& path, const char* extension, const cha
 }
 
 bool HasExtension(const std::string& path, const std::string& extension) {
-    if (path.size() < extension.size()) {
-        return false;
-    }
-    const std::size_t start = path.size() - extension.size();
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(path[start + i])) !=
-            std::tolower(static_cast<unsigned char>(extension[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return path.size() >= extension.size() &&
+           std::equal(
+               extension.begin(), extension.end(), path.end() - extension.size(),
+               [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 long long FileSize(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace hqhost {
 
@@ -34,62 +35,48 @@ public:
 // did not (or, for inspect, when the file has problems). Failures that end a command early are
 // thrown as CommandError.
 
-struct InfoOptions {
+// The options of the commands, each command taking those it has.
+struct CommandOptions {
     std::string module;
-};
-// The module's servers with their classes and tags.
-int RunInfo(const InfoOptions& options, CommandStreams& streams);
-
-struct LoadOptions {
-    std::string module;
-    std::string file;
-    // Where the scene file goes: empty for none, "-" for standard output.
-    std::string json;
+    // The file read: a GoZ file, or for save and convert also a scene file or an OBJ.
+    std::string input;
+    // The file written; for load and goz receive the scene file: empty for none, "-" for standard
+    // output.
+    std::string output;
     bool quiet = false;
     // Also what the module wrote to standard output.
     bool verbose = false;
-};
-// Tests and loads a GoZ file through the module into a new scene and reports what it made.
-int RunLoad(const LoadOptions& options, CommandStreams& streams);
-
-struct SaveOptions {
-    std::string module;
-    std::string scene;
-    std::string output;
-    bool quiet = false;
-    bool verbose = false;
-};
-// Builds a scene from a scene file (.json) or a Wavefront OBJ (.obj) and saves it through the
-// module.
-int RunSave(const SaveOptions& options, CommandStreams& streams);
-
-struct ConvertOptions {
-    std::string module;
-    std::string input;
-    std::string output;
-    bool quiet = false;
-};
-// GoZ to OBJ (with its MTL) and OBJ to GoZ, through the module.
-int RunConvert(const ConvertOptions& options, CommandStreams& streams);
-
-struct InspectOptions {
-    std::string file;
-    bool quiet = false;
-};
-// Every block of a GoZ file and the problems found, read from the bytes without the module.
-int RunInspect(const InspectOptions& options, CommandStreams& streams);
-
-// How preview colours the mesh: by its polypaint when it has one, else shaded grey ("auto");
-// always shaded grey ("shade"); a colour per polygroup ("groups").
-struct PreviewCommandOptions {
-    std::string module;
-    std::string file;
-    std::string output;
+    // The preview's width and height, and how it colours the mesh: by its polypaint when it has
+    // one, else shaded grey ("auto"); always shaded grey ("shade"); a colour per polygroup
+    // ("groups").
     int size = 512;
     std::string color = "auto";
-    bool quiet = false;
+    // The goz commands: the folder that stands for the GoZ public folder (empty for the Windows
+    // root), the mesh items to send by name (empty for all), and whether to start no receiver.
+    std::string root;
+    std::vector<std::string> items;
+    bool noStart = false;
 };
+
+// The module's servers with their classes and tags.
+int RunInfo(const CommandOptions& options, CommandStreams& streams);
+// Tests and loads a GoZ file through the module into a new scene and reports what it made.
+int RunLoad(const CommandOptions& options, CommandStreams& streams);
+// Builds a scene from a scene file (.json) or a Wavefront OBJ (.obj) and saves it through the
+// module.
+int RunSave(const CommandOptions& options, CommandStreams& streams);
+// GoZ to OBJ (with its MTL) and OBJ to GoZ, through the module.
+int RunConvert(const CommandOptions& options, CommandStreams& streams);
+// Every block of a GoZ file and the problems found, read from the bytes without the module.
+int RunInspect(const CommandOptions& options, CommandStreams& streams);
 // A PNG picture of the mesh that loading a GoZ file through the module made.
-int RunPreview(const PreviewCommandOptions& options, CommandStreams& streams);
+int RunPreview(const CommandOptions& options, CommandStreams& streams);
+
+// Loads every subtool that ZBrush's object list names into one scene and reports which arrived;
+// exit status 0 only when all did.
+int RunGoZReceive(const CommandOptions& options, CommandStreams& streams);
+// Saves mesh items of a scene file as GoZ files for ZBrush, lists them and starts ZBrush's
+// receiver.
+int RunGoZSend(const CommandOptions& options, CommandStreams& streams);
 
 } // namespace hqhost

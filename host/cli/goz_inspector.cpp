@@ -19,15 +19,8 @@ namespace hqhost {
 
 namespace {
 
-// Blocks that files from ZBrush carry besides the format's own: a point colour of four bytes
-// (blue, green, red, unused), a point mask of 16 bits (65535 unmasked) and a polygon group of
-// 16 bits (65504 for a polygon in no group).
+// A block that files from ZBrush carry besides the format's own.
 constexpr std::uint32_t kZBrushDataBlock = 5001;
-constexpr std::uint32_t kMaskBlock = 30002;
-constexpr std::uint32_t kPolypaintBlock = 35001;
-constexpr std::uint32_t kPolygroupsBlock = 40001;
-constexpr std::uint16_t kUnmasked = 65535;
-constexpr std::uint16_t kNoGroup = 65504;
 
 // Problems of one kind beyond this many are summed up in one line.
 constexpr std::size_t kMaxIndexProblems = 5;
@@ -70,28 +63,42 @@ std::string Printable(const std::string& text) {
     return shown;
 }
 
-bool IsTextBlock(std::uint32_t id) {
-    return id == kGoZObjectNameBlock || id == kGoZMaterialNameBlock || id == kGoZDiffuseMapBlock ||
-           id == kGoZNormalMapBlock || id == kGoZDisplacementMapBlock;
+struct BlockKind {
+    std::uint32_t identifier;
+    const char* name;
+    // The element size of an array block whose count the reader uses; 0 for other blocks.
+    std::uint32_t element;
+    bool text;
+};
+
+constexpr BlockKind kBlockKinds[] = {
+    {kGoZEndBlock, "end", 0, false},
+    {kGoZObjectNameBlock, "object name", 0, true},
+    {kGoZMaterialNameBlock, "material name", 0, true},
+    {kGoZPointsBlock, "points", kGoZPointSize, false},
+    {kGoZPolygonsBlock, "polygons", kGoZPolygonSize, false},
+    {kGoZUvsBlock, "UVs", kGoZPolygonUvsSize, false},
+    {kGoZDiffuseMapBlock, "diffuse map", 0, true},
+    {kGoZNormalMapBlock, "normal map", 0, true},
+    {kGoZDisplacementMapBlock, "displacement map", 0, true},
+    {kZBrushDataBlock, "ZBrush data", 0, false},
+    {kGoZMaskBlock, "mask", kGoZMaskSize, false},
+    {kGoZPolypaintBlock, "polypaint", kGoZColourSize, false},
+    {kGoZPolygroupsBlock, "polygroups", kGoZGroupSize, false},
+};
+
+const BlockKind* KindOf(std::uint32_t id) {
+    for (const BlockKind& kind : kBlockKinds) {
+        if (kind.identifier == id) {
+            return &kind;
+        }
+    }
+    return nullptr;
 }
 
-// The element size of an array block whose count the reader uses; 0 for other blocks.
 std::uint32_t ElementSize(std::uint32_t id) {
-    switch (id) {
-    case kGoZPointsBlock:
-        return kGoZPointSize;
-    case kGoZPolygonsBlock:
-        return kGoZPolygonSize;
-    case kGoZUvsBlock:
-        return kGoZPolygonUvsSize;
-    case kPolypaintBlock:
-        return 4;
-    case kMaskBlock:
-    case kPolygroupsBlock:
-        return 2;
-    default:
-        return 0;
-    }
+    const BlockKind* kind = KindOf(id);
+    return kind != nullptr ? kind->element : 0;
 }
 
 std::string At(std::uint64_t offset) {
@@ -155,13 +162,53 @@ struct Walk {
     bool readFailed = false;
 };
 
-// The payload pass of one array block: counts that disagree with the mesh, polygon indices out
-// of range, and what the colour, mask and group blocks hold.
+// The pass over the payloads of the array blocks: counts that disagree with the mesh, polygon
+// indices out of range, and what the colour, mask and group blocks hold.
 class PayloadChecker {
 public:
     PayloadChecker(GoZByteSource& source, GoZInspection& result)
         : source_(source), result_(result), piece_(kPieceBytes) {}
 
+    // The second pass, over the same blocks as the walk, now that the totals are known; false when
+    // the file cannot be read.
+    bool Run(const Walk& walk, ProgressDisplay* progress) {
+        std::uint64_t at = kGoZFileHeaderSize;
+        for (std::uint64_t i = 0; i < walk.blocks; ++i) {
+            std::uint8_t header[kGoZBlockHeaderSize];
+            if (!source_.Read(at, header, sizeof header)) {
+                return false;
+            }
+            const std::uint32_t id = UInt32At(header);
+            const std::uint32_t length = UInt32At(header + 4);
+            const std::uint32_t count = UInt32At(header + 8);
+            const std::uint32_t element = ElementSize(id);
+            if (element != 0) {
+                const std::uint64_t inFile =
+                    std::min<std::uint64_t>(length, result_.size - at) - kGoZBlockHeaderSize;
+                const std::uint64_t complete = std::min<std::uint64_t>(count, inFile / element);
+                // Block i of the walk is row i of the listing: the listing starts at the first
+                // block.
+                GoZBlockInfo* listed = i < result_.blocks.size() ? &result_.blocks[i] : nullptr;
+                Check(at, id, count, complete, listed);
+                if (readFailed_) {
+                    return false;
+                }
+            }
+            // The progress goes by the file's bytes, read or passed over.
+            if (progress != nullptr) {
+                progress->Advance(length);
+            }
+            at += length;
+        }
+        if (indexProblems_ > kMaxIndexProblems) {
+            result_.problems.push_back("... and " +
+                                       std::to_string(indexProblems_ - kMaxIndexProblems) +
+                                       " more polygon indices of that kind");
+        }
+        return true;
+    }
+
+private:
     // The block at offset with its header read; listed is where its row is, or null.
     void Check(std::uint64_t offset, std::uint32_t id, std::uint32_t count, std::uint64_t complete,
                GoZBlockInfo* listed) {
@@ -171,14 +218,14 @@ public:
             ForEachPiece(data, complete, kGoZPolygonSize,
                          [&](const std::uint8_t* bytes, std::size_t n) { Polygons(bytes, n); });
             break;
-        case kMaskBlock:
+        case kGoZMaskBlock:
             Mask(offset, data, count, complete, listed);
             break;
-        case kPolygroupsBlock:
+        case kGoZPolygroupsBlock:
             Groups(offset, data, count, complete, listed);
             break;
-        case kPolypaintBlock:
-            PerPoint(offset, "polypaint", count);
+        case kGoZPolypaintBlock:
+            CountMismatch(offset, "polypaint", "values", count, result_.points, "point", "points");
             if (listed != nullptr) {
                 listed->detail = "colours of " + Counted(complete, "point", "points");
             }
@@ -188,18 +235,6 @@ public:
         }
     }
 
-    // Sums up what Check found beyond the problems it added one by one.
-    void Finish() {
-        if (indexProblems_ > kMaxIndexProblems) {
-            result_.problems.push_back("... and " +
-                                       std::to_string(indexProblems_ - kMaxIndexProblems) +
-                                       " more polygon indices of that kind");
-        }
-    }
-
-    bool ReadFailed() const { return readFailed_; }
-
-private:
     template <typename Visit>
     void ForEachPiece(std::uint64_t data, std::uint64_t elements, std::uint32_t size, Visit visit) {
         const std::size_t perPiece = kPieceBytes / size;
@@ -244,31 +279,39 @@ private:
         }
     }
 
-    void PerPoint(std::uint64_t offset, const char* what, std::uint32_t count) {
-        if (count == result_.points) {
+    // A block of values per point or per polygon whose count is not the file's.
+    void CountMismatch(std::uint64_t offset, const char* block, const char* values,
+                       std::uint64_t count, std::uint64_t held, const char* one, const char* many) {
+        if (count == held) {
             return;
         }
-        result_.problems.push_back(At(offset) + "the " + what + " block holds values of " +
-                                   Counted(count, "point", "points") + ", but the file holds " +
-                                   Counted(result_.points, "point", "points") + ": " +
-                                   (count > result_.points
-                                        ? "the values beyond the points are ignored"
-                                        : "the points beyond the values get none"));
+        result_.problems.push_back(
+            At(offset) + "the " + block + " block holds " + values + " of " +
+            Counted(count, one, many) + ", but the file holds " + Counted(held, one, many) +
+            ": the " +
+            (count > held ? values + std::string(" beyond the ") + many + " are ignored"
+                          : many + std::string(" beyond the ") + values + " get none"));
+    }
+
+    template <typename Visit>
+    void ForEachValue16(std::uint64_t data, std::uint64_t complete, Visit visit) {
+        ForEachPiece(data, complete, 2, [&](const std::uint8_t* bytes, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                visit(std::uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
+            }
+        });
     }
 
     void Mask(std::uint64_t offset, std::uint64_t data, std::uint32_t count, std::uint64_t complete,
               GoZBlockInfo* listed) {
-        PerPoint(offset, "mask", count);
+        CountMismatch(offset, "mask", "values", count, result_.points, "point", "points");
         std::uint16_t low = 65535;
         std::uint16_t high = 0;
         std::uint64_t masked = 0;
-        ForEachPiece(data, complete, 2, [&](const std::uint8_t* bytes, std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto m = std::uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-                low = std::min(low, m);
-                high = std::max(high, m);
-                masked += m != kUnmasked ? 1 : 0;
-            }
+        ForEachValue16(data, complete, [&](std::uint16_t m) {
+            low = std::min(low, m);
+            high = std::max(high, m);
+            masked += m != kGoZUnmasked ? 1 : 0;
         });
         if (listed == nullptr) {
             return;
@@ -281,27 +324,18 @@ private:
 
     void Groups(std::uint64_t offset, std::uint64_t data, std::uint32_t count,
                 std::uint64_t complete, GoZBlockInfo* listed) {
-        if (count != result_.polygons) {
-            result_.problems.push_back(
-                At(offset) + "the polygroups block holds groups of " +
-                Counted(count, "polygon", "polygons") + ", but the file holds " +
-                Counted(result_.polygons, "polygon", "polygons") + ": " +
-                (count > result_.polygons ? "the groups beyond the polygons are ignored"
-                                          : "the polygons beyond the groups get none"));
-        }
+        CountMismatch(offset, "polygroups", "groups", count, result_.polygons, "polygon",
+                      "polygons");
         auto seen = std::make_unique<std::bitset<65536>>();
         std::uint64_t ungrouped = 0;
-        ForEachPiece(data, complete, 2, [&](const std::uint8_t* bytes, std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto group = std::uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-                seen->set(group);
-                ungrouped += group == kNoGroup ? 1 : 0;
-            }
+        ForEachValue16(data, complete, [&](std::uint16_t group) {
+            seen->set(group);
+            ungrouped += group == kGoZNoGroup ? 1 : 0;
         });
         if (listed == nullptr) {
             return;
         }
-        const std::size_t groups = seen->count() - (seen->test(kNoGroup) ? 1 : 0);
+        const std::size_t groups = seen->count() - (seen->test(kGoZNoGroup) ? 1 : 0);
         listed->detail = Counted(groups, "group", "groups");
         if (ungrouped != 0) {
             listed->detail += ", " + Counted(ungrouped, "polygon", "polygons") + " in none";
@@ -346,7 +380,8 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
         const std::uint64_t payloadInFile =
             std::min<std::uint64_t>(block.length, left) - std::min<std::uint64_t>(block.length, 16);
 
-        if (IsTextBlock(block.identifier) && block.length >= kGoZBlockHeaderSize) {
+        const BlockKind* kind = KindOf(block.identifier);
+        if (kind != nullptr && kind->text && block.length >= kGoZBlockHeaderSize) {
             std::string payload(std::size_t(std::min<std::uint64_t>(payloadInFile, kMaxReadText)),
                                 '\0');
             if (!source.Read(payloadStart, payload.data(), payload.size())) {
@@ -423,74 +458,11 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
     return walk;
 }
 
-// The second pass, over the same blocks as the walk, now that the totals are known.
-bool CheckPayloads(GoZByteSource& source, GoZInspection& result, const Walk& walk,
-                   ProgressDisplay* progress) {
-    PayloadChecker checker(source, result);
-    std::uint64_t at = kGoZFileHeaderSize;
-    for (std::uint64_t i = 0; i < walk.blocks; ++i) {
-        std::uint8_t header[kGoZBlockHeaderSize];
-        if (!source.Read(at, header, sizeof header)) {
-            return false;
-        }
-        const std::uint32_t id = UInt32At(header);
-        const std::uint32_t length = UInt32At(header + 4);
-        const std::uint32_t count = UInt32At(header + 8);
-        const std::uint32_t element = ElementSize(id);
-        if (element != 0) {
-            const std::uint64_t inFile =
-                std::min<std::uint64_t>(length, result.size - at) - kGoZBlockHeaderSize;
-            const std::uint64_t complete = std::min<std::uint64_t>(count, inFile / element);
-            // Block i of the walk is row i of the listing: the listing starts at the first block.
-            GoZBlockInfo* listed = i < result.blocks.size() ? &result.blocks[i] : nullptr;
-            checker.Check(at, id, count, complete, listed);
-            if (checker.ReadFailed()) {
-                return false;
-            }
-        }
-        // The progress goes by the file's bytes, read or passed over.
-        if (progress != nullptr) {
-            progress->Advance(length);
-        }
-        at += length;
-    }
-    checker.Finish();
-    return true;
-}
-
 } // namespace
 
 const char* GoZBlockName(std::uint32_t identifier) {
-    switch (identifier) {
-    case kGoZEndBlock:
-        return "end";
-    case kGoZObjectNameBlock:
-        return "object name";
-    case kGoZMaterialNameBlock:
-        return "material name";
-    case kGoZPointsBlock:
-        return "points";
-    case kGoZPolygonsBlock:
-        return "polygons";
-    case kGoZUvsBlock:
-        return "UVs";
-    case kGoZDiffuseMapBlock:
-        return "diffuse map";
-    case kGoZNormalMapBlock:
-        return "normal map";
-    case kGoZDisplacementMapBlock:
-        return "displacement map";
-    case kZBrushDataBlock:
-        return "ZBrush data";
-    case kMaskBlock:
-        return "mask";
-    case kPolypaintBlock:
-        return "polypaint";
-    case kPolygroupsBlock:
-        return "polygroups";
-    default:
-        return nullptr;
-    }
+    const BlockKind* kind = KindOf(identifier);
+    return kind != nullptr ? kind->name : nullptr;
 }
 
 GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress) {
@@ -516,7 +488,7 @@ GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress) {
         progress->Start(size);
     }
     const Walk walk = WalkBlocks(source, result);
-    if (walk.readFailed || !CheckPayloads(source, result, walk, progress)) {
+    if (walk.readFailed || !PayloadChecker(source, result).Run(walk, progress)) {
         result.problems.push_back("the file cannot be read to its end");
         return result;
     }

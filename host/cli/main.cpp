@@ -1,5 +1,5 @@
 #include "host/cli/cli_app.h"
-#include "host/cli/standard_output.h"
+#include "host/cli/stdout_capture.h"
 #include "host/cli/stop_cleanup.h"
 
 #include <cstdio>

@@ -1,8 +1,10 @@
 #include "host/cli/module_host.h"
 
 #include "common/io/quoted.h"
+#include "host/cli/commands.h"
 
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #ifdef _WIN32
@@ -60,10 +62,6 @@ std::unique_ptr<ModuleHost> ModuleHost::Open(const std::string& path, std::strin
     return host;
 }
 
-ModuleHost::~ModuleHost() {
-    module_.reset();
-}
-
 std::string ModuleHost::Close() {
     module_.reset();
     std::string report = session_.LeakReport();
@@ -72,6 +70,33 @@ std::string ModuleHost::Close() {
         report += (report.empty() || report.back() == '\n' ? "" : "\n") + errors;
     }
     return report;
+}
+
+OpenedModule::OpenedModule(const std::string& path, std::ostream& err) : err_(err) {
+    std::string error;
+    host_ = ModuleHost::Open(path.empty() ? DefaultModulePath() : path, error);
+    if (!host_) {
+        throw CommandError(error);
+    }
+}
+
+OpenedModule::~OpenedModule() {
+    Close();
+}
+
+void OpenedModule::Close() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    const std::string report = host_->Close();
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty()) {
+            err_ << "hqhost: warning: the module did not let go properly: " << line << "\n";
+        }
+    }
 }
 
 } // namespace hqhost

@@ -6,7 +6,7 @@
 #include "host/cli/goz_inspector.h"
 #include "host/cli/progress_display.h"
 #include "host/cli/progress_monitor.h"
-#include "host/cli/scene_file_progress.h"
+#include "host/cli/save_notes.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/model/mesh.h"
@@ -37,14 +37,13 @@ std::string LogAndResult(ModuleHost& host, hqresult code) {
     return shown;
 }
 
-// Why a load that succeeded built nothing, from what the file holds.
-std::string WhyNoMesh(const std::string& file) {
-    const GoZInspection inspection = InspectGoZFile(file);
-    std::string why;
-    for (const std::string& problem : inspection.problems) {
-        why += (why.empty() ? "" : "; ") + problem;
+// The problems that inspecting the file finds, each after separator.
+std::string FileProblems(const std::string& file, const char* separator) {
+    std::string problems;
+    for (const std::string& problem : InspectGoZFile(file).problems) {
+        problems += separator + problem;
     }
-    return why.empty() ? "the file holds no mesh" : why;
+    return problems;
 }
 
 } // namespace
@@ -78,12 +77,9 @@ std::string LoadFailure(ModuleHost& host, const GoZLoad& load, const std::string
         message += "\n" + LogAndResult(host, load.code);
     }
     // The loader's log seldom says where a file goes wrong; the bytes do.
-    const GoZInspection inspection = InspectGoZFile(file);
-    if (!inspection.problems.empty()) {
-        message += "\nwhat the file holds that a reader cannot take:";
-        for (const std::string& problem : inspection.problems) {
-            message += "\n  " + problem;
-        }
+    const std::string problems = FileProblems(file, "\n  ");
+    if (!problems.empty()) {
+        message += "\nwhat the file holds that a reader cannot take:" + problems;
     }
     return message + "\nhqhost inspect " + Quoted(file) +
            " lists the file's blocks and what is wrong with them";
@@ -97,7 +93,10 @@ void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
     if (HasMeshItem(scene)) {
         return;
     }
-    throw CommandError(Quoted(file) + ": the load made no mesh item: " + WhyNoMesh(file));
+    // Why a load that succeeded built nothing, from what the file holds.
+    const std::string problems = FileProblems(file, "; ");
+    throw CommandError(Quoted(file) + ": the load made no mesh item: " +
+                       (problems.empty() ? "the file holds no mesh" : problems.substr(2)));
 }
 
 void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err,
@@ -107,8 +106,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         progress.Begin("reading " + Quoted(path));
         try {
             // The file's log entries are checked but not added: the log shows this run only.
-            SceneFileProgressBar bar(progress);
-            ReadSceneFile(path, scene, nullptr, &bar);
+            ReadSceneFile(path, scene, nullptr, &progress);
         } catch (const SceneFileError& error) {
             throw CommandError(error.what());
         }
@@ -123,8 +121,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
     std::vector<std::string> warnings;
     ObjModel model;
     progress.Begin("reading " + Quoted(path));
-    const ObjProgress bytes{[&](std::uint64_t total) { progress.Start(total); },
-                            [&](std::uint64_t count) { progress.Advance(count); }};
+    const ObjProgress bytes = ObjBar(progress);
     try {
         model = ReadObjFile(path, &warnings, &bytes);
     } catch (const ObjError& error) {
@@ -181,6 +178,11 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
     }
 }
 
+ObjProgress ObjBar(ProgressDisplay& progress) {
+    return {[&progress](std::uint64_t total) { progress.Start(total); },
+            [&progress](std::uint64_t count) { progress.Advance(count); }};
+}
+
 void PrintResult(hqresult code, std::ostream& out) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
@@ -188,18 +190,8 @@ void PrintResult(hqresult code, std::ostream& out) {
 }
 
 std::string SelectedMeshSummary(const Scene& scene) {
-    const int meshType = scene.Types().Find("mesh");
-    for (int item : scene.GetSelection().items) {
-        if (!scene.Valid(item) || !scene.IsA(item, meshType)) {
-            continue;
-        }
-        const Mesh* mesh = scene.At(item).GetMesh();
-        if (mesh == nullptr) {
-            continue;
-        }
-        return MeshSummary(*mesh);
-    }
-    return std::string();
+    const Mesh* mesh = SavedMesh(scene);
+    return mesh != nullptr ? MeshSummary(*mesh) : std::string();
 }
 
 std::string MeshSummary(const Mesh& mesh) {

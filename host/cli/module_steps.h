@@ -3,6 +3,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/module_host.h"
 #include "host/model/application.h"
+#include "host/obj/obj_progress.h"
 
 #include "common/object/hq_result.h"
 
@@ -57,11 +58,13 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet, bool verbose, ProgressDisplay& progress);
 
+// An OBJ read or write shown as the bar of the command's current phase.
+ObjProgress ObjBar(ProgressDisplay& progress);
+
 // "result: 0x00000000 ResultOk"
 void PrintResult(hqresult code, std::ostream& out);
 
-// "8 points, 6 polygons" of the mesh item the saver takes (the first selected mesh item), or
-// empty when no mesh item is selected.
+// "8 points, 6 polygons" of the mesh the saver takes (SavedMesh), or empty when there is none.
 std::string SelectedMeshSummary(const Scene& scene);
 // "8 points, 6 polygons" of a mesh.
 std::string MeshSummary(const Mesh& mesh);

@@ -1,6 +1,7 @@
 #include "host/cli/progress_display.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <system_error>
 
 namespace hqhost {
@@ -153,8 +154,8 @@ void ProgressDisplay::DrawLocked(bool final) {
         shown_ = percent;
         const int filled = percent * kWidth / 100;
         out_ << "\r" << label_ << " [" << std::string(std::size_t(filled), '#')
-             << std::string(std::size_t(kWidth - filled), '-') << "] " << (percent < 10 ? "  " : "")
-             << (percent < 100 && percent >= 10 ? " " : "") << percent << "%" << TimeLocked(", ");
+             << std::string(std::size_t(kWidth - filled), '-') << "] " << std::setw(3) << percent
+             << "%" << TimeLocked(", ");
     }
     out_ << (final ? "\n" : "") << std::flush;
     drawn_ = !final;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/scene_file/scene_file.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,7 +22,7 @@ namespace hqhost {
 // every phase after it at once. Nothing is drawn
 // when the display is not enabled (standard error is no terminal, or the command is quiet), so
 // output that goes to a file or a pipe holds no carriage returns.
-class ProgressDisplay {
+class ProgressDisplay final : public SceneFileProgress {
 public:
     // A delay of zero draws every phase from its start. A thread of the display's own waits for
     // the delay and redraws the running phase each second.
@@ -33,8 +35,8 @@ public:
     // A new phase; the one before ends.
     void Begin(const std::string& label);
     // A run of total steps in the current phase (the module's monitor may start several).
-    void Start(std::uint64_t total);
-    void Advance(std::uint64_t count);
+    void Start(std::uint64_t total) override;
+    void Advance(std::uint64_t count) override;
     // Ends the phase: a drawn line is completed and ended.
     void End();
 

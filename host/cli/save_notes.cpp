@@ -7,6 +7,8 @@
 #include "common/io/counted.h"
 #include "common/io/quoted.h"
 
+#include "extra/quillet/goz_format.h"
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -19,22 +21,7 @@ namespace {
 
 // Lists are cut after this many entries: the note is a line, not a report.
 constexpr std::size_t kListed = 8;
-constexpr std::uint32_t kNoGroup = 65504;
 constexpr char kLoaderMaterial[] = "Default";
-
-const Mesh* SavedMesh(const Scene& scene) {
-    const int meshType = scene.Types().Find("mesh");
-    const auto& selected = scene.GetSelection().items;
-    for (int item : selected) {
-        if (scene.Valid(item) && scene.IsA(item, meshType) && scene.At(item).GetMesh() != nullptr) {
-            return scene.At(item).GetMesh();
-        }
-    }
-    if (!selected.empty() || scene.CountOfType(meshType) == 0) {
-        return nullptr;
-    }
-    return scene.At(scene.NthOfType(meshType, 0)).GetMesh();
-}
 
 std::size_t FirstMapOfType(const Mesh& mesh, std::uint32_t type) {
     for (std::size_t map = 0; map < mesh.MapCount(); ++map) {
@@ -45,9 +32,37 @@ std::size_t FirstMapOfType(const Mesh& mesh, std::uint32_t type) {
     return Mesh::kNone;
 }
 
-// ", and 3 more" after the first kListed entries of a list of n.
-std::string More(std::size_t n) {
-    return n > kListed ? ", and " + std::to_string(n - kListed) + " more" : std::string();
+// The first kListed entries of names, each as show gives it, then ", and 3 more" for the rest.
+template <typename Names, typename Show> std::string Listed(const Names& names, Show show) {
+    std::string text;
+    std::size_t listed = 0;
+    for (const auto& name : names) {
+        if (listed == kListed) {
+            break;
+        }
+        text += (listed++ == 0 ? "" : ", ") + show(name);
+    }
+    return names.size() > kListed
+               ? text + ", and " + std::to_string(names.size() - kListed) + " more"
+               : text;
+}
+
+// The distinct texts of a polygon tag, in byte order (as the saver numbers groups); untagged is
+// set when some polygon has none.
+std::set<std::string> TagTexts(const Mesh& mesh, std::uint32_t tag, bool& untagged) {
+    std::set<std::string> texts;
+    const std::string* last = nullptr;
+    for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+        const std::string* text = mesh.PolygonTag(polygon, tag);
+        if (text == nullptr) {
+            untagged = true;
+        } else if (last == nullptr || *text != *last) {
+            // Neighbouring polygons mostly share a text: a run costs one comparison a polygon.
+            texts.insert(*text);
+            last = text;
+        }
+    }
+    return texts;
 }
 
 void NoteUvs(const Mesh& mesh, std::vector<SaveNote>& notes) {
@@ -70,10 +85,9 @@ void NoteUvs(const Mesh& mesh, std::vector<SaveNote>& notes) {
     if (without == 0 || without == mesh.PolygonCount()) {
         return;
     }
-    notes.push_back({SaveNote::Kind::SomeUvs, without,
-                     "UVs left out: " + std::to_string(without) + " of " +
-                         Counted(mesh.PolygonCount(), "polygon", "polygons") +
-                         " have none, and a GoZ file holds UVs for every polygon or for none"});
+    notes.push_back({"UVs left out: " + std::to_string(without) + " of " +
+                     Counted(mesh.PolygonCount(), "polygon", "polygons") +
+                     " have none, and a GoZ file holds UVs for every polygon or for none"});
 }
 
 // The group id a text keeps: its decimal form of 0..65535 (no sign, no leading zero).
@@ -96,25 +110,13 @@ bool DecimalGroup(const std::string& text, std::uint32_t& id) {
 }
 
 void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
-    const std::uint32_t tag = Code4("PART");
-    std::set<std::string> texts; // in byte order, as the saver numbers them
     bool untagged = false;
-    const std::string* last = nullptr;
-    for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
-        const std::string* text = mesh.PolygonTag(polygon, tag);
-        if (text == nullptr) {
-            untagged = true;
-        } else if (last == nullptr || *text != *last) {
-            // Neighbouring polygons mostly share a group: a run costs one comparison a polygon.
-            texts.insert(*text);
-            last = text;
-        }
-    }
+    const std::set<std::string> texts = TagTexts(mesh, kGoZGroupTag, untagged);
     if (texts.empty()) {
         return;
     }
     std::vector<bool> taken(65536, false);
-    taken[kNoGroup] = untagged;
+    taken[kGoZNoGroup] = untagged;
     for (const std::string& text : texts) {
         std::uint32_t id = 0;
         if (DecimalGroup(text, id)) {
@@ -126,7 +128,7 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
     for (const std::string& text : texts) {
         std::uint32_t id = 0;
         if (DecimalGroup(text, id)) {
-            if (id == kNoGroup) {
+            if (id == kGoZNoGroup) {
                 changed[text] = "65504, no group";
             }
             continue;
@@ -144,25 +146,19 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
     if (changed.empty()) {
         return;
     }
-    std::string text = Counted(changed.size(), "group name becomes a polygroup number",
-                               "group names become polygroup numbers") +
-                       ", as a GoZ file holds numbers only: ";
-    std::size_t listed = 0;
-    for (const auto& [name, id] : changed) {
-        if (listed == kListed) {
-            break;
-        }
-        text += (listed++ == 0 ? "" : ", ") + Quoted(name) + " -> " + id;
-    }
-    notes.push_back({SaveNote::Kind::GroupNumbers, changed.size(), text + More(changed.size())});
+    notes.push_back(
+        {Counted(changed.size(), "group name becomes a polygroup number",
+                 "group names become polygroup numbers") +
+         ", as a GoZ file holds numbers only: " + Listed(changed, [](const auto& change) {
+             return Quoted(change.first) + " -> " + change.second;
+         })});
 }
 
 // The colour map the saver takes: "Polypaint", else the first colour map.
 void NoteColours(const Mesh& mesh, std::vector<SaveNote>& notes) {
-    const std::uint32_t type = Code4("RGBA");
-    std::size_t map = mesh.FindMap(type, "Polypaint");
+    std::size_t map = mesh.FindMap(kGoZColourMapType, kGoZColourMapName);
     if (map == Mesh::kNone) {
-        map = FirstMapOfType(mesh, type);
+        map = FirstMapOfType(mesh, kGoZColourMapType);
     }
     if (map == Mesh::kNone) {
         return;
@@ -188,44 +184,39 @@ void NoteColours(const Mesh& mesh, std::vector<SaveNote>& notes) {
     if (clamped == 0) {
         return;
     }
-    notes.push_back({SaveNote::Kind::ClampedColours, clamped,
-                     Counted(clamped, "colour component", "colour components") + " on " +
-                         Counted(points, "point", "points") +
-                         " outside 0..1 clamped to it (not a number as 0), as a GoZ file holds "
-                         "levels 0 to 255"});
+    notes.push_back({Counted(clamped, "colour component", "colour components") + " on " +
+                     Counted(points, "point", "points") +
+                     " outside 0..1 clamped to it (not a number as 0), as a GoZ file holds "
+                     "levels 0 to 255"});
 }
 
 void NoteMaterials(const Mesh& mesh, std::vector<SaveNote>& notes) {
-    const std::uint32_t tag = Code4("MATR");
-    std::set<std::string> names;
-    const std::string* last = nullptr;
-    for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
-        const std::string* name = mesh.PolygonTag(polygon, tag);
-        if (name == nullptr || (last != nullptr && *name == *last)) {
-            continue;
-        }
-        last = name;
-        if (*name != kLoaderMaterial) {
-            names.insert(*name);
-        }
-    }
+    bool untagged = false;
+    std::set<std::string> names = TagTexts(mesh, Code4("MATR"), untagged);
+    names.erase(kLoaderMaterial);
     if (names.empty()) {
         return;
     }
-    std::string text = Counted(names.size(), "material name", "material names") +
-                       " left out, as a GoZ file holds none (a load tags every polygon \"" +
-                       kLoaderMaterial + "\"): ";
-    std::size_t listed = 0;
-    for (const std::string& name : names) {
-        if (listed == kListed) {
-            break;
-        }
-        text += (listed++ == 0 ? "" : ", ") + Quoted(name);
-    }
-    notes.push_back({SaveNote::Kind::MaterialNames, names.size(), text + More(names.size())});
+    notes.push_back({Counted(names.size(), "material name", "material names") +
+                     " left out, as a GoZ file holds none (a load tags every polygon \"" +
+                     kLoaderMaterial + "\"): " + Listed(names, Quoted)});
 }
 
 } // namespace
+
+const Mesh* SavedMesh(const Scene& scene) {
+    const int meshType = scene.Types().Find("mesh");
+    const auto& selected = scene.GetSelection().items;
+    for (int item : selected) {
+        if (scene.Valid(item) && scene.IsA(item, meshType) && scene.At(item).GetMesh() != nullptr) {
+            return scene.At(item).GetMesh();
+        }
+    }
+    if (!selected.empty() || scene.CountOfType(meshType) == 0) {
+        return nullptr;
+    }
+    return scene.At(scene.NthOfType(meshType, 0)).GetMesh();
+}
 
 std::vector<SaveNote> FindSaveNotes(const Scene& scene) {
     std::vector<SaveNote> notes;

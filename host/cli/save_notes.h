@@ -1,28 +1,26 @@
 #pragma once
 
-#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace hqhost {
 
+class Mesh;
 class Scene;
 
 // What a save to GoZ drops or changes of the mesh it takes, found in the scene before the save so
 // that none of it happens without a word.
 struct SaveNote {
-    enum class Kind { SomeUvs, GroupNumbers, ClampedColours, MaterialNames };
-    Kind kind;
-    // How many of what the text names: polygons without UVs, group names, colour components,
-    // material names.
-    std::size_t count;
     // The note for people, without the file name.
     std::string text;
 };
 
-// The notes for the mesh item the saver takes: the first selected one, or the first mesh item of
-// a scene that selects nothing (it is saved so). None for a scene without a mesh item.
+// The mesh of the item the saver takes: the first selected mesh item, or the first mesh item of a
+// scene that selects nothing (it is saved so); null when there is none.
+const Mesh* SavedMesh(const Scene& scene);
+
+// The notes for the mesh the saver takes (SavedMesh); none for a scene without a mesh item.
 //
 // - Only some polygons have UVs in the first UV map: the file gets none.
 // - Group ("PART") texts that are not the decimal form of 0..65535 become numbers: the lowest

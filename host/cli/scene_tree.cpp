@@ -6,6 +6,7 @@
 #include "host/model/mesh.h"
 #include "host/model/vertex_map.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -17,6 +18,15 @@ namespace {
 
 std::string Indent(int depth) {
     return std::string(std::size_t(depth) * 2, ' ');
+}
+
+// "[1,4,7]"
+template <typename Indices> void PrintIndices(const Indices& indices, std::ostream& out) {
+    out << "[";
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        out << (i == 0 ? "" : ",") << indices[i];
+    }
+    out << "]";
 }
 
 bool HasValueChannels(const ItemType& type) {
@@ -35,20 +45,17 @@ void PrintChannels(const Scene& scene, const Item& item, std::ostream& out) {
     if (!HasValueChannels(type)) {
         return;
     }
+    const auto rank = [&](const ActionValues* action) {
+        const std::string& name = scene.ActionName(action->action);
+        return name == "setup" ? 0 : name == "edit" ? 1 : 2;
+    };
     std::vector<const ActionValues*> order;
-    for (const char* first : {"setup", "edit"}) {
-        for (const ActionValues& action : item.Written()) {
-            if (scene.ActionName(action.action) == first) {
-                order.push_back(&action);
-            }
-        }
-    }
     for (const ActionValues& action : item.Written()) {
-        const std::string& name = scene.ActionName(action.action);
-        if (name != "setup" && name != "edit") {
-            order.push_back(&action);
-        }
+        order.push_back(&action);
     }
+    std::stable_sort(order.begin(), order.end(), [&](const ActionValues* a, const ActionValues* b) {
+        return rank(a) < rank(b);
+    });
     for (const ActionValues* action : order) {
         const std::string& name = scene.ActionName(action->action);
         for (std::size_t c = 0; c < action->values.size(); ++c) {
@@ -149,11 +156,8 @@ void PrintItem(const Scene& scene, int index, int depth, std::ostream& out) {
         if (graph.second.empty()) {
             continue;
         }
-        out << "  " << scene.GraphName(graph.first) << " -> [";
-        for (std::size_t i = 0; i < graph.second.size(); ++i) {
-            out << (i == 0 ? "" : ",") << graph.second[i];
-        }
-        out << "]";
+        out << "  " << scene.GraphName(graph.first) << " -> ";
+        PrintIndices(graph.second, out);
     }
     if (scene.IsA(index, types.Find("textureLayer")) && scene.Image(index) >= 0) {
         out << "  image [" << scene.Image(index) << "]";
@@ -196,11 +200,9 @@ void PrintSceneTree(const Scene& scene, std::ostream& out) {
     }
     const std::vector<int>& selected = scene.GetSelection().items;
     if (!selected.empty()) {
-        out << "  selected: [";
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            out << (i == 0 ? "" : ",") << selected[i];
-        }
-        out << "]\n";
+        out << "  selected: ";
+        PrintIndices(selected, out);
+        out << "\n";
     }
 }
 

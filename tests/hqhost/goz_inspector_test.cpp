@@ -286,7 +286,15 @@ TEST(GoZInspector, DecodesPolypaintMaskAndPolygroupsAgainstTheMesh) {
          "the mask block holds values of 4 points, but the file holds 3 points: the values beyond "
          "the points are ignored"},
         {"groups of too many polygons", Block16(40001, 3, {1, 2, 1}), "2 groups",
-         "the polygroups block holds groups of 3 polygons, but the file holds 1 polygon"},
+         "the polygroups block holds groups of 3 polygons, but the file holds 1 polygon: the "
+         "groups beyond the polygons are ignored"},
+        {"groups of too few polygons", Block16(40001, 0, {}), "0 groups",
+         "the polygroups block holds groups of 0 polygons, but the file holds 1 polygon: the "
+         "polygons beyond the groups get none"},
+        {"mask of too few points", Block16(30002, 2, {5, 65535}),
+         "values 5 to 65535, 1 point masked",
+         "the mask block holds values of 2 points, but the file holds 3 points: the points beyond "
+         "the values get none"},
         {"a mask whose length disagrees", Block16(30002, 3, {7, 7}), "values 7 to 7",
          "offset 116: mask block 30002 counts 3, which takes 22 bytes, but its length is 20"},
         {"polypaint whose length disagrees", Block(35001, 3, 10), "",

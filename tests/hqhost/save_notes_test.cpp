@@ -69,6 +69,19 @@ TEST(HqhostSaveNotes, WhatTheFileCannotHoldIsNamedWithItsCount) {
         }
         return obj;
     }();
+    // Ten material names and the loader's own, which is no loss.
+    const std::string tenMaterials = [] {
+        std::string polygons;
+        for (int i = 0; i < 10; ++i) {
+            polygons += R"({ "type": "FACE", "vertices": [0, 1, 2], "tags": { "MATR": "m)" +
+                        std::to_string(i) + "\" } }, ";
+        }
+        return R"({ "items": [ { "index": 0, "type": "mesh", "mesh": {
+  "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [ )" +
+               polygons +
+               R"({ "type": "FACE", "vertices": [0, 2, 1], "tags": { "MATR": "Default" } } ] } } ],
+  "selection": { "items": [0] } })";
+    }();
     const NoteCase cases[] = {
         {"only some faces have UVs",
          "save",
@@ -108,6 +121,14 @@ TEST(HqhostSaveNotes, WhatTheFileCannotHoldIsNamedWithItsCount) {
           "\"b\" -> 1, \"c\" -> 2, \"d\" -> 3, \"e\" -> 4, \"f\" -> 5, \"g\" -> 6, \"h\" -> 7, "
           "and 3 more"},
          {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"more material names than the note lists",
+         "save",
+         "materials.json",
+         tenMaterials,
+         {"10 material names left out, as a GoZ file holds none (a load tags every polygon "
+          "\"Default\"): \"m0\", \"m1\", \"m2\", \"m3\", \"m4\", \"m5\", \"m6\", \"m7\", and 2 "
+          "more"},
+         {}},
         // A scene file: a NaN is clamped as well, and the fourth (alpha) value is not saved.
         {"colours of a scene file",
          "save",
