@@ -56,16 +56,12 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
     if (name.empty()) {
         return name;
     }
-    if (folder.empty()) {
-        return MapPath(name, std::filesystem::path("."));
-    }
-    std::filesystem::path map(name);
     if (IsAbsoluteName(name)) {
-        return map.generic_string();
+        return std::filesystem::path(name).generic_string();
     }
     // A GoZ file is read by other programs from other folders: a name relative to the current
     // folder is made absolute.
-    std::filesystem::path joined = folder / map;
+    std::filesystem::path joined = (folder.empty() ? std::filesystem::path(".") : folder) / name;
     if (!joined.has_root_directory()) {
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(joined, error);
@@ -88,9 +84,10 @@ void CheckInputFile(const std::string& path) {
 }
 
 // Statements that the stand-in reads past, each named in one warning with how often and where
-// first.
+// first; the one without a keyword stands for every statement the reader does not know.
 struct Dropped {
-    explicit Dropped(const char* kind) : what(kind) {}
+    Dropped(std::string_view key, const char* kind) : keyword(key), what(kind) {}
+    std::string_view keyword;
     const char* what;
     std::size_t count = 0;
     std::size_t firstLine = 0;
@@ -233,33 +230,42 @@ private:
             Object(Trimmed(rest));
         } else if (keyword == "g") {
             Group(Trimmed(rest));
-        } else if (keyword == "vn") {
-            Drop(normals_, text);
-        } else if (keyword == "s") {
-            Drop(smoothing_, text);
-        } else if (keyword == "l") {
-            Drop(lines_, text);
         } else {
-            Drop(unknown_, text);
+            Drop(keyword, text);
         }
     }
 
-    void Drop(Dropped& dropped, std::string_view text) {
+    void Drop(std::string_view keyword, std::string_view text) {
+        std::size_t kind = 0;
+        while (kind + 1 < dropped_.size() && dropped_[kind].keyword != keyword) {
+            ++kind;
+        }
+        Dropped& dropped = dropped_[kind];
         if (dropped.count++ == 0) {
             dropped.firstLine = line_;
             dropped.first = std::string(text.substr(0, 40));
         }
     }
 
-    void Point(std::string_view rest) {
-        double values[7];
+    // The numbers of rest into values, at most size of them, each named what in a message.
+    template <std::size_t size>
+    std::size_t Numbers(std::string_view rest, double (&values)[size], const char* what,
+                        const char* tooMany) const {
         std::size_t count = 0;
         for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
-            if (count == 7) {
-                Fail("a point has at most seven numbers (x y z, a weight, or a colour r g b)");
+            if (count == size) {
+                Fail(tooMany);
             }
-            values[count++] = Number(word, "coordinate");
+            values[count++] = Number(word, what);
         }
+        return count;
+    }
+
+    void Point(std::string_view rest) {
+        double values[7];
+        const std::size_t count =
+            Numbers(rest, values, "coordinate",
+                    "a point has at most seven numbers (x y z, a weight, or a colour r g b)");
         if (count < 3) {
             Fail("a point needs three coordinates, got " + std::to_string(count));
         }
@@ -278,14 +284,7 @@ private:
 
     void Uv(std::string_view rest) {
         double values[3] = {0, 0, 0};
-        std::size_t count = 0;
-        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
-            if (count == 3) {
-                Fail("a UV has at most three numbers");
-            }
-            values[count++] = Number(word, "UV value");
-        }
-        if (count == 0) {
+        if (Numbers(rest, values, "UV value", "a UV has at most three numbers") == 0) {
             Fail("a UV needs at least one number");
         }
         model_.uvs.push_back({values[0], values[1]});
@@ -379,12 +378,11 @@ private:
         std::vector<tinyobj::material_t> materials;
         std::string warning, error;
         tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
-        if (warnings_ != nullptr) {
-            for (const std::string& text : Lines(warning)) {
-                warnings_->push_back(MtlMessage(mtlQuoted, text));
-            }
-            for (const std::string& text : Lines(error)) {
-                warnings_->push_back(MtlMessage(mtlQuoted, text));
+        for (const std::string* text : {&warning, &error}) {
+            for (const std::string& line : Lines(*text)) {
+                if (warnings_ != nullptr) {
+                    warnings_->push_back(MtlMessage(mtlQuoted, line));
+                }
             }
         }
         // Image names in an MTL file are relative to the MTL file's own folder.
@@ -444,22 +442,18 @@ private:
         const std::size_t pointCount = model_.points.size();
         const std::size_t uvCount = model_.uvs.size();
         for (std::size_t f = 0; f < model_.faces.size(); ++f) {
-            const ObjFace& face = model_.faces[f];
             line_ = faceLines_[f];
-            for (int point : face.points) {
-                if (std::size_t(point) >= pointCount) {
-                    Fail("face " + std::to_string(f + 1) + " refers to point " +
-                         std::to_string(point + 1) + ", but the file holds " +
-                         std::to_string(pointCount) + (pointCount == 1 ? " point" : " points"));
+            auto check = [&](const std::vector<int>& indices, std::size_t count, const char* what) {
+                for (int index : indices) {
+                    if (std::size_t(index) >= count) {
+                        Fail("face " + std::to_string(f + 1) + " refers to " + what + " " +
+                             std::to_string(index + 1) + ", but the file holds " +
+                             std::to_string(count) + " " + what + (count == 1 ? "" : "s"));
+                    }
                 }
-            }
-            for (int uv : face.uvs) {
-                if (std::size_t(uv) >= uvCount) {
-                    Fail("face " + std::to_string(f + 1) + " refers to UV " +
-                         std::to_string(uv + 1) + ", but the file holds " +
-                         std::to_string(uvCount) + (uvCount == 1 ? " UV" : " UVs"));
-                }
-            }
+            };
+            check(model_.faces[f].points, pointCount, "point");
+            check(model_.faces[f].uvs, uvCount, "UV");
         }
         if (model_.points.empty() && model_.faces.empty()) {
             throw ObjError(
@@ -474,11 +468,11 @@ private:
                  " beyond the first (\"o " + extraObject_ + "\" at line " +
                  std::to_string(extraObjectLine_) + ") joined the first one's mesh");
         }
-        for (const Dropped* dropped : {&normals_, &smoothing_, &lines_, &unknown_}) {
-            if (dropped->count != 0) {
-                Warn(std::to_string(dropped->count) + " " + dropped->what +
-                     (dropped->count == 1 ? " line" : " lines") + " left out, the first at line " +
-                     std::to_string(dropped->firstLine) + ": \"" + dropped->first + "\"");
+        for (const Dropped& dropped : dropped_) {
+            if (dropped.count != 0) {
+                Warn(std::to_string(dropped.count) + " " + dropped.what +
+                     (dropped.count == 1 ? " line" : " lines") + " left out, the first at line " +
+                     std::to_string(dropped.firstLine) + ": \"" + dropped.first + "\"");
             }
         }
     }
@@ -508,10 +502,9 @@ private:
     std::string extraObject_;
     std::size_t extraObjectLine_ = 0;
     std::string firstGroup_;
-    Dropped normals_{"normal (\"vn\")"};
-    Dropped smoothing_{"smoothing group (\"s\")"};
-    Dropped lines_{"polyline (\"l\")"};
-    Dropped unknown_{"unknown statement"};
+    std::array<Dropped, 4> dropped_ = {
+        Dropped{"vn", "normal (\"vn\")"}, Dropped{"s", "smoothing group (\"s\")"},
+        Dropped{"l", "polyline (\"l\")"}, Dropped{"", "unknown statement"}};
 };
 
 } // namespace
