@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 namespace hqhost {
 
@@ -33,14 +34,10 @@ public:
         return *this;
     }
     Lines& operator<<(char c) { return *this << std::string_view(&c, 1); }
-    // The shortest text that reads back as the same double.
-    Lines& operator<<(double value) {
+    // A whole number, or the shortest text that reads back as the same double.
+    template <typename Number, typename = std::enable_if_t<std::is_arithmetic_v<Number>>>
+    Lines& operator<<(Number value) {
         char text[32];
-        return *this << std::string_view(
-                   text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
-    }
-    Lines& operator<<(std::int64_t value) {
-        char text[24];
         return *this << std::string_view(
                    text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
     }
