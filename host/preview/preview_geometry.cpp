@@ -11,17 +11,6 @@
 
 namespace hqhost {
 
-void PreviewGeometry::AddPoint(double x, double y, double z) {
-    positions.push_back(x);
-    positions.push_back(y);
-    positions.push_back(z);
-}
-
-void PreviewGeometry::AddPolygon(const std::uint32_t* points, std::size_t count) {
-    corners.insert(corners.end(), points, points + count);
-    polygonStarts.push_back(corners.size());
-}
-
 namespace {
 
 // Visits every mesh item of scene with its mesh, in the scene's order.
