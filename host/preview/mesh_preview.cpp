@@ -142,16 +142,11 @@ PreviewResult WritePreview(const PreviewGeometry& geometry, const std::string& p
                            const PreviewOptions& options) {
     PreviewResult result;
     result.error = CheckSize(options.size);
-    if (result.error.empty()) {
-        std::string problem = CheckGeometry(geometry);
-        if (!problem.empty()) {
-            result.error = AboutSource(options, "the mesh cannot be drawn: " + problem);
-        }
+    const std::string problem = result.error.empty() ? CheckGeometry(geometry) : "";
+    if (!problem.empty()) {
+        result.error = AboutSource(options, "the mesh cannot be drawn: " + problem);
     }
-    if (!result.error.empty()) {
-        return result;
-    }
-    return Draw(geometry, pngPath, options);
+    return result.error.empty() ? Draw(geometry, pngPath, options) : result;
 }
 
 } // namespace hqhost
