@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace hqhost {
 
@@ -81,14 +82,8 @@ struct GroupOrder {
     }
     bool operator()(const std::string& a, const std::string& b) const {
         unsigned long x = 0, y = 0;
-        const bool numberA = Number(a, x), numberB = Number(b, y);
-        if (numberA != numberB) {
-            return numberA;
-        }
-        if (numberA && x != y) {
-            return x < y;
-        }
-        return a < b;
+        const bool textA = !Number(a, x), textB = !Number(b, y);
+        return std::tie(textA, x, a) < std::tie(textB, y, b);
     }
 };
 

@@ -786,6 +786,27 @@ TEST(PreviewColours, EveryPolygroupHasAColourOfItsOwnTheSameOnEveryRun) {
     EXPECT_EQ(again.colours[0], kPreviewSurface);
 }
 
+TEST(PreviewColours, GroupsTakeTheColoursInOrderNumbersByValueFirstThenTexts) {
+    Scene numbered;
+    AddMesh(numbered, "cube", true);
+    Group(numbered, {"0", "1", "2", "3", "4", "5"});
+    PreviewGeometry sequence;
+    ASSERT_EQ(GatherSceneGeometry(numbered, sequence, PreviewColouring::Groups), "");
+    Scene named;
+    AddMesh(named, "cube", true);
+    Group(named, {"part", "12", "7", "a", "007", "3"});
+    PreviewGeometry geometry;
+    ASSERT_EQ(GatherSceneGeometry(named, geometry, PreviewColouring::Groups), "");
+    // "3" < "007" < "7" < "12" (by value, equal values as bytes), then "a" < "part".
+    ASSERT_EQ(geometry.colours.size(), 6u);
+    EXPECT_EQ(geometry.colours[5], sequence.colours[0]);
+    EXPECT_EQ(geometry.colours[4], sequence.colours[1]);
+    EXPECT_EQ(geometry.colours[2], sequence.colours[2]);
+    EXPECT_EQ(geometry.colours[1], sequence.colours[3]);
+    EXPECT_EQ(geometry.colours[3], sequence.colours[4]);
+    EXPECT_EQ(geometry.colours[0], sequence.colours[5]);
+}
+
 TEST(PreviewColours, ThousandsOfGroupsGetThousandsOfColours) {
     Scene scene;
     const int item = scene.CreateItem("mesh");
