@@ -37,18 +37,18 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// A message of tinyobjloader's MTL reader in the form of the others: the file and the line first
-// ("(line 12 in .mtl.)" at its end becomes "line 12: " after the file's name).
-std::string MtlMessage(const std::string& quotedPath, std::string text) {
+// A message of tinyobjloader's MTL reader in the form of the others: the line first ("(line 12
+// in .mtl.)" at its end becomes "line 12: " at its start).
+std::string MtlMessage(std::string text) {
     const std::string marker = " (line ";
     const std::size_t at = text.rfind(marker);
     const std::size_t end = at == std::string::npos ? at : text.find(" in .mtl.)", at);
     if (end == std::string::npos) {
-        return quotedPath + ": " + text;
+        return text;
     }
     const std::string line = text.substr(at + marker.size(), end - at - marker.size());
     text.erase(at);
-    return quotedPath + ": line " + line + ": " + text;
+    return "line " + line + ": " + text;
 }
 
 // A map of the MTL file: a relative name is relative to the folder of the file that named it.
@@ -159,9 +159,10 @@ private:
         throw ObjError(quoted_ + ": line " + std::to_string(line_) + ": " + problem);
     }
 
-    void Warn(const std::string& text) {
+    void Warn(const std::string& text) { Warn(quoted_, text); }
+    void Warn(const std::string& quotedFile, const std::string& text) {
         if (warnings_ != nullptr) {
-            warnings_->push_back(quoted_ + ": " + text);
+            warnings_->push_back(quotedFile + ": " + text);
         }
     }
 
@@ -380,9 +381,7 @@ private:
         tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
         for (const std::string* text : {&warning, &error}) {
             for (const std::string& line : Lines(*text)) {
-                if (warnings_ != nullptr) {
-                    warnings_->push_back(MtlMessage(mtlQuoted, line));
-                }
+                Warn(mtlQuoted, MtlMessage(line));
             }
         }
         // Image names in an MTL file are relative to the MTL file's own folder.
@@ -401,10 +400,9 @@ private:
             for (const std::string* image :
                  {&material.diffuseMap, &material.normalMap, &material.displacementMap}) {
                 std::error_code missing;
-                if (!image->empty() && !std::filesystem::exists(*image, missing) &&
-                    warnings_ != nullptr) {
-                    warnings_->push_back(mtlQuoted + ": material \"" + material.name +
-                                         "\": the image " + Quoted(*image) + " does not exist");
+                if (!image->empty() && !std::filesystem::exists(*image, missing)) {
+                    Warn(mtlQuoted, "material \"" + material.name + "\": the image " +
+                                        Quoted(*image) + " does not exist");
                 }
             }
             materialIndex_.emplace(material.name, int(model_.materials.size()));
