@@ -182,13 +182,10 @@ private:
     }
 
     static std::string_view Trimmed(std::string_view text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-            text.remove_prefix(1);
-        }
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-            text.remove_suffix(1);
-        }
-        return text;
+        const std::size_t start = text.find_first_not_of(" \t");
+        return start == std::string_view::npos
+                   ? std::string_view()
+                   : text.substr(start, text.find_last_not_of(" \t") - start + 1);
     }
 
     double Number(std::string_view word, const char* what) const {
