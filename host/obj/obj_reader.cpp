@@ -84,10 +84,9 @@ void CheckInputFile(const std::string& path) {
 }
 
 // Statements that the stand-in reads past, each named in one warning with how often and where
-// first; the one without a keyword stands for every statement the reader does not know.
+// first.
 struct Dropped {
-    Dropped(std::string_view key, const char* kind) : keyword(key), what(kind) {}
-    std::string_view keyword;
+    explicit Dropped(const char* kind) : what(kind) {}
     const char* what;
     std::size_t count = 0;
     std::size_t firstLine = 0;
@@ -228,17 +227,18 @@ private:
             Object(Trimmed(rest));
         } else if (keyword == "g") {
             Group(Trimmed(rest));
+        } else if (keyword == "vn") {
+            Drop(normals_, text);
+        } else if (keyword == "s") {
+            Drop(smoothing_, text);
+        } else if (keyword == "l") {
+            Drop(lines_, text);
         } else {
-            Drop(keyword, text);
+            Drop(unknown_, text);
         }
     }
 
-    void Drop(std::string_view keyword, std::string_view text) {
-        std::size_t kind = 0;
-        while (kind + 1 < dropped_.size() && dropped_[kind].keyword != keyword) {
-            ++kind;
-        }
-        Dropped& dropped = dropped_[kind];
+    void Drop(Dropped& dropped, std::string_view text) {
         if (dropped.count++ == 0) {
             dropped.firstLine = line_;
             dropped.first = std::string(text.substr(0, 40));
@@ -437,18 +437,22 @@ private:
         const std::size_t pointCount = model_.points.size();
         const std::size_t uvCount = model_.uvs.size();
         for (std::size_t f = 0; f < model_.faces.size(); ++f) {
+            const ObjFace& face = model_.faces[f];
             line_ = faceLines_[f];
-            auto check = [&](const std::vector<int>& indices, std::size_t count, const char* what) {
-                for (int index : indices) {
-                    if (std::size_t(index) >= count) {
-                        Fail("face " + std::to_string(f + 1) + " refers to " + what + " " +
-                             std::to_string(index + 1) + ", but the file holds " +
-                             std::to_string(count) + " " + what + (count == 1 ? "" : "s"));
-                    }
+            for (int point : face.points) {
+                if (std::size_t(point) >= pointCount) {
+                    Fail("face " + std::to_string(f + 1) + " refers to point " +
+                         std::to_string(point + 1) + ", but the file holds " +
+                         std::to_string(pointCount) + (pointCount == 1 ? " point" : " points"));
                 }
-            };
-            check(model_.faces[f].points, pointCount, "point");
-            check(model_.faces[f].uvs, uvCount, "UV");
+            }
+            for (int uv : face.uvs) {
+                if (std::size_t(uv) >= uvCount) {
+                    Fail("face " + std::to_string(f + 1) + " refers to UV " +
+                         std::to_string(uv + 1) + ", but the file holds " +
+                         std::to_string(uvCount) + (uvCount == 1 ? " UV" : " UVs"));
+                }
+            }
         }
         if (model_.points.empty() && model_.faces.empty()) {
             throw ObjError(
@@ -463,11 +467,11 @@ private:
                  " beyond the first (\"o " + extraObject_ + "\" at line " +
                  std::to_string(extraObjectLine_) + ") joined the first one's mesh");
         }
-        for (const Dropped& dropped : dropped_) {
-            if (dropped.count != 0) {
-                Warn(std::to_string(dropped.count) + " " + dropped.what +
-                     (dropped.count == 1 ? " line" : " lines") + " left out, the first at line " +
-                     std::to_string(dropped.firstLine) + ": \"" + dropped.first + "\"");
+        for (const Dropped* dropped : {&normals_, &smoothing_, &lines_, &unknown_}) {
+            if (dropped->count != 0) {
+                Warn(std::to_string(dropped->count) + " " + dropped->what +
+                     (dropped->count == 1 ? " line" : " lines") + " left out, the first at line " +
+                     std::to_string(dropped->firstLine) + ": \"" + dropped->first + "\"");
             }
         }
     }
@@ -497,9 +501,10 @@ private:
     std::string extraObject_;
     std::size_t extraObjectLine_ = 0;
     std::string firstGroup_;
-    std::array<Dropped, 4> dropped_ = {
-        Dropped{"vn", "normal (\"vn\")"}, Dropped{"s", "smoothing group (\"s\")"},
-        Dropped{"l", "polyline (\"l\")"}, Dropped{"", "unknown statement"}};
+    Dropped normals_{"normal (\"vn\")"};
+    Dropped smoothing_{"smoothing group (\"s\")"};
+    Dropped lines_{"polyline (\"l\")"};
+    Dropped unknown_{"unknown statement"};
 };
 
 } // namespace
