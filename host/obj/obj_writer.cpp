@@ -177,10 +177,7 @@ std::string MtlPathFor(const std::string& objPath) {
 }
 
 void WriteObjFile(const std::string& path, const ObjModel& model, const ObjProgress* progress) {
-    std::string mtlPath;
-    if (!model.materials.empty()) {
-        mtlPath = MtlPathFor(path);
-    }
+    const std::string mtlPath = model.materials.empty() ? std::string() : MtlPathFor(path);
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         throw ObjError(Quoted(path) + ": is a folder");

@@ -14,10 +14,8 @@ double EdgeFunction(const RasterVertex& a, const RasterVertex& b, double px, dou
 
 // The first and last pixel index whose centre may lie in [low, high], clipped to the picture.
 bool PixelSpan(double low, double high, int limit, int& first, int& last) {
-    double from = std::ceil(low - 0.5);
-    double to = std::floor(high - 0.5);
-    from = std::max(from, 0.0);
-    to = std::min(to, double(limit - 1));
+    const double from = std::max(std::ceil(low - 0.5), 0.0);
+    const double to = std::min(std::floor(high - 0.5), double(limit - 1));
     if (!(from <= to)) {
         return false;
     }
