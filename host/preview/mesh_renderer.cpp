@@ -139,7 +139,6 @@ std::string RenderPreview(const PreviewGeometry& geometry, PreviewImage& image,
                                                          (i + 2 == count ? kRasterEdge20 : 0u)
                                                    : 0u;
             (void)FillTriangle(image, triangle, colour, edges);
-            ++stats.triangles;
         }
     }
     for (float depth : image.depth) {

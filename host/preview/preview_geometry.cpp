@@ -24,10 +24,6 @@ template <typename Visit> void EachMesh(const Scene& scene, Visit visit) {
     }
 }
 
-std::string MeshLabel(const Item& item) {
-    return Quoted(item.Name().empty() ? item.Ident() : item.Name());
-}
-
 // The polypaint map of a mesh, Mesh::kNone when it has none or the map holds no value.
 std::size_t PolypaintMap(const Mesh& mesh) {
     constexpr std::uint32_t kRgba = Code4("RGBA");
@@ -158,7 +154,7 @@ std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry,
     std::string firstLabel;
     EachMesh(scene, [&](const Item& item, const Mesh& mesh) {
         if (meshes++ == 0) {
-            firstLabel = MeshLabel(item);
+            firstLabel = Quoted(item.Name().empty() ? item.Ident() : item.Name());
         }
         if (mesh.PolygonCount() == 0) {
             return;
