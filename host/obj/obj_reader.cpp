@@ -24,19 +24,6 @@ namespace hqhost {
 
 namespace {
 
-// tinyobjloader reports several problems in one text, one per line.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 // A message of tinyobjloader's MTL reader in the form of the others: the line first ("(line 12
 // in .mtl.)" at its end becomes "line 12: " at its start).
 std::string MtlMessage(std::string text) {
@@ -70,17 +57,6 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
         }
     }
     return joined.lexically_normal().generic_string();
-}
-
-void CheckInputFile(const std::string& path) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) {
-        throw ObjError(Quoted(path) + ": no such file");
-    }
-    if (std::filesystem::is_directory(status)) {
-        throw ObjError(Quoted(path) + ": is a folder, not an OBJ file");
-    }
 }
 
 // Statements that the stand-in reads past, each named in one warning with how often and where
@@ -376,9 +352,13 @@ private:
         std::vector<tinyobj::material_t> materials;
         std::string warning, error;
         tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
+        // tinyobjloader reports several problems in one text, one per line.
         for (const std::string* text : {&warning, &error}) {
-            for (const std::string& line : Lines(*text)) {
-                Warn(mtlQuoted, MtlMessage(line));
+            std::istringstream lines(*text);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty()) {
+                    Warn(mtlQuoted, MtlMessage(line));
+                }
             }
         }
         // Image names in an MTL file are relative to the MTL file's own folder.
@@ -511,7 +491,14 @@ private:
 
 ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings,
                      const ObjProgress* progress) {
-    CheckInputFile(path);
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        throw ObjError(Quoted(path) + ": no such file");
+    }
+    if (std::filesystem::is_directory(status)) {
+        throw ObjError(Quoted(path) + ": is a folder, not an OBJ file");
+    }
     return ObjFileReader(path, warnings, progress).Read();
 }
 
