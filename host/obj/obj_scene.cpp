@@ -304,12 +304,7 @@ int MeshItem(const Scene& scene) {
             return selected;
         }
     }
-    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
-        if (scene.At(int(i)).Type() == meshType) {
-            return int(i);
-        }
-    }
-    return -1;
+    return scene.NthOfType(meshType, 0);
 }
 
 // The first map that accept takes, Mesh::kNone for none.
