@@ -1,6 +1,8 @@
 #include "host/obj/obj_polygon_split.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace hqhost {
@@ -54,9 +56,7 @@ SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vec
     }
 
     std::vector<std::size_t> left(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        left[k] = k;
-    }
+    std::iota(left.begin(), left.end(), std::size_t(0));
     while (left.size() > 3) {
         const std::size_t size = left.size();
         bool clipped = false;
@@ -66,15 +66,10 @@ SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vec
             if (Cross(flat[a], flat[b], flat[c]) <= 0) {
                 continue;
             }
-            bool empty = true;
-            for (std::size_t other : left) {
-                if (other != a && other != b && other != c &&
-                    Inside(flat[other], flat[a], flat[b], flat[c])) {
-                    empty = false;
-                    break;
-                }
-            }
-            if (!empty) {
+            if (std::any_of(left.begin(), left.end(), [&](std::size_t other) {
+                    return other != a && other != b && other != c &&
+                           Inside(flat[other], flat[a], flat[b], flat[c]);
+                })) {
                 continue;
             }
             triangles.push_back({a, b, c});
@@ -92,11 +87,8 @@ SplitPolygon(const std::vector<std::array<double, 3>>& positions, const std::vec
 }
 
 void SplitLargeFaces(ObjModel& model) {
-    bool any = false;
-    for (const ObjFace& face : model.faces) {
-        any = any || face.points.size() > 4;
-    }
-    if (!any) {
+    if (std::none_of(model.faces.begin(), model.faces.end(),
+                     [](const ObjFace& face) { return face.points.size() > 4; })) {
         return;
     }
     std::vector<ObjFace> faces;

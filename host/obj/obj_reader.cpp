@@ -24,31 +24,18 @@ namespace hqhost {
 
 namespace {
 
-// tinyobjloader reports several problems in one text, one per line.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-// A message of tinyobjloader's MTL reader in the form of the others: the file and the line first
-// ("(line 12 in .mtl.)" at its end becomes "line 12: " after the file's name).
-std::string MtlMessage(const std::string& quotedPath, std::string text) {
+// A message of tinyobjloader's MTL reader in the form of the others: the line first ("(line 12
+// in .mtl.)" at its end becomes "line 12: " at its start).
+std::string MtlMessage(std::string text) {
     const std::string marker = " (line ";
     const std::size_t at = text.rfind(marker);
     const std::size_t end = at == std::string::npos ? at : text.find(" in .mtl.)", at);
     if (end == std::string::npos) {
-        return quotedPath + ": " + text;
+        return text;
     }
     const std::string line = text.substr(at + marker.size(), end - at - marker.size());
     text.erase(at);
-    return quotedPath + ": line " + line + ": " + text;
+    return "line " + line + ": " + text;
 }
 
 // A map of the MTL file: a relative name is relative to the folder of the file that named it.
@@ -56,16 +43,12 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
     if (name.empty()) {
         return name;
     }
-    if (folder.empty()) {
-        return MapPath(name, std::filesystem::path("."));
-    }
-    std::filesystem::path map(name);
     if (IsAbsoluteName(name)) {
-        return map.generic_string();
+        return std::filesystem::path(name).generic_string();
     }
     // A GoZ file is read by other programs from other folders: a name relative to the current
     // folder is made absolute.
-    std::filesystem::path joined = folder / map;
+    std::filesystem::path joined = (folder.empty() ? std::filesystem::path(".") : folder) / name;
     if (!joined.has_root_directory()) {
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(joined, error);
@@ -74,17 +57,6 @@ std::string MapPath(const std::string& name, const std::filesystem::path& folder
         }
     }
     return joined.lexically_normal().generic_string();
-}
-
-void CheckInputFile(const std::string& path) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) {
-        throw ObjError(Quoted(path) + ": no such file");
-    }
-    if (std::filesystem::is_directory(status)) {
-        throw ObjError(Quoted(path) + ": is a folder, not an OBJ file");
-    }
 }
 
 // Statements that the stand-in reads past, each named in one warning with how often and where
@@ -162,9 +134,10 @@ private:
         throw ObjError(quoted_ + ": line " + std::to_string(line_) + ": " + problem);
     }
 
-    void Warn(const std::string& text) {
+    void Warn(const std::string& text) { Warn(quoted_, text); }
+    void Warn(const std::string& quotedFile, const std::string& text) {
         if (warnings_ != nullptr) {
-            warnings_->push_back(quoted_ + ": " + text);
+            warnings_->push_back(quotedFile + ": " + text);
         }
     }
 
@@ -184,13 +157,10 @@ private:
     }
 
     static std::string_view Trimmed(std::string_view text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-            text.remove_prefix(1);
-        }
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-            text.remove_suffix(1);
-        }
-        return text;
+        const std::size_t start = text.find_first_not_of(" \t");
+        return start == std::string_view::npos
+                   ? std::string_view()
+                   : text.substr(start, text.find_last_not_of(" \t") - start + 1);
     }
 
     double Number(std::string_view word, const char* what) const {
@@ -251,15 +221,25 @@ private:
         }
     }
 
-    void Point(std::string_view rest) {
-        double values[7];
+    // The numbers of rest into values, at most size of them, each named what in a message.
+    template <std::size_t size>
+    std::size_t Numbers(std::string_view rest, double (&values)[size], const char* what,
+                        const char* tooMany) const {
         std::size_t count = 0;
         for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
-            if (count == 7) {
-                Fail("a point has at most seven numbers (x y z, a weight, or a colour r g b)");
+            if (count == size) {
+                Fail(tooMany);
             }
-            values[count++] = Number(word, "coordinate");
+            values[count++] = Number(word, what);
         }
+        return count;
+    }
+
+    void Point(std::string_view rest) {
+        double values[7];
+        const std::size_t count =
+            Numbers(rest, values, "coordinate",
+                    "a point has at most seven numbers (x y z, a weight, or a colour r g b)");
         if (count < 3) {
             Fail("a point needs three coordinates, got " + std::to_string(count));
         }
@@ -278,14 +258,7 @@ private:
 
     void Uv(std::string_view rest) {
         double values[3] = {0, 0, 0};
-        std::size_t count = 0;
-        for (std::string_view word = Word(rest); !word.empty(); word = Word(rest)) {
-            if (count == 3) {
-                Fail("a UV has at most three numbers");
-            }
-            values[count++] = Number(word, "UV value");
-        }
-        if (count == 0) {
+        if (Numbers(rest, values, "UV value", "a UV has at most three numbers") == 0) {
             Fail("a UV needs at least one number");
         }
         model_.uvs.push_back({values[0], values[1]});
@@ -379,12 +352,13 @@ private:
         std::vector<tinyobj::material_t> materials;
         std::string warning, error;
         tinyobj::LoadMtl(&names, &materials, &in, &warning, &error);
-        if (warnings_ != nullptr) {
-            for (const std::string& text : Lines(warning)) {
-                warnings_->push_back(MtlMessage(mtlQuoted, text));
-            }
-            for (const std::string& text : Lines(error)) {
-                warnings_->push_back(MtlMessage(mtlQuoted, text));
+        // tinyobjloader reports several problems in one text, one per line.
+        for (const std::string* text : {&warning, &error}) {
+            std::istringstream lines(*text);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty()) {
+                    Warn(mtlQuoted, MtlMessage(line));
+                }
             }
         }
         // Image names in an MTL file are relative to the MTL file's own folder.
@@ -403,10 +377,9 @@ private:
             for (const std::string* image :
                  {&material.diffuseMap, &material.normalMap, &material.displacementMap}) {
                 std::error_code missing;
-                if (!image->empty() && !std::filesystem::exists(*image, missing) &&
-                    warnings_ != nullptr) {
-                    warnings_->push_back(mtlQuoted + ": material \"" + material.name +
-                                         "\": the image " + Quoted(*image) + " does not exist");
+                if (!image->empty() && !std::filesystem::exists(*image, missing)) {
+                    Warn(mtlQuoted, "material \"" + material.name + "\": the image " +
+                                        Quoted(*image) + " does not exist");
                 }
             }
             materialIndex_.emplace(material.name, int(model_.materials.size()));
@@ -518,7 +491,14 @@ private:
 
 ObjModel ReadObjFile(const std::string& path, std::vector<std::string>* warnings,
                      const ObjProgress* progress) {
-    CheckInputFile(path);
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        throw ObjError(Quoted(path) + ": no such file");
+    }
+    if (std::filesystem::is_directory(status)) {
+        throw ObjError(Quoted(path) + ": is a folder, not an OBJ file");
+    }
     return ObjFileReader(path, warnings, progress).Read();
 }
 

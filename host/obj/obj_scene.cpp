@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -149,37 +147,11 @@ double ShortestDouble(float value) {
     return shortest;
 }
 
-// A channel's value as written: in "edit", else in "setup"; nothing when neither wrote it.
-ChannelValue Written(const Scene& scene, int item, const char* name) {
-    const int channel = scene.Types().Type(scene.At(item).Type()).FindChannel(name);
-    if (channel < 0) {
-        return ChannelValue();
-    }
-    const int edit = scene.FindAction("edit");
-    if (edit >= 0) {
-        ChannelValue value = scene.Read(item, edit, channel);
-        if (!std::holds_alternative<std::monostate>(value)) {
-            return value;
-        }
-    }
-    return scene.Read(item, 0, channel);
-}
-
-std::string TextChannel(const Scene& scene, int item, const char* name) {
-    const ChannelValue value = Written(scene, item, name);
-    const auto* text = std::get_if<std::string>(&value);
-    return text != nullptr ? *text : std::string();
-}
-
-double NumberChannel(const Scene& scene, int item, const char* name, double fallback) {
-    const ChannelValue value = Written(scene, item, name);
-    if (const auto* number = std::get_if<double>(&value)) {
-        return *number;
-    }
-    if (const auto* whole = std::get_if<std::int32_t>(&value)) {
-        return double(*whole);
-    }
-    return fallback;
+// A channel's value as the scene evaluates it: the scene keeps every value of its channel's kind,
+// and the standard types' defaults are what a layer, a mask and an image take when none is written.
+template <typename T> T Channel(const Scene& scene, int item, const char* name) {
+    return std::get<T>(
+        scene.Evaluate(item, scene.Types().Type(scene.At(item).Type()).FindChannel(name)));
 }
 
 // UVs written once per distinct value (bit for bit, so -0.0 and 0.0 stay apart). The table is
@@ -274,34 +246,32 @@ private:
         for (int child : scene_.At(group).Children()) {
             const int type = scene_.At(child).Type();
             if (type == mask) {
-                const std::string ptag = TextChannel(scene_, child, "ptag");
+                const std::string ptag = Channel<std::string>(scene_, child, "ptag");
                 if (ptag.empty() || ptag == tag) {
                     Collect(child, tag, material);
                 }
                 continue;
             }
-            if (type != imageMap || NumberChannel(scene_, child, "enable", 1.0) == 0.0) {
+            if (type != imageMap || Channel<std::int32_t>(scene_, child, "enable") == 0) {
                 continue;
             }
             const int clip = scene_.Image(child);
             if (clip < 0) {
                 continue;
             }
-            const std::string file = Resolved(TextChannel(scene_, clip, "filename"));
-            const ChannelValue effectValue = scene_.Evaluate(
-                child, scene_.Types().Type(scene_.At(child).Type()).FindChannel("effect"));
-            const auto* effect = std::get_if<std::string>(&effectValue);
-            if (file.empty() || effect == nullptr) {
+            const std::string file = Resolved(Channel<std::string>(scene_, clip, "filename"));
+            if (file.empty()) {
                 continue;
             }
-            if (*effect == "diffColor") {
+            const std::string effect = Channel<std::string>(scene_, child, "effect");
+            if (effect == "diffColor") {
                 material.diffuseMap = file;
-            } else if (*effect == "normal") {
+            } else if (effect == "normal") {
                 material.normalMap = file;
-            } else if (*effect == "displace") {
+            } else if (effect == "displace") {
                 material.displacementMap = file;
-                material.displacementMin = NumberChannel(scene_, child, "min", 0.0);
-                material.displacementMax = NumberChannel(scene_, child, "max", 1.0);
+                material.displacementMin = Channel<double>(scene_, child, "min");
+                material.displacementMax = Channel<double>(scene_, child, "max");
             }
         }
     }
@@ -334,31 +304,51 @@ int MeshItem(const Scene& scene) {
             return selected;
         }
     }
-    for (std::size_t i = 0; i < scene.ItemCount(); ++i) {
-        if (scene.At(int(i)).Type() == meshType) {
-            return int(i);
-        }
-    }
-    return -1;
+    return scene.NthOfType(meshType, 0);
 }
 
-// The mesh's map of a type: the one of the name when there is one, else the first of the type
-// (when anyName); Mesh::kNone for none.
-std::size_t FindMap(const Mesh& mesh, std::uint32_t type, const char* name, bool anyName) {
-    std::size_t first = Mesh::kNone;
+// The first map that accept takes, Mesh::kNone for none.
+template <typename Accept> std::size_t FirstMap(const Mesh& mesh, Accept accept) {
     for (std::size_t m = 0; m < mesh.MapCount(); ++m) {
-        if (mesh.Map(m).Type() != type) {
-            continue;
-        }
-        if (mesh.Map(m).Name() == name) {
+        if (accept(mesh.Map(m))) {
             return m;
         }
-        if (first == Mesh::kNone && anyName) {
-            first = m;
+    }
+    return Mesh::kNone;
+}
+
+bool AnyPointValue(const Mesh& mesh, std::size_t map) {
+    for (std::size_t p = 0; map != Mesh::kNone && p < mesh.PointCount(); ++p) {
+        if (mesh.Map(map).PointValue(p) != nullptr) {
+            return true;
         }
     }
-    return first;
+    return false;
 }
+
+std::array<double, 2> ShortestUv(const float* value) {
+    return {ShortestDouble(value[0]), ShortestDouble(value[1])};
+}
+
+// The index of a polygon tag's text among those met so far, made by add when it is new.
+// Neighbouring polygons mostly share their tags: the last one's index is tried first.
+class TagIndex {
+public:
+    template <typename Add> int Of(const std::string& tag, Add add) {
+        if (last_ == index_.end() || tag != last_->first) {
+            const auto [at, made] = index_.emplace(tag, int(index_.size()));
+            if (made) {
+                add(tag);
+            }
+            last_ = at;
+        }
+        return last_->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> index_;
+    std::unordered_map<std::string, int>::const_iterator last_ = index_.end();
+};
 
 } // namespace
 
@@ -393,85 +383,56 @@ ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
         model.points.push_back({position[0], position[1], position[2]});
     }
 
-    std::size_t uvMap = Mesh::kNone;
-    for (std::size_t m = 0; m < mesh.MapCount() && uvMap == Mesh::kNone; ++m) {
-        if (mesh.Map(m).Type() == Code4("TXUV") && mesh.Map(m).Dimension() == 2) {
-            uvMap = m;
-        }
-    }
+    const std::size_t uvMap = FirstMap(mesh, [](const VertexMap& map) {
+        return map.Type() == Code4("TXUV") && map.Dimension() == 2;
+    });
 
     // Polypaint as vertex colours; a point without a value is white, so that every "v" line
     // has the same form.
-    const std::size_t paint = FindMap(mesh, Code4("RGBA"), kPaintMapName, true);
-    if (paint != Mesh::kNone && mesh.Map(paint).Dimension() >= 3) {
-        bool any = false;
-        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p) {
-            any = mesh.Map(paint).PointValue(p) != nullptr;
-        }
-        if (any) {
-            model.colors.reserve(mesh.PointCount());
-            for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
-                const float* value = mesh.Map(paint).PointValue(p);
-                model.colors.push_back(value != nullptr
-                                           ? std::array<double, 3>{ShortestDouble(value[0]),
-                                                                   ShortestDouble(value[1]),
-                                                                   ShortestDouble(value[2])}
-                                           : std::array<double, 3>{1.0, 1.0, 1.0});
-            }
+    std::size_t paint = mesh.FindMap(Code4("RGBA"), kPaintMapName);
+    if (paint == Mesh::kNone) {
+        paint = FirstMap(mesh, [](const VertexMap& map) { return map.Type() == Code4("RGBA"); });
+    }
+    if (paint != Mesh::kNone && mesh.Map(paint).Dimension() >= 3 && AnyPointValue(mesh, paint)) {
+        model.colors.reserve(mesh.PointCount());
+        for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
+            const float* value = mesh.Map(paint).PointValue(p);
+            model.colors.push_back(value != nullptr
+                                       ? std::array<double, 3>{ShortestDouble(value[0]),
+                                                               ShortestDouble(value[1]),
+                                                               ShortestDouble(value[2])}
+                                       : std::array<double, 3>{1.0, 1.0, 1.0});
         }
     }
-    const std::size_t maskMap = FindMap(mesh, Code4("WGHT"), kMaskMapName, false);
-    if (maskMap != Mesh::kNone) {
-        bool any = false;
-        for (std::size_t p = 0; p < mesh.PointCount() && !any; ++p) {
-            any = mesh.Map(maskMap).PointValue(p) != nullptr;
-        }
-        if (any) {
-            model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\")");
-        }
+    if (AnyPointValue(mesh, mesh.FindMap(Code4("WGHT"), kMaskMapName))) {
+        model.dropped.push_back("the mask (the \"WGHT\" map \"Mask\")");
     }
 
     const SceneMaterials materials(scene, imageFolder, warnings);
-    std::map<std::string, int> materialIndex;
-    std::unordered_map<std::string, int> groupIndex;
+    TagIndex materialIndex;
+    TagIndex groupIndex;
     UvTable uvTable(model);
-    int lastMaterial = -1;
-    int lastGroup = -1;
     std::vector<int> pointUvs(uvMap != Mesh::kNone ? mesh.PointCount() : 0, -1);
     model.faces.reserve(mesh.PolygonCount());
     for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
         ObjFace face;
         const std::uint32_t* corners = mesh.PolygonPoints(p);
         face.points.assign(corners, corners + mesh.PolygonSize(p));
-        // Neighbouring polygons mostly share their tags: the last one's index is tried first.
         if (const std::string* tag = mesh.PolygonTag(p, Code4("MATR"))) {
-            if (lastMaterial < 0 || *tag != model.materials[std::size_t(lastMaterial)].name) {
-                auto found = materialIndex.find(*tag);
-                if (found == materialIndex.end()) {
-                    found = materialIndex.emplace(*tag, int(model.materials.size())).first;
-                    model.materials.push_back(materials.Material(*tag));
-                }
-                lastMaterial = found->second;
-            }
-            face.material = lastMaterial;
+            face.material = materialIndex.Of(*tag, [&](const std::string& name) {
+                model.materials.push_back(materials.Material(name));
+            });
         }
         if (const std::string* part = mesh.PolygonTag(p, Code4("PART"))) {
-            if (lastGroup < 0 || *part != model.groups[std::size_t(lastGroup)]) {
-                auto found = groupIndex.emplace(*part, int(model.groups.size()));
-                if (found.second) {
-                    model.groups.push_back(*part);
-                }
-                lastGroup = found.first->second;
-            }
-            face.group = lastGroup;
+            face.group = groupIndex.Of(
+                *part, [&](const std::string& name) { model.groups.push_back(name); });
         }
         if (uvMap != Mesh::kNone) {
             const VertexMap& map = mesh.Map(uvMap);
             for (int point : face.points) {
                 const float* value = map.CornerValue(mesh.CornerOf(p, std::size_t(point)));
                 if (value != nullptr) {
-                    face.uvs.push_back(
-                        uvTable.IndexOf({ShortestDouble(value[0]), ShortestDouble(value[1])}));
+                    face.uvs.push_back(uvTable.IndexOf(ShortestUv(value)));
                     continue;
                 }
                 // Most corners take their point's value: its index is looked up once a point.
@@ -482,7 +443,7 @@ ObjModel ObjFromScene(const Scene& scene, const std::string& imageFolder,
                         face.uvs.clear();
                         break;
                     }
-                    index = uvTable.IndexOf({ShortestDouble(value[0]), ShortestDouble(value[1])});
+                    index = uvTable.IndexOf(ShortestUv(value));
                 }
                 face.uvs.push_back(index);
             }

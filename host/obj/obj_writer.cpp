@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 namespace hqhost {
 
@@ -33,14 +34,10 @@ public:
         return *this;
     }
     Lines& operator<<(char c) { return *this << std::string_view(&c, 1); }
-    // The shortest text that reads back as the same double.
-    Lines& operator<<(double value) {
+    // A whole number, or the shortest text that reads back as the same double.
+    template <typename Number, typename = std::enable_if_t<std::is_arithmetic_v<Number>>>
+    Lines& operator<<(Number value) {
         char text[32];
-        return *this << std::string_view(
-                   text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
-    }
-    Lines& operator<<(std::int64_t value) {
-        char text[24];
         return *this << std::string_view(
                    text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
     }
@@ -56,88 +53,73 @@ private:
     std::size_t used_ = 0;
 };
 
-// The elements written, handed to the progress in runs: a call per element would cost as much
-// as writing a short one.
-class Steps {
-public:
-    explicit Steps(const ObjProgress* progress) : progress_(progress) {}
-    ~Steps() { Report(); }
-    Steps(const Steps&) = delete;
-    Steps& operator=(const Steps&) = delete;
-
-    void Done() {
-        if (++done_ == kRun) {
-            Report();
-        }
-    }
-
-private:
-    void Report() {
-        if (progress_ != nullptr && done_ != 0) {
-            progress_->Advance(done_);
-        }
-        done_ = 0;
-    }
-
-    static constexpr std::uint64_t kRun = 1 << 16;
-    const ObjProgress* progress_;
-    std::uint64_t done_ = 0;
-};
-
 void WriteObj(CHqReplacingFile& out, const ObjModel& model, const std::string& mtlName,
               const ObjProgress* progress) {
-    if (progress != nullptr) {
-        progress->Start(model.points.size() + model.uvs.size() + model.faces.size());
-    }
-    Steps steps(progress);
-    Lines text(out);
-    text << "# written by hqhost\n";
-    if (!mtlName.empty()) {
-        text << "mtllib " << mtlName << '\n';
-    }
-    if (!model.name.empty()) {
-        text << "o " << model.name << '\n';
-    }
-    const bool colors = model.colors.size() == model.points.size() && !model.colors.empty();
-    for (std::size_t p = 0; p < model.points.size(); ++p) {
-        const auto& point = model.points[p];
-        text << "v " << point[0] << ' ' << point[1] << ' ' << point[2];
-        if (colors) {
-            text << ' ' << model.colors[p][0] << ' ' << model.colors[p][1] << ' '
-                 << model.colors[p][2];
+    const ObjProgress none;
+    const ObjProgress& steps = progress != nullptr ? *progress : none;
+    steps.Start(model.points.size() + model.uvs.size() + model.faces.size());
+    // The elements written are handed to the progress in runs: a call per element would cost as
+    // much as writing a short one. The last run is handed on once the text is flushed.
+    std::uint64_t done = 0;
+    auto step = [&steps, &done] {
+        if (++done == std::uint64_t(1) << 16) {
+            steps.Advance(done);
+            done = 0;
         }
-        text << '\n';
-        steps.Done();
-    }
-    for (const auto& uv : model.uvs) {
-        text << "vt " << uv[0] << ' ' << uv[1] << '\n';
-        steps.Done();
-    }
-    int material = -1;
-    int group = -1;
-    for (const ObjFace& face : model.faces) {
-        if (face.group != group) {
-            text << 'g';
-            if (face.group >= 0 && std::size_t(face.group) < model.groups.size()) {
-                text << ' ' << model.groups[std::size_t(face.group)];
+    };
+    {
+        Lines text(out);
+        text << "# written by hqhost\n";
+        if (!mtlName.empty()) {
+            text << "mtllib " << mtlName << '\n';
+        }
+        if (!model.name.empty()) {
+            text << "o " << model.name << '\n';
+        }
+        const bool colors = model.colors.size() == model.points.size() && !model.colors.empty();
+        for (std::size_t p = 0; p < model.points.size(); ++p) {
+            const auto& point = model.points[p];
+            text << "v " << point[0] << ' ' << point[1] << ' ' << point[2];
+            if (colors) {
+                text << ' ' << model.colors[p][0] << ' ' << model.colors[p][1] << ' '
+                     << model.colors[p][2];
             }
             text << '\n';
-            group = face.group;
+            step();
         }
-        if (face.material != material && face.material >= 0 &&
-            std::size_t(face.material) < model.materials.size()) {
-            text << "usemtl " << model.materials[std::size_t(face.material)].name << '\n';
-            material = face.material;
+        for (const auto& uv : model.uvs) {
+            text << "vt " << uv[0] << ' ' << uv[1] << '\n';
+            step();
         }
-        text << 'f';
-        for (std::size_t c = 0; c < face.points.size(); ++c) {
-            text << ' ' << std::int64_t(face.points[c] + 1);
-            if (face.uvs.size() == face.points.size()) {
-                text << '/' << std::int64_t(face.uvs[c] + 1);
+        int material = -1;
+        int group = -1;
+        for (const ObjFace& face : model.faces) {
+            if (face.group != group) {
+                text << 'g';
+                if (face.group >= 0 && std::size_t(face.group) < model.groups.size()) {
+                    text << ' ' << model.groups[std::size_t(face.group)];
+                }
+                text << '\n';
+                group = face.group;
             }
+            if (face.material != material && face.material >= 0 &&
+                std::size_t(face.material) < model.materials.size()) {
+                text << "usemtl " << model.materials[std::size_t(face.material)].name << '\n';
+                material = face.material;
+            }
+            text << 'f';
+            for (std::size_t c = 0; c < face.points.size(); ++c) {
+                text << ' ' << std::int64_t(face.points[c] + 1);
+                if (face.uvs.size() == face.points.size()) {
+                    text << '/' << std::int64_t(face.uvs[c] + 1);
+                }
+            }
+            text << '\n';
+            step();
         }
-        text << '\n';
-        steps.Done();
+    }
+    if (done != 0) {
+        steps.Advance(done);
     }
 }
 
@@ -195,10 +177,7 @@ std::string MtlPathFor(const std::string& objPath) {
 }
 
 void WriteObjFile(const std::string& path, const ObjModel& model, const ObjProgress* progress) {
-    std::string mtlPath;
-    if (!model.materials.empty()) {
-        mtlPath = MtlPathFor(path);
-    }
+    const std::string mtlPath = model.materials.empty() ? std::string() : MtlPathFor(path);
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         throw ObjError(Quoted(path) + ": is a folder");

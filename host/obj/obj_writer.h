@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/obj/obj_model.h"
-#include "host/obj/obj_progress.h"
 
 #include <string>
 

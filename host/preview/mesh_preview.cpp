@@ -2,8 +2,15 @@
 
 #include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
-#include "host/preview/png_encoder.h"
 #include "host/preview/preview_image.h"
+
+// The encoder's functions stay private to this file, so another copy of the library elsewhere
+// in a program cannot clash with them; files are written by WriteFile, which reports why a
+// write failed, so the encoder's own file functions are left out.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include "stb/stb_image_write.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +26,26 @@ namespace fs = std::filesystem;
 
 std::string AboutSource(const PreviewOptions& options, const std::string& problem) {
     return options.source.empty() ? problem : Quoted(options.source) + ": " + problem;
+}
+
+struct PngOutput {
+    std::vector<std::uint8_t> bytes;
+    bool failed = false;
+};
+
+// The encoder is C and cannot pass an exception on without leaking its buffers, so a failed
+// append is noted here and the encoding reported as failed afterwards.
+void AppendPng(void* context, void* data, int size) {
+    auto* out = static_cast<PngOutput*>(context);
+    if (out->failed) {
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    try {
+        out->bytes.insert(out->bytes.end(), bytes, bytes + size);
+    } catch (const std::bad_alloc&) {
+        out->failed = true;
+    }
 }
 
 // Writes bytes to path through a new file that takes its place only when whole: on failure the
@@ -61,14 +88,16 @@ PreviewResult Draw(const PreviewGeometry& geometry, const std::string& pngPath,
             result.error = AboutSource(options, problem);
             return result;
         }
-        std::vector<std::uint8_t> png;
-        if (!EncodePng(image, png)) {
+        PngOutput png;
+        if (stbi_write_png_to_func(AppendPng, &png, size, size, 3, image.rgb.data(), size * 3) ==
+                0 ||
+            png.failed || png.bytes.empty()) {
             result.error = Quoted(pngPath) + ": the picture could not be encoded as PNG";
             return result;
         }
         // The pixels are no longer needed while the file is written.
         image = PreviewImage(0, 0);
-        result.error = WriteFile(pngPath, png);
+        result.error = WriteFile(pngPath, png.bytes);
     } catch (const std::bad_alloc&) {
         result.error = Quoted(pngPath) + ": a picture of " + std::to_string(size) + " x " +
                        std::to_string(size) + " pixels needs more memory than is available";
@@ -113,16 +142,11 @@ PreviewResult WritePreview(const PreviewGeometry& geometry, const std::string& p
                            const PreviewOptions& options) {
     PreviewResult result;
     result.error = CheckSize(options.size);
-    if (result.error.empty()) {
-        std::string problem = CheckGeometry(geometry);
-        if (!problem.empty()) {
-            result.error = AboutSource(options, "the mesh cannot be drawn: " + problem);
-        }
+    const std::string problem = result.error.empty() ? CheckGeometry(geometry) : "";
+    if (!problem.empty()) {
+        result.error = AboutSource(options, "the mesh cannot be drawn: " + problem);
     }
-    if (!result.error.empty()) {
-        return result;
-    }
-    return Draw(geometry, pngPath, options);
+    return result.error.empty() ? Draw(geometry, pngPath, options) : result;
 }
 
 } // namespace hqhost

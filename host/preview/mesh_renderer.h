@@ -17,8 +17,7 @@ struct RenderStats {
     std::size_t polygons = 0; // polygons of three or more points at finite positions
     std::size_t skipped = 0;  // polygons left out: fewer than three points, or a point at an
                               // infinite or undefined position
-    std::size_t triangles = 0;
-    std::size_t pixels = 0; // pixels the mesh covers
+    std::size_t pixels = 0;   // pixels the mesh covers
     bool wireframe = false;
 };
 

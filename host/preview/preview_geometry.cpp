@@ -8,41 +8,20 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace hqhost {
 
-void PreviewGeometry::AddPoint(double x, double y, double z) {
-    positions.push_back(x);
-    positions.push_back(y);
-    positions.push_back(z);
-}
-
-void PreviewGeometry::AddPolygon(const std::uint32_t* points, std::size_t count) {
-    corners.insert(corners.end(), points, points + count);
-    polygonStarts.push_back(corners.size());
-}
-
 namespace {
 
-std::string MeshLabel(const Item& item) {
-    return Quoted(item.Name().empty() ? item.Ident() : item.Name());
-}
-
-// p' = matrix * p + position, the matrix given row by row.
-void TransformPoint(const Transform& transform, const double* p, double* out) {
-    for (int row = 0; row < 3; ++row) {
-        const double* m = &transform.matrix[std::size_t(row) * 3];
-        out[row] = m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + transform.position[std::size_t(row)];
-    }
-}
-
-bool HasPointValue(const Mesh& mesh, const VertexMap& map) {
-    for (std::size_t point = 0; point < mesh.PointCount(); ++point) {
-        if (map.PointValue(point) != nullptr) {
-            return true;
+// Visits every mesh item of scene with its mesh, in the scene's order.
+template <typename Visit> void EachMesh(const Scene& scene, Visit visit) {
+    const int meshType = scene.Types().Find("mesh");
+    for (int index = 0; meshType >= 0 && std::size_t(index) < scene.ItemCount(); ++index) {
+        if (const Mesh* mesh = scene.IsA(index, meshType) ? scene.At(index).GetMesh() : nullptr) {
+            visit(scene.At(index), *mesh);
         }
     }
-    return false;
 }
 
 // The polypaint map of a mesh, Mesh::kNone when it has none or the map holds no value.
@@ -54,11 +33,14 @@ std::size_t PolypaintMap(const Mesh& mesh) {
             found = m;
         }
     }
-    if (found == Mesh::kNone || mesh.Map(found).Dimension() < 3 ||
-        !HasPointValue(mesh, mesh.Map(found))) {
-        return Mesh::kNone;
+    for (std::size_t point = 0;
+         found != Mesh::kNone && mesh.Map(found).Dimension() >= 3 && point < mesh.PointCount();
+         ++point) {
+        if (mesh.Map(found).PointValue(point) != nullptr) {
+            return found;
+        }
     }
-    return found;
+    return Mesh::kNone;
 }
 
 std::uint8_t Channel(double value) {
@@ -96,14 +78,8 @@ struct GroupOrder {
     }
     bool operator()(const std::string& a, const std::string& b) const {
         unsigned long x = 0, y = 0;
-        const bool numberA = Number(a, x), numberB = Number(b, y);
-        if (numberA != numberB) {
-            return numberA;
-        }
-        if (numberA && x != y) {
-            return x < y;
-        }
-        return a < b;
+        const bool textA = !Number(a, x), textB = !Number(b, y);
+        return std::tie(textA, x, a) < std::tie(textB, y, b);
     }
 };
 
@@ -130,19 +106,13 @@ std::uint32_t Packed(Rgb colour) {
 
 // Colours every polygon gathered by its "PART" tag.
 void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
-    constexpr std::uint32_t kPart = Code4("PART");
-    const int meshType = scene.Types().Find("mesh");
     std::map<std::string, std::size_t, GroupOrder> groups;
     auto eachPolygon = [&](auto visit) {
-        for (int index = 0; meshType >= 0 && std::size_t(index) < scene.ItemCount(); ++index) {
-            const Mesh* mesh = scene.IsA(index, meshType) ? scene.At(index).GetMesh() : nullptr;
-            if (mesh == nullptr) {
-                continue;
+        EachMesh(scene, [&](const Item&, const Mesh& mesh) {
+            for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+                visit(mesh.PolygonTag(polygon, Code4("PART")));
             }
-            for (std::size_t polygon = 0; polygon < mesh->PolygonCount(); ++polygon) {
-                visit(mesh->PolygonTag(polygon, kPart));
-            }
-        }
+        });
     };
     // Files from ZBrush put a polygon in no group as group 65504.
     auto inGroup = [](const std::string* group) { return group != nullptr && *group != "65504"; };
@@ -180,51 +150,47 @@ void ColourByGroups(const Scene& scene, PreviewGeometry& geometry) {
 std::string GatherSceneGeometry(const Scene& scene, PreviewGeometry& geometry,
                                 PreviewColouring colouring) {
     geometry = PreviewGeometry();
-    const int meshType = scene.Types().Find("mesh");
     std::size_t meshes = 0;
     std::string firstLabel;
-    for (int index = 0; meshType >= 0 && std::size_t(index) < scene.ItemCount(); ++index) {
-        if (!scene.IsA(index, meshType)) {
-            continue;
-        }
-        const Item& item = scene.At(index);
-        const Mesh* mesh = item.GetMesh();
-        if (mesh == nullptr) {
-            continue;
-        }
+    EachMesh(scene, [&](const Item& item, const Mesh& mesh) {
         if (meshes++ == 0) {
-            firstLabel = MeshLabel(item);
+            firstLabel = Quoted(item.Name().empty() ? item.Ident() : item.Name());
         }
-        if (mesh->PolygonCount() == 0) {
-            continue;
+        if (mesh.PolygonCount() == 0) {
+            return;
         }
         const std::size_t paint =
-            colouring == PreviewColouring::Polypaint ? PolypaintMap(*mesh) : Mesh::kNone;
+            colouring == PreviewColouring::Polypaint ? PolypaintMap(mesh) : Mesh::kNone;
         if (paint != Mesh::kNone && geometry.colours.empty()) {
             // Polygons of meshes gathered before have the surface colour.
             geometry.colours.assign(geometry.PolygonCount(), kPreviewSurface);
             geometry.colouredBy = "polypaint";
         }
         const std::uint32_t base = std::uint32_t(geometry.PointCount());
-        for (std::size_t point = 0; point < mesh->PointCount(); ++point) {
-            double moved[3];
-            TransformPoint(item.WorldTransform(), mesh->Position(point), moved);
-            geometry.AddPoint(moved[0], moved[1], moved[2]);
+        // p' = matrix * p + position, the matrix given row by row.
+        const Transform& move = item.WorldTransform();
+        for (std::size_t point = 0; point < mesh.PointCount(); ++point) {
+            const double* p = mesh.Position(point);
+            for (std::size_t row = 0; row < 3; ++row) {
+                const double* m = &move.matrix[row * 3];
+                geometry.positions.push_back(m[0] * p[0] + m[1] * p[1] + m[2] * p[2] +
+                                             move.position[row]);
+            }
         }
-        for (std::size_t polygon = 0; polygon < mesh->PolygonCount(); ++polygon) {
-            const std::uint32_t* points = mesh->PolygonPoints(polygon);
-            const std::size_t count = mesh->PolygonSize(polygon);
+        for (std::size_t polygon = 0; polygon < mesh.PolygonCount(); ++polygon) {
+            const std::uint32_t* points = mesh.PolygonPoints(polygon);
+            const std::size_t count = mesh.PolygonSize(polygon);
             for (std::size_t corner = 0; corner < count; ++corner) {
                 geometry.corners.push_back(base + points[corner]);
             }
             geometry.polygonStarts.push_back(geometry.corners.size());
             if (paint != Mesh::kNone) {
-                geometry.colours.push_back(PolygonPaint(*mesh, mesh->Map(paint), polygon));
+                geometry.colours.push_back(PolygonPaint(mesh, mesh.Map(paint), polygon));
             } else if (!geometry.colours.empty()) {
                 geometry.colours.push_back(kPreviewSurface);
             }
         }
-    }
+    });
     if (colouring == PreviewColouring::Groups) {
         ColourByGroups(scene, geometry);
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "host/preview/preview_image.h"
+
 #include <cstddef>
 #include <cstdint>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -26,8 +26,11 @@ struct PreviewGeometry {
     std::size_t PointCount() const { return positions.size() / 3; }
     std::size_t PolygonCount() const { return polygonStarts.size() - 1; }
 
-    void AddPoint(double x, double y, double z);
-    void AddPolygon(const std::uint32_t* points, std::size_t count);
+    void AddPoint(double x, double y, double z) { positions.insert(positions.end(), {x, y, z}); }
+    void AddPolygon(const std::uint32_t* points, std::size_t count) {
+        corners.insert(corners.end(), points, points + count);
+        polygonStarts.push_back(corners.size());
+    }
     void AddPolygon(std::initializer_list<std::uint32_t> points) {
         AddPolygon(points.begin(), points.size());
     }

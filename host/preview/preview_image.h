@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace hqhost {
@@ -14,6 +15,8 @@ struct Rgb {
     friend bool operator==(Rgb x, Rgb y) { return x.r == y.r && x.g == y.g && x.b == y.b; }
     friend bool operator!=(Rgb x, Rgb y) { return !(x == y); }
 };
+// The pixels are handed to the PNG encoder as rows of 8-bit RGB bytes.
+static_assert(sizeof(Rgb) == 3, "an Rgb is three bytes");
 
 // The fixed colours of a preview: what shows where no mesh is, the surface before shading, and
 // the wireframe lines.
@@ -26,21 +29,18 @@ constexpr Rgb kPreviewWire{34, 30, 28};
 struct PreviewImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb; // width * height * 3
-    std::vector<float> depth;      // width * height
+    std::vector<Rgb> rgb;     // width * height
+    std::vector<float> depth; // width * height
 
     // A picture of the background colour; throws std::bad_alloc when memory is short.
-    PreviewImage(int pictureWidth, int pictureHeight);
+    PreviewImage(int pictureWidth, int pictureHeight)
+        : width(pictureWidth), height(pictureHeight),
+          rgb(std::size_t(width) * std::size_t(height), kPreviewBackground),
+          depth(rgb.size(), std::numeric_limits<float>::lowest()) {}
 
-    Rgb At(int x, int y) const {
-        const std::uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    void Set(int x, int y, Rgb colour) {
-        std::uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
-        p[0] = colour.r;
-        p[1] = colour.g;
-        p[2] = colour.b;
+    Rgb& At(int x, int y) { return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    const Rgb& At(int x, int y) const {
+        return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)];
     }
 };
 

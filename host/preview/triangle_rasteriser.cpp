@@ -14,10 +14,8 @@ double EdgeFunction(const RasterVertex& a, const RasterVertex& b, double px, dou
 
 // The first and last pixel index whose centre may lie in [low, high], clipped to the picture.
 bool PixelSpan(double low, double high, int limit, int& first, int& last) {
-    double from = std::ceil(low - 0.5);
-    double to = std::floor(high - 0.5);
-    from = std::max(from, 0.0);
-    to = std::min(to, double(limit - 1));
+    const double from = std::max(std::ceil(low - 0.5), 0.0);
+    const double to = std::min(std::floor(high - 0.5), double(limit - 1));
     if (!(from <= to)) {
         return false;
     }
@@ -26,10 +24,12 @@ bool PixelSpan(double low, double high, int limit, int& first, int& last) {
     return true;
 }
 
+constexpr double kWireHalfWidth = 0.75;
+
 } // namespace
 
-std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colour,
-                                     unsigned wireEdges) {
+std::size_t FillTriangle(PreviewImage& image, const RasterVertex (&corners)[3], Rgb colour,
+                         unsigned wireEdges) {
     const RasterVertex& v0 = corners[0];
     const RasterVertex& v1 = corners[1];
     const RasterVertex& v2 = corners[2];
@@ -42,9 +42,9 @@ std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colou
     area *= sign;
 
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (!PixelSpan(std::min({v0.x, v1.x, v2.x}), std::max({v0.x, v1.x, v2.x}), image_.width, x0,
+    if (!PixelSpan(std::min({v0.x, v1.x, v2.x}), std::max({v0.x, v1.x, v2.x}), image.width, x0,
                    x1) ||
-        !PixelSpan(std::min({v0.y, v1.y, v2.y}), std::max({v0.y, v1.y, v2.y}), image_.height, y0,
+        !PixelSpan(std::min({v0.y, v1.y, v2.y}), std::max({v0.y, v1.y, v2.y}), image.height, y0,
                    y1)) {
         return 0;
     }
@@ -52,12 +52,12 @@ std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colou
     // The distance of a pixel to an edge is its edge function over the edge's length, so a pixel
     // is on the wire when the function is below the half-width times the length. An edge that
     // is not marked gets the length 0, which no pixel inside the triangle falls below.
-    const double length12 =
-        (wireEdges & kRasterEdge12) ? std::hypot(v2.x - v1.x, v2.y - v1.y) : 0.0;
-    const double length20 =
-        (wireEdges & kRasterEdge20) ? std::hypot(v0.x - v2.x, v0.y - v2.y) : 0.0;
-    const double length01 =
-        (wireEdges & kRasterEdge01) ? std::hypot(v1.x - v0.x, v1.y - v0.y) : 0.0;
+    auto wire = [wireEdges](unsigned edge, const RasterVertex& a, const RasterVertex& b) {
+        return (wireEdges & edge) ? kWireHalfWidth * std::hypot(b.x - a.x, b.y - a.y) : 0.0;
+    };
+    const double wire12 = wire(kRasterEdge12, v1, v2);
+    const double wire20 = wire(kRasterEdge20, v2, v0);
+    const double wire01 = wire(kRasterEdge01, v0, v1);
 
     std::size_t written = 0;
     for (int y = y0; y <= y1; ++y) {
@@ -72,15 +72,12 @@ std::size_t TriangleRasteriser::Fill(const RasterVertex (&corners)[3], Rgb colou
             }
             const float depth = float(
                 (w0 * double(v0.depth) + w1 * double(v1.depth) + w2 * double(v2.depth)) / area);
-            float& stored =
-                image_.depth[std::size_t(y) * std::size_t(image_.width) + std::size_t(x)];
+            float& stored = image.depth[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
             if (!(depth > stored)) {
                 continue;
             }
             stored = depth;
-            const bool onWire = w0 < wireHalfWidth_ * length12 || w1 < wireHalfWidth_ * length20 ||
-                                w2 < wireHalfWidth_ * length01;
-            image_.Set(x, y, onWire ? kPreviewWire : colour);
+            image.At(x, y) = w0 < wire12 || w1 < wire20 || w2 < wire01 ? kPreviewWire : colour;
             ++written;
         }
     }

@@ -20,23 +20,12 @@ constexpr unsigned kRasterEdge01 = 1u << 0;
 constexpr unsigned kRasterEdge12 = 1u << 1;
 constexpr unsigned kRasterEdge20 = 1u << 2;
 
-// Fills triangles into a picture through its depth buffer, whichever way they wind. Pixel centres
-// are sampled; a pixel is written only when the triangle is nearer there than what the picture
-// holds, so the order of the triangles does not change the result (apart from exact ties, where
-// the first one stays).
-class TriangleRasteriser {
-public:
-    // wireHalfWidth: how far from a marked edge, in pixels, a pixel takes the wire colour.
-    explicit TriangleRasteriser(PreviewImage& image, double wireHalfWidth = 0.75)
-        : image_(image), wireHalfWidth_(wireHalfWidth) {}
-
-    // Draws the triangle in colour, with the wire colour along the edges set in wireEdges.
-    // Triangles without area draw nothing. The answer is the number of pixels written.
-    std::size_t Fill(const RasterVertex (&corners)[3], Rgb colour, unsigned wireEdges);
-
-private:
-    PreviewImage& image_;
-    double wireHalfWidth_;
-};
+// Fills a triangle into image through its depth buffer, whichever way it winds, in colour, with
+// the wire colour within 0.75 pixels of the edges set in wireEdges. Pixel centres are sampled; a
+// pixel is written only when the triangle is nearer there than what the picture holds, so the
+// order of the triangles does not change the result (apart from exact ties, where the first one
+// stays). Triangles without area draw nothing. The answer is the number of pixels written.
+std::size_t FillTriangle(PreviewImage& image, const RasterVertex (&corners)[3], Rgb colour,
+                         unsigned wireEdges);
 
 } // namespace hqhost

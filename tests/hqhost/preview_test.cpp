@@ -77,11 +77,11 @@ PreviewGeometry Grid(std::size_t count, std::uint32_t columns = 50) {
 // The camera that RenderPreview fits to every point of geometry (all of them used by polygons).
 PreviewCamera FittedCamera(const PreviewGeometry& g, int size) {
     PreviewCamera camera;
-    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    Vec3 low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    Vec3 high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::size_t p = 0; p < g.PointCount(); ++p) {
-        double v[3];
-        camera.ToView(&g.positions[p * 3], v);
+        const Vec3 v =
+            camera.ToView({g.positions[p * 3], g.positions[p * 3 + 1], g.positions[p * 3 + 2]});
         for (int k = 0; k < 3; ++k) {
             low[k] = std::min(low[k], v[k]);
             high[k] = std::max(high[k], v[k]);
@@ -92,8 +92,7 @@ PreviewCamera FittedCamera(const PreviewGeometry& g, int size) {
 }
 
 Rgb PixelAt(const PreviewImage& image, const PreviewCamera& camera, double x, double y, double z) {
-    const double world[3] = {x, y, z};
-    const RasterVertex v = camera.Project(world);
+    const RasterVertex v = camera.ToPicture(camera.ToView({x, y, z}));
     return image.At(int(std::floor(v.x)), int(std::floor(v.y)));
 }
 
@@ -626,16 +625,15 @@ class RasteriserOrderTest : public testing::TestWithParam<bool> {};
 
 TEST_P(RasteriserOrderTest, NearerTriangleWinsWhicheverIsDrawnFirst) {
     PreviewImage image(32, 32);
-    TriangleRasteriser rasteriser(image);
     const RasterVertex nearer[3] = {{2, 2, 0.8f}, {30, 4, 0.8f}, {4, 30, 0.8f}};
     const RasterVertex farther[3] = {{1, 1, 0.2f}, {31, 1, 0.9f}, {1, 31, 0.2f}};
     const Rgb red{200, 0, 0}, blue{0, 0, 200};
     if (GetParam()) {
-        EXPECT_GT(rasteriser.Fill(nearer, red, 0), 0u);
-        (void)rasteriser.Fill(farther, blue, 0);
+        EXPECT_GT(FillTriangle(image, nearer, red, 0), 0u);
+        (void)FillTriangle(image, farther, blue, 0);
     } else {
-        EXPECT_GT(rasteriser.Fill(farther, blue, 0), 0u);
-        (void)rasteriser.Fill(nearer, red, 0);
+        EXPECT_GT(FillTriangle(image, farther, blue, 0), 0u);
+        (void)FillTriangle(image, nearer, red, 0);
     }
     // Near the left corner the red triangle is in front; near the top right the blue one's
     // depth rises past it.
@@ -648,20 +646,18 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, RasteriserOrderTest, testing::Bool());
 
 TEST(RasteriserTest, TrianglesOutsideThePictureOrWithoutAreaDrawNothing) {
     PreviewImage image(16, 16);
-    TriangleRasteriser rasteriser(image);
     const RasterVertex outside[3] = {{-40, -40, 0}, {-20, -40, 0}, {-40, -20, 0}};
     const RasterVertex flat[3] = {{1, 1, 0}, {8, 8, 0}, {15, 15, 0}};
     const RasterVertex huge[3] = {{-1e9, -1e9, 0}, {1e9, -1e9, 0}, {0, 1e9, 0}};
-    EXPECT_EQ(rasteriser.Fill(outside, kPreviewSurface, 0), 0u);
-    EXPECT_EQ(rasteriser.Fill(flat, kPreviewSurface, 0), 0u);
-    EXPECT_EQ(rasteriser.Fill(huge, kPreviewSurface, 0), 256u);
+    EXPECT_EQ(FillTriangle(image, outside, kPreviewSurface, 0), 0u);
+    EXPECT_EQ(FillTriangle(image, flat, kPreviewSurface, 0), 0u);
+    EXPECT_EQ(FillTriangle(image, huge, kPreviewSurface, 0), 256u);
 }
 
 TEST(RasteriserTest, WireFollowsOnlyTheMarkedEdges) {
     PreviewImage image(32, 32);
-    TriangleRasteriser rasteriser(image);
     const RasterVertex triangle[3] = {{0, 0, 0}, {32, 0, 0}, {0, 32, 0}};
-    (void)rasteriser.Fill(triangle, kPreviewSurface, kRasterEdge01);
+    (void)FillTriangle(image, triangle, kPreviewSurface, kRasterEdge01);
     EXPECT_EQ(image.At(10, 0), kPreviewWire);    // along the top, the marked edge
     EXPECT_EQ(image.At(0, 10), kPreviewSurface); // along the left, not marked
     EXPECT_EQ(image.At(10, 10), kPreviewSurface);
@@ -671,11 +667,13 @@ TEST(RasteriserTest, WireFollowsOnlyTheMarkedEdges) {
 // colours: a mesh without polypaint must keep this picture exactly.
 constexpr std::uint64_t kShadedCubePixels = 0x83152c1f8d89c503ull;
 
-std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+std::uint64_t Fnv1a(const std::vector<Rgb>& pixels) {
     std::uint64_t hash = 1469598103934665603ull;
-    for (std::uint8_t b : bytes) {
-        hash ^= b;
-        hash *= 1099511628211ull;
+    for (const Rgb& pixel : pixels) {
+        for (std::uint8_t b : {pixel.r, pixel.g, pixel.b}) {
+            hash ^= b;
+            hash *= 1099511628211ull;
+        }
     }
     return hash;
 }
@@ -786,6 +784,27 @@ TEST(PreviewColours, EveryPolygroupHasAColourOfItsOwnTheSameOnEveryRun) {
     EXPECT_EQ(again.colours[2], geometry.colours[1]);
     EXPECT_EQ(again.colours[1], geometry.colours[3]);
     EXPECT_EQ(again.colours[0], kPreviewSurface);
+}
+
+TEST(PreviewColours, GroupsTakeTheColoursInOrderNumbersByValueFirstThenTexts) {
+    Scene numbered;
+    AddMesh(numbered, "cube", true);
+    Group(numbered, {"0", "1", "2", "3", "4", "5"});
+    PreviewGeometry sequence;
+    ASSERT_EQ(GatherSceneGeometry(numbered, sequence, PreviewColouring::Groups), "");
+    Scene named;
+    AddMesh(named, "cube", true);
+    Group(named, {"part", "12", "7", "a", "007", "3"});
+    PreviewGeometry geometry;
+    ASSERT_EQ(GatherSceneGeometry(named, geometry, PreviewColouring::Groups), "");
+    // "3" < "007" < "7" < "12" (by value, equal values as bytes), then "a" < "part".
+    ASSERT_EQ(geometry.colours.size(), 6u);
+    EXPECT_EQ(geometry.colours[5], sequence.colours[0]);
+    EXPECT_EQ(geometry.colours[4], sequence.colours[1]);
+    EXPECT_EQ(geometry.colours[2], sequence.colours[2]);
+    EXPECT_EQ(geometry.colours[1], sequence.colours[3]);
+    EXPECT_EQ(geometry.colours[3], sequence.colours[4]);
+    EXPECT_EQ(geometry.colours[0], sequence.colours[5]);
 }
 
 TEST(PreviewColours, ThousandsOfGroupsGetThousandsOfColours) {
