@@ -3,7 +3,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/module_host.h"
 #include "host/model/application.h"
-#include "host/obj/obj_progress.h"
+#include "host/obj/obj_model.h"
 
 #include "common/object/hq_result.h"
 
