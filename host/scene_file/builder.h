@@ -38,37 +38,47 @@ private:
     };
 
     bool Opens(bool object) override;
-    void Named(std::string_view key) override;
+    void Named(std::string_view key) override { frames_.back().key = key; }
     void Close() override;
     JsonAllocator& Into() override;
     void Take(JsonValue value) override;
-    void Push(Part part, const Place& place, Mesh* mesh);
-    void CheckKey(const Frame& frame) const;
+    void Keep(Frame& frame, JsonValue value) {
+        frame.record.AddMember(
+            JsonValue(frame.key.data(), rapidjson::SizeType(frame.key.size()), records_), value,
+            records_);
+    }
+    bool Push(Part part, const Place& place, Mesh* mesh) {
+        frames_.emplace_back(part, place, mesh);
+        return true;
+    }
     const MapStart& Started(Frame& frame);
 
-    Place ItemPlace(std::size_t i) const { return At(itemsPlace_, i); }
-    SceneValue ItemJson(std::size_t i) const { return SceneValue(items_[i]); }
-    std::size_t ItemIndex(SceneValue value, const Place& place) const {
+    Place ItemPlace(std::size_t i) const { return Place(itemsPlace_, i); }
+    std::size_t ItemIndex(const JsonValue& value, const Place& place) const {
         return Index(value, place, count_, "item", "the file lists");
     }
 
-    void CreateItem(std::size_t i, SceneValue item);
-    void CheckIndex(std::size_t i, SceneValue item) const;
-    void NameItem(std::size_t i, SceneValue item);
-    [[noreturn]] void NotFor(std::size_t i, const char* key, const char* applies) const;
+    void CreateItem(std::size_t i, const JsonValue& item);
+    void CheckIndex(std::size_t i, const JsonValue& item) const;
+    void NameItem(std::size_t i, const JsonValue& item);
+    [[noreturn]] void NotFor(std::size_t i, const char* key, const char* which) const;
+    // The value of a key of item i that applies to some items only, which it must be one of.
+    const JsonValue* Only(std::size_t i, const char* key, bool applies, const char* which) const;
     void Finish(const JsonValue& top);
     void Parents();
     void Attach(std::size_t child, int parent, const Place& place);
     void Details(std::size_t i);
-    void Channels(int item, SceneValue channels, const Place& place);
-    void Links(int item, SceneValue links, const Place& place);
-    void Texture(int item, SceneValue texture, const Place& place);
-    void TransformOf(int item, SceneValue value, const Place& place);
-    void Selection(SceneValue value);
-    void ChannelLinks(SceneValue value);
-    int ChannelOf(int item, SceneValue name, const Place& place) const;
-    void Log(SceneValue value);
-    std::size_t Entry(SceneValue entry, const Place& place);
+    void Channels(int item, const JsonValue& channels, const Place& place);
+    void Links(int item, const JsonValue& links, const Place& place);
+    void Texture(int item, const JsonValue& texture, const Place& place);
+    void TransformOf(int item, const JsonValue& value, const Place& place);
+    void Selection(const JsonValue& value);
+    void ChannelLinks(const JsonValue& value);
+    int ChannelOf(int item, const JsonValue& name, const Place& place) const;
+    void Log(const JsonValue& value);
+    // Makes the entry with its children; LogBook::kNone when there is no log book to fill. An
+    // entry at the top of a log tells its subsystem, a child (subsystem null) has none.
+    std::size_t Entry(const JsonValue& entry, const Place& place, std::string* subsystem);
 
     Scene& scene_;
     const ItemTypes& types_;

@@ -9,9 +9,9 @@ namespace hqhost::scene_file {
 // The geometry of an item: a mesh's points, polygons and maps, a triangle group's surfaces, whole
 // or a part at a time as they are read. Each throws SceneFileError at the first problem, with the
 // geometry partly built.
-void BuildMesh(Mesh& mesh, SceneValue value, const Place& place);
-void AddPoint(Mesh& mesh, SceneValue point, const Place& place);
-void AddPolygon(Mesh& mesh, SceneValue polygon, const Place& place);
+void BuildMesh(Mesh& mesh, const JsonValue& value, const Place& place);
+void AddPoint(Mesh& mesh, const JsonValue& point, const Place& place);
+void AddPolygon(Mesh& mesh, const JsonValue& polygon, const Place& place);
 
 // A vertex map added to a mesh from the "type", "name" and "dimension" of value; its values
 // follow, from value or one at a time.
@@ -19,13 +19,13 @@ struct MapStart {
     std::size_t map;
     std::uint32_t dimension;
 };
-MapStart StartMap(Mesh& mesh, SceneValue value, const Place& place);
-void BuildMapValues(Mesh& mesh, const MapStart& map, SceneValue value, const Place& place);
+MapStart StartMap(Mesh& mesh, const JsonValue& value, const Place& place);
+void BuildMapValues(Mesh& mesh, const MapStart& map, const JsonValue& value, const Place& place);
 // A value of "points", under its key, and an element of "polygons".
-void SetPointValue(Mesh& mesh, const MapStart& map, std::string_view key, SceneValue value,
+void SetPointValue(Mesh& mesh, const MapStart& map, std::string_view key, const JsonValue& value,
                    const Place& place);
-void SetPolygonValue(Mesh& mesh, const MapStart& map, SceneValue corner, const Place& place);
+void SetPolygonValue(Mesh& mesh, const MapStart& map, const JsonValue& corner, const Place& place);
 
-void BuildSurfaces(TriangleGroup& group, SceneValue value, const Place& place);
+void BuildSurfaces(TriangleGroup& group, const JsonValue& value, const Place& place);
 
 } // namespace hqhost::scene_file
