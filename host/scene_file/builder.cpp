@@ -135,37 +135,6 @@ void SetPolygonValue(Mesh& mesh, const MapStart& map, const JsonValue& corner, c
     mesh.SetPolygonValue(map.map, poly, pt, read);
 }
 
-void BuildMapValues(Mesh& mesh, const MapStart& map, const JsonValue& value, const Place& place) {
-    if (const JsonValue* points = Find(value, "points")) {
-        EachMember(*points, Place(place, "points"),
-                   [&](std::string_view key, const JsonValue& one, const Place& at) {
-                       SetPointValue(mesh, map, key, one, at);
-                   });
-    }
-    if (const JsonValue* polygons = Find(value, "polygons")) {
-        EachElement(
-            *polygons, Place(place, "polygons"),
-            [&](const JsonValue& one, const Place& at) { SetPolygonValue(mesh, map, one, at); });
-    }
-}
-
-void BuildMesh(Mesh& mesh, const JsonValue& value, const Place& place) {
-    RequireObject(value, place, {"points", "polygons", "maps"});
-    if (const JsonValue* points = Find(value, "points")) {
-        EachElement(*points, Place(place, "points"),
-                    [&](const JsonValue& one, const Place& at) { AddPoint(mesh, one, at); });
-    }
-    if (const JsonValue* polygons = Find(value, "polygons")) {
-        EachElement(*polygons, Place(place, "polygons"),
-                    [&](const JsonValue& one, const Place& at) { AddPolygon(mesh, one, at); });
-    }
-    if (const JsonValue* maps = Find(value, "maps")) {
-        EachElement(*maps, Place(place, "maps"), [&](const JsonValue& one, const Place& at) {
-            BuildMapValues(mesh, StartMap(mesh, one, at), one, at);
-        });
-    }
-}
-
 TriangleFeature Feature(const JsonValue& value, const Place& place, std::uint32_t pointCount) {
     RequireObject(value, place, {"type", "name", "dimension", "values"});
     RequireKeys(value, place, {"type", "dimension"},
@@ -387,7 +356,8 @@ private:
         case Part::Items:
         case Part::Maps:
             RequireObject(value, Place(frame.place, frame.count));
-            return;
+            // Only a map gathered whole comes here as an object.
+            return Gathered(Part::Map, Place(frame.place, frame.count++), frame.mesh, value);
         case Part::Points:
             AddPoint(*frame.mesh, value, Place(frame.place, frame.count++));
             break;
@@ -445,15 +415,51 @@ private:
             break;
         }
         case Part::Mesh:
-            BuildMesh(*frame.mesh, frame.record, frame.place);
+            for (const auto& [key, part] :
+                 {std::pair("points", Part::Points), std::pair("polygons", Part::Polygons),
+                  std::pair("maps", Part::Maps)}) {
+                GatheredPart(frame, key, part, false);
+            }
             break;
         case Part::Map:
-            BuildMapValues(*frame.mesh, Started(frame), frame.record, frame.place);
+            Started(frame);
+            GatheredPart(frame, "points", Part::MapPoints, true);
+            GatheredPart(frame, "polygons", Part::MapPolygons, false);
             break;
         default:
             break;
         }
         frames_.pop_back();
+    }
+
+    // What was gathered of a mesh or a map is built at its end, in the writer's order, by the same
+    // steps as what is read as it comes: its members or elements are taken one at a time.
+    void GatheredPart(Frame& frame, const char* key, Part part, bool object) {
+        if (JsonValue* value = Find(frame.record, key)) {
+            const Place at(frame.place, key);
+            if (object) {
+                RequireObject(*value, at);
+            } else {
+                RequireArray(*value, at);
+            }
+            Gathered(part, at, frame.mesh, *value);
+        }
+    }
+    void Gathered(Part part, const Place& place, Mesh* mesh, JsonValue& value) {
+        const MapStart map = frames_.back().map;
+        Push(part, place, mesh);
+        frames_.back().map = map;
+        if (value.IsObject()) {
+            for (auto& member : value.GetObject()) {
+                frames_.back().key = Text(member.name);
+                Take(std::move(member.value));
+            }
+        } else {
+            for (JsonValue& element : value.GetArray()) {
+                Take(std::move(element));
+            }
+        }
+        Close();
     }
 
     void Finish(const JsonValue& top) {
@@ -544,8 +550,8 @@ private:
                                            "; " + Quoted(key) + " applies to " + which + " only");
     }
 
-    const JsonValue* Only(std::size_t i, const char* key, bool applies, const char* which) const {
-        const JsonValue* value = Find(items_[i], key);
+    JsonValue* Only(std::size_t i, const char* key, bool applies, const char* which) {
+        JsonValue* value = Find(items_[i], key);
         if (value && !applies) {
             NotFor(i, key, which);
         }
@@ -653,8 +659,10 @@ private:
             }
             scene_.SetSource(index, from);
         }
-        if (const JsonValue* mesh = Only(i, "mesh", made.GetMesh(), "mesh items (\"mesh\")")) {
-            BuildMesh(*made.GetMesh(), *mesh, Place(place, "mesh"));
+        if (JsonValue* mesh = Only(i, "mesh", made.GetMesh(), "mesh items (\"mesh\")")) {
+            const Place at(place, "mesh");
+            RequireObject(*mesh, at);
+            Gathered(Part::Mesh, at, made.GetMesh(), *mesh);
         }
         if (const JsonValue* surfaces =
                 Only(i, "surfaces", made.Surface(), "triangle surface items (\"triSurf\")")) {

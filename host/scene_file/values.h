@@ -87,6 +87,9 @@ inline std::string_view Text(const JsonValue& text) {
 
 // The member of an object with this key; null when there is none, or value is no object.
 const JsonValue* Find(const JsonValue& object, std::string_view key);
+inline JsonValue* Find(JsonValue& object, std::string_view key) {
+    return const_cast<JsonValue*>(Find(static_cast<const JsonValue&>(object), key));
+}
 
 // A map's values are stored per point as dimension floats; a bound keeps a file from asking for
 // a map of absurd width.
