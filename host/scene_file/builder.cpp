@@ -226,10 +226,10 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, const JsonValue& value, con
 // are gathered until their object ends. When the items are all in: their parents and details,
 // then the selection, the channel links and the log. Throws SceneFileError at the first problem,
 // with the scene partly built and the log book untouched.
-class Builder : public ValueGatherer {
+class Builder : public JsonListener {
 public:
     Builder(Scene& scene, LogBook* logs)
-        : ValueGatherer(records_), scene_(scene), types_(scene.Types()), logs_(logs),
+        : scene_(scene), types_(scene.Types()), logs_(logs),
           scratch_(scratchBuffer_, sizeof scratchBuffer_) {}
 
 private:

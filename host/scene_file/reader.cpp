@@ -179,20 +179,21 @@ bool TooCloseToZero(std::string_view text) {
     return power + (e + 1 < text.size() && text[e + 1] == '-' ? -exponent : exponent) < 0;
 }
 
-// Passes the reader's events on. Numbers with a fraction or an exponent are read again from their
-// text, exactly: the library's own conversion rounds some long ones wrongly. Keys are checked
-// against the others of their object: a listener that kept one of two equal keys would drop the
-// other's value unseen.
+// Gathers the reader's events into values for the listener. Numbers with a fraction or an exponent
+// are read again from their text, exactly: the library's own conversion rounds some long ones
+// wrongly. Keys are checked against the others of their object: a listener that kept one of two
+// equal keys would drop the other's value unseen.
 class EventFeed {
 public:
-    EventFeed(JsonEvents& events, const PieceStream& stream) : events_(events), stream_(stream) {}
+    EventFeed(JsonListener& listener, const PieceStream& stream)
+        : listener_(listener), stream_(stream) {}
 
-    bool Null() { return events_.OnNull(), true; }
-    bool Bool(bool value) { return events_.OnBool(value), true; }
-    bool Int(int value) { return events_.OnInteger(value), true; }
-    bool Uint(unsigned value) { return events_.OnUnsigned(value), true; }
-    bool Int64(std::int64_t value) { return events_.OnInteger(value), true; }
-    bool Uint64(std::uint64_t value) { return events_.OnUnsigned(value), true; }
+    bool Null() { return Add(JsonValue()); }
+    bool Bool(bool value) { return Add(JsonValue(value)); }
+    bool Int(int value) { return Add(JsonValue(std::int64_t(value))); }
+    bool Uint(unsigned value) { return Add(JsonValue(std::uint64_t(value))); }
+    bool Int64(std::int64_t value) { return Add(JsonValue(value)); }
+    bool Uint64(std::uint64_t value) { return Add(JsonValue(value)); }
     bool Double(double) {
         const std::string_view text = stream_.NumberBefore();
         double value = 0;
@@ -202,31 +203,88 @@ public:
         } else if (error != std::errc() || end != text.data() + text.size()) {
             NotJson(stream_, "the number " + std::string(text) + " is too large for a double");
         }
-        return events_.OnDouble(value), true;
+        return Add(JsonValue(value));
     }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType size, bool) {
         CheckText(text, size);
-        return events_.OnString(std::string_view(text, size)), true;
+        Begin();
+        values_.emplace_back(text, size, *allocator_);
+        return Ended();
     }
     bool StartObject() {
         frames_.push_back({keys_.size(), 0, 0, true, nullptr});
-        return events_.OnStartObject(), true;
+        return Start(true);
     }
     bool Key(const char* text, rapidjson::SizeType size, bool) {
         CheckText(text, size);
         CheckKey(std::string_view(text, size));
-        return events_.OnKey(std::string_view(text, size)), true;
+        if (gathering_) {
+            values_.emplace_back(text, size, *allocator_);
+        } else {
+            listener_.Named(std::string_view(text, size));
+        }
+        return true;
     }
     bool EndObject(rapidjson::SizeType) {
         keys_.resize(frames_.back().start);
         frames_.pop_back();
-        return events_.OnEndObject(), true;
+        return End(true);
     }
-    bool StartArray() { return events_.OnStartArray(), true; }
-    bool EndArray(rapidjson::SizeType) { return events_.OnEndArray(), true; }
+    bool StartArray() { return Start(false); }
+    bool EndArray(rapidjson::SizeType) { return End(false); }
 
 private:
+    void Begin() {
+        if (!gathering_) {
+            gathering_ = true;
+            allocator_ = &listener_.Into();
+        }
+    }
+    bool Ended() {
+        if (opened_.empty()) {
+            gathering_ = false;
+            JsonValue value(std::move(values_.back()));
+            values_.pop_back();
+            listener_.Take(std::move(value));
+        }
+        return true;
+    }
+    bool Add(JsonValue value) {
+        Begin();
+        values_.push_back(std::move(value));
+        return Ended();
+    }
+    bool Start(bool object) {
+        if (gathering_ || !listener_.Opens(object)) {
+            Begin();
+            opened_.push_back(values_.size());
+        }
+        return true;
+    }
+    bool End(bool object) {
+        if (!gathering_) {
+            listener_.Close();
+            return true;
+        }
+        const std::size_t start = opened_.back();
+        opened_.pop_back();
+        JsonValue value(object ? rapidjson::kObjectType : rapidjson::kArrayType);
+        if (object) {
+            for (std::size_t k = start; k < values_.size(); k += 2) {
+                value.AddMember(values_[k], values_[k + 1], *allocator_);
+            }
+        } else {
+            value.Reserve(rapidjson::SizeType(values_.size() - start), *allocator_);
+            for (std::size_t k = start; k < values_.size(); ++k) {
+                value.PushBack(values_[k], *allocator_);
+            }
+        }
+        values_.resize(start);
+        values_.push_back(std::move(value));
+        return Ended();
+    }
+
     // Up to this many members, a new key is compared with those before it; beyond, they are
     // looked up in a table, which a map of a million point values needs.
     static constexpr std::size_t kScanned = 16;
@@ -289,8 +347,14 @@ private:
         }
     }
 
-    JsonEvents& events_;
+    JsonListener& listener_;
     const PieceStream& stream_;
+    JsonAllocator* allocator_ = nullptr;
+    bool gathering_ = false;
+    // The values of the open arrays and objects being gathered (an object's as key, value, key,
+    // value), and where each starts.
+    std::vector<JsonValue> values_;
+    std::vector<std::size_t> opened_;
     std::vector<Frame> frames_;
     // The keys of the open objects, each as its size and its bytes.
     std::string keys_;
@@ -299,12 +363,12 @@ private:
 } // namespace
 
 void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress,
-              JsonEvents& events) {
+              JsonListener& listener) {
     if (progress) {
         progress->Start(size);
     }
     PieceStream stream(source, progress);
-    EventFeed feed(events, stream);
+    EventFeed feed(listener, stream);
     rapidjson::Reader reader;
     // Iterative: no depth of nesting can exhaust the stack.
     const rapidjson::ParseResult result =

@@ -28,60 +28,6 @@ bool SimpleKey(std::string_view key) {
 
 } // namespace
 
-void ValueGatherer::Begin() {
-    if (!gathering_) {
-        gathering_ = true;
-        allocator_ = &Into();
-    }
-}
-
-void ValueGatherer::Ended() {
-    if (opened_.empty()) {
-        gathering_ = false;
-        JsonValue value(std::move(values_.back()));
-        values_.pop_back();
-        Take(std::move(value));
-    }
-}
-
-void ValueGatherer::Start(bool object) {
-    if (gathering_ || !Opens(object)) {
-        Begin();
-        opened_.push_back(values_.size());
-    }
-}
-
-void ValueGatherer::OnKey(std::string_view key) {
-    if (gathering_) {
-        AddText(key);
-    } else {
-        Named(key);
-    }
-}
-
-void ValueGatherer::End(bool object) {
-    if (!gathering_) {
-        Close();
-        return;
-    }
-    const std::size_t start = opened_.back();
-    opened_.pop_back();
-    JsonValue value(object ? rapidjson::kObjectType : rapidjson::kArrayType);
-    if (object) {
-        for (std::size_t k = start; k < values_.size(); k += 2) {
-            value.AddMember(values_[k], values_[k + 1], *allocator_);
-        }
-    } else {
-        value.Reserve(rapidjson::SizeType(values_.size() - start), *allocator_);
-        for (std::size_t k = start; k < values_.size(); ++k) {
-            value.PushBack(values_[k], *allocator_);
-        }
-    }
-    values_.resize(start);
-    values_.push_back(std::move(value));
-    Ended();
-}
-
 const JsonValue* Find(const JsonValue& object, std::string_view key) {
     if (object.IsObject()) {
         for (const auto& member : object.GetObject()) {

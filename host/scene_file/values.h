@@ -3,8 +3,6 @@
 #include "host/scene_file/reader.h"
 #include "host/scene_file/scene_file.h"
 
-#include <rapidjson/document.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -15,71 +13,6 @@
 // Reading the values of a scene file with errors that name their place: the pieces the builder
 // is made of. Internal to the scene file's sources.
 namespace hqhost::scene_file {
-
-// A value gathered from the reader's events: every value a 16-byte record, the members of an
-// object in file order. A number without fraction or exponent that fits 64 bits is whole (Uint64
-// from 0 to 2^64 - 1, Int64 in the signed range); any other number is a double.
-using JsonValue = rapidjson::Value;
-using JsonAllocator = rapidjson::MemoryPoolAllocator<>;
-
-// Gathers the events of each value into a JsonValue, however deeply nested. A listener made on it
-// may read some objects and arrays as they come instead: it says so in Opens, hears their keys in
-// Named and their ends in Close, and takes each value gathered within them in Take.
-class ValueGatherer : public JsonEvents {
-public:
-    explicit ValueGatherer(JsonAllocator& allocator) : allocator_(&allocator) {}
-
-    // The last value taken, when Take is not replaced.
-    JsonValue& Gathered() { return gathered_; }
-
-    void OnNull() override { Add(JsonValue()); }
-    void OnBool(bool value) override { Add(JsonValue(value)); }
-    void OnUnsigned(std::uint64_t value) override { Add(JsonValue(value)); }
-    void OnInteger(std::int64_t value) override { Add(JsonValue(value)); }
-    void OnDouble(double value) override { Add(JsonValue(value)); }
-    void OnString(std::string_view text) override {
-        Begin();
-        AddText(text);
-        Ended();
-    }
-    void OnStartObject() override { Start(true); }
-    void OnKey(std::string_view key) override;
-    void OnEndObject() override { End(true); }
-    void OnStartArray() override { Start(false); }
-    void OnEndArray() override { End(false); }
-
-protected:
-    // An object or array starts where no value is being gathered: true when it is read as it
-    // comes.
-    virtual bool Opens(bool /*object*/) { return false; }
-    virtual void Named(std::string_view /*key*/) {}
-    virtual void Close() {}
-    // Where the parts of a value that starts go.
-    virtual JsonAllocator& Into() { return *allocator_; }
-    virtual void Take(JsonValue value) { gathered_ = std::move(value); }
-
-private:
-    void Begin();
-    void Ended();
-    void Add(JsonValue value) {
-        Begin();
-        values_.push_back(std::move(value));
-        Ended();
-    }
-    void AddText(std::string_view text) {
-        values_.emplace_back(text.data(), rapidjson::SizeType(text.size()), *allocator_);
-    }
-    void Start(bool object);
-    void End(bool object);
-
-    JsonAllocator* allocator_;
-    bool gathering_ = false;
-    // The values of the open arrays and objects (an object's as key, value, key, value), and
-    // where each open one starts.
-    std::vector<JsonValue> values_;
-    std::vector<std::size_t> opened_;
-    JsonValue gathered_;
-};
 
 inline std::string_view Text(const JsonValue& text) {
     return std::string_view(text.GetString(), text.GetStringLength());
