@@ -254,8 +254,11 @@ private:
             JsonValue(frame.key.data(), rapidjson::SizeType(frame.key.size()), records_), value,
             records_);
     }
-    bool Push(Part part, const Place& place, Mesh* mesh) {
-        frames_.emplace_back(part, place, mesh);
+    // A part read as it comes, in the mesh and map of the part it is in unless given a mesh.
+    bool Push(Part part, const Place& place, Mesh* mesh = nullptr) {
+        const Frame* in = frames_.empty() ? nullptr : &frames_.back();
+        frames_.emplace_back(part, place, mesh || !in ? mesh : in->mesh);
+        frames_.back().map = in ? in->map : MapStart{};
         return true;
     }
 
@@ -269,7 +272,7 @@ private:
     // a map's values after its type, name and dimension.
     bool Opens(bool object) override {
         if (frames_.empty()) {
-            return object && Push(Part::Top, Place::Top(), nullptr);
+            return object && Push(Part::Top, Place::Top());
         }
         Frame& frame = frames_.back();
         const std::string_view key = frame.key;
@@ -277,12 +280,12 @@ private:
         case Part::Top:
             if (!object && key == "items") {
                 itemsRead_ = true;
-                return Push(Part::Items, itemsPlace_, nullptr);
+                return Push(Part::Items, itemsPlace_);
             }
             return false;
         case Part::Items:
             created_ = false;
-            return object && Push(Part::Item, ItemPlace(frame.count++), nullptr);
+            return object && Push(Part::Item, ItemPlace(frame.count++));
         case Part::Item:
             if (object && key == "mesh" && Find(frame.record, "type")) {
                 const std::size_t i = items_.size();
@@ -300,27 +303,25 @@ private:
             }
             if (key == "points") {
                 frame.pointsRead = true;
-                return Push(Part::Points, Place(frame.place, "points"), frame.mesh);
+                return Push(Part::Points, Place(frame.place, "points"));
             }
             if (key == "polygons" && frame.pointsRead) {
                 frame.polygonsRead = true;
-                return Push(Part::Polygons, Place(frame.place, "polygons"), frame.mesh);
+                return Push(Part::Polygons, Place(frame.place, "polygons"));
             }
             return key == "maps" && frame.polygonsRead &&
-                   Push(Part::Maps, Place(frame.place, "maps"), frame.mesh);
+                   Push(Part::Maps, Place(frame.place, "maps"));
         case Part::Maps:
-            return object && Push(Part::Map, Place(frame.place, frame.count++), frame.mesh);
+            return object && Push(Part::Map, Place(frame.place, frame.count++));
         case Part::Map: {
             if (object != (key == "points") || (key != "points" && key != "polygons") ||
                 !Find(frame.record, "type") || !Find(frame.record, "name") ||
                 !Find(frame.record, "dimension")) {
                 return false;
             }
-            const MapStart map = Started(frame);
-            Push(object ? Part::MapPoints : Part::MapPolygons,
-                 Place(frame.place, object ? "points" : "polygons"), frame.mesh);
-            frames_.back().map = map;
-            return true;
+            Started(frame);
+            return Push(object ? Part::MapPoints : Part::MapPolygons,
+                        Place(frame.place, object ? "points" : "polygons"));
         }
         default:
             return false;
@@ -357,7 +358,7 @@ private:
         case Part::Maps:
             RequireObject(value, Place(frame.place, frame.count));
             // Only a map gathered whole comes here as an object.
-            return Gathered(Part::Map, Place(frame.place, frame.count++), frame.mesh, value);
+            return Gathered(Part::Map, Place(frame.place, frame.count++), value);
         case Part::Points:
             AddPoint(*frame.mesh, value, Place(frame.place, frame.count++));
             break;
@@ -442,13 +443,11 @@ private:
             } else {
                 RequireArray(*value, at);
             }
-            Gathered(part, at, frame.mesh, *value);
+            Gathered(part, at, *value);
         }
     }
-    void Gathered(Part part, const Place& place, Mesh* mesh, JsonValue& value) {
-        const MapStart map = frames_.back().map;
+    void Gathered(Part part, const Place& place, JsonValue& value, Mesh* mesh = nullptr) {
         Push(part, place, mesh);
-        frames_.back().map = map;
         if (value.IsObject()) {
             for (auto& member : value.GetObject()) {
                 frames_.back().key = Text(member.name);
@@ -479,11 +478,8 @@ private:
         if (const JsonValue* log = Find(top, "log")) {
             // The log is checked whole before its first entry is added, so that a refused file adds
             // none; it comes last, after every other check.
-            LogBook* const logs = logs_;
-            logs_ = nullptr;
-            Log(*log);
-            logs_ = logs;
-            if (logs_) {
+            for (LogBook* const book : {static_cast<LogBook*>(nullptr), logs_}) {
+                logs_ = book;
                 Log(*log);
             }
         }
@@ -662,7 +658,7 @@ private:
         if (JsonValue* mesh = Only(i, "mesh", made.GetMesh(), "mesh items (\"mesh\")")) {
             const Place at(place, "mesh");
             RequireObject(*mesh, at);
-            Gathered(Part::Mesh, at, made.GetMesh(), *mesh);
+            Gathered(Part::Mesh, at, *mesh, made.GetMesh());
         }
         if (const JsonValue* surfaces =
                 Only(i, "surfaces", made.Surface(), "triangle surface items (\"triSurf\")")) {
