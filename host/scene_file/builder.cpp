@@ -223,9 +223,9 @@ ChannelValue ChannelValueOf(const ChannelDecl& decl, const JsonValue& value, con
 // Builds a scene from a scene file's events as the reader gives them, in one pass. The bulky parts
 // of a mesh (its points, polygons and map values) go into the mesh an element at a time; the
 // other values of an item, and of a mesh or map whose keys come in another order than the writer's,
-// are gathered until their object ends. When the items are all in: their parents and details,
-// then the selection, the channel links and the log. Throws SceneFileError at the first problem,
-// with the scene partly built and the log book untouched.
+// are gathered until their object ends (then built by the same steps). When the items are all in:
+// their parents and details, then the selection, the channel links and the log. Throws
+// SceneFileError at the first problem, with the scene partly built and the log book untouched.
 class Builder : public JsonListener {
 public:
     Builder(Scene& scene, LogBook* logs)
@@ -416,11 +416,9 @@ private:
             break;
         }
         case Part::Mesh:
-            for (const auto& [key, part] :
-                 {std::pair("points", Part::Points), std::pair("polygons", Part::Polygons),
-                  std::pair("maps", Part::Maps)}) {
-                GatheredPart(frame, key, part, false);
-            }
+            GatheredPart(frame, "points", Part::Points, false);
+            GatheredPart(frame, "polygons", Part::Polygons, false);
+            GatheredPart(frame, "maps", Part::Maps, false);
             break;
         case Part::Map:
             Started(frame);

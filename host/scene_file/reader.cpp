@@ -32,8 +32,7 @@ public:
 
     PieceStream(const TextSource& source, SceneFileProgress* progress)
         : source_(source), progress_(progress), buffer_(kPiece + 1) {
-        cur_ = end_ = buffer_.data();
-        Refill();
+        Fill(0);
         if (end_ - cur_ >= 3 && std::memcmp(cur_, "\xEF\xBB\xBF", 3) == 0) {
             cur_ += 3;
         }
@@ -45,10 +44,7 @@ public:
         if (cur_ + 1 < end_) {
             ++cur_;
         } else {
-            cur_ = end_;
-            if (!finished_) {
-                Refill();
-            }
+            Next();
         }
         return c;
     }
@@ -89,23 +85,27 @@ public:
 
     // "line 3, column 14" of where the stream stands, both from 1.
     std::string Place() const {
-        std::uint64_t lines = lines_, lineStart = lineStart_;
-        Lines(cur_, lines, lineStart);
-        return "line " + std::to_string(lines + 1) + ", column " +
+        std::uint64_t line = lines_ + 1;
+        std::uint64_t lineStart = lineStart_;
+        for (const char* p = buffer_.data(); p != cur_; ++p) {
+            if (*p == '\n') {
+                ++line;
+                lineStart = base_ + std::uint64_t(p - buffer_.data()) + 1;
+            }
+        }
+        return "line " + std::to_string(line) + ", column " +
                std::to_string(Tell() - lineStart + 1);
     }
 
 private:
     static constexpr std::size_t kPiece = std::size_t(1) << 20;
 
-    // Adds the line breaks of the buffer before end to lines, and moves lineStart past the last.
-    void Lines(const char* end, std::uint64_t& lines, std::uint64_t& lineStart) const {
-        lines += std::uint64_t(std::count(buffer_.data(), end, '\n'));
-        const char* const last = std::find(std::make_reverse_iterator(end),
-                                           std::make_reverse_iterator(buffer_.data()), '\n')
-                                     .base();
-        if (last != buffer_.data()) {
-            lineStart = base_ + std::uint64_t(last - buffer_.data());
+    void Next() {
+        if (cur_ != end_) {
+            ++cur_;
+        }
+        if (cur_ == end_ && !finished_) {
+            Refill();
         }
     }
 
@@ -116,13 +116,23 @@ private:
             ++carried;
         }
         const std::size_t gone = held - carried;
-        Lines(buffer_.data() + gone, lines_, lineStart_);
+        lines_ += std::uint64_t(std::count(buffer_.data(), buffer_.data() + gone, '\n'));
+        for (std::size_t k = gone; k != 0; --k) {
+            if (buffer_[k - 1] == '\n') {
+                lineStart_ = base_ + k;
+                break;
+            }
+        }
         std::memmove(buffer_.data(), buffer_.data() + gone, carried);
         base_ += gone;
         // A number longer than half a piece (thousands of digits) gets the room it needs.
         if (carried > kPiece / 2) {
             buffer_.resize(2 * buffer_.size());
         }
+        Fill(carried);
+    }
+
+    void Fill(std::size_t carried) {
         const std::size_t room = buffer_.size() - 1 - carried;
         std::size_t got = 0;
         while (got < room) {

@@ -28,17 +28,6 @@ bool SimpleKey(std::string_view key) {
 
 } // namespace
 
-const JsonValue* Find(const JsonValue& object, std::string_view key) {
-    if (object.IsObject()) {
-        for (const auto& member : object.GetObject()) {
-            if (Text(member.name) == key) {
-                return &member.value;
-            }
-        }
-    }
-    return nullptr;
-}
-
 const Place& Place::Top() {
     static const Place top;
     return top;

@@ -19,7 +19,16 @@ inline std::string_view Text(const JsonValue& text) {
 }
 
 // The member of an object with this key; null when there is none, or value is no object.
-const JsonValue* Find(const JsonValue& object, std::string_view key);
+inline const JsonValue* Find(const JsonValue& object, std::string_view key) {
+    if (object.IsObject()) {
+        for (const auto& member : object.GetObject()) {
+            if (Text(member.name) == key) {
+                return &member.value;
+            }
+        }
+    }
+    return nullptr;
+}
 inline JsonValue* Find(JsonValue& object, std::string_view key) {
     return const_cast<JsonValue*>(Find(static_cast<const JsonValue&>(object), key));
 }
