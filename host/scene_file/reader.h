@@ -39,10 +39,9 @@ public:
 };
 
 // Reads JSON text with the library's streaming reader and tells listener what it holds, a piece
-// at a time, so that the text is never whole in memory. Throws
-// SceneFileError for text that is not JSON, naming its line and column, and for an object that has
-// the same key twice. The progress, when given, is started with size (the text's bytes, 0 when not
-// known) and hears every piece.
+// at a time, so that the text is never whole in memory. Throws SceneFileError for text that is not
+// JSON, naming its line and column, and for an object that has the same key twice. The progress,
+// when given, is started with size (the text's bytes, 0 when not known) and hears every piece.
 void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress,
               JsonListener& listener);
 
