@@ -162,60 +162,48 @@ private:
     bool finished_ = false;
 };
 
+[[noreturn]] void NotJson(const PieceStream& stream, const std::string& problem) {
+    throw SceneFileError("not valid JSON: parse error at " + stream.Place() + ": " + problem);
+}
+
 // Found by the library's reader through the stream's type, in place of its own.
 void SkipWhitespace(PieceStream& stream) {
     stream.SkipSpace();
 }
 
 // A number the double cannot hold is refused when it is too large and read as a zero of its sign
-// when it is too close to zero, as strtod does. The first digit that is not zero decides.
+// when it is too close to zero, as strtod does: the power of ten of its first digit that is not
+// zero decides.
 bool TooCloseToZero(std::string_view text) {
-    std::size_t k = text.front() == '-' ? 1 : 0;
-    long long lead = 0;
-    std::size_t zeros = 0;
-    bool found = false, fraction = false;
-    for (; k < text.size() && text[k] != 'e' && text[k] != 'E'; ++k) {
-        if (text[k] == '.') {
-            fraction = true;
-        } else if (!found) {
-            if (text[k] != '0') {
-                found = true;
-                lead = fraction ? -static_cast<long long>(zeros + 1) : 0;
-            } else if (fraction) {
-                ++zeros;
-            }
-        } else if (!fraction) {
-            ++lead;
-        }
-    }
+    const std::size_t e = std::min(text.find_first_of("eE"), text.size());
+    const std::size_t point = std::min(text.find('.'), e);
+    const std::size_t first = text.find_first_of("123456789");
+    const long long power =
+        static_cast<long long>(point) - static_cast<long long>(first) - (first < point ? 1 : 0);
     long long exponent = 0;
-    bool down = false;
-    if (k < text.size()) {
-        ++k;
-        down = k < text.size() && text[k] == '-';
-        for (; k < text.size(); ++k) {
-            if (text[k] >= '0' && text[k] <= '9' && exponent < 1000000000) {
-                exponent = exponent * 10 + (text[k] - '0');
-            }
+    for (std::size_t k = e + 1; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9' && exponent < 1000000000) {
+            exponent = exponent * 10 + (text[k] - '0');
         }
     }
-    return lead + (down ? -exponent : exponent) < 0;
+    return power + (e + 1 < text.size() && text[e + 1] == '-' ? -exponent : exponent) < 0;
 }
 
-// Passes the reader's events on. Numbers with a fraction or an exponent are read again from their
-// text, exactly: the library's own conversion rounds some long ones wrongly. Keys are checked
-// against the others of their object: a listener that kept one of two equal keys would drop the
-// other's value unseen.
+// Gathers the reader's events into values for the listener. Numbers with a fraction or an exponent
+// are read again from their text, exactly: the library's own conversion rounds some long ones
+// wrongly. Keys are checked against the others of their object: a listener that kept one of two
+// equal keys would drop the other's value unseen.
 class EventFeed {
 public:
-    EventFeed(JsonEvents& events, const PieceStream& stream) : events_(events), stream_(stream) {}
+    EventFeed(JsonListener& listener, const PieceStream& stream)
+        : listener_(listener), stream_(stream) {}
 
-    bool Null() { return events_.OnNull(), true; }
-    bool Bool(bool value) { return events_.OnBool(value), true; }
-    bool Int(int value) { return events_.OnInteger(value), true; }
-    bool Uint(unsigned value) { return events_.OnUnsigned(value), true; }
-    bool Int64(std::int64_t value) { return events_.OnInteger(value), true; }
-    bool Uint64(std::uint64_t value) { return events_.OnUnsigned(value), true; }
+    bool Null() { return Add(JsonValue()); }
+    bool Bool(bool value) { return Add(JsonValue(value)); }
+    bool Int(int value) { return Add(JsonValue(std::int64_t(value))); }
+    bool Uint(unsigned value) { return Add(JsonValue(std::uint64_t(value))); }
+    bool Int64(std::int64_t value) { return Add(JsonValue(value)); }
+    bool Uint64(std::uint64_t value) { return Add(JsonValue(value)); }
     bool Double(double) {
         const std::string_view text = stream_.NumberBefore();
         double value = 0;
@@ -223,35 +211,90 @@ public:
         if (error == std::errc::result_out_of_range && TooCloseToZero(text)) {
             value = text.front() == '-' ? -0.0 : 0.0;
         } else if (error != std::errc() || end != text.data() + text.size()) {
-            return Refuse("the number " + std::string(text) + " is too large for a double", true);
+            NotJson(stream_, "the number " + std::string(text) + " is too large for a double");
         }
-        return events_.OnDouble(value), true;
+        return Add(JsonValue(value));
     }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType size, bool) {
-        return Checked(text, size) && (events_.OnString(std::string_view(text, size)), true);
+        CheckText(text, size);
+        Begin();
+        values_.emplace_back(text, size, *allocator_);
+        return Ended();
     }
     bool StartObject() {
         frames_.push_back({keys_.size(), 0, 0, true, nullptr});
-        return events_.OnStartObject(), true;
+        return Start(true);
     }
     bool Key(const char* text, rapidjson::SizeType size, bool) {
-        return Checked(text, size) && NewKey(std::string_view(text, size)) &&
-               (events_.OnKey(std::string_view(text, size)), true);
+        CheckText(text, size);
+        CheckKey(std::string_view(text, size));
+        if (gathering_) {
+            values_.emplace_back(text, size, *allocator_);
+        } else {
+            listener_.Named(std::string_view(text, size));
+        }
+        return true;
     }
     bool EndObject(rapidjson::SizeType) {
         keys_.resize(frames_.back().start);
         frames_.pop_back();
-        return events_.OnEndObject(), true;
+        return End(true);
     }
-    bool StartArray() { return events_.OnStartArray(), true; }
-    bool EndArray(rapidjson::SizeType) { return events_.OnEndArray(), true; }
-
-    // Why the feed stopped the reader, and whether the message names the place in the text.
-    const std::string& Problem() const { return problem_; }
-    bool PlaceProblem() const { return placeProblem_; }
+    bool StartArray() { return Start(false); }
+    bool EndArray(rapidjson::SizeType) { return End(false); }
 
 private:
+    void Begin() {
+        if (!gathering_) {
+            gathering_ = true;
+            allocator_ = &listener_.Into();
+        }
+    }
+    bool Ended() {
+        if (opened_.empty()) {
+            gathering_ = false;
+            JsonValue value(std::move(values_.back()));
+            values_.pop_back();
+            listener_.Take(std::move(value));
+        }
+        return true;
+    }
+    bool Add(JsonValue value) {
+        Begin();
+        values_.push_back(std::move(value));
+        return Ended();
+    }
+    bool Start(bool object) {
+        if (gathering_ || !listener_.Opens(object)) {
+            Begin();
+            opened_.push_back(values_.size());
+        }
+        return true;
+    }
+    bool End(bool object) {
+        if (!gathering_) {
+            listener_.Close();
+            return true;
+        }
+        const std::size_t start = opened_.back();
+        opened_.pop_back();
+        JsonValue value(object ? rapidjson::kObjectType : rapidjson::kArrayType);
+        if (object) {
+            for (std::size_t k = start; k < values_.size(); k += 2) {
+                value.AddMember(values_[k], values_[k + 1], *allocator_);
+            }
+        } else {
+            value.Reserve(rapidjson::SizeType(values_.size() - start), *allocator_);
+            for (std::size_t k = start; k < values_.size(); ++k) {
+                value.PushBack(values_[k], *allocator_);
+            }
+        }
+        values_.resize(start);
+        values_.push_back(std::move(value));
+        return Ended();
+    }
+
     // Up to this many members, a new key is compared with those before it; beyond, they are
     // looked up in a table, which a map of a million point values needs.
     static constexpr std::size_t kScanned = 16;
@@ -264,56 +307,46 @@ private:
         std::unique_ptr<std::unordered_set<std::string>> table;
     };
 
-    bool Refuse(std::string problem, bool placed) {
-        problem_ = std::move(problem);
-        placeProblem_ = placed;
-        return false;
-    }
-
     // A \u escape of half a surrogate pair comes out of the library as the three bytes of a
     // surrogate, which no UTF-8 text holds.
-    bool Checked(const char* text, std::size_t size) {
+    void CheckText(const char* text, std::size_t size) const {
         for (std::size_t k = 0; k + 1 < size; ++k) {
             if (static_cast<unsigned char>(text[k]) == 0xED &&
                 static_cast<unsigned char>(text[k + 1]) >= 0xA0) {
-                return Refuse("a text holds half of a surrogate pair", true);
+                NotJson(stream_, "a text holds half of a surrogate pair");
             }
         }
-        return true;
-    }
-
-    std::string_view KeyAt(std::size_t offset) const {
-        std::uint32_t size = 0;
-        std::memcpy(&size, keys_.data() + offset, sizeof size);
-        return std::string_view(keys_.data() + offset + sizeof size, size);
     }
 
     // Keys that come in increasing order (shorter first, then byte by byte: the order of the
     // point keys a scene file holds) cannot repeat one another, and need no look-up.
-    bool NewKey(std::string_view key) {
+    void CheckKey(std::string_view key) {
         Frame& frame = frames_.back();
         if (frame.ordered && frame.count != 0) {
-            const std::string_view last = KeyAt(frame.last);
+            const std::string_view last(keys_.data() + frame.last + sizeof(std::uint32_t),
+                                        keys_.size() - frame.last - sizeof(std::uint32_t));
             frame.ordered = last.size() != key.size() ? last.size() < key.size() : last < key;
         }
-        if (!frame.ordered && frame.count < kScanned) {
-            for (std::size_t at = frame.start; at < keys_.size();
-                 at += sizeof(std::uint32_t) + KeyAt(at).size()) {
-                if (KeyAt(at) == key) {
-                    return Twice(key);
-                }
+        if (!frame.ordered && !frame.table && frame.count >= kScanned) {
+            frame.table = std::make_unique<std::unordered_set<std::string>>();
+        }
+        bool twice = false;
+        for (std::size_t at = frame.start; !frame.ordered && at < keys_.size();) {
+            std::uint32_t size = 0;
+            std::memcpy(&size, keys_.data() + at, sizeof size);
+            const std::string_view listed(keys_.data() + at + sizeof size, size);
+            twice = twice || (!frame.table && listed == key);
+            if (frame.table) {
+                frame.table->emplace(listed);
             }
-        } else if (!frame.ordered) {
-            if (!frame.table) {
-                frame.table = std::make_unique<std::unordered_set<std::string>>();
-                for (std::size_t at = frame.start; at < keys_.size();
-                     at += sizeof(std::uint32_t) + KeyAt(at).size()) {
-                    frame.table->emplace(KeyAt(at));
-                }
-            }
-            if (!frame.table->emplace(key).second) {
-                return Twice(key);
-            }
+            at += sizeof size + size;
+        }
+        if (frame.table) {
+            keys_.resize(frame.start);
+            twice = !frame.table->emplace(key).second;
+        }
+        if (twice) {
+            throw SceneFileError("the key " + JsonQuoted(key) + " appears twice in one object");
         }
         ++frame.count;
         if (!frame.table) {
@@ -322,43 +355,30 @@ private:
             keys_.append(reinterpret_cast<const char*>(&size), sizeof size);
             keys_.append(key);
         }
-        return true;
     }
 
-    bool Twice(std::string_view key) {
-        return Refuse("the key " + JsonQuoted(key) + " appears twice in one object", false);
-    }
-
-    JsonEvents& events_;
+    JsonListener& listener_;
     const PieceStream& stream_;
+    JsonAllocator* allocator_ = nullptr;
+    bool gathering_ = false;
+    // The values of the open arrays and objects being gathered (an object's as key, value, key,
+    // value), and where each starts.
+    std::vector<JsonValue> values_;
+    std::vector<std::size_t> opened_;
     std::vector<Frame> frames_;
     // The keys of the open objects, each as its size and its bytes.
     std::string keys_;
-    std::string problem_;
-    bool placeProblem_ = false;
 };
-
-// The library's message in the words of ours: "Invalid value." becomes "invalid value".
-std::string ProblemOf(rapidjson::ParseErrorCode code) {
-    std::string text = rapidjson::GetParseError_En(code);
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
-    }
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
-        text[0] = char(text[0] - 'A' + 'a');
-    }
-    return text;
-}
 
 } // namespace
 
 void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* progress,
-              JsonEvents& events) {
+              JsonListener& listener) {
     if (progress) {
         progress->Start(size);
     }
     PieceStream stream(source, progress);
-    EventFeed feed(events, stream);
+    EventFeed feed(listener, stream);
     rapidjson::Reader reader;
     // Iterative: no depth of nesting can exhaust the stack.
     const rapidjson::ParseResult result =
@@ -367,22 +387,20 @@ void ReadJson(const TextSource& source, std::uint64_t size, SceneFileProgress* p
     if (!result.IsError() && stream.AtEnd()) {
         return;
     }
-    if (result.Code() == rapidjson::kParseErrorTermination && !feed.PlaceProblem()) {
-        throw SceneFileError(feed.Problem());
+    if (!stream.AtEnd() && stream.Peek() == '\0') {
+        NotJson(stream, "a NUL byte, which JSON text cannot hold");
     }
-    std::string problem;
-    if (result.Code() == rapidjson::kParseErrorTermination) {
-        problem = feed.Problem();
-    } else if (!stream.AtEnd() && stream.Peek() == '\0') {
-        problem = "a NUL byte, which JSON text cannot hold";
-    } else if (result.Code() == rapidjson::kParseErrorDocumentEmpty) {
-        problem = "the text holds no value";
-    } else if (stream.AtEnd()) {
-        problem = "the text ends before its value does";
-    } else {
-        problem = ProblemOf(result.Code());
+    if (result.Code() == rapidjson::kParseErrorDocumentEmpty) {
+        NotJson(stream, "the text holds no value");
     }
-    throw SceneFileError("not valid JSON: parse error at " + stream.Place() + ": " + problem);
+    if (stream.AtEnd()) {
+        NotJson(stream, "the text ends before its value does");
+    }
+    // The library's message in the words of ours: "Invalid value." becomes "invalid value".
+    std::string problem = rapidjson::GetParseError_En(result.Code());
+    problem.pop_back();
+    problem[0] = char(problem[0] - 'A' + 'a');
+    NotJson(stream, problem);
 }
 
 } // namespace hqhost::scene_file

@@ -1,10 +1,8 @@
 #include "host/scene_file/scene_file.h"
 
-#include "common/io/counted.h"
 #include "common/io/quoted.h"
 #include "common/io/replacing_file.h"
 #include "host/scene_file/builder.h"
-#include "host/scene_file/reader.h"
 #include "host/scene_file/writer.h"
 
 #include <algorithm>
@@ -18,21 +16,6 @@
 namespace hqhost {
 
 namespace {
-
-// Builds into a scene of its own and moves it into scene when whole, so that a refused file
-// leaves scene as it was.
-void Build(const scene_file::TextSource& source, std::uint64_t size, Scene& scene, LogBook* logs,
-           SceneFileProgress* progress) {
-    if (scene.ItemCount() != 0) {
-        throw SceneFileError("the scene to build into already holds " +
-                             Counted(scene.ItemCount(), "item", "items") +
-                             "; a scene file describes a whole scene");
-    }
-    Scene built(scene.Types(), scene.FindGraph("shadeLoc") != Scene::kNone);
-    scene_file::Builder builder(built, logs);
-    scene_file::ReadJson(source, size, progress, builder);
-    scene = std::move(built);
-}
 
 bool Append(void* context, const char* data, std::size_t size) {
     static_cast<std::string*>(context)->append(data, size);
@@ -63,14 +46,14 @@ bool WriteSceneText(std::ostream& out, const Scene& scene, const LogBook* logs,
 }
 
 void BuildSceneFromText(std::string_view text, Scene& scene, LogBook* logs) {
-    Build(
+    scene_file::BuildScene(
         [&text](char* buffer, std::size_t size) {
             const std::size_t taken = std::min(size, text.size());
             std::memcpy(buffer, text.data(), taken);
             text.remove_prefix(taken);
             return taken;
         },
-        text.size(), scene, logs, nullptr);
+        text.size(), nullptr, scene, logs);
 }
 
 void WriteSceneFile(const std::string& path, const Scene& scene, const LogBook* logs,
@@ -97,7 +80,7 @@ void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs,
     std::error_code unknown;
     const std::uintmax_t size = std::filesystem::file_size(path, unknown);
     try {
-        Build(
+        scene_file::BuildScene(
             [&](char* buffer, std::size_t room) {
                 const std::size_t got = std::fread(buffer, 1, room, file.get());
                 if (got == 0 && std::ferror(file.get()) != 0) {
@@ -105,7 +88,7 @@ void ReadSceneFile(const std::string& path, Scene& scene, LogBook* logs,
                 }
                 return got;
             },
-            unknown ? 0 : std::uint64_t(size), scene, logs, progress);
+            unknown ? 0 : std::uint64_t(size), progress, scene, logs);
     } catch (const SceneFileError& error) {
         throw SceneFileError(quoted + error.what());
     }

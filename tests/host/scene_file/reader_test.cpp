@@ -1,7 +1,5 @@
 #include "host/scene_file/reader.h"
 
-#include "host/scene_file/values.h"
-
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -19,15 +17,32 @@ namespace {
 
 using LibraryJson = nlohmann::ordered_json;
 
-// The value of a text, gathered from the reader's events, with the memory of its parts.
+// The value of a text, gathered whole by the reader, with the memory of its parts.
 struct JsonDocument : JsonValue {
     std::unique_ptr<JsonAllocator> allocator;
+};
+
+// A listener that reads nothing as it comes: the reader gathers the whole text into one value.
+class Gatherer : public JsonListener {
+public:
+    explicit Gatherer(JsonAllocator& allocator) : allocator_(allocator) {}
+    JsonValue& Gathered() { return gathered_; }
+
+private:
+    bool Opens(bool) override { return false; }
+    void Named(std::string_view) override {}
+    void Close() override {}
+    JsonAllocator& Into() override { return allocator_; }
+    void Take(JsonValue value) override { gathered_ = std::move(value); }
+
+    JsonAllocator& allocator_;
+    JsonValue gathered_;
 };
 
 JsonDocument Read(std::string_view text) {
     JsonDocument document;
     document.allocator = std::make_unique<JsonAllocator>();
-    ValueGatherer gatherer(*document.allocator);
+    Gatherer gatherer(*document.allocator);
     ReadJson(
         [&text](char* buffer, std::size_t size) {
             const std::size_t taken = std::min(size, text.size());
