@@ -9,8 +9,6 @@
 
 #include "common/object/hq_interface_ids.h"
 
-#include <sstream>
-
 namespace hqhost {
 
 namespace {
@@ -33,6 +31,20 @@ void AppendEntry(const LogBook& book, std::size_t entry, int depth, std::string&
     }
 }
 
+// The face of object for iid, borrowed: noted as handed out, with no reference of the caller's.
+void* Borrowed(HostCore& core, HostObject& object, const HqGuid& iid) {
+    FaceRecord* face = object.FindFace(iid);
+    core.Registry().NoteFace(face);
+    return face;
+}
+
+// A new facade object with the host's reference.
+template <class T, class... Args> T& HostHeld(HostCore& core, Args&&... args) {
+    T& made = core.Make<T>(std::forward<Args>(args)...);
+    core.HostHold(made);
+    return made;
+}
+
 } // namespace
 
 HostSession::HostSession() : faults(core_.faults), switches(core_.switches) {}
@@ -40,9 +52,7 @@ HostSession::HostSession() : faults(core_.faults), switches(core_.switches) {}
 HostSession::~HostSession() = default;
 
 void* HostSession::Context() {
-    FaceRecord* face = core_.Context().FindFace(IID_IHqUnknown);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, core_.Context(), IID_IHqUnknown);
 }
 
 void* HostSession::ContextForModule() {
@@ -68,10 +78,7 @@ Scene& HostSession::NewScene(bool defaults) {
 }
 
 void* HostSession::SceneObject(Scene& scene) {
-    SceneFacade& facade = core_.FacadeOf(scene);
-    FaceRecord* face = facade.FindFace(IID_IHqScene);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, core_.FacadeOf(scene), IID_IHqScene);
 }
 
 std::size_t HostSession::RemoveItemsSince(Scene& scene, const SceneMark& mark) {
@@ -80,10 +87,7 @@ std::size_t HostSession::RemoveItemsSince(Scene& scene, const SceneMark& mark) {
 }
 
 void* HostSession::ItemObject(Scene& scene, int item) {
-    ItemFacade& facade = core_.FacadeOf(scene).Item(item);
-    FaceRecord* face = facade.FindFace(IID_IHqItem);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, core_.FacadeOf(scene).Item(item), IID_IHqItem);
 }
 
 int HostSession::ItemIndex(Scene& scene, const void* item) {
@@ -98,39 +102,25 @@ void* HostSession::NewMonitor(MonitorState** state) {
     if (state) {
         *state = &made;
     }
-    MonitorFacade& facade = core_.Make<MonitorFacade>(made);
-    core_.HostHold(facade);
-    FaceRecord* face = facade.FindFace(IID_IHqMonitor);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, HostHeld<MonitorFacade>(core_, made), IID_IHqMonitor);
 }
 
 void* HostSession::NewLoaderInfo(LoaderDeclaration** declaration) {
-    LoaderInfoFacade& facade = core_.Make<LoaderInfoFacade>();
-    core_.HostHold(facade);
+    LoaderInfoFacade& facade = HostHeld<LoaderInfoFacade>(core_);
     if (declaration) {
         *declaration = &facade.declaration;
     }
-    FaceRecord* face = facade.FindFace(IID_IHqLoaderInfo);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, facade, IID_IHqLoaderInfo);
 }
 
 void* HostSession::NewMessage() {
-    MessageFacade& facade = core_.Make<MessageFacade>();
-    core_.HostHold(facade);
-    FaceRecord* face = facade.FindFace(IID_IHqMessage);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, HostHeld<MessageFacade>(core_), IID_IHqMessage);
 }
 
 void* HostSession::NewSubset(Scene& scene, std::vector<int> items) {
-    SceneSubsetFacade& facade =
-        core_.Make<SceneSubsetFacade>(core_.FacadeOf(scene), std::move(items));
-    core_.HostHold(facade);
-    FaceRecord* face = facade.FindFace(IID_IHqSceneSubset);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_,
+                    HostHeld<SceneSubsetFacade>(core_, core_.FacadeOf(scene), std::move(items)),
+                    IID_IHqSceneSubset);
 }
 
 std::string HostSession::LeakReport() const {

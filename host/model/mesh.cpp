@@ -10,15 +10,7 @@ namespace {
 std::uint32_t NextSerial() {
     static std::atomic<std::uint32_t> counter{0};
     // 24 bits of serial fit above the index bits; wrapping after 16 million meshes is harmless.
-    std::uint32_t serial = (counter.fetch_add(1) % 0xFFFFFF) + 1;
-    return serial;
-}
-
-std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) {
-        std::swap(a, b);
-    }
-    return (std::uint64_t(a) << 32) | b;
+    return (counter.fetch_add(1) % 0xFFFFFF) + 1;
 }
 
 } // namespace
@@ -124,24 +116,20 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
 
 bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
     for (TagColumn& column : tagColumns_) {
-        if (column.code != code || polygon >= column.text.size() || column.text[polygon] == 0) {
-            continue;
+        if (column.code == code && column.TextOf(polygon) != 0) {
+            column.text.set(polygon, 0);
+            return true;
         }
-        column.text.set(polygon, 0);
-        return true;
     }
     return false;
 }
 
 const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) const {
     for (const TagColumn& column : tagColumns_) {
-        if (column.code != code) {
-            continue;
+        if (column.code == code) {
+            const std::uint32_t text = column.TextOf(polygon);
+            return text == 0 ? nullptr : &tagTexts_[text - 1];
         }
-        if (polygon >= column.text.size() || column.text[polygon] == 0) {
-            return nullptr;
-        }
-        return &tagTexts_[column.text[polygon] - 1];
     }
     return nullptr;
 }
@@ -149,7 +137,7 @@ const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) con
 std::vector<std::uint32_t> Mesh::PolygonTagCodes(std::size_t polygon) const {
     std::vector<std::uint32_t> codes;
     for (const TagColumn& column : tagColumns_) {
-        if (polygon < column.text.size() && column.text[polygon] != 0) {
+        if (column.TextOf(polygon) != 0) {
             codes.push_back(column.code);
         }
     }
@@ -201,14 +189,6 @@ std::size_t Mesh::FindEdge(std::size_t a, std::size_t b) const {
     return it != edges_.end() && *it == key ? std::size_t(it - edges_.begin()) : kNone;
 }
 
-std::uintptr_t Mesh::EdgeId(std::size_t edge) const {
-    return MakeElementId(serial_, ElementKind::Edge, edge);
-}
-
-bool Mesh::EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
-    return DecodeElementId(id, serial_, ElementKind::Edge, edge) && edge < EdgeCount();
-}
-
 std::size_t Mesh::AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension) {
     std::size_t existing = FindMap(type, name);
     if (existing != kNone) {
@@ -225,10 +205,6 @@ std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
         }
     }
     return kNone;
-}
-
-std::uintptr_t Mesh::MapId(std::size_t map) const {
-    return MakeElementId(serial_, ElementKind::Map, map);
 }
 
 bool Mesh::SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,

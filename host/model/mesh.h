@@ -98,8 +98,12 @@ public:
     std::size_t EdgeCount() const;
     std::pair<std::uint32_t, std::uint32_t> EdgePoints(std::size_t edge) const;
     std::size_t FindEdge(std::size_t a, std::size_t b) const;
-    std::uintptr_t EdgeId(std::size_t edge) const;
-    bool EdgeIndex(std::uintptr_t id, std::size_t& edge) const;
+    std::uintptr_t EdgeId(std::size_t edge) const {
+        return MakeElementId(serial_, ElementKind::Edge, edge);
+    }
+    bool EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
+        return DecodeElementId(id, serial_, ElementKind::Edge, edge) && edge < EdgeCount();
+    }
 
     // Vertex maps; adding a map of a type and name that exists answers the existing one.
     std::size_t AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension);
@@ -107,7 +111,9 @@ public:
     std::size_t MapCount() const { return maps_.size(); }
     VertexMap& Map(std::size_t map) { return *maps_[map]; }
     const VertexMap& Map(std::size_t map) const { return *maps_[map]; }
-    std::uintptr_t MapId(std::size_t map) const;
+    std::uintptr_t MapId(std::size_t map) const {
+        return MakeElementId(serial_, ElementKind::Map, map);
+    }
     bool MapIndex(std::uintptr_t id, std::size_t& map) const {
         return DecodeElementId(id, serial_, ElementKind::Map, map) && map < MapCount();
     }
@@ -142,6 +148,10 @@ private:
     struct TagColumn {
         std::uint32_t code;
         UniformColumn<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
+
+        std::uint32_t TextOf(std::size_t polygon) const {
+            return polygon < text.size() ? text[polygon] : 0;
+        }
     };
 
     // Polygon p has corners Start(p) .. Start(p + 1): p times the one size while every polygon

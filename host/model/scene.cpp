@@ -8,17 +8,36 @@ namespace hqhost {
 namespace {
 
 bool KindMatches(ChannelKind kind, const ChannelValue& value) {
-    switch (kind) {
-    case ChannelKind::Integer:
-        return std::holds_alternative<std::int32_t>(value);
-    case ChannelKind::Float:
-        return std::holds_alternative<double>(value);
-    case ChannelKind::String:
-        return std::holds_alternative<std::string>(value);
-    case ChannelKind::Object:
-        return false;
+    return kind != ChannelKind::Object && value.index() == std::size_t(kind) + 1;
+}
+
+template <class T, class Test> void EraseIf(std::vector<T>& values, Test test) {
+    values.erase(std::remove_if(values.begin(), values.end(), test), values.end());
+}
+
+int IndexOf(const std::vector<std::string>& names, std::string_view name) {
+    auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? Scene::kNone : int(found - names.begin());
+}
+
+int Interned(std::vector<std::string>& names, std::string_view name) {
+    int existing = IndexOf(names, name);
+    if (existing != Scene::kNone) {
+        return existing;
     }
-    return false;
+    names.emplace_back(name);
+    return int(names.size()) - 1;
+}
+
+// The value written in action, or null when there is none.
+const ChannelValue* WrittenValue(const Item& item, int action, int channel) {
+    for (const ActionValues& a : item.Written()) {
+        if (a.action == action) {
+            const ChannelValue& value = a.values[std::size_t(channel)];
+            return std::holds_alternative<std::monostate>(value) ? nullptr : &value;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -80,8 +99,7 @@ std::size_t Scene::RemoveItemsSince(const SceneMark& mark) {
     }
     items_.resize(kept);
     for (const std::unique_ptr<Item>& item : items_) {
-        std::vector<int>& children = item->children_;
-        children.erase(std::remove_if(children.begin(), children.end(), isRemoved), children.end());
+        EraseIf(item->children_, isRemoved);
         // A graph whose links all went to removed items is left as if never linked.
         auto& graphs = item->links_;
         for (auto links = graphs.begin(); links != graphs.end();) {
@@ -98,14 +116,10 @@ std::size_t Scene::RemoveItemsSince(const SceneMark& mark) {
             item->source_ = kNone;
         }
     }
-    channelLinks_.erase(std::remove_if(channelLinks_.begin(), channelLinks_.end(),
-                                       [&](const ChannelLink& link) {
-                                           return isRemoved(link.fromItem) ||
-                                                  isRemoved(link.toItem);
-                                       }),
-                        channelLinks_.end());
-    std::vector<int>& selected = selection_.items;
-    selected.erase(std::remove_if(selected.begin(), selected.end(), isRemoved), selected.end());
+    EraseIf(channelLinks_, [&](const ChannelLink& link) {
+        return isRemoved(link.fromItem) || isRemoved(link.toItem);
+    });
+    EraseIf(selection_.items, isRemoved);
     // Counters of types added since the mark start again from 0.
     for (std::size_t type = 0; type < identCounters_.size(); ++type) {
         identCounters_[type] = type < mark.identCounters.size() ? mark.identCounters[type] : 0;
@@ -133,13 +147,9 @@ bool Scene::SetIdent(int item, std::string_view ident) {
 }
 
 std::size_t Scene::CountOfType(int type) const {
-    std::size_t count = 0;
-    for (const auto& item : items_) {
-        if (types_->IsA(item->type_, type)) {
-            ++count;
-        }
-    }
-    return count;
+    return std::size_t(std::count_if(items_.begin(), items_.end(), [&](const auto& item) {
+        return types_->IsA(item->type_, type);
+    }));
 }
 
 int Scene::NthOfType(int type, std::size_t n) const {
@@ -186,88 +196,62 @@ bool Scene::SetParent(int child, int parent, std::size_t position) {
 }
 
 void Scene::SetTag(int item, std::uint32_t code, std::string_view text) {
-    Item& it = At(item);
-    for (auto& tag : it.tags_) {
-        if (tag.first == code) {
-            tag.second = std::string(text);
-            return;
-        }
+    auto& tags = At(item).tags_;
+    auto tag = FindKey(tags, code);
+    if (tag == tags.end()) {
+        tags.emplace_back(code, std::string(text));
+    } else {
+        tag->second = std::string(text);
     }
-    it.tags_.emplace_back(code, std::string(text));
 }
 
 bool Scene::RemoveTag(int item, std::uint32_t code) {
     auto& tags = At(item).tags_;
-    for (auto it = tags.begin(); it != tags.end(); ++it) {
-        if (it->first == code) {
-            tags.erase(it);
-            return true;
-        }
+    auto tag = FindKey(tags, code);
+    if (tag == tags.end()) {
+        return false;
     }
-    return false;
+    tags.erase(tag);
+    return true;
 }
 
 int Scene::FindGraph(std::string_view name) const {
-    for (std::size_t i = 0; i < graphs_.size(); ++i) {
-        if (graphs_[i] == name) {
-            return int(i);
-        }
-    }
-    return kNone;
+    return IndexOf(graphs_, name);
 }
 
 int Scene::AddGraph(std::string_view name) {
-    int existing = FindGraph(name);
-    if (existing != kNone) {
-        return existing;
-    }
-    graphs_.emplace_back(name);
-    return int(graphs_.size()) - 1;
+    return Interned(graphs_, name);
 }
 
 bool Scene::AddLink(int graph, int from, int to) {
     if (graph < 0 || std::size_t(graph) >= graphs_.size() || !Valid(from) || !Valid(to)) {
         return false;
     }
-    for (auto& links : At(from).links_) {
-        if (links.first == graph) {
-            links.second.push_back(to);
-            return true;
-        }
+    auto& graphs = At(from).links_;
+    auto links = FindKey(graphs, graph);
+    if (links == graphs.end()) {
+        graphs.push_back({graph, {to}});
+    } else {
+        links->second.push_back(to);
     }
-    At(from).links_.push_back({graph, {to}});
     return true;
-}
-
-bool Scene::ReplaceLink(int graph, int from, std::size_t index, int to) {
-    if (!Valid(from) || !Valid(to)) {
-        return false;
-    }
-    for (auto& links : At(from).links_) {
-        if (links.first == graph && index < links.second.size()) {
-            links.second[index] = to;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool Scene::DeleteLink(int graph, int from, int to) {
     if (!Valid(from)) {
         return false;
     }
-    for (auto& links : At(from).links_) {
-        if (links.first != graph) {
-            continue;
-        }
-        auto it = std::find(links.second.begin(), links.second.end(), to);
-        if (it == links.second.end()) {
-            return false;
-        }
-        links.second.erase(it);
-        return true;
+    auto& graphs = At(from).links_;
+    auto links = FindKey(graphs, graph);
+    if (links == graphs.end()) {
+        return false;
     }
-    return false;
+    auto link = std::find(links->second.begin(), links->second.end(), to);
+    if (link == links->second.end()) {
+        return false;
+    }
+    links->second.erase(link);
+    return true;
 }
 
 std::vector<int> Scene::ReverseLinks(int graph, int item) const {
@@ -297,21 +281,11 @@ bool Scene::AddChannelLink(const ChannelLink& link) {
 }
 
 int Scene::FindAction(std::string_view name) const {
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (actions_[i] == name) {
-            return int(i);
-        }
-    }
-    return kNone;
+    return IndexOf(actions_, name);
 }
 
 int Scene::Action(std::string_view name) {
-    int existing = FindAction(name);
-    if (existing != kNone) {
-        return existing;
-    }
-    actions_.emplace_back(name);
-    return int(actions_.size()) - 1;
+    return Interned(actions_, name);
 }
 
 bool Scene::Write(int item, int action, int channel, ChannelValue value) {
@@ -334,15 +308,6 @@ bool Scene::Write(int item, int action, int channel, ChannelValue value) {
     return true;
 }
 
-ChannelValue Scene::Lookup(const Item& item, int action, int channel) const {
-    for (const ActionValues& a : item.written_) {
-        if (a.action == action) {
-            return a.values[std::size_t(channel)];
-        }
-    }
-    return std::monostate();
-}
-
 ChannelValue Scene::Read(int item, int action, int channel) const {
     if (!Valid(item)) {
         return std::monostate();
@@ -352,19 +317,16 @@ ChannelValue Scene::Read(int item, int action, int channel) const {
     if (channel < 0 || std::size_t(channel) >= type.channels.size()) {
         return std::monostate();
     }
-    ChannelValue value = Lookup(it, action, channel);
-    if (std::holds_alternative<std::monostate>(value) && action != 0) {
-        value = Lookup(it, 0, channel);
+    for (int from : {action, 0}) {
+        if (const ChannelValue* value = WrittenValue(it, from, channel)) {
+            return *value;
+        }
     }
-    if (std::holds_alternative<std::monostate>(value)) {
-        value = type.channels[std::size_t(channel)].defaultValue;
-    }
-    return value;
+    return type.channels[std::size_t(channel)].defaultValue;
 }
 
 ChannelValue Scene::Evaluate(int item, int channel) const {
-    int edit = FindAction("edit");
-    return Read(item, edit == kNone ? 0 : edit, channel);
+    return Read(item, 1, channel);
 }
 
 bool Scene::WriteSetup(int item, std::string_view channel, ChannelValue value) {
@@ -384,14 +346,13 @@ bool Scene::SetImage(int layer, int clip) {
     if (graph == kNone || !Valid(layer) || !Valid(clip)) {
         return false;
     }
-    int still = types_->Find("videoStill");
-    const std::vector<int>& links = At(layer).Links(graph);
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        if (IsA(links[i], still)) {
-            return ReplaceLink(graph, layer, i, clip);
-        }
+    int image = Image(layer);
+    if (image == kNone) {
+        return AddLink(graph, layer, clip);
     }
-    return AddLink(graph, layer, clip);
+    std::vector<int>& links = FindKey(At(layer).links_, graph)->second;
+    *std::find(links.begin(), links.end(), image) = clip;
+    return true;
 }
 
 bool Scene::RemoveImage(int layer) {
@@ -405,12 +366,9 @@ int Scene::Image(int layer) const {
         return kNone;
     }
     int still = types_->Find("videoStill");
-    for (int target : At(layer).Links(graph)) {
-        if (IsA(target, still)) {
-            return target;
-        }
-    }
-    return kNone;
+    const std::vector<int>& links = At(layer).Links(graph);
+    auto image = std::find_if(links.begin(), links.end(), [&](int t) { return IsA(t, still); });
+    return image == links.end() ? kNone : *image;
 }
 
 int Scene::CreateImageClip(std::string_view fileName) {

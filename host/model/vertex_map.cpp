@@ -49,25 +49,11 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
     std::copy(values, values + dimension_, cornerValues_.begin() + slot->second);
 }
 
-void VertexMap::ClearCornerValue(std::size_t corner) {
-    // The corner keeps its place among the values for a later value.
-    if (HasCornerValue(corner)) {
-        cornerHas_[corner / kBitsPerWord] &= ~(std::uint64_t(1) << (corner % kBitsPerWord));
-    }
-}
-
 const float* VertexMap::SeamValue(std::size_t corner) const {
     if (dimension_ == 0) {
         return kNoComponents;
     }
     return cornerValues_.data() + cornerSlot_.find(corner)->second;
-}
-
-std::uint64_t VertexMap::EdgeKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) {
-        std::swap(a, b);
-    }
-    return (std::uint64_t(a) << 32) | b;
 }
 
 void VertexMap::SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* values) {

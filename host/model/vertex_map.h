@@ -16,6 +16,11 @@ namespace hqhost {
 // on; a type the host does not know has 1.
 std::uint32_t DefaultMapDimension(std::uint32_t type);
 
+// The key of the edge between two points, the same in either order.
+inline std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+
 // One vertex map of a mesh: values per point and values of a polygon at one of its corners.
 // Point values are kept in flat arrays that grow to the highest point given a value, so a map
 // over millions of points costs no allocation per point. Corner values are few (the seams of a
@@ -56,7 +61,6 @@ public:
 
     // Values of a polygon corner; corners are numbered by the mesh (Mesh::CornerOf).
     void SetCornerValue(std::size_t corner, const float* values);
-    void ClearCornerValue(std::size_t corner);
     // Inline up to the bit: a save asks for the value of every corner, and few have their own.
     const float* CornerValue(std::size_t corner) const {
         return HasCornerValue(corner) ? SeamValue(corner) : nullptr;
@@ -76,8 +80,6 @@ private:
         return word < cornerHas_.size() && (cornerHas_[word] >> (corner % kBitsPerWord) & 1) != 0;
     }
     const float* SeamValue(std::size_t corner) const;
-
-    static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b);
 
     std::uint32_t type_;
     std::string name_;
