@@ -36,7 +36,7 @@ template <class T> inline void CopyValues(T* to, const T* from, std::size_t coun
 // A growable array of plain values for the mesh's per-element data. It grows with realloc,
 // which moves a large block by remapping its pages instead of copying them and touches no page
 // twice, where std::vector allocates anew, copies and frees on each growth: for meshes of
-// millions of elements that is most of the cost of building them. New elements are zeroed.
+// millions of elements that is most of the cost of building them.
 template <class T> class FlatArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
 
@@ -78,13 +78,13 @@ public:
         CopyValues(data_ + size_, values, count);
         size_ += count;
     }
-    // Grows with zeroed elements, or shrinks.
-    void resize(std::size_t size) {
+    // Grows with elements of value fill, or shrinks.
+    void resize(std::size_t size, const T& fill = T()) {
         if (size > capacity_) {
             Grow(size);
         }
-        if (size > size_) {
-            std::memset(static_cast<void*>(data_ + size_), 0, (size - size_) * sizeof(T));
+        for (std::size_t i = size_; i < size; ++i) {
+            data_[i] = fill;
         }
         size_ = size;
     }
@@ -93,7 +93,7 @@ public:
     // array as it was when the room cannot be had. Room never written takes no page.
     void TryReserve(std::size_t capacity) {
         if (capacity > capacity_) {
-            (void)Reallocate(capacity); // a hint: the array stays as it was
+            (void)Reallocate(capacity); // a hint
         }
     }
 

@@ -26,11 +26,9 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
     if (count == 0) {
         return kNone;
     }
-    std::size_t pointCount = PointCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (points[i] >= pointCount) {
-            return kNone;
-        }
+    const std::size_t pointCount = PointCount();
+    if (std::any_of(points, points + count, [&](std::uint32_t p) { return p >= pointCount; })) {
+        return kNone;
     }
     const std::size_t polygons = PolygonCount();
     if (polygons == 0) {
@@ -199,12 +197,10 @@ std::size_t Mesh::AddMap(std::uint32_t type, std::string_view name, std::uint32_
 }
 
 std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
-    for (std::size_t i = 0; i < maps_.size(); ++i) {
-        if (maps_[i]->Type() == type && maps_[i]->Name() == name) {
-            return i;
-        }
-    }
-    return kNone;
+    auto found = std::find_if(maps_.begin(), maps_.end(), [&](const auto& map) {
+        return map->Type() == type && map->Name() == name;
+    });
+    return found == maps_.end() ? kNone : std::size_t(found - maps_.begin());
 }
 
 bool Mesh::SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,

@@ -186,11 +186,8 @@ bool Scene::SetParent(int child, int parent, std::size_t position) {
     }
     c.parent_ = parent;
     if (siblings) {
-        if (position == kAppend) {
-            siblings->push_back(child);
-        } else {
-            siblings->insert(siblings->begin() + std::ptrdiff_t(position), child);
-        }
+        const std::size_t at = position == kAppend ? siblings->size() : position;
+        siblings->insert(siblings->begin() + std::ptrdiff_t(at), child);
     }
     return true;
 }
@@ -257,11 +254,9 @@ bool Scene::DeleteLink(int graph, int from, int to) {
 std::vector<int> Scene::ReverseLinks(int graph, int item) const {
     std::vector<int> sources;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        for (int target : items_[i]->Links(graph)) {
-            if (target == item) {
-                sources.push_back(int(i));
-            }
-        }
+        const std::vector<int>& links = items_[i]->Links(graph);
+        sources.insert(sources.end(), std::size_t(std::count(links.begin(), links.end(), item)),
+                       int(i));
     }
     return sources;
 }

@@ -45,11 +45,7 @@ public:
             SpreadOut();
         }
         if (Spread()) {
-            const std::size_t old = values_.size();
-            values_.resize(size);
-            for (std::size_t i = old; i < size; ++i) {
-                values_[i] = fill;
-            }
+            values_.resize(size, fill);
         } else if (size_ == 0) {
             uniform_ = fill;
         }
@@ -61,12 +57,8 @@ private:
     // with at least one element, and one emptied again is uniform with the next value it gets.
     bool Spread() const { return !values_.empty(); }
     void SpreadOut() {
-        if (Spread()) {
-            return;
-        }
-        values_.resize(size_);
-        for (std::size_t i = 0; i < size_; ++i) {
-            values_[i] = uniform_;
+        if (!Spread()) {
+            values_.resize(size_, uniform_);
         }
     }
 

@@ -44,7 +44,6 @@ public:
             return;
         }
         if (point > pointHas_.size()) {
-            // The arrays double their room as they grow, which keeps a long run of appends linear.
             pointHas_.resize(point + 1);
             pointValues_.resize((point + 1) * dimension_);
         }

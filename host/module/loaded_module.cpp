@@ -6,21 +6,9 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <utility>
+
 namespace hqhost {
-
-namespace {
-
-// The module's answer to a query, with the query's reference; null when it has no such
-// interface.
-template <class VT> VT** Query(void* object, const HqGuid& iid) {
-    void* found = nullptr;
-    if (HqFailed(HqQueryInterface(object, iid, &found))) {
-        return nullptr;
-    }
-    return static_cast<VT**>(found);
-}
-
-} // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std::string& path,
                                                  std::string& error) {
@@ -37,11 +25,12 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
         return nullptr;
     }
 
-    auto needContext = Query<vt_IHqNeedContext>(loaded->module_, IID_IHqNeedContext);
-    if (needContext == nullptr) {
+    void* found = nullptr;
+    if (HqFailed(HqQueryInterface(loaded->module_, IID_IHqNeedContext, &found)) || !found) {
         error = file + "the module takes no context (no IHqNeedContext)";
         return nullptr;
     }
+    auto needContext = static_cast<vt_IHqNeedContext**>(found);
     // The module keeps the context's reference and releases it when it lets go of the host.
     hqresult code = (*needContext)->SetContext(needContext, session.ContextForModule());
     HqRelease(needContext);
@@ -64,9 +53,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
             error = file + "server \"" + tag.value + "\" names no class";
             return nullptr;
         }
-        ModuleServer server;
-        server.name = tag.value;
-        server.classId = tag.info;
+        ModuleServer server{tag.value, tag.info, {}};
         void* object = nullptr;
         code = loaded->Generate(server.name.c_str(), server.classId, &object);
         if (HqFailed(code) || object == nullptr) {
@@ -83,11 +70,6 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
         loaded->servers_.push_back(std::move(server));
     }
     return loaded;
-}
-
-LoadedModule::~LoadedModule() {
-    Release();
-    // The library closes when library_ ends, after the module object is gone.
 }
 
 const ModuleServer* LoadedModule::FindServer(const std::string& name, const HqGuid& classId) const {
@@ -109,9 +91,8 @@ hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out)
 
 void LoadedModule::Release() {
     if (module_ != nullptr) {
-        HqRelease(module_);
+        HqRelease(std::exchange(module_, nullptr));
     }
-    module_ = nullptr;
 }
 
 } // namespace hqhost

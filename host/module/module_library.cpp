@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <algorithm>
 #include <utility>
 
 namespace hqhost {
@@ -27,11 +28,7 @@ std::string LastErrorText() {
     if (text != nullptr) {
         LocalFree(text);
     }
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.')) {
-        message.pop_back();
-    }
-    return message;
+    return message.erase(message.find_last_not_of("\n\r .") + 1);
 }
 
 void* OpenLibrary(const std::string& path, std::string& error) {
@@ -116,11 +113,7 @@ std::string ModuleLibrary::PlatformPath(const std::string& path) {
         return path;
     }
     std::string windows = "Z:" + path;
-    for (char& c : windows) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
+    std::replace(windows.begin(), windows.end(), '/', '\\');
     return windows;
 #else
     return path.empty() || path.find('/') != std::string::npos ? path : "./" + path;
