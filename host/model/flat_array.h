@@ -51,8 +51,6 @@ public:
     bool empty() const { return size_ == 0; }
     T* data() { return data_; }
     const T* data() const { return data_; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
     T& operator[](std::size_t i) {
         assert(i < size_);
         return data_[i];

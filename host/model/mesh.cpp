@@ -18,7 +18,7 @@ std::uint32_t NextSerial() {
 Mesh::Mesh() : serial_(NextSerial()) {}
 
 void Mesh::SetPosition(std::size_t point, const double position[3]) {
-    std::copy(position, position + 3, positions_.begin() + point * 3);
+    std::copy(position, position + 3, positions_.data() + point * 3);
 }
 
 std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,

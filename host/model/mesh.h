@@ -40,9 +40,7 @@ public:
     }
     const double* Position(std::size_t point) const { return &positions_[point * 3]; }
     void SetPosition(std::size_t point, const double position[3]);
-    std::uintptr_t PointId(std::size_t point) const {
-        return MakeElementId(serial_, ElementKind::Point, point);
-    }
+    std::uintptr_t PointId(std::size_t point) const { return Id(ElementKind::Point, point); }
     // Inline: every call on a point accessor decodes an identifier.
     bool PointIndex(std::uintptr_t id, std::size_t& point) const {
         return DecodeElementId(id, serial_, ElementKind::Point, point) && point < PointCount();
@@ -62,7 +60,7 @@ public:
         return corners_.data() + Start(polygon);
     }
     std::uintptr_t PolygonId(std::size_t polygon) const {
-        return MakeElementId(serial_, ElementKind::Polygon, polygon);
+        return Id(ElementKind::Polygon, polygon);
     }
     bool PolygonIndex(std::uintptr_t id, std::size_t& polygon) const {
         return DecodeElementId(id, serial_, ElementKind::Polygon, polygon) &&
@@ -98,9 +96,7 @@ public:
     std::size_t EdgeCount() const;
     std::pair<std::uint32_t, std::uint32_t> EdgePoints(std::size_t edge) const;
     std::size_t FindEdge(std::size_t a, std::size_t b) const;
-    std::uintptr_t EdgeId(std::size_t edge) const {
-        return MakeElementId(serial_, ElementKind::Edge, edge);
-    }
+    std::uintptr_t EdgeId(std::size_t edge) const { return Id(ElementKind::Edge, edge); }
     bool EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
         return DecodeElementId(id, serial_, ElementKind::Edge, edge) && edge < EdgeCount();
     }
@@ -111,9 +107,7 @@ public:
     std::size_t MapCount() const { return maps_.size(); }
     VertexMap& Map(std::size_t map) { return *maps_[map]; }
     const VertexMap& Map(std::size_t map) const { return *maps_[map]; }
-    std::uintptr_t MapId(std::size_t map) const {
-        return MakeElementId(serial_, ElementKind::Map, map);
-    }
+    std::uintptr_t MapId(std::size_t map) const { return Id(ElementKind::Map, map); }
     bool MapIndex(std::uintptr_t id, std::size_t& map) const {
         return DecodeElementId(id, serial_, ElementKind::Map, map) && map < MapCount();
     }
@@ -154,6 +148,9 @@ private:
         }
     };
 
+    std::uintptr_t Id(ElementKind kind, std::size_t index) const {
+        return MakeElementId(serial_, kind, index);
+    }
     // Polygon p has corners Start(p) .. Start(p + 1): p times the one size while every polygon
     // has the same number of corners (a mesh of quads needs no list of starts), else starts_[p].
     std::size_t Start(std::size_t polygon) const {

@@ -11,6 +11,10 @@ bool KindMatches(ChannelKind kind, const ChannelValue& value) {
     return kind != ChannelKind::Object && value.index() == std::size_t(kind) + 1;
 }
 
+template <class List> bool InRange(int index, const List& list) {
+    return index >= 0 && std::size_t(index) < list.size();
+}
+
 template <class T, class Test> void EraseIf(std::vector<T>& values, Test test) {
     values.erase(std::remove_if(values.begin(), values.end(), test), values.end());
 }
@@ -221,7 +225,7 @@ int Scene::AddGraph(std::string_view name) {
 }
 
 bool Scene::AddLink(int graph, int from, int to) {
-    if (graph < 0 || std::size_t(graph) >= graphs_.size() || !Valid(from) || !Valid(to)) {
+    if (!InRange(graph, graphs_) || !Valid(from) || !Valid(to)) {
         return false;
     }
     auto& graphs = At(from).links_;
@@ -262,13 +266,12 @@ std::vector<int> Scene::ReverseLinks(int graph, int item) const {
 }
 
 bool Scene::AddChannelLink(const ChannelLink& link) {
-    if (link.graph < 0 || std::size_t(link.graph) >= graphs_.size() || !Valid(link.fromItem) ||
-        !Valid(link.toItem)) {
-        return false;
-    }
-    auto channels = [this](int item) { return types_->Type(At(item).type_).channels.size(); };
-    if (link.fromChannel < 0 || std::size_t(link.fromChannel) >= channels(link.fromItem) ||
-        link.toChannel < 0 || std::size_t(link.toChannel) >= channels(link.toItem)) {
+    const auto channels = [this](int item) -> const auto& {
+        return types_->Type(At(item).type_).channels;
+    };
+    if (!InRange(link.graph, graphs_) || !Valid(link.fromItem) || !Valid(link.toItem) ||
+        !InRange(link.fromChannel, channels(link.fromItem)) ||
+        !InRange(link.toChannel, channels(link.toItem))) {
         return false;
     }
     channelLinks_.push_back(link);
@@ -284,12 +287,12 @@ int Scene::Action(std::string_view name) {
 }
 
 bool Scene::Write(int item, int action, int channel, ChannelValue value) {
-    if (!Valid(item) || action < 0 || std::size_t(action) >= actions_.size()) {
+    if (!Valid(item) || !InRange(action, actions_)) {
         return false;
     }
     Item& it = At(item);
     const ItemType& type = types_->Type(it.type_);
-    if (channel < 0 || std::size_t(channel) >= type.channels.size() ||
+    if (!InRange(channel, type.channels) ||
         !KindMatches(type.channels[std::size_t(channel)].kind, value)) {
         return false;
     }
@@ -309,7 +312,7 @@ ChannelValue Scene::Read(int item, int action, int channel) const {
     }
     const Item& it = At(item);
     const ItemType& type = types_->Type(it.type_);
-    if (channel < 0 || std::size_t(channel) >= type.channels.size()) {
+    if (!InRange(channel, type.channels)) {
         return std::monostate();
     }
     for (int from : {action, 0}) {

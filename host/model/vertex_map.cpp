@@ -46,7 +46,7 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
         cornerValues_.resize(cornerValues_.size() + dimension_);
     }
     cornerHas_[word] |= std::uint64_t(1) << (corner % kBitsPerWord);
-    std::copy(values, values + dimension_, cornerValues_.begin() + slot->second);
+    std::copy(values, values + dimension_, cornerValues_.data() + slot->second);
 }
 
 const float* VertexMap::SeamValue(std::size_t corner) const {

@@ -17,55 +17,48 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
     if (!loaded->library_) {
         return nullptr;
     }
-    const std::string file = Quoted(path) + ": ";
-
+    const auto fail = [&](const std::string& why) {
+        error = Quoted(path) + ": " + why;
+        return nullptr;
+    };
     loaded->module_ = loaded->library_->CreateModule();
     if (loaded->module_ == nullptr) {
-        error = file + ModuleLibrary::kExportName + " answered no module";
-        return nullptr;
+        return fail(std::string(ModuleLibrary::kExportName) + " answered no module");
     }
-
     void* found = nullptr;
     if (HqFailed(HqQueryInterface(loaded->module_, IID_IHqNeedContext, &found)) || !found) {
-        error = file + "the module takes no context (no IHqNeedContext)";
-        return nullptr;
+        return fail("the module takes no context (no IHqNeedContext)");
     }
     auto needContext = static_cast<vt_IHqNeedContext**>(found);
     // The module keeps the context's reference and releases it when it lets go of the host.
     hqresult code = (*needContext)->SetContext(needContext, session.ContextForModule());
     HqRelease(needContext);
     if (HqFailed(code)) {
-        error = file + "SetContext failed with " + ResultName(code);
-        return nullptr;
+        return fail("SetContext failed with " + ResultName(code));
     }
-
     std::string why;
     code = ReadModuleTags(loaded->module_, loaded->tags_, why);
     if (HqFailed(code)) {
-        error = file + "the module's tags: " + why;
-        return nullptr;
+        return fail("the module's tags: " + why);
     }
     for (const ModuleTag& tag : loaded->tags_) {
         if (tag.name != "server") {
             continue;
         }
         if (!tag.hasInfo) {
-            error = file + "server \"" + tag.value + "\" names no class";
-            return nullptr;
+            return fail("server \"" + tag.value + "\" names no class");
         }
         ModuleServer server{tag.value, tag.info, {}};
         void* object = nullptr;
         code = loaded->Generate(server.name.c_str(), server.classId, &object);
         if (HqFailed(code) || object == nullptr) {
-            error = file + "server \"" + server.name + "\" (" + HqGuidText(server.classId) +
-                    ") cannot be made: " + ResultName(code);
-            return nullptr;
+            return fail("server \"" + server.name + "\" (" + HqGuidText(server.classId) +
+                        ") cannot be made: " + ResultName(code));
         }
         code = ReadModuleTags(object, server.tags, why);
         HqRelease(object);
         if (HqFailed(code)) {
-            error = file + "the tags of server \"" + server.name + "\": " + why;
-            return nullptr;
+            return fail("the tags of server \"" + server.name + "\": " + why);
         }
         loaded->servers_.push_back(std::move(server));
     }
