@@ -47,9 +47,7 @@ const ChannelValue* WrittenValue(const Item& item, int action, int channel) {
 } // namespace
 
 Scene::Scene(const ItemTypes& types, bool withShadeLoc)
-    : types_(&types), identCounters_(types.Count(), 0) {
-    actions_.push_back("setup");
-    actions_.push_back("edit");
+    : types_(&types), identCounters_(types.Count(), 0), actions_{"setup", "edit"} {
     if (withShadeLoc) {
         AddGraph("shadeLoc");
     }
@@ -105,19 +103,17 @@ std::size_t Scene::RemoveItemsSince(const SceneMark& mark) {
     for (const std::unique_ptr<Item>& item : items_) {
         EraseIf(item->children_, isRemoved);
         // A graph whose links all went to removed items is left as if never linked.
-        auto& graphs = item->links_;
-        for (auto links = graphs.begin(); links != graphs.end();) {
-            std::vector<int>& targets = links->second;
-            const auto end = std::remove_if(targets.begin(), targets.end(), isRemoved);
-            const bool emptied = end == targets.begin() && end != targets.end();
-            targets.erase(end, targets.end());
-            links = emptied ? graphs.erase(links) : links + 1;
+        EraseIf(item->links_, [&](const std::pair<int, std::vector<int>>& links) {
+            const std::vector<int>& to = links.second;
+            return !to.empty() && std::all_of(to.begin(), to.end(), isRemoved);
+        });
+        for (auto& links : item->links_) {
+            EraseIf(links.second, isRemoved);
         }
-        if (isRemoved(item->parent_)) {
-            item->parent_ = kNone;
-        }
-        if (isRemoved(item->source_)) {
-            item->source_ = kNone;
+        for (int* link : {&item->parent_, &item->source_}) {
+            if (isRemoved(*link)) {
+                *link = kNone;
+            }
         }
     }
     EraseIf(channelLinks_, [&](const ChannelLink& link) {

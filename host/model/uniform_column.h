@@ -22,21 +22,18 @@ public:
     void push_back(T value) {
         if (!Spread() && (size_ == 0 || value == uniform_)) {
             uniform_ = value;
-            ++size_;
-            return;
+        } else {
+            SpreadOut();
+            values_.push_back(value);
         }
-        SpreadOut();
-        values_.push_back(value);
         ++size_;
     }
     void set(std::size_t i, T value) {
         assert(i < size_);
-        if (!Spread()) {
-            if (value == uniform_) {
-                return;
-            }
-            SpreadOut();
+        if (!Spread() && value == uniform_) {
+            return;
         }
+        SpreadOut();
         values_[i] = value;
     }
     // Grows to size with elements of value fill, or shrinks.

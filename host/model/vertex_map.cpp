@@ -40,9 +40,8 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
     if (word >= cornerHas_.size()) {
         cornerHas_.resize(word + 1);
     }
-    auto slot = cornerSlot_.find(corner);
-    if (slot == cornerSlot_.end()) {
-        slot = cornerSlot_.emplace(corner, cornerValues_.size()).first;
+    auto [slot, added] = cornerSlot_.try_emplace(corner, cornerValues_.size());
+    if (added) {
         cornerValues_.resize(cornerValues_.size() + dimension_);
     }
     cornerHas_[word] |= std::uint64_t(1) << (corner % kBitsPerWord);
