@@ -21,13 +21,14 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-void AppendEntry(const LogBook& book, std::size_t entry, int depth, std::string& text) {
-    const LogBook::Entry& e = book.EntryAt(entry);
-    text += std::string(std::size_t(depth) * 2, ' ');
-    text += e.type == 1 ? "info" : e.type == 2 ? "error" : "type " + std::to_string(e.type);
-    text += ": " + e.text + "\n";
-    for (std::size_t child : e.children) {
-        AppendEntry(book, child, depth + 1, text);
+void AppendEntries(const LogBook& book, const std::vector<std::size_t>& entries, int depth,
+                   std::string& text) {
+    for (std::size_t entry : entries) {
+        const LogBook::Entry& e = book.EntryAt(entry);
+        text += std::string(std::size_t(depth) * 2, ' ');
+        text += e.type == 1 ? "info" : e.type == 2 ? "error" : "type " + std::to_string(e.type);
+        text += ": " + e.text + "\n";
+        AppendEntries(book, e.children, depth + 1, text);
     }
 }
 
@@ -149,11 +150,8 @@ std::string HostSession::LogText(const std::string& subsystem) const {
     const LogBook& book = core_.App().Logs();
     std::size_t log = book.FindLog(subsystem);
     std::string text;
-    if (log == LogBook::kNone) {
-        return text;
-    }
-    for (std::size_t entry : book.LogAt(log).entries) {
-        AppendEntry(book, entry, 0, text);
+    if (log != LogBook::kNone) {
+        AppendEntries(book, book.LogAt(log).entries, 0, text);
     }
     return text;
 }

@@ -33,10 +33,9 @@ template <class T> inline void CopyValues(T* to, const T* from, std::size_t coun
     CopyBytes(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
 }
 
-// A growable array of plain values for the mesh's per-element data. It grows with realloc,
-// which moves a large block by remapping its pages instead of copying them and touches no page
-// twice, where std::vector allocates anew, copies and frees on each growth: for meshes of
-// millions of elements that is most of the cost of building them.
+// A growable array of plain values for per-element data: realloc moves a large block by
+// remapping its pages, where std::vector copies it on each growth, which is most of the cost of
+// building a mesh of millions of elements.
 template <class T> class FlatArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
 

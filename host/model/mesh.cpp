@@ -95,21 +95,16 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
     TagColumn& column = TagColumnOf(code);
     // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once; the
     // text used last is checked first, which spares the lookup on a run of equal tags.
-    std::uint32_t textIndex;
-    if (lastTagText_ < tagTexts_.size() && tagTexts_[lastTagText_] == text) {
-        textIndex = lastTagText_;
-    } else {
+    if (lastTagText_ >= tagTexts_.size() || tagTexts_[lastTagText_] != text) {
         auto found = tagTextIndex_.find(std::string(text));
         if (found == tagTextIndex_.end()) {
-            textIndex = std::uint32_t(tagTexts_.size());
             tagTexts_.emplace_back(text);
-            tagTextIndex_.emplace(std::string(text), textIndex);
-        } else {
-            textIndex = found->second;
+            found =
+                tagTextIndex_.emplace(std::string(text), std::uint32_t(tagTexts_.size() - 1)).first;
         }
-        lastTagText_ = textIndex;
+        lastTagText_ = found->second;
     }
-    StoreTag(column, polygon, textIndex);
+    StoreTag(column, polygon, lastTagText_);
 }
 
 bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
@@ -149,12 +144,9 @@ void Mesh::DeriveEdges() const {
     edges_.clear();
     edges_.reserve(corners_.size());
     for (std::size_t p = 0; p < types_.size(); ++p) {
-        std::size_t first = Start(p), end = Start(p + 1), n = end - first;
-        if (n < 2) {
-            continue;
-        }
-        // A two-point polygon is a line with one edge, not two.
-        std::size_t last = n == 2 ? 1 : n;
+        const std::size_t first = Start(p), n = Start(p + 1) - first;
+        // A two-point polygon is a line with one edge, not two; one point makes none (a == b).
+        const std::size_t last = n == 2 ? 1 : n;
         for (std::size_t i = 0; i < last; ++i) {
             std::uint32_t a = corners_[first + i], b = corners_[first + (i + 1) % n];
             if (a != b) {

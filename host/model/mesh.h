@@ -19,10 +19,8 @@ namespace hqhost {
 // Where the value of a polygon at one of its points came from.
 enum class CornerValueSource { Polygon, Point, None, NotACorner };
 
-// The geometry of one mesh item: points, polygons with string tags, edges derived from the
-// polygons, and vertex maps. Elements are addressed by index here; identifiers (element_id.h)
-// are made and decoded for the facade. Storage is flat so that millions of elements cost no
-// allocation each.
+// The geometry of one mesh item (points, polygons with string tags, derived edges, vertex maps)
+// by index, stored flat so that millions of elements cost no allocation each.
 class Mesh {
 public:
     static constexpr std::size_t kNone = std::size_t(-1);
@@ -162,8 +160,6 @@ private:
     void StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIndex);
 
     std::uint32_t serial_;
-    // Flat arrays that grow in place (flat_array.h), and columns that cost nothing while every
-    // polygon has the same value (uniform_column.h).
     FlatArray<double> positions_;
     UniformColumn<std::uint32_t> types_;
     UniformColumn<std::uint8_t> flags_;

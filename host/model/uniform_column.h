@@ -7,10 +7,9 @@
 
 namespace hqhost {
 
-// A value per element that costs nothing while every element has the same value, as the polygons
-// of a load have one type, one flag and one material tag: the column keeps that value and a
-// count, and spreads it into a flat array only when an element gets another value. A mesh of
-// millions of polygons saves 4 bytes a polygon for each such column.
+// A value per element that costs nothing while every element has the same value (the polygons of
+// a load have one type, flag and material tag): it keeps that value and a count, and spreads into
+// a flat array only when an element gets another value.
 template <class T> class UniformColumn {
 public:
     std::size_t size() const { return size_; }

@@ -21,11 +21,9 @@ inline std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
     return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
 }
 
-// One vertex map of a mesh: values per point and values of a polygon at one of its corners.
-// Point values are kept in flat arrays that grow to the highest point given a value, so a map
-// over millions of points costs no allocation per point. Corner values are few (the seams of a
-// UV map), so a corner costs one bit in a flat set, and only a corner that has a value is looked
-// up in a hash map for its place among the values.
+// One vertex map of a mesh: values per point in flat arrays (no allocation per point), and the
+// few values of a polygon at one of its corners (a UV map's seams): a bit per corner says whether
+// a hash map holds its place among the values.
 class VertexMap {
 public:
     VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension);
