@@ -262,12 +262,9 @@ std::vector<int> Scene::ReverseLinks(int graph, int item) const {
 }
 
 bool Scene::AddChannelLink(const ChannelLink& link) {
-    const auto channels = [this](int item) -> const auto& {
-        return types_->Type(At(item).type_).channels;
-    };
     if (!InRange(link.graph, graphs_) || !Valid(link.fromItem) || !Valid(link.toItem) ||
-        !InRange(link.fromChannel, channels(link.fromItem)) ||
-        !InRange(link.toChannel, channels(link.toItem))) {
+        !InRange(link.fromChannel, TypeOf(link.fromItem).channels) ||
+        !InRange(link.toChannel, TypeOf(link.toItem).channels)) {
         return false;
     }
     channelLinks_.push_back(link);
@@ -283,19 +280,15 @@ int Scene::Action(std::string_view name) {
 }
 
 bool Scene::Write(int item, int action, int channel, ChannelValue value) {
-    if (!Valid(item) || !InRange(action, actions_)) {
+    if (!Valid(item) || !InRange(action, actions_) || !InRange(channel, TypeOf(item).channels) ||
+        !KindMatches(TypeOf(item).channels[std::size_t(channel)].kind, value)) {
         return false;
     }
     Item& it = At(item);
-    const ItemType& type = types_->Type(it.type_);
-    if (!InRange(channel, type.channels) ||
-        !KindMatches(type.channels[std::size_t(channel)].kind, value)) {
-        return false;
-    }
     auto values = std::find_if(it.written_.begin(), it.written_.end(),
                                [action](const ActionValues& a) { return a.action == action; });
     if (values == it.written_.end()) {
-        it.written_.push_back({action, std::vector<ChannelValue>(type.channels.size())});
+        it.written_.push_back({action, std::vector<ChannelValue>(TypeOf(item).channels.size())});
         values = it.written_.end() - 1;
     }
     values->values[std::size_t(channel)] = std::move(value);
@@ -303,20 +296,15 @@ bool Scene::Write(int item, int action, int channel, ChannelValue value) {
 }
 
 ChannelValue Scene::Read(int item, int action, int channel) const {
-    if (!Valid(item)) {
-        return std::monostate();
-    }
-    const Item& it = At(item);
-    const ItemType& type = types_->Type(it.type_);
-    if (!InRange(channel, type.channels)) {
+    if (!Valid(item) || !InRange(channel, TypeOf(item).channels)) {
         return std::monostate();
     }
     for (int from : {action, 0}) {
-        if (const ChannelValue* value = WrittenValue(it, from, channel)) {
+        if (const ChannelValue* value = WrittenValue(At(item), from, channel)) {
             return *value;
         }
     }
-    return type.channels[std::size_t(channel)].defaultValue;
+    return TypeOf(item).channels[std::size_t(channel)].defaultValue;
 }
 
 ChannelValue Scene::Evaluate(int item, int channel) const {
@@ -327,7 +315,7 @@ bool Scene::WriteSetup(int item, std::string_view channel, ChannelValue value) {
     if (!Valid(item)) {
         return false;
     }
-    int index = types_->Type(At(item).type_).FindChannel(channel);
+    int index = TypeOf(item).FindChannel(channel);
     return index >= 0 && Write(item, 0, index, std::move(value));
 }
 

@@ -144,6 +144,8 @@ public:
     const Selection& GetSelection() const { return selection_; }
 
 private:
+    const ItemType& TypeOf(int item) const { return types_->Type(At(item).type_); }
+
     const ItemTypes* types_;
     std::vector<std::unique_ptr<Item>> items_;
     std::unordered_map<std::string, int> byIdent_;

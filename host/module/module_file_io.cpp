@@ -8,6 +8,7 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace hqhost {
@@ -67,8 +68,8 @@ hqresult WithServer(const LoadedModule& module, const HqGuid& classId, const cha
                     ResultName(code) + ")";
             return HqFailed(code) ? code : ResultFailed;
         }
+        CHqReleaseGuard release(object);
         code = use(static_cast<VT**>(object), server.name);
-        HqRelease(object);
         return HqFailed(code) ? code : ResultOk;
     }
     error = place + missing;
@@ -78,12 +79,8 @@ hqresult WithServer(const LoadedModule& module, const HqGuid& classId, const cha
 } // namespace
 
 bool MatchesDosPattern(const std::string& name, const std::string& pattern) {
-    std::size_t start = 0;
-    while (start <= pattern.size()) {
-        std::size_t stop = pattern.find(';', start);
-        if (stop == std::string::npos) {
-            stop = pattern.size();
-        }
+    for (std::size_t start = 0; start <= pattern.size();) {
+        const std::size_t stop = std::min(pattern.find(';', start), pattern.size());
         if (stop > start &&
             MatchOne(name.c_str(), pattern.c_str() + start, pattern.c_str() + stop)) {
             return true;
