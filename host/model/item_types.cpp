@@ -97,9 +97,6 @@ std::uint32_t ItemTypes::CodeOf(std::string_view name) const {
 }
 
 bool ItemTypes::IsA(int type, int base) const {
-    if (base < 0) {
-        return false;
-    }
     for (int t = type; t >= 0 && std::size_t(t) < types_.size();
          t = types_[std::size_t(t)].parent) {
         if (t == base) {

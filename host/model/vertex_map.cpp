@@ -26,9 +26,6 @@ std::uint32_t DefaultMapDimension(std::uint32_t type) {
     }
 }
 
-VertexMap::VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension)
-    : type_(type), name_(std::move(name)), dimension_(dimension) {}
-
 void VertexMap::ClearPointValue(std::size_t point) {
     if (point < pointHas_.size()) {
         pointHas_[point] = 0;
@@ -49,10 +46,8 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
 }
 
 const float* VertexMap::SeamValue(std::size_t corner) const {
-    if (dimension_ == 0) {
-        return kNoComponents;
-    }
-    return cornerValues_.data() + cornerSlot_.find(corner)->second;
+    return dimension_ == 0 ? kNoComponents
+                           : cornerValues_.data() + cornerSlot_.find(corner)->second;
 }
 
 void VertexMap::SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* values) {
@@ -61,10 +56,7 @@ void VertexMap::SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* valu
 
 const float* VertexMap::EdgeValue(std::uint32_t a, std::uint32_t b) const {
     auto it = edgeValues_.find(EdgeKey(a, b));
-    if (it == edgeValues_.end()) {
-        return nullptr;
-    }
-    return dimension_ == 0 ? kNoComponents : it->second.data();
+    return it == edgeValues_.end() ? nullptr : dimension_ == 0 ? kNoComponents : it->second.data();
 }
 
 } // namespace hqhost

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hqhost {
@@ -26,7 +27,8 @@ inline std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
 // a hash map holds its place among the values.
 class VertexMap {
 public:
-    VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension);
+    VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension)
+        : type_(type), name_(std::move(name)), dimension_(dimension) {}
 
     std::uint32_t Type() const { return type_; }
     const std::string& Name() const { return name_; }
