@@ -6,6 +6,7 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hqhost {
@@ -66,12 +67,10 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
 }
 
 const ModuleServer* LoadedModule::FindServer(const std::string& name, const HqGuid& classId) const {
-    for (const ModuleServer& server : servers_) {
-        if (server.name == name && server.classId == classId) {
-            return &server;
-        }
-    }
-    return nullptr;
+    auto server = std::find_if(servers_.begin(), servers_.end(), [&](const ModuleServer& s) {
+        return s.name == name && s.classId == classId;
+    });
+    return server == servers_.end() ? nullptr : &*server;
 }
 
 hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out) const {

@@ -3,6 +3,7 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hqhost {
@@ -39,12 +40,9 @@ hqresult ReadModuleTags(void* object, std::vector<ModuleTag>& tags, std::string&
 }
 
 const ModuleTag* FindTag(const std::vector<ModuleTag>& tags, const std::string& name) {
-    for (const ModuleTag& tag : tags) {
-        if (tag.name == name) {
-            return &tag;
-        }
-    }
-    return nullptr;
+    auto tag =
+        std::find_if(tags.begin(), tags.end(), [&](const ModuleTag& t) { return t.name == name; });
+    return tag == tags.end() ? nullptr : &*tag;
 }
 
 } // namespace hqhost
