@@ -32,10 +32,9 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
     }
     const std::size_t polygons = PolygonCount();
     if (polygons == 0) {
-        // The polygons of a mesh come after its points and are about as many (a closed quad mesh
-        // has one a point), so the corners get room for four a point at once: a quad mesh fills
-        // it without a move, which in a heap of freed blocks would leave the smaller copies
-        // behind (12 MB at a million quads), and room never written takes no memory.
+        // Room for four corners a point: a quad mesh (about a polygon a point) fills it without a
+        // move, which would leave the smaller copies in the heap (12 MB at a million quads), and
+        // room never written takes no memory.
         corners_.TryReserve(4 * PointCount());
         uniformSize_ = count;
     } else if (starts_.empty() && count != uniformSize_) {

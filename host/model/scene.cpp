@@ -7,6 +7,7 @@ namespace hqhost {
 
 namespace {
 
+// The kinds but Object name the value's alternatives after monostate, in their order.
 bool KindMatches(ChannelKind kind, const ChannelValue& value) {
     return kind != ChannelKind::Object && value.index() == std::size_t(kind) + 1;
 }
