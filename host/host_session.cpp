@@ -66,8 +66,7 @@ void* HostSession::Service(const HqGuid& iid) {
         return nullptr;
     }
     // The context keeps every service alive; the reference of the query is given back.
-    HostObject* object = core_.Resolve(service);
-    object->refCount.fetch_sub(1);
+    core_.Resolve(service)->refCount.fetch_sub(1);
     return service;
 }
 

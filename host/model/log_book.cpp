@@ -45,11 +45,10 @@ bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
 
 bool LogBook::AddChild(std::size_t parent, std::size_t child) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (parent >= entries_.size() || child >= entries_.size() || parent == child ||
-        entries_[child].attached) {
+    if (parent >= entries_.size() || child >= entries_.size() || entries_[child].attached) {
         return false;
     }
-    // child is a root of its own tree; parent must not lie inside it.
+    // child is a root of its own tree; parent must not lie inside it (nor be it).
     for (std::size_t up = parent; up != kNone; up = entries_[up].parent) {
         if (up == child) {
             return false;
