@@ -9,8 +9,6 @@
 
 #include "common/object/hq_interface_ids.h"
 
-#include <sstream>
-
 namespace hqhost {
 
 namespace {
@@ -23,14 +21,29 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-void AppendEntry(const LogBook& book, std::size_t entry, int depth, std::string& text) {
-    const LogBook::Entry& e = book.EntryAt(entry);
-    text += std::string(std::size_t(depth) * 2, ' ');
-    text += e.type == 1 ? "info" : e.type == 2 ? "error" : "type " + std::to_string(e.type);
-    text += ": " + e.text + "\n";
-    for (std::size_t child : e.children) {
-        AppendEntry(book, child, depth + 1, text);
+void AppendEntries(const LogBook& book, const std::vector<std::size_t>& entries, int depth,
+                   std::string& text) {
+    for (std::size_t entry : entries) {
+        const LogBook::Entry& e = book.EntryAt(entry);
+        text += std::string(std::size_t(depth) * 2, ' ');
+        text += e.type == 1 ? "info" : e.type == 2 ? "error" : "type " + std::to_string(e.type);
+        text += ": " + e.text + "\n";
+        AppendEntries(book, e.children, depth + 1, text);
     }
+}
+
+// The face of object for iid, borrowed: noted as handed out, with no reference of the caller's.
+void* Borrowed(HostCore& core, HostObject& object, const HqGuid& iid) {
+    FaceRecord* face = object.FindFace(iid);
+    core.Registry().NoteFace(face);
+    return face;
+}
+
+// A new facade object with the host's reference.
+template <class T, class... Args> T& HostHeld(HostCore& core, Args&&... args) {
+    T& made = core.Make<T>(std::forward<Args>(args)...);
+    core.HostHold(made);
+    return made;
 }
 
 } // namespace
@@ -40,9 +53,7 @@ HostSession::HostSession() : faults(core_.faults), switches(core_.switches) {}
 HostSession::~HostSession() = default;
 
 void* HostSession::Context() {
-    FaceRecord* face = core_.Context().FindFace(IID_IHqUnknown);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, core_.Context(), IID_IHqUnknown);
 }
 
 void* HostSession::ContextForModule() {
@@ -55,8 +66,7 @@ void* HostSession::Service(const HqGuid& iid) {
         return nullptr;
     }
     // The context keeps every service alive; the reference of the query is given back.
-    HostObject* object = core_.Resolve(service);
-    object->refCount.fetch_sub(1);
+    core_.Resolve(service)->refCount.fetch_sub(1);
     return service;
 }
 
@@ -68,10 +78,7 @@ Scene& HostSession::NewScene(bool defaults) {
 }
 
 void* HostSession::SceneObject(Scene& scene) {
-    SceneFacade& facade = core_.FacadeOf(scene);
-    FaceRecord* face = facade.FindFace(IID_IHqScene);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, core_.FacadeOf(scene), IID_IHqScene);
 }
 
 std::size_t HostSession::RemoveItemsSince(Scene& scene, const SceneMark& mark) {
@@ -80,10 +87,7 @@ std::size_t HostSession::RemoveItemsSince(Scene& scene, const SceneMark& mark) {
 }
 
 void* HostSession::ItemObject(Scene& scene, int item) {
-    ItemFacade& facade = core_.FacadeOf(scene).Item(item);
-    FaceRecord* face = facade.FindFace(IID_IHqItem);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, core_.FacadeOf(scene).Item(item), IID_IHqItem);
 }
 
 int HostSession::ItemIndex(Scene& scene, const void* item) {
@@ -98,39 +102,25 @@ void* HostSession::NewMonitor(MonitorState** state) {
     if (state) {
         *state = &made;
     }
-    MonitorFacade& facade = core_.Make<MonitorFacade>(made);
-    core_.HostHold(facade);
-    FaceRecord* face = facade.FindFace(IID_IHqMonitor);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, HostHeld<MonitorFacade>(core_, made), IID_IHqMonitor);
 }
 
 void* HostSession::NewLoaderInfo(LoaderDeclaration** declaration) {
-    LoaderInfoFacade& facade = core_.Make<LoaderInfoFacade>();
-    core_.HostHold(facade);
+    LoaderInfoFacade& facade = HostHeld<LoaderInfoFacade>(core_);
     if (declaration) {
         *declaration = &facade.declaration;
     }
-    FaceRecord* face = facade.FindFace(IID_IHqLoaderInfo);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, facade, IID_IHqLoaderInfo);
 }
 
 void* HostSession::NewMessage() {
-    MessageFacade& facade = core_.Make<MessageFacade>();
-    core_.HostHold(facade);
-    FaceRecord* face = facade.FindFace(IID_IHqMessage);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_, HostHeld<MessageFacade>(core_), IID_IHqMessage);
 }
 
 void* HostSession::NewSubset(Scene& scene, std::vector<int> items) {
-    SceneSubsetFacade& facade =
-        core_.Make<SceneSubsetFacade>(core_.FacadeOf(scene), std::move(items));
-    core_.HostHold(facade);
-    FaceRecord* face = facade.FindFace(IID_IHqSceneSubset);
-    core_.Registry().NoteFace(face);
-    return face;
+    return Borrowed(core_,
+                    HostHeld<SceneSubsetFacade>(core_, core_.FacadeOf(scene), std::move(items)),
+                    IID_IHqSceneSubset);
 }
 
 std::string HostSession::LeakReport() const {
@@ -159,11 +149,8 @@ std::string HostSession::LogText(const std::string& subsystem) const {
     const LogBook& book = core_.App().Logs();
     std::size_t log = book.FindLog(subsystem);
     std::string text;
-    if (log == LogBook::kNone) {
-        return text;
-    }
-    for (std::size_t entry : book.LogAt(log).entries) {
-        AppendEntry(book, entry, 0, text);
+    if (log != LogBook::kNone) {
+        AppendEntries(book, book.LogAt(log).entries, 0, text);
     }
     return text;
 }

@@ -31,8 +31,6 @@ public:
 
     // A new scene; with defaults, as a user opens one (AddDefaultItems).
     Scene& NewScene(bool defaults = true, bool withShadeLoc = true);
-    std::size_t SceneCount() const { return scenes_.size(); }
-    Scene& SceneAt(std::size_t index) { return *scenes_[index]; }
 
     LogBook& Logs() { return logs_; }
     const LogBook& Logs() const { return logs_; }

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace hqhost {
 
@@ -33,48 +33,23 @@ template <class T> inline void CopyValues(T* to, const T* from, std::size_t coun
     CopyBytes(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
 }
 
-// A growable array of plain values for the mesh's per-element data. It grows with realloc,
-// which moves a large block by remapping its pages instead of copying them and touches no page
-// twice, where std::vector allocates anew, copies and frees on each growth: for meshes of
-// millions of elements that is most of the cost of building them. New elements are zeroed.
+// A growable array of plain values for per-element data: realloc moves a large block by
+// remapping its pages, where std::vector copies it on each growth, which is most of the cost of
+// building a mesh of millions of elements.
 template <class T> class FlatArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
 
 public:
     FlatArray() = default;
-    FlatArray(std::initializer_list<T> values) {
-        for (const T& value : values) {
-            push_back(value);
-        }
-    }
     ~FlatArray() { std::free(data_); }
-    FlatArray(const FlatArray&) = delete;
-    FlatArray& operator=(const FlatArray&) = delete;
     FlatArray(FlatArray&& other) noexcept
-        : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-        other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
-    }
-    FlatArray& operator=(FlatArray&& other) noexcept {
-        if (this != &other) {
-            std::free(data_);
-            data_ = other.data_;
-            size_ = other.size_;
-            capacity_ = other.capacity_;
-            other.data_ = nullptr;
-            other.size_ = other.capacity_ = 0;
-        }
-        return *this;
-    }
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     T* data() { return data_; }
     const T* data() const { return data_; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
     T& operator[](std::size_t i) {
         assert(i < size_);
         return data_[i];
@@ -100,13 +75,13 @@ public:
         CopyValues(data_ + size_, values, count);
         size_ += count;
     }
-    // Grows with zeroed elements, or shrinks.
-    void resize(std::size_t size) {
+    // Grows with elements of value fill, or shrinks.
+    void resize(std::size_t size, const T& fill = T()) {
         if (size > capacity_) {
             Grow(size);
         }
-        if (size > size_) {
-            std::memset(static_cast<void*>(data_ + size_), 0, (size - size_) * sizeof(T));
+        for (std::size_t i = size_; i < size; ++i) {
+            data_[i] = fill;
         }
         size_ = size;
     }
@@ -114,31 +89,28 @@ public:
     // Room for capacity elements without a move, where memory allows: a hint that leaves the
     // array as it was when the room cannot be had. Room never written takes no page.
     void TryReserve(std::size_t capacity) {
-        if (capacity <= capacity_ || capacity > std::size_t(-1) / sizeof(T)) {
-            return;
-        }
-        if (void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T))) {
-            data_ = static_cast<T*>(grown);
-            capacity_ = capacity;
+        if (capacity > capacity_) {
+            (void)Reallocate(capacity); // a hint
         }
     }
 
 private:
     // Doubling keeps a long run of appends linear; throws std::bad_alloc as a vector would.
     void Grow(std::size_t needed) {
-        std::size_t capacity = capacity_ < 16 ? 16 : capacity_ * 2;
-        if (capacity < needed) {
-            capacity = needed;
-        }
-        if (capacity > std::size_t(-1) / sizeof(T)) {
+        const std::size_t doubled = capacity_ < 16 ? 16 : capacity_ * 2;
+        if (!Reallocate(doubled < needed ? needed : doubled)) {
             throw std::bad_alloc();
         }
-        void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
-        if (grown == nullptr) {
-            throw std::bad_alloc();
+    }
+    [[nodiscard]] bool Reallocate(std::size_t capacity) {
+        void* grown = capacity > std::size_t(-1) / sizeof(T)
+                          ? nullptr
+                          : std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
+        if (grown != nullptr) {
+            data_ = static_cast<T*>(grown);
+            capacity_ = capacity;
         }
-        data_ = static_cast<T*>(grown);
-        capacity_ = capacity;
+        return grown != nullptr;
     }
 
     T* data_ = nullptr;

@@ -14,11 +14,7 @@ bool Code4FromText(std::string_view text, std::uint32_t& code) {
 }
 
 std::string Code4Text(std::uint32_t code) {
-    std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i) {
-        text[i] = char((code >> (24 - 8 * i)) & 0xFF);
-    }
-    return text;
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
 } // namespace hqhost

@@ -3,22 +3,14 @@
 namespace hqhost {
 
 const std::string* Item::Tag(std::uint32_t code) const {
-    for (const auto& tag : tags_) {
-        if (tag.first == code) {
-            return &tag.second;
-        }
-    }
-    return nullptr;
+    auto tag = FindKey(tags_, code);
+    return tag == tags_.end() ? nullptr : &tag->second;
 }
 
 const std::vector<int>& Item::Links(int graph) const {
     static const std::vector<int> none;
-    for (const auto& links : links_) {
-        if (links.first == graph) {
-            return links.second;
-        }
-    }
-    return none;
+    auto links = FindKey(links_, graph);
+    return links == links_.end() ? none : links->second;
 }
 
 } // namespace hqhost

@@ -4,6 +4,7 @@
 #include "host/model/mesh.h"
 #include "host/model/triangle_group.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,11 @@ struct ActionValues {
     int action = -1;
     std::vector<ChannelValue> values;
 };
+
+// The first pair of pairs whose first is key, or pairs.end().
+template <class Pairs, class Key> auto FindKey(Pairs& pairs, const Key& key) {
+    return std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == key; });
+}
 
 // One item of a scene. It is changed only through its Scene, which keeps parents, children,
 // links and identity texts consistent; everything can be read here.

@@ -1,6 +1,8 @@
 #include "host/model/item_types.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace hqhost {
 
@@ -47,12 +49,10 @@ ItemTypes MakeStandard() {
 } // namespace
 
 int ItemType::FindChannel(std::string_view channelName) const {
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        if (channels[i].name == channelName) {
-            return int(i);
-        }
-    }
-    return -1;
+    auto found = std::find_if(channels.begin(), channels.end(), [&](const ChannelDecl& channel) {
+        return channel.name == channelName;
+    });
+    return found == channels.end() ? -1 : int(found - channels.begin());
 }
 
 const ItemTypes& ItemTypes::Standard() {
@@ -70,9 +70,7 @@ int ItemTypes::Add(std::string_view name, std::string_view parentName,
         assert(type.parent >= 0);
         type.channels = types_[std::size_t(type.parent)].channels;
     }
-    for (ChannelDecl& decl : own) {
-        type.channels.push_back(std::move(decl));
-    }
+    std::move(own.begin(), own.end(), std::back_inserter(type.channels));
     type.code = kFirstTypeCode + std::uint32_t(types_.size()) * kTypeCodeStride;
     int index = int(types_.size());
     byName_.emplace(type.name, index);
@@ -99,9 +97,6 @@ std::uint32_t ItemTypes::CodeOf(std::string_view name) const {
 }
 
 bool ItemTypes::IsA(int type, int base) const {
-    if (base < 0) {
-        return false;
-    }
     for (int t = type; t >= 0 && std::size_t(t) < types_.size();
          t = types_[std::size_t(t)].parent) {
         if (t == base) {

@@ -1,5 +1,6 @@
 #include "host/model/log_book.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hqhost {
@@ -20,18 +21,13 @@ std::size_t LogBook::FindLog(std::string_view subsystem) const {
 }
 
 std::size_t LogBook::FindLogLocked(std::string_view subsystem) const {
-    for (std::size_t i = 0; i < logs_.size(); ++i) {
-        if (logs_[i].subsystem == subsystem) {
-            return i;
-        }
-    }
-    return kNone;
+    auto found = std::find_if(logs_.begin(), logs_.end(),
+                              [&](const Log& log) { return log.subsystem == subsystem; });
+    return found == logs_.end() ? kNone : std::size_t(found - logs_.begin());
 }
 
 std::size_t LogBook::NewEntry(int type, std::string_view text) {
-    Entry entry;
-    entry.type = type;
-    entry.text = std::string(text);
+    Entry entry{type, std::string(text), {}, false, kNone};
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.push_back(std::move(entry));
     return entries_.size() - 1;
@@ -49,11 +45,10 @@ bool LogBook::AddToLog(std::size_t log, std::size_t entry) {
 
 bool LogBook::AddChild(std::size_t parent, std::size_t child) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (parent >= entries_.size() || child >= entries_.size() || parent == child ||
-        entries_[child].attached) {
+    if (parent >= entries_.size() || child >= entries_.size() || entries_[child].attached) {
         return false;
     }
-    // child is a root of its own tree; parent must not lie inside it.
+    // child is a root of its own tree; parent must not lie inside it (nor be it).
     for (std::size_t up = parent; up != kNone; up = entries_[up].parent) {
         if (up == child) {
             return false;

@@ -10,15 +10,7 @@ namespace {
 std::uint32_t NextSerial() {
     static std::atomic<std::uint32_t> counter{0};
     // 24 bits of serial fit above the index bits; wrapping after 16 million meshes is harmless.
-    std::uint32_t serial = (counter.fetch_add(1) % 0xFFFFFF) + 1;
-    return serial;
-}
-
-std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) {
-        std::swap(a, b);
-    }
-    return (std::uint64_t(a) << 32) | b;
+    return (counter.fetch_add(1) % 0xFFFFFF) + 1;
 }
 
 } // namespace
@@ -26,7 +18,7 @@ std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
 Mesh::Mesh() : serial_(NextSerial()) {}
 
 void Mesh::SetPosition(std::size_t point, const double position[3]) {
-    std::copy(position, position + 3, positions_.begin() + point * 3);
+    std::copy(position, position + 3, positions_.data() + point * 3);
 }
 
 std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, std::size_t count,
@@ -34,18 +26,15 @@ std::size_t Mesh::AddPolygon(std::uint32_t type, const std::uint32_t* points, st
     if (count == 0) {
         return kNone;
     }
-    std::size_t pointCount = PointCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (points[i] >= pointCount) {
-            return kNone;
-        }
+    const std::size_t pointCount = PointCount();
+    if (std::any_of(points, points + count, [&](std::uint32_t p) { return p >= pointCount; })) {
+        return kNone;
     }
     const std::size_t polygons = PolygonCount();
     if (polygons == 0) {
-        // The polygons of a mesh come after its points and are about as many (a closed quad mesh
-        // has one a point), so the corners get room for four a point at once: a quad mesh fills
-        // it without a move, which in a heap of freed blocks would leave the smaller copies
-        // behind (12 MB at a million quads), and room never written takes no memory.
+        // Room for four corners a point: a quad mesh (about a polygon a point) fills it without a
+        // move, which would leave the smaller copies in the heap (12 MB at a million quads), and
+        // room never written takes no memory.
         corners_.TryReserve(4 * PointCount());
         uniformSize_ = count;
     } else if (starts_.empty() && count != uniformSize_) {
@@ -105,43 +94,34 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
     TagColumn& column = TagColumnOf(code);
     // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once; the
     // text used last is checked first, which spares the lookup on a run of equal tags.
-    std::uint32_t textIndex;
-    if (lastTagText_ < tagTexts_.size() && tagTexts_[lastTagText_] == text) {
-        textIndex = lastTagText_;
-    } else {
+    if (lastTagText_ >= tagTexts_.size() || tagTexts_[lastTagText_] != text) {
         auto found = tagTextIndex_.find(std::string(text));
         if (found == tagTextIndex_.end()) {
-            textIndex = std::uint32_t(tagTexts_.size());
             tagTexts_.emplace_back(text);
-            tagTextIndex_.emplace(std::string(text), textIndex);
-        } else {
-            textIndex = found->second;
+            found =
+                tagTextIndex_.emplace(std::string(text), std::uint32_t(tagTexts_.size() - 1)).first;
         }
-        lastTagText_ = textIndex;
+        lastTagText_ = found->second;
     }
-    StoreTag(column, polygon, textIndex);
+    StoreTag(column, polygon, lastTagText_);
 }
 
 bool Mesh::RemovePolygonTag(std::size_t polygon, std::uint32_t code) {
     for (TagColumn& column : tagColumns_) {
-        if (column.code != code || polygon >= column.text.size() || column.text[polygon] == 0) {
-            continue;
+        if (column.code == code && column.TextOf(polygon) != 0) {
+            column.text.set(polygon, 0);
+            return true;
         }
-        column.text.set(polygon, 0);
-        return true;
     }
     return false;
 }
 
 const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) const {
     for (const TagColumn& column : tagColumns_) {
-        if (column.code != code) {
-            continue;
+        if (column.code == code) {
+            const std::uint32_t text = column.TextOf(polygon);
+            return text == 0 ? nullptr : &tagTexts_[text - 1];
         }
-        if (polygon >= column.text.size() || column.text[polygon] == 0) {
-            return nullptr;
-        }
-        return &tagTexts_[column.text[polygon] - 1];
     }
     return nullptr;
 }
@@ -149,7 +129,7 @@ const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) con
 std::vector<std::uint32_t> Mesh::PolygonTagCodes(std::size_t polygon) const {
     std::vector<std::uint32_t> codes;
     for (const TagColumn& column : tagColumns_) {
-        if (polygon < column.text.size() && column.text[polygon] != 0) {
+        if (column.TextOf(polygon) != 0) {
             codes.push_back(column.code);
         }
     }
@@ -163,12 +143,9 @@ void Mesh::DeriveEdges() const {
     edges_.clear();
     edges_.reserve(corners_.size());
     for (std::size_t p = 0; p < types_.size(); ++p) {
-        std::size_t first = Start(p), end = Start(p + 1), n = end - first;
-        if (n < 2) {
-            continue;
-        }
-        // A two-point polygon is a line with one edge, not two.
-        std::size_t last = n == 2 ? 1 : n;
+        const std::size_t first = Start(p), n = Start(p + 1) - first;
+        // A two-point polygon is a line with one edge, not two; one point makes none (a == b).
+        const std::size_t last = n == 2 ? 1 : n;
         for (std::size_t i = 0; i < last; ++i) {
             std::uint32_t a = corners_[first + i], b = corners_[first + (i + 1) % n];
             if (a != b) {
@@ -201,14 +178,6 @@ std::size_t Mesh::FindEdge(std::size_t a, std::size_t b) const {
     return it != edges_.end() && *it == key ? std::size_t(it - edges_.begin()) : kNone;
 }
 
-std::uintptr_t Mesh::EdgeId(std::size_t edge) const {
-    return MakeElementId(serial_, ElementKind::Edge, edge);
-}
-
-bool Mesh::EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
-    return DecodeElementId(id, serial_, ElementKind::Edge, edge) && edge < EdgeCount();
-}
-
 std::size_t Mesh::AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension) {
     std::size_t existing = FindMap(type, name);
     if (existing != kNone) {
@@ -219,16 +188,10 @@ std::size_t Mesh::AddMap(std::uint32_t type, std::string_view name, std::uint32_
 }
 
 std::size_t Mesh::FindMap(std::uint32_t type, std::string_view name) const {
-    for (std::size_t i = 0; i < maps_.size(); ++i) {
-        if (maps_[i]->Type() == type && maps_[i]->Name() == name) {
-            return i;
-        }
-    }
-    return kNone;
-}
-
-std::uintptr_t Mesh::MapId(std::size_t map) const {
-    return MakeElementId(serial_, ElementKind::Map, map);
+    auto found = std::find_if(maps_.begin(), maps_.end(), [&](const auto& map) {
+        return map->Type() == type && map->Name() == name;
+    });
+    return found == maps_.end() ? kNone : std::size_t(found - maps_.begin());
 }
 
 bool Mesh::SetPolygonValue(std::size_t map, std::size_t polygon, std::size_t point,

@@ -19,10 +19,8 @@ namespace hqhost {
 // Where the value of a polygon at one of its points came from.
 enum class CornerValueSource { Polygon, Point, None, NotACorner };
 
-// The geometry of one mesh item: points, polygons with string tags, edges derived from the
-// polygons, and vertex maps. Elements are addressed by index here; identifiers (element_id.h)
-// are made and decoded for the facade. Storage is flat so that millions of elements cost no
-// allocation each.
+// The geometry of one mesh item (points, polygons with string tags, derived edges, vertex maps)
+// by index, stored flat so that millions of elements cost no allocation each.
 class Mesh {
 public:
     static constexpr std::size_t kNone = std::size_t(-1);
@@ -40,9 +38,7 @@ public:
     }
     const double* Position(std::size_t point) const { return &positions_[point * 3]; }
     void SetPosition(std::size_t point, const double position[3]);
-    std::uintptr_t PointId(std::size_t point) const {
-        return MakeElementId(serial_, ElementKind::Point, point);
-    }
+    std::uintptr_t PointId(std::size_t point) const { return Id(ElementKind::Point, point); }
     // Inline: every call on a point accessor decodes an identifier.
     bool PointIndex(std::uintptr_t id, std::size_t& point) const {
         return DecodeElementId(id, serial_, ElementKind::Point, point) && point < PointCount();
@@ -62,7 +58,7 @@ public:
         return corners_.data() + Start(polygon);
     }
     std::uintptr_t PolygonId(std::size_t polygon) const {
-        return MakeElementId(serial_, ElementKind::Polygon, polygon);
+        return Id(ElementKind::Polygon, polygon);
     }
     bool PolygonIndex(std::uintptr_t id, std::size_t& polygon) const {
         return DecodeElementId(id, serial_, ElementKind::Polygon, polygon) &&
@@ -98,8 +94,10 @@ public:
     std::size_t EdgeCount() const;
     std::pair<std::uint32_t, std::uint32_t> EdgePoints(std::size_t edge) const;
     std::size_t FindEdge(std::size_t a, std::size_t b) const;
-    std::uintptr_t EdgeId(std::size_t edge) const;
-    bool EdgeIndex(std::uintptr_t id, std::size_t& edge) const;
+    std::uintptr_t EdgeId(std::size_t edge) const { return Id(ElementKind::Edge, edge); }
+    bool EdgeIndex(std::uintptr_t id, std::size_t& edge) const {
+        return DecodeElementId(id, serial_, ElementKind::Edge, edge) && edge < EdgeCount();
+    }
 
     // Vertex maps; adding a map of a type and name that exists answers the existing one.
     std::size_t AddMap(std::uint32_t type, std::string_view name, std::uint32_t dimension);
@@ -107,7 +105,7 @@ public:
     std::size_t MapCount() const { return maps_.size(); }
     VertexMap& Map(std::size_t map) { return *maps_[map]; }
     const VertexMap& Map(std::size_t map) const { return *maps_[map]; }
-    std::uintptr_t MapId(std::size_t map) const;
+    std::uintptr_t MapId(std::size_t map) const { return Id(ElementKind::Map, map); }
     bool MapIndex(std::uintptr_t id, std::size_t& map) const {
         return DecodeElementId(id, serial_, ElementKind::Map, map) && map < MapCount();
     }
@@ -142,8 +140,15 @@ private:
     struct TagColumn {
         std::uint32_t code;
         UniformColumn<std::uint32_t> text; // per polygon: 1 + index into tagTexts_, 0 none
+
+        std::uint32_t TextOf(std::size_t polygon) const {
+            return polygon < text.size() ? text[polygon] : 0;
+        }
     };
 
+    std::uintptr_t Id(ElementKind kind, std::size_t index) const {
+        return MakeElementId(serial_, kind, index);
+    }
     // Polygon p has corners Start(p) .. Start(p + 1): p times the one size while every polygon
     // has the same number of corners (a mesh of quads needs no list of starts), else starts_[p].
     std::size_t Start(std::size_t polygon) const {
@@ -155,8 +160,6 @@ private:
     void StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIndex);
 
     std::uint32_t serial_;
-    // Flat arrays that grow in place (flat_array.h), and columns that cost nothing while every
-    // polygon has the same value (uniform_column.h).
     FlatArray<double> positions_;
     UniformColumn<std::uint32_t> types_;
     UniformColumn<std::uint8_t> flags_;

@@ -8,18 +8,11 @@ MessageTables::MessageTables() {
 }
 
 void MessageTables::Set(std::string_view table, int number, std::string_view text) {
-    auto it = tables_.find(table);
-    if (it == tables_.end()) {
-        it = tables_.emplace(std::string(table), std::map<int, std::string>()).first;
-    }
-    it->second[number] = std::string(text);
+    tables_[std::string(table)][number] = std::string(text);
 }
 
 void MessageTables::RemoveTable(std::string_view table) {
-    auto it = tables_.find(table);
-    if (it != tables_.end()) {
-        tables_.erase(it);
-    }
+    tables_.erase(std::string(table));
 }
 
 const std::string* MessageTables::Find(std::string_view table, int number) const {

@@ -7,26 +7,48 @@ namespace hqhost {
 
 namespace {
 
+// The kinds but Object name the value's alternatives after monostate, in their order.
 bool KindMatches(ChannelKind kind, const ChannelValue& value) {
-    switch (kind) {
-    case ChannelKind::Integer:
-        return std::holds_alternative<std::int32_t>(value);
-    case ChannelKind::Float:
-        return std::holds_alternative<double>(value);
-    case ChannelKind::String:
-        return std::holds_alternative<std::string>(value);
-    case ChannelKind::Object:
-        return false;
+    return kind != ChannelKind::Object && value.index() == std::size_t(kind) + 1;
+}
+
+template <class List> bool InRange(int index, const List& list) {
+    return index >= 0 && std::size_t(index) < list.size();
+}
+
+template <class T, class Test> void EraseIf(std::vector<T>& values, Test test) {
+    values.erase(std::remove_if(values.begin(), values.end(), test), values.end());
+}
+
+int IndexOf(const std::vector<std::string>& names, std::string_view name) {
+    auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? Scene::kNone : int(found - names.begin());
+}
+
+int Interned(std::vector<std::string>& names, std::string_view name) {
+    int existing = IndexOf(names, name);
+    if (existing != Scene::kNone) {
+        return existing;
     }
-    return false;
+    names.emplace_back(name);
+    return int(names.size()) - 1;
+}
+
+// The value written in action, or null when there is none.
+const ChannelValue* WrittenValue(const Item& item, int action, int channel) {
+    for (const ActionValues& a : item.Written()) {
+        if (a.action == action) {
+            const ChannelValue& value = a.values[std::size_t(channel)];
+            return std::holds_alternative<std::monostate>(value) ? nullptr : &value;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
 
 Scene::Scene(const ItemTypes& types, bool withShadeLoc)
-    : types_(&types), identCounters_(types.Count(), 0) {
-    actions_.push_back("setup");
-    actions_.push_back("edit");
+    : types_(&types), identCounters_(types.Count(), 0), actions_{"setup", "edit"} {
     if (withShadeLoc) {
         AddGraph("shadeLoc");
     }
@@ -80,32 +102,25 @@ std::size_t Scene::RemoveItemsSince(const SceneMark& mark) {
     }
     items_.resize(kept);
     for (const std::unique_ptr<Item>& item : items_) {
-        std::vector<int>& children = item->children_;
-        children.erase(std::remove_if(children.begin(), children.end(), isRemoved), children.end());
+        EraseIf(item->children_, isRemoved);
         // A graph whose links all went to removed items is left as if never linked.
-        auto& graphs = item->links_;
-        for (auto links = graphs.begin(); links != graphs.end();) {
-            std::vector<int>& targets = links->second;
-            const auto end = std::remove_if(targets.begin(), targets.end(), isRemoved);
-            const bool emptied = end == targets.begin() && end != targets.end();
-            targets.erase(end, targets.end());
-            links = emptied ? graphs.erase(links) : links + 1;
+        EraseIf(item->links_, [&](const std::pair<int, std::vector<int>>& links) {
+            const std::vector<int>& to = links.second;
+            return !to.empty() && std::all_of(to.begin(), to.end(), isRemoved);
+        });
+        for (auto& links : item->links_) {
+            EraseIf(links.second, isRemoved);
         }
-        if (isRemoved(item->parent_)) {
-            item->parent_ = kNone;
-        }
-        if (isRemoved(item->source_)) {
-            item->source_ = kNone;
+        for (int* link : {&item->parent_, &item->source_}) {
+            if (isRemoved(*link)) {
+                *link = kNone;
+            }
         }
     }
-    channelLinks_.erase(std::remove_if(channelLinks_.begin(), channelLinks_.end(),
-                                       [&](const ChannelLink& link) {
-                                           return isRemoved(link.fromItem) ||
-                                                  isRemoved(link.toItem);
-                                       }),
-                        channelLinks_.end());
-    std::vector<int>& selected = selection_.items;
-    selected.erase(std::remove_if(selected.begin(), selected.end(), isRemoved), selected.end());
+    EraseIf(channelLinks_, [&](const ChannelLink& link) {
+        return isRemoved(link.fromItem) || isRemoved(link.toItem);
+    });
+    EraseIf(selection_.items, isRemoved);
     // Counters of types added since the mark start again from 0.
     for (std::size_t type = 0; type < identCounters_.size(); ++type) {
         identCounters_[type] = type < mark.identCounters.size() ? mark.identCounters[type] : 0;
@@ -133,13 +148,9 @@ bool Scene::SetIdent(int item, std::string_view ident) {
 }
 
 std::size_t Scene::CountOfType(int type) const {
-    std::size_t count = 0;
-    for (const auto& item : items_) {
-        if (types_->IsA(item->type_, type)) {
-            ++count;
-        }
-    }
-    return count;
+    return std::size_t(std::count_if(items_.begin(), items_.end(), [&](const auto& item) {
+        return types_->IsA(item->type_, type);
+    }));
 }
 
 int Scene::NthOfType(int type, std::size_t n) const {
@@ -176,120 +187,85 @@ bool Scene::SetParent(int child, int parent, std::size_t position) {
     }
     c.parent_ = parent;
     if (siblings) {
-        if (position == kAppend) {
-            siblings->push_back(child);
-        } else {
-            siblings->insert(siblings->begin() + std::ptrdiff_t(position), child);
-        }
+        const std::size_t at = position == kAppend ? siblings->size() : position;
+        siblings->insert(siblings->begin() + std::ptrdiff_t(at), child);
     }
     return true;
 }
 
 void Scene::SetTag(int item, std::uint32_t code, std::string_view text) {
-    Item& it = At(item);
-    for (auto& tag : it.tags_) {
-        if (tag.first == code) {
-            tag.second = std::string(text);
-            return;
-        }
+    auto& tags = At(item).tags_;
+    auto tag = FindKey(tags, code);
+    if (tag == tags.end()) {
+        tags.emplace_back(code, std::string(text));
+    } else {
+        tag->second = std::string(text);
     }
-    it.tags_.emplace_back(code, std::string(text));
 }
 
 bool Scene::RemoveTag(int item, std::uint32_t code) {
     auto& tags = At(item).tags_;
-    for (auto it = tags.begin(); it != tags.end(); ++it) {
-        if (it->first == code) {
-            tags.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-int Scene::FindGraph(std::string_view name) const {
-    for (std::size_t i = 0; i < graphs_.size(); ++i) {
-        if (graphs_[i] == name) {
-            return int(i);
-        }
-    }
-    return kNone;
-}
-
-int Scene::AddGraph(std::string_view name) {
-    int existing = FindGraph(name);
-    if (existing != kNone) {
-        return existing;
-    }
-    graphs_.emplace_back(name);
-    return int(graphs_.size()) - 1;
-}
-
-bool Scene::AddLink(int graph, int from, int to) {
-    if (graph < 0 || std::size_t(graph) >= graphs_.size() || !Valid(from) || !Valid(to)) {
+    auto tag = FindKey(tags, code);
+    if (tag == tags.end()) {
         return false;
     }
-    for (auto& links : At(from).links_) {
-        if (links.first == graph) {
-            links.second.push_back(to);
-            return true;
-        }
-    }
-    At(from).links_.push_back({graph, {to}});
+    tags.erase(tag);
     return true;
 }
 
-bool Scene::ReplaceLink(int graph, int from, std::size_t index, int to) {
-    if (!Valid(from) || !Valid(to)) {
+int Scene::FindGraph(std::string_view name) const {
+    return IndexOf(graphs_, name);
+}
+
+int Scene::AddGraph(std::string_view name) {
+    return Interned(graphs_, name);
+}
+
+bool Scene::AddLink(int graph, int from, int to) {
+    if (!InRange(graph, graphs_) || !Valid(from) || !Valid(to)) {
         return false;
     }
-    for (auto& links : At(from).links_) {
-        if (links.first == graph && index < links.second.size()) {
-            links.second[index] = to;
-            return true;
-        }
+    auto& graphs = At(from).links_;
+    auto links = FindKey(graphs, graph);
+    if (links == graphs.end()) {
+        graphs.push_back({graph, {to}});
+    } else {
+        links->second.push_back(to);
     }
-    return false;
+    return true;
 }
 
 bool Scene::DeleteLink(int graph, int from, int to) {
     if (!Valid(from)) {
         return false;
     }
-    for (auto& links : At(from).links_) {
-        if (links.first != graph) {
-            continue;
-        }
-        auto it = std::find(links.second.begin(), links.second.end(), to);
-        if (it == links.second.end()) {
-            return false;
-        }
-        links.second.erase(it);
-        return true;
+    auto& graphs = At(from).links_;
+    auto links = FindKey(graphs, graph);
+    if (links == graphs.end()) {
+        return false;
     }
-    return false;
+    auto link = std::find(links->second.begin(), links->second.end(), to);
+    if (link == links->second.end()) {
+        return false;
+    }
+    links->second.erase(link);
+    return true;
 }
 
 std::vector<int> Scene::ReverseLinks(int graph, int item) const {
     std::vector<int> sources;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        for (int target : items_[i]->Links(graph)) {
-            if (target == item) {
-                sources.push_back(int(i));
-            }
-        }
+        const std::vector<int>& links = items_[i]->Links(graph);
+        sources.insert(sources.end(), std::size_t(std::count(links.begin(), links.end(), item)),
+                       int(i));
     }
     return sources;
 }
 
 bool Scene::AddChannelLink(const ChannelLink& link) {
-    if (link.graph < 0 || std::size_t(link.graph) >= graphs_.size() || !Valid(link.fromItem) ||
-        !Valid(link.toItem)) {
-        return false;
-    }
-    auto channels = [this](int item) { return types_->Type(At(item).type_).channels.size(); };
-    if (link.fromChannel < 0 || std::size_t(link.fromChannel) >= channels(link.fromItem) ||
-        link.toChannel < 0 || std::size_t(link.toChannel) >= channels(link.toItem)) {
+    if (!InRange(link.graph, graphs_) || !Valid(link.fromItem) || !Valid(link.toItem) ||
+        !InRange(link.fromChannel, TypeOf(link.fromItem).channels) ||
+        !InRange(link.toChannel, TypeOf(link.toItem).channels)) {
         return false;
     }
     channelLinks_.push_back(link);
@@ -297,81 +273,50 @@ bool Scene::AddChannelLink(const ChannelLink& link) {
 }
 
 int Scene::FindAction(std::string_view name) const {
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (actions_[i] == name) {
-            return int(i);
-        }
-    }
-    return kNone;
+    return IndexOf(actions_, name);
 }
 
 int Scene::Action(std::string_view name) {
-    int existing = FindAction(name);
-    if (existing != kNone) {
-        return existing;
-    }
-    actions_.emplace_back(name);
-    return int(actions_.size()) - 1;
+    return Interned(actions_, name);
 }
 
 bool Scene::Write(int item, int action, int channel, ChannelValue value) {
-    if (!Valid(item) || action < 0 || std::size_t(action) >= actions_.size()) {
+    if (!Valid(item) || !InRange(action, actions_) || !InRange(channel, TypeOf(item).channels) ||
+        !KindMatches(TypeOf(item).channels[std::size_t(channel)].kind, value)) {
         return false;
     }
     Item& it = At(item);
-    const ItemType& type = types_->Type(it.type_);
-    if (channel < 0 || std::size_t(channel) >= type.channels.size() ||
-        !KindMatches(type.channels[std::size_t(channel)].kind, value)) {
-        return false;
-    }
     auto values = std::find_if(it.written_.begin(), it.written_.end(),
                                [action](const ActionValues& a) { return a.action == action; });
     if (values == it.written_.end()) {
-        it.written_.push_back({action, std::vector<ChannelValue>(type.channels.size())});
+        it.written_.push_back({action, std::vector<ChannelValue>(TypeOf(item).channels.size())});
         values = it.written_.end() - 1;
     }
     values->values[std::size_t(channel)] = std::move(value);
     return true;
 }
 
-ChannelValue Scene::Lookup(const Item& item, int action, int channel) const {
-    for (const ActionValues& a : item.written_) {
-        if (a.action == action) {
-            return a.values[std::size_t(channel)];
+ChannelValue Scene::Read(int item, int action, int channel) const {
+    if (!Valid(item) || !InRange(channel, TypeOf(item).channels)) {
+        return std::monostate();
+    }
+    for (int from : {action, 0}) {
+        if (const ChannelValue* value = WrittenValue(At(item), from, channel)) {
+            return *value;
         }
     }
-    return std::monostate();
-}
-
-ChannelValue Scene::Read(int item, int action, int channel) const {
-    if (!Valid(item)) {
-        return std::monostate();
-    }
-    const Item& it = At(item);
-    const ItemType& type = types_->Type(it.type_);
-    if (channel < 0 || std::size_t(channel) >= type.channels.size()) {
-        return std::monostate();
-    }
-    ChannelValue value = Lookup(it, action, channel);
-    if (std::holds_alternative<std::monostate>(value) && action != 0) {
-        value = Lookup(it, 0, channel);
-    }
-    if (std::holds_alternative<std::monostate>(value)) {
-        value = type.channels[std::size_t(channel)].defaultValue;
-    }
-    return value;
+    return TypeOf(item).channels[std::size_t(channel)].defaultValue;
 }
 
 ChannelValue Scene::Evaluate(int item, int channel) const {
-    int edit = FindAction("edit");
-    return Read(item, edit == kNone ? 0 : edit, channel);
+    return Read(item, 1, channel);
 }
 
 bool Scene::WriteSetup(int item, std::string_view channel, ChannelValue value) {
     if (!Valid(item)) {
         return false;
     }
-    int index = types_->Type(At(item).type_).FindChannel(channel);
+    int index = TypeOf(item).FindChannel(channel);
     return index >= 0 && Write(item, 0, index, std::move(value));
 }
 
@@ -384,14 +329,13 @@ bool Scene::SetImage(int layer, int clip) {
     if (graph == kNone || !Valid(layer) || !Valid(clip)) {
         return false;
     }
-    int still = types_->Find("videoStill");
-    const std::vector<int>& links = At(layer).Links(graph);
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        if (IsA(links[i], still)) {
-            return ReplaceLink(graph, layer, i, clip);
-        }
+    int image = Image(layer);
+    if (image == kNone) {
+        return AddLink(graph, layer, clip);
     }
-    return AddLink(graph, layer, clip);
+    std::vector<int>& links = FindKey(At(layer).links_, graph)->second;
+    *std::find(links.begin(), links.end(), image) = clip;
+    return true;
 }
 
 bool Scene::RemoveImage(int layer) {
@@ -405,12 +349,9 @@ int Scene::Image(int layer) const {
         return kNone;
     }
     int still = types_->Find("videoStill");
-    for (int target : At(layer).Links(graph)) {
-        if (IsA(target, still)) {
-            return target;
-        }
-    }
-    return kNone;
+    const std::vector<int>& links = At(layer).Links(graph);
+    auto image = std::find_if(links.begin(), links.end(), [&](int t) { return IsA(t, still); });
+    return image == links.end() ? kNone : *image;
 }
 
 int Scene::CreateImageClip(std::string_view fileName) {

@@ -99,11 +99,8 @@ public:
 
     int FindGraph(std::string_view name) const;
     int AddGraph(std::string_view name);
-    std::size_t GraphCount() const { return graphs_.size(); }
     const std::string& GraphName(int graph) const { return graphs_[std::size_t(graph)]; }
     bool AddLink(int graph, int from, int to);
-    // Replaces link number index of from in graph by a link to to.
-    bool ReplaceLink(int graph, int from, std::size_t index, int to);
     // Removes the first link from from to to in graph; false when there is none.
     bool DeleteLink(int graph, int from, int to);
     // The items that link to item in graph, in creation order of the sources (an item linking
@@ -117,7 +114,6 @@ public:
     // Actions are interned; "setup" always exists as action 0 and "edit" as action 1.
     int FindAction(std::string_view name) const;
     int Action(std::string_view name);
-    std::size_t ActionCount() const { return actions_.size(); }
     const std::string& ActionName(int action) const { return actions_[std::size_t(action)]; }
 
     // Writes a value of the channel's own kind in an action; false for a wrong kind, an object
@@ -148,7 +144,7 @@ public:
     const Selection& GetSelection() const { return selection_; }
 
 private:
-    ChannelValue Lookup(const Item& item, int action, int channel) const;
+    const ItemType& TypeOf(int item) const { return types_->Type(At(item).type_); }
 
     const ItemTypes* types_;
     std::vector<std::unique_ptr<Item>> items_;

@@ -7,10 +7,9 @@
 
 namespace hqhost {
 
-// A value per element that costs nothing while every element has the same value, as the polygons
-// of a load have one type, one flag and one material tag: the column keeps that value and a
-// count, and spreads it into a flat array only when an element gets another value. A mesh of
-// millions of polygons saves 4 bytes a polygon for each such column.
+// A value per element that costs nothing while every element has the same value (the polygons of
+// a load have one type, flag and material tag): it keeps that value and a count, and spreads into
+// a flat array only when an element gets another value.
 template <class T> class UniformColumn {
 public:
     std::size_t size() const { return size_; }
@@ -22,21 +21,18 @@ public:
     void push_back(T value) {
         if (!Spread() && (size_ == 0 || value == uniform_)) {
             uniform_ = value;
-            ++size_;
-            return;
+        } else {
+            SpreadOut();
+            values_.push_back(value);
         }
-        SpreadOut();
-        values_.push_back(value);
         ++size_;
     }
     void set(std::size_t i, T value) {
         assert(i < size_);
-        if (!Spread()) {
-            if (value == uniform_) {
-                return;
-            }
-            SpreadOut();
+        if (!Spread() && value == uniform_) {
+            return;
         }
+        SpreadOut();
         values_[i] = value;
     }
     // Grows to size with elements of value fill, or shrinks.
@@ -45,11 +41,7 @@ public:
             SpreadOut();
         }
         if (Spread()) {
-            const std::size_t old = values_.size();
-            values_.resize(size);
-            for (std::size_t i = old; i < size; ++i) {
-                values_[i] = fill;
-            }
+            values_.resize(size, fill);
         } else if (size_ == 0) {
             uniform_ = fill;
         }
@@ -61,12 +53,8 @@ private:
     // with at least one element, and one emptied again is uniform with the next value it gets.
     bool Spread() const { return !values_.empty(); }
     void SpreadOut() {
-        if (Spread()) {
-            return;
-        }
-        values_.resize(size_);
-        for (std::size_t i = 0; i < size_; ++i) {
-            values_[i] = uniform_;
+        if (!Spread()) {
+            values_.resize(size_, uniform_);
         }
     }
 

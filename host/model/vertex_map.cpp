@@ -26,9 +26,6 @@ std::uint32_t DefaultMapDimension(std::uint32_t type) {
     }
 }
 
-VertexMap::VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension)
-    : type_(type), name_(std::move(name)), dimension_(dimension) {}
-
 void VertexMap::ClearPointValue(std::size_t point) {
     if (point < pointHas_.size()) {
         pointHas_[point] = 0;
@@ -40,34 +37,17 @@ void VertexMap::SetCornerValue(std::size_t corner, const float* values) {
     if (word >= cornerHas_.size()) {
         cornerHas_.resize(word + 1);
     }
-    auto slot = cornerSlot_.find(corner);
-    if (slot == cornerSlot_.end()) {
-        slot = cornerSlot_.emplace(corner, cornerValues_.size()).first;
+    auto [slot, added] = cornerSlot_.try_emplace(corner, cornerValues_.size());
+    if (added) {
         cornerValues_.resize(cornerValues_.size() + dimension_);
     }
     cornerHas_[word] |= std::uint64_t(1) << (corner % kBitsPerWord);
-    std::copy(values, values + dimension_, cornerValues_.begin() + slot->second);
-}
-
-void VertexMap::ClearCornerValue(std::size_t corner) {
-    // The corner keeps its place among the values for a later value.
-    if (HasCornerValue(corner)) {
-        cornerHas_[corner / kBitsPerWord] &= ~(std::uint64_t(1) << (corner % kBitsPerWord));
-    }
+    std::copy(values, values + dimension_, cornerValues_.data() + slot->second);
 }
 
 const float* VertexMap::SeamValue(std::size_t corner) const {
-    if (dimension_ == 0) {
-        return kNoComponents;
-    }
-    return cornerValues_.data() + cornerSlot_.find(corner)->second;
-}
-
-std::uint64_t VertexMap::EdgeKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) {
-        std::swap(a, b);
-    }
-    return (std::uint64_t(a) << 32) | b;
+    return dimension_ == 0 ? kNoComponents
+                           : cornerValues_.data() + cornerSlot_.find(corner)->second;
 }
 
 void VertexMap::SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* values) {
@@ -76,10 +56,7 @@ void VertexMap::SetEdgeValue(std::uint32_t a, std::uint32_t b, const float* valu
 
 const float* VertexMap::EdgeValue(std::uint32_t a, std::uint32_t b) const {
     auto it = edgeValues_.find(EdgeKey(a, b));
-    if (it == edgeValues_.end()) {
-        return nullptr;
-    }
-    return dimension_ == 0 ? kNoComponents : it->second.data();
+    return it == edgeValues_.end() ? nullptr : dimension_ == 0 ? kNoComponents : it->second.data();
 }
 
 } // namespace hqhost

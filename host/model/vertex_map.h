@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hqhost {
@@ -16,14 +17,18 @@ namespace hqhost {
 // on; a type the host does not know has 1.
 std::uint32_t DefaultMapDimension(std::uint32_t type);
 
-// One vertex map of a mesh: values per point and values of a polygon at one of its corners.
-// Point values are kept in flat arrays that grow to the highest point given a value, so a map
-// over millions of points costs no allocation per point. Corner values are few (the seams of a
-// UV map), so a corner costs one bit in a flat set, and only a corner that has a value is looked
-// up in a hash map for its place among the values.
+// The key of the edge between two points, the same in either order.
+inline std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+
+// One vertex map of a mesh: values per point in flat arrays (no allocation per point), and the
+// few values of a polygon at one of its corners (a UV map's seams): a bit per corner says whether
+// a hash map holds its place among the values.
 class VertexMap {
 public:
-    VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension);
+    VertexMap(std::uint32_t type, std::string name, std::uint32_t dimension)
+        : type_(type), name_(std::move(name)), dimension_(dimension) {}
 
     std::uint32_t Type() const { return type_; }
     const std::string& Name() const { return name_; }
@@ -39,7 +44,6 @@ public:
             return;
         }
         if (point > pointHas_.size()) {
-            // The arrays double their room as they grow, which keeps a long run of appends linear.
             pointHas_.resize(point + 1);
             pointValues_.resize((point + 1) * dimension_);
         }
@@ -56,7 +60,6 @@ public:
 
     // Values of a polygon corner; corners are numbered by the mesh (Mesh::CornerOf).
     void SetCornerValue(std::size_t corner, const float* values);
-    void ClearCornerValue(std::size_t corner);
     // Inline up to the bit: a save asks for the value of every corner, and few have their own.
     const float* CornerValue(std::size_t corner) const {
         return HasCornerValue(corner) ? SeamValue(corner) : nullptr;
@@ -76,8 +79,6 @@ private:
         return word < cornerHas_.size() && (cornerHas_[word] >> (corner % kBitsPerWord) & 1) != 0;
     }
     const float* SeamValue(std::size_t corner) const;
-
-    static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b);
 
     std::uint32_t type_;
     std::string name_;

@@ -6,21 +6,10 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace hqhost {
-
-namespace {
-
-// The module's answer to a query, with the query's reference; null when it has no such
-// interface.
-template <class VT> VT** Query(void* object, const HqGuid& iid) {
-    void* found = nullptr;
-    if (HqFailed(HqQueryInterface(object, iid, &found))) {
-        return nullptr;
-    }
-    return static_cast<VT**>(found);
-}
-
-} // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std::string& path,
                                                  std::string& error) {
@@ -29,74 +18,59 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
     if (!loaded->library_) {
         return nullptr;
     }
-    const std::string file = Quoted(path) + ": ";
-
+    const auto fail = [&](const std::string& why) {
+        error = Quoted(path) + ": " + why;
+        return nullptr;
+    };
     loaded->module_ = loaded->library_->CreateModule();
     if (loaded->module_ == nullptr) {
-        error = file + ModuleLibrary::kExportName + " answered no module";
-        return nullptr;
+        return fail(std::string(ModuleLibrary::kExportName) + " answered no module");
     }
-
-    auto needContext = Query<vt_IHqNeedContext>(loaded->module_, IID_IHqNeedContext);
-    if (needContext == nullptr) {
-        error = file + "the module takes no context (no IHqNeedContext)";
-        return nullptr;
+    void* found = nullptr;
+    if (HqFailed(HqQueryInterface(loaded->module_, IID_IHqNeedContext, &found)) || !found) {
+        return fail("the module takes no context (no IHqNeedContext)");
     }
+    auto needContext = static_cast<vt_IHqNeedContext**>(found);
     // The module keeps the context's reference and releases it when it lets go of the host.
     hqresult code = (*needContext)->SetContext(needContext, session.ContextForModule());
     HqRelease(needContext);
     if (HqFailed(code)) {
-        error = file + "SetContext failed with " + ResultName(code);
-        return nullptr;
+        return fail("SetContext failed with " + ResultName(code));
     }
-
     std::string why;
     code = ReadModuleTags(loaded->module_, loaded->tags_, why);
     if (HqFailed(code)) {
-        error = file + "the module's tags: " + why;
-        return nullptr;
+        return fail("the module's tags: " + why);
     }
     for (const ModuleTag& tag : loaded->tags_) {
         if (tag.name != "server") {
             continue;
         }
         if (!tag.hasInfo) {
-            error = file + "server \"" + tag.value + "\" names no class";
-            return nullptr;
+            return fail("server \"" + tag.value + "\" names no class");
         }
-        ModuleServer server;
-        server.name = tag.value;
-        server.classId = tag.info;
+        ModuleServer server{tag.value, tag.info, {}};
         void* object = nullptr;
         code = loaded->Generate(server.name.c_str(), server.classId, &object);
         if (HqFailed(code) || object == nullptr) {
-            error = file + "server \"" + server.name + "\" (" + HqGuidText(server.classId) +
-                    ") cannot be made: " + ResultName(code);
-            return nullptr;
+            return fail("server \"" + server.name + "\" (" + HqGuidText(server.classId) +
+                        ") cannot be made: " + ResultName(code));
         }
         code = ReadModuleTags(object, server.tags, why);
         HqRelease(object);
         if (HqFailed(code)) {
-            error = file + "the tags of server \"" + server.name + "\": " + why;
-            return nullptr;
+            return fail("the tags of server \"" + server.name + "\": " + why);
         }
         loaded->servers_.push_back(std::move(server));
     }
     return loaded;
 }
 
-LoadedModule::~LoadedModule() {
-    Release();
-    // The library closes when library_ ends, after the module object is gone.
-}
-
 const ModuleServer* LoadedModule::FindServer(const std::string& name, const HqGuid& classId) const {
-    for (const ModuleServer& server : servers_) {
-        if (server.name == name && server.classId == classId) {
-            return &server;
-        }
-    }
-    return nullptr;
+    auto server = std::find_if(servers_.begin(), servers_.end(), [&](const ModuleServer& s) {
+        return s.name == name && s.classId == classId;
+    });
+    return server == servers_.end() ? nullptr : &*server;
 }
 
 hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out) const {
@@ -109,9 +83,8 @@ hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out)
 
 void LoadedModule::Release() {
     if (module_ != nullptr) {
-        HqRelease(module_);
+        HqRelease(std::exchange(module_, nullptr));
     }
-    module_ = nullptr;
 }
 
 } // namespace hqhost

@@ -33,9 +33,9 @@ public:
     [[nodiscard]] static std::unique_ptr<LoadedModule>
     Load(HostSession& session, const std::string& path, std::string& error);
 
-    // Releases the module object (if still held) and closes the library. Every server object
-    // made through Generate must have been released before.
-    ~LoadedModule();
+    // Releases the module object (if still held), then closes the library as library_ ends.
+    // Every server object made through Generate must have been released before.
+    ~LoadedModule() { Release(); }
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
 

@@ -8,6 +8,7 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace hqhost {
@@ -49,41 +50,37 @@ std::string BaseName(const std::string& file) {
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
-const ModuleServer* FindLoader(const LoadedModule& module, const std::string& file) {
+// Makes an object of the first server of the class whose tag of that name has a value that
+// passes test, runs use on it and releases it; missing says why when no server passes.
+template <class VT, class Test, class Use>
+hqresult WithServer(const LoadedModule& module, const HqGuid& classId, const char* role,
+                    const char* tagName, Test test, const std::string& place, const char* missing,
+                    std::string& error, Use use) {
     for (const ModuleServer& server : module.Servers()) {
-        if (server.classId != IID_IHqLoader) {
+        const ModuleTag* tag = server.classId == classId ? FindTag(server.tags, tagName) : nullptr;
+        if (tag == nullptr || !test(tag->value)) {
             continue;
         }
-        const ModuleTag* pattern = FindTag(server.tags, "loader.dosPattern");
-        if (pattern != nullptr && MatchesDosPattern(BaseName(file), pattern->value)) {
-            return &server;
+        void* object = nullptr;
+        hqresult code = module.Generate(server.name.c_str(), classId, &object);
+        if (HqFailed(code) || object == nullptr) {
+            error = place + "the " + role + " " + Quoted(server.name) + " cannot be made (" +
+                    ResultName(code) + ")";
+            return HqFailed(code) ? code : ResultFailed;
         }
+        CHqReleaseGuard release(object);
+        code = use(static_cast<VT**>(object), server.name);
+        return HqFailed(code) ? code : ResultOk;
     }
-    return nullptr;
-}
-
-const ModuleServer* FindSaver(const LoadedModule& module) {
-    for (const ModuleServer& server : module.Servers()) {
-        if (server.classId != IID_IHqSaver) {
-            continue;
-        }
-        const ModuleTag* outClass = FindTag(server.tags, "saver.outClass");
-        if (outClass != nullptr && outClass->value == "scene2") {
-            return &server;
-        }
-    }
-    return nullptr;
+    error = place + missing;
+    return ResultNotFound;
 }
 
 } // namespace
 
 bool MatchesDosPattern(const std::string& name, const std::string& pattern) {
-    std::size_t start = 0;
-    while (start <= pattern.size()) {
-        std::size_t stop = pattern.find(';', start);
-        if (stop == std::string::npos) {
-            stop = pattern.size();
-        }
+    for (std::size_t start = 0; start <= pattern.size();) {
+        const std::size_t stop = std::min(pattern.find(';', start), pattern.size());
         if (stop > start &&
             MatchOne(name.c_str(), pattern.c_str() + start, pattern.c_str() + stop)) {
             return true;
@@ -97,69 +94,52 @@ hqresult LoadWithModule(const LoadedModule& module, HostSession& session, Scene&
                         const std::string& file, ModuleLoad& outcome, std::string& error,
                         void* monitor) {
     outcome = ModuleLoad{};
-    const ModuleServer* server = FindLoader(module, file);
-    if (server == nullptr) {
-        error = Quoted(file) + ": no loader of the module reads files of this name";
-        return ResultNotFound;
-    }
-    void* object = nullptr;
-    hqresult code = module.Generate(server->name.c_str(), IID_IHqLoader, &object);
-    if (HqFailed(code) || object == nullptr) {
-        error = Quoted(file) + ": the loader " + Quoted(server->name) + " cannot be made (" +
-                ResultName(code) + ")";
-        return HqFailed(code) ? code : ResultFailed;
-    }
-    auto loader = static_cast<vt_IHqLoader**>(object);
-
-    LoaderDeclaration* declaration = nullptr;
-    void* info = session.NewLoaderInfo(&declaration);
-    outcome.test = (*loader)->TestFile(loader, file.c_str(), info);
-    if (HqFailed(outcome.test)) {
-        error = Quoted(file) + ": the loader " + Quoted(server->name) + " does not read it (" +
-                ResultName(outcome.test) + ")";
-        code = outcome.test;
-    } else {
-        if (monitor == nullptr) {
-            monitor = session.NewMonitor(&outcome.monitor);
+    const std::string place = Quoted(file) + ": ";
+    const auto matches = [&](const std::string& pattern) {
+        return MatchesDosPattern(BaseName(file), pattern);
+    };
+    const auto load = [&](vt_IHqLoader** loader, const std::string& name) {
+        LoaderDeclaration* declaration = nullptr;
+        void* info = session.NewLoaderInfo(&declaration);
+        hqresult code = outcome.test = (*loader)->TestFile(loader, file.c_str(), info);
+        if (HqFailed(outcome.test)) {
+            error = place + "the loader " + Quoted(name) + " does not read it (" +
+                    ResultName(outcome.test) + ")";
+        } else {
+            if (monitor == nullptr) {
+                monitor = session.NewMonitor(&outcome.monitor);
+            }
+            outcome.load = (*loader)->LoadScene(loader, monitor, session.SceneObject(scene));
+            if (HqFailed(outcome.load)) {
+                error = place + "the load failed with " + ResultName(outcome.load);
+                code = outcome.load;
+            }
         }
-        outcome.load = (*loader)->LoadScene(loader, monitor, session.SceneObject(scene));
-        if (HqFailed(outcome.load)) {
-            error = Quoted(file) + ": the load failed with " + ResultName(outcome.load);
-            code = outcome.load;
+        (*loader)->ReleaseLoad(loader);
+        if (declaration != nullptr) {
+            outcome.declaration = *declaration;
         }
-    }
-    (*loader)->ReleaseLoad(loader);
-    if (declaration != nullptr) {
-        outcome.declaration = *declaration;
-    }
-    HqRelease(object);
-    return HqFailed(code) ? code : ResultOk;
+        return code;
+    };
+    return WithServer<vt_IHqLoader>(module, IID_IHqLoader, "loader", "loader.dosPattern", matches,
+                                    place, "no loader of the module reads files of this name",
+                                    error, load);
 }
 
 hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene& scene,
                         const std::string& file, std::string& error, void* monitor) {
-    const ModuleServer* server = FindSaver(module);
-    if (server == nullptr) {
-        error = Quoted(file) + ": the module has no scene saver";
-        return ResultNotFound;
-    }
-    void* object = nullptr;
-    hqresult code = module.Generate(server->name.c_str(), IID_IHqSaver, &object);
-    if (HqFailed(code) || object == nullptr) {
-        error = Quoted(file) + ": the saver " + Quoted(server->name) + " cannot be made (" +
-                ResultName(code) + ")";
-        return HqFailed(code) ? code : ResultFailed;
-    }
-    auto saver = static_cast<vt_IHqSaver**>(object);
-    void* source = session.SceneObject(scene);
-    code = (*saver)->CheckScene(saver, source, session.NewMessage());
-    if (HqFailed(code)) {
-        error = Quoted(file) + ": the saver refuses the scene (" + ResultName(code) + ")";
-    } else {
+    const std::string place = Quoted(file) + ": ";
+    const auto save = [&](vt_IHqSaver** saver, const std::string&) {
+        void* source = session.SceneObject(scene);
+        hqresult code = (*saver)->CheckScene(saver, source, session.NewMessage());
+        if (HqFailed(code)) {
+            error = place + "the saver refuses the scene (" + ResultName(code) + ")";
+            return code;
+        }
         code = (*saver)->WriteScene(saver, source, file.c_str(),
                                     monitor != nullptr ? monitor : session.NewMonitor());
         if (HqFailed(code)) {
-            error = Quoted(file) + ": the save failed with " + ResultName(code);
+            error = place + "the save failed with " + ResultName(code);
         }
         // The module cannot say why a file it could not open was refused; asking the platform
         // the same question names the cause (the folder, a read-only file).
@@ -167,9 +147,12 @@ hqresult SaveWithModule(const LoadedModule& module, HostSession& session, Scene&
         if (code == ResultFailed && !probe.Open(file)) {
             error = probe.Error() + "; the save failed with " + ResultName(code);
         }
-    }
-    HqRelease(object);
-    return HqFailed(code) ? code : ResultOk;
+        return code;
+    };
+    return WithServer<vt_IHqSaver>(
+        module, IID_IHqSaver, "saver", "saver.outClass",
+        [](const std::string& outClass) { return outClass == "scene2"; }, place,
+        "the module has no scene saver", error, save);
 }
 
 } // namespace hqhost

@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #endif
 
-#include <utility>
+#include <algorithm>
 
 namespace hqhost {
 
@@ -16,30 +16,23 @@ namespace {
 
 #ifdef _WIN32
 
-std::string LastErrorText() {
+void* OpenLibrary(const std::string& path, std::string& error) {
+    HMODULE handle = LoadLibraryA(path.c_str());
+    if (handle != nullptr) {
+        return reinterpret_cast<void*>(handle);
+    }
     DWORD code = GetLastError();
     char* text = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length != 0 && text != nullptr ? std::string(text, length)
-                                                         : "error " + std::to_string(code);
+    error = length != 0 && text != nullptr ? std::string(text, length)
+                                           : "error " + std::to_string(code);
     if (text != nullptr) {
         LocalFree(text);
     }
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.')) {
-        message.pop_back();
-    }
-    return message;
-}
-
-void* OpenLibrary(const std::string& path, std::string& error) {
-    HMODULE handle = LoadLibraryA(path.c_str());
-    if (handle == nullptr) {
-        error = LastErrorText();
-    }
-    return reinterpret_cast<void*>(handle);
+    error.erase(error.find_last_not_of("\n\r .") + 1);
+    return nullptr;
 }
 
 void* ExportOf(void* handle, const char* name) {
@@ -92,15 +85,8 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
     return std::unique_ptr<ModuleLibrary>(new ModuleLibrary(path, handle, create));
 }
 
-ModuleLibrary::ModuleLibrary(std::string path, void* handle, CreateFunction create)
-    : path_(std::move(path)), handle_(handle), create_(create) {}
-
 ModuleLibrary::~ModuleLibrary() {
     CloseLibrary(handle_);
-}
-
-void* ModuleLibrary::CreateModule() const {
-    return create_();
 }
 
 void* ModuleLibrary::FindExport(const char* name) const {
@@ -116,11 +102,7 @@ std::string ModuleLibrary::PlatformPath(const std::string& path) {
         return path;
     }
     std::string windows = "Z:" + path;
-    for (char& c : windows) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
+    std::replace(windows.begin(), windows.end(), '/', '\\');
     return windows;
 #else
     return path.empty() || path.find('/') != std::string::npos ? path : "./" + path;

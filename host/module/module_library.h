@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace hqhost {
 
@@ -18,14 +19,13 @@ public:
     [[nodiscard]] static std::unique_ptr<ModuleLibrary> Open(const std::string& path,
                                                              std::string& error);
 
-    // Closes the library.
     ~ModuleLibrary();
     ModuleLibrary(const ModuleLibrary&) = delete;
     ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
     // Calls the export: the module's IHqModule with one reference for the caller, or null when
     // the module could not register its servers.
-    void* CreateModule() const;
+    void* CreateModule() const { return create_(); }
 
     // Any other function the library exports by that name, or null.
     void* FindExport(const char* name) const;
@@ -41,7 +41,8 @@ public:
 private:
     using CreateFunction = void* (*)();
 
-    ModuleLibrary(std::string path, void* handle, CreateFunction create);
+    ModuleLibrary(std::string path, void* handle, CreateFunction create)
+        : path_(std::move(path)), handle_(handle), create_(create) {}
 
     std::string path_;
     void* handle_;

@@ -3,6 +3,9 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_plugin_interfaces.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace hqhost {
 
 hqresult ReadModuleTags(void* object, std::vector<ModuleTag>& tags, std::string& error) {
@@ -13,47 +16,33 @@ hqresult ReadModuleTags(void* object, std::vector<ModuleTag>& tags, std::string&
         error = "the object has no tag description (" + ResultName(code) + ")";
         return HqFailed(code) ? code : ResultNoInterface;
     }
+    CHqReleaseGuard release(found);
     auto description = static_cast<vt_IHqTagDescription**>(found);
     std::uint32_t count = (*description)->TagCount(description);
-    code = ResultOk;
+    std::vector<ModuleTag> read;
     for (std::uint32_t index = 0; index < count; ++index) {
         HqTagRecord record{nullptr, nullptr, nullptr};
-        hqresult described = (*description)->DescribeTag(description, index, &record);
-        if (HqFailed(described)) {
-            error = "tag " + std::to_string(index) + " of " + std::to_string(count) +
-                    " cannot be read (" + ResultName(described) + ")";
-            code = described;
-            break;
+        code = (*description)->DescribeTag(description, index, &record);
+        const std::string row = "tag " + std::to_string(index) + " of " + std::to_string(count);
+        if (HqFailed(code)) {
+            error = row + " cannot be read (" + ResultName(code) + ")";
+            return code;
         }
         if (record.name == nullptr || record.value == nullptr) {
-            error = "tag " + std::to_string(index) + " of " + std::to_string(count) + " has no " +
-                    (record.name == nullptr ? "name" : "value");
-            code = ResultFailed;
-            break;
+            error = row + " has no " + (record.name == nullptr ? "name" : "value");
+            return ResultFailed;
         }
-        ModuleTag tag;
-        tag.name = record.name;
-        tag.value = record.value;
-        if (record.info != nullptr) {
-            tag.hasInfo = true;
-            tag.info = *static_cast<const HqGuid*>(record.info);
-        }
-        tags.push_back(std::move(tag));
+        const auto* info = static_cast<const HqGuid*>(record.info);
+        read.push_back({record.name, record.value, info != nullptr, info ? *info : HqGuid{}});
     }
-    HqRelease(found);
-    if (HqFailed(code)) {
-        tags.clear();
-    }
-    return code;
+    tags = std::move(read);
+    return ResultOk;
 }
 
 const ModuleTag* FindTag(const std::vector<ModuleTag>& tags, const std::string& name) {
-    for (const ModuleTag& tag : tags) {
-        if (tag.name == name) {
-            return &tag;
-        }
-    }
-    return nullptr;
+    auto tag =
+        std::find_if(tags.begin(), tags.end(), [&](const ModuleTag& t) { return t.name == name; });
+    return tag == tags.end() ? nullptr : &*tag;
 }
 
 } // namespace hqhost
