@@ -24,6 +24,8 @@ const vt_IHqChannelRead kReadTable = {
     HQ_HOST_OP(ChannelReadFacade, "ChannelRead.Object", Object),
 };
 
+const FaceSpec kChannelReadFaces[] = {{&IID_IHqChannelRead, &kReadTable}};
+
 const vt_IHqChannelWrite kWriteTable = {
     kFaceUnknown,
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.Integer", Integer),
@@ -31,6 +33,8 @@ const vt_IHqChannelWrite kWriteTable = {
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.String", String),
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.ValueObject", ValueObject),
 };
+
+const FaceSpec kChannelWriteFaces[] = {{&IID_IHqChannelWrite, &kWriteTable}};
 
 // The checks shared by reads and writes: an item of this scene and a channel it has.
 hqresult ResolveChannel(SceneFacade& scene, void* item, std::uint32_t channel, int& index,
@@ -51,10 +55,9 @@ hqresult ResolveChannel(SceneFacade& scene, void* item, std::uint32_t channel, i
 // item and channel in caller's call record.
 hqresult HandOutChannelObject(HostObject& caller, SceneFacade& scene, void* item,
                               std::uint32_t channel, void** object) {
-    if (!object) {
+    if (!Cleared(object)) {
         return ResultFailed;
     }
-    *object = nullptr;
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
     hqresult code = ResolveChannel(scene, item, channel, index, decl);
@@ -92,13 +95,9 @@ hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel, void
 }
 
 ChannelReadFacade::ChannelReadFacade(HostCore& core, SceneFacade& scene, int action, double time)
-    : HostObject(core, "ChannelRead", false), face_{&kReadTable, this}, scene_(scene),
-      action_(action), time_(time) {
+    : FacedObject(core, "ChannelRead", false, kChannelReadFaces), scene_(scene), action_(action),
+      time_(time) {
     SetLabel(action == kEvaluated ? "evaluated" : scene.Model().ActionName(action));
-}
-
-FaceRecord* ChannelReadFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqChannelRead ? &face_ : nullptr;
 }
 
 hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind kind,
@@ -151,13 +150,9 @@ hqresult ChannelReadFacade::Object(void* item, std::uint32_t channel, void** obj
 }
 
 ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time)
-    : HostObject(core, "ChannelWrite", false), face_{&kWriteTable, this}, scene_(scene),
-      action_(action), time_(time) {
+    : FacedObject(core, "ChannelWrite", false, kChannelWriteFaces), scene_(scene), action_(action),
+      time_(time) {
     SetLabel(scene.Model().ActionName(action));
-}
-
-FaceRecord* ChannelWriteFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqChannelWrite ? &face_ : nullptr;
 }
 
 hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelValue value,

@@ -13,13 +13,11 @@ class SceneFacade;
 // IHqChannelRead of one action of a scene, or of the evaluated values (kEvaluated). A value of
 // another kind than the channel's answers ResultFailed, an index the item lacks
 // ResultOutOfBounds, and an item of another scene ResultNoInterface.
-class ChannelReadFacade : public HostObject {
+class ChannelReadFacade : public FacedObject<1> {
 public:
     static constexpr int kEvaluated = -1;
 
     ChannelReadFacade(HostCore& core, SceneFacade& scene, int action, double time);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value);
     [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double* value);
@@ -39,7 +37,6 @@ private:
     template <class T>
     [[nodiscard]] hqresult ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value);
 
-    FaceRecord face_;
     SceneFacade& scene_;
     int action_;
     double time_;
@@ -48,11 +45,9 @@ private:
 
 // IHqChannelWrite of one action of a scene. Writes are recorded with the item, the channel and
 // the value when call recording is on, so a test can check their order.
-class ChannelWriteFacade : public HostObject {
+class ChannelWriteFacade : public FacedObject<1> {
 public:
     ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t value);
     [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double value);
@@ -67,7 +62,6 @@ private:
     [[nodiscard]] hqresult Write(void* item, std::uint32_t channel, ChannelValue value,
                                  const std::string& shown);
 
-    FaceRecord face_;
     SceneFacade& scene_;
     int action_;
     double time_;

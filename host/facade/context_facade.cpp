@@ -17,14 +17,11 @@ namespace {
 // The context has no operations of its own beyond the standard three.
 const vt_IHqUnknown kContextTable = kFaceUnknown;
 
+const FaceSpec kFaces[] = {{&IID_IHqUnknown, &kContextTable}};
+
 } // namespace
 
-ContextFacade::ContextFacade(HostCore& core)
-    : HostObject(core, "Context", true), face_{&kContextTable, this} {}
-
-FaceRecord* ContextFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown ? &face_ : nullptr;
-}
+ContextFacade::ContextFacade(HostCore& core) : FacedObject(core, "Context", true, kFaces) {}
 
 template <class T> T& ContextFacade::Service(T*& slot) {
     std::lock_guard<std::mutex> lock(mutex_);

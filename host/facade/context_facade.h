@@ -16,11 +16,9 @@ class MessageServiceFacade;
 // The context object that the host hands to the module: its QueryInterface answers each host
 // service for its identifier, with one reference for the caller. The services are made on first
 // request and live as long as the host.
-class ContextFacade : public HostObject {
+class ContextFacade : public FacedObject<1> {
 public:
     explicit ContextFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
     [[nodiscard]] hqresult Query(const HqGuid& iid, void** out) override;
 
     IdentifierServiceFacade& Identifiers();
@@ -33,7 +31,6 @@ public:
 private:
     template <class T> T& Service(T*& slot);
 
-    FaceRecord face_;
     std::mutex mutex_;
     IdentifierServiceFacade* identifiers_ = nullptr;
     ThreadServiceFacade* threads_ = nullptr;

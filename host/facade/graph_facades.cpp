@@ -36,6 +36,10 @@ const vt_IHqChannelGraph kChannelGraphTable = {
     HQ_HOST_OP(SceneGraphFacade, "ChannelGraph.ForwardByIndex", ChannelForwardByIndex),
 };
 
+const FaceSpec kSceneGraphFaces[] = {{&IID_IHqSceneGraph, &kSceneGraphTable},
+                                     {&IID_IHqItemGraph, &kItemGraphTable},
+                                     {&IID_IHqChannelGraph, &kChannelGraphTable}};
+
 const vt_IHqItemCollection kCollectionTable = {
     kFaceUnknown,
     HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Count", Count),
@@ -43,32 +47,21 @@ const vt_IHqItemCollection kCollectionTable = {
     HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Contains", Contains),
 };
 
+const FaceSpec kItemCollectionFaces[] = {{&IID_IHqItemCollection, &kCollectionTable}};
+
 const vt_IHqSceneSubset kSubsetTable = {
     kFaceUnknown,
     HQ_HOST_OP(SceneSubsetFacade, "SceneSubset.Scene", Scene),
     HQ_HOST_OP(SceneSubsetFacade, "SceneSubset.Items", Items),
 };
 
+const FaceSpec kSceneSubsetFaces[] = {{&IID_IHqSceneSubset, &kSubsetTable}};
+
 } // namespace
 
 SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph)
-    : HostObject(core, "SceneGraph", false), sceneGraphFace_{&kSceneGraphTable, this},
-      itemGraphFace_{&kItemGraphTable, this}, channelGraphFace_{&kChannelGraphTable, this},
-      scene_(scene), graph_(graph) {
+    : FacedObject(core, "SceneGraph", false, kSceneGraphFaces), scene_(scene), graph_(graph) {
     SetLabel(scene.Model().GraphName(graph));
-}
-
-FaceRecord* SceneGraphFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqSceneGraph) {
-        return &sceneGraphFace_;
-    }
-    if (iid == IID_IHqItemGraph) {
-        return &itemGraphFace_;
-    }
-    if (iid == IID_IHqChannelGraph) {
-        return &channelGraphFace_;
-    }
-    return nullptr;
 }
 
 hqresult SceneGraphFacade::Name(const char** name) {
@@ -115,10 +108,9 @@ hqresult SceneGraphFacade::LinkCount(void* item, LinkDirection direction, std::u
 
 hqresult SceneGraphFacade::LinkByIndex(void* item, LinkDirection direction, std::uint32_t index,
                                        void** linked) {
-    if (!linked) {
+    if (!Cleared(linked)) {
         return ResultFailed;
     }
-    *linked = nullptr;
     int from = scene_.ItemIndex(item);
     if (from == Scene::kNone) {
         return ResultNoInterface;
@@ -207,12 +199,8 @@ hqresult SceneGraphFacade::ChannelForwardByIndex(void* item, std::uint32_t chann
 
 ItemCollectionFacade::ItemCollectionFacade(HostCore& core, SceneFacade& scene,
                                            std::vector<int> items)
-    : HostObject(core, "ItemCollection", false), face_{&kCollectionTable, this}, scene_(scene),
+    : FacedObject(core, "ItemCollection", false, kItemCollectionFaces), scene_(scene),
       items_(std::move(items)) {}
-
-FaceRecord* ItemCollectionFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqItemCollection ? &face_ : nullptr;
-}
 
 hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
     if (!count) {
@@ -223,10 +211,9 @@ hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
 }
 
 hqresult ItemCollectionFacade::ByIndex(std::uint32_t index, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     if (index >= items_.size()) {
         return ResultOutOfBounds;
     }
@@ -244,12 +231,8 @@ hqresult ItemCollectionFacade::Contains(void* item) {
 }
 
 SceneSubsetFacade::SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items)
-    : HostObject(core, "SceneSubset", false), face_{&kSubsetTable, this}, scene_(scene),
+    : FacedObject(core, "SceneSubset", false, kSceneSubsetFaces), scene_(scene),
       items_(std::move(items)) {}
-
-FaceRecord* SceneSubsetFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqSceneSubset ? &face_ : nullptr;
-}
 
 hqresult SceneSubsetFacade::Scene(void** scene) {
     if (!scene) {

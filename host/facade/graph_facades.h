@@ -12,11 +12,9 @@ class SceneFacade;
 
 // One named graph of a scene: IHqSceneGraph (its name), IHqItemGraph (links between items) and
 // IHqChannelGraph (links between item channels).
-class SceneGraphFacade : public HostObject {
+class SceneGraphFacade : public FacedObject<3> {
 public:
     SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Name(const char** name);
     [[nodiscard]] hqresult AddLink(void* from, void* to);
@@ -43,42 +41,33 @@ private:
                                        void** linked);
     std::vector<const ChannelLink*> ChannelLinksFrom(int item, std::uint32_t channel) const;
 
-    FaceRecord sceneGraphFace_;
-    FaceRecord itemGraphFace_;
-    FaceRecord channelGraphFace_;
     SceneFacade& scene_;
     int graph_;
 };
 
 // IHqItemCollection: a fixed list of items of one scene.
-class ItemCollectionFacade : public HostObject {
+class ItemCollectionFacade : public FacedObject<1> {
 public:
     ItemCollectionFacade(HostCore& core, SceneFacade& scene, std::vector<int> items);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Count(std::uint32_t* count);
     [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item);
     [[nodiscard]] hqresult Contains(void* item);
 
 private:
-    FaceRecord face_;
     SceneFacade& scene_;
     std::vector<int> items_;
 };
 
 // IHqSceneSubset: a part of a scene, as a saver may be handed one.
-class SceneSubsetFacade : public HostObject {
+class SceneSubsetFacade : public FacedObject<1> {
 public:
     SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Scene(void** scene);
     [[nodiscard]] hqresult Items(void** collection);
 
 private:
-    FaceRecord face_;
     SceneFacade& scene_;
     std::vector<int> items_;
 };

@@ -9,10 +9,9 @@ namespace hqhost {
 namespace {
 
 hqresult FaceQuery(void* self, const HqGuid* iid, void** out) {
-    if (!out) {
+    if (!Cleared(out)) {
         return ResultFailed;
     }
-    *out = nullptr;
     HostObject& object = *static_cast<FaceRecord*>(self)->owner;
     hqresult code = 0;
     std::string operation = object.Kind() + ".QueryInterface";

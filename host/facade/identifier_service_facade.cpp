@@ -18,20 +18,17 @@ const vt_IHqIdentifierService kTable = {
     HQ_HOST_OP(Self, "IdentifierService.HostIdentifier", HostIdentifier),
 };
 
+const FaceSpec kFaces[] = {{&IID_IHqIdentifierService, &kTable}};
+
 } // namespace
 
 IdentifierServiceFacade::IdentifierServiceFacade(HostCore& core)
-    : HostObject(core, "IdentifierService", true), face_{&kTable, this} {}
-
-FaceRecord* IdentifierServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqIdentifierService ? &face_ : nullptr;
-}
+    : FacedObject(core, "IdentifierService", true, kFaces) {}
 
 hqresult IdentifierServiceFacade::IdentifierFromText(const char* text, const HqGuid** id) {
-    if (!id) {
+    if (!Cleared(id)) {
         return ResultFailed;
     }
-    *id = nullptr;
     HqGuid parsed{};
     if (!text || !HqGuidFromText(text, parsed)) {
         return ResultNotFound;
@@ -41,10 +38,9 @@ hqresult IdentifierServiceFacade::IdentifierFromText(const char* text, const HqG
 }
 
 hqresult IdentifierServiceFacade::HostIdentifier(const HqGuid* id, const HqGuid** hostId) {
-    if (!hostId) {
+    if (!Cleared(hostId)) {
         return ResultFailed;
     }
-    *hostId = nullptr;
     if (!id) {
         return ResultNotFound;
     }

@@ -53,12 +53,15 @@ const vt_IHqTexture kTextureTable = {
     HQ_HOST_OP(Self, "Texture.SetImage", SetImage),
 };
 
+const FaceSpec kFaces[] = {{&IID_IHqItem, &kItemTable},
+                           {&IID_IHqStringTag, &kTagTable},
+                           {&IID_IHqLocator, &kLocatorTable},
+                           {&IID_IHqTexture, &kTextureTable}};
+
 } // namespace
 
 ItemFacade::ItemFacade(HostCore& core, SceneFacade& scene, int item)
-    : HostObject(core, "Item", true), itemFace_{&kItemTable, this}, tagFace_{&kTagTable, this},
-      locatorFace_{&kLocatorTable, this}, textureFace_{&kTextureTable, this}, scene_(scene),
-      item_(item) {
+    : FacedObject(core, "Item", true, kFaces), scene_(scene), item_(item) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
@@ -72,27 +75,15 @@ bool ItemFacade::IsA(const char* typeName) const {
 }
 
 FaceRecord* ItemFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqItem) {
-        return &itemFace_;
+    if ((iid == IID_IHqLocator && !Model().IsLocator()) ||
+        (iid == IID_IHqTexture && !IsA("textureLayer"))) {
+        return nullptr;
     }
-    if (iid == IID_IHqStringTag) {
-        return &tagFace_;
-    }
-    if (iid == IID_IHqLocator && Model().IsLocator()) {
-        return &locatorFace_;
-    }
-    if (iid == IID_IHqTexture && IsA("textureLayer")) {
-        return &textureFace_;
-    }
-    return nullptr;
+    return FacedObject::FindFace(iid);
 }
 
 hqresult ItemFacade::Type(std::uint32_t* type) {
-    if (!type) {
-        return ResultFailed;
-    }
-    *type = scene_.Model().Types().Type(Model().Type()).code;
-    return ResultOk;
+    return GiveOut(type, scene_.Model().Types().Type(Model().Type()).code);
 }
 
 hqresult ItemFacade::TestType(std::uint32_t type) {
@@ -101,19 +92,11 @@ hqresult ItemFacade::TestType(std::uint32_t type) {
 }
 
 hqresult ItemFacade::Ident(const char** ident) {
-    if (!ident) {
-        return ResultFailed;
-    }
-    *ident = Model().Ident().c_str();
-    return ResultOk;
+    return GiveOut(ident, Model().Ident().c_str());
 }
 
 hqresult ItemFacade::Name(const char** name) {
-    if (!name) {
-        return ResultFailed;
-    }
-    *name = Model().Name().c_str();
-    return ResultOk;
+    return GiveOut(name, Model().Name().c_str());
 }
 
 hqresult ItemFacade::SetName(const char* name) {
@@ -126,18 +109,13 @@ hqresult ItemFacade::SetName(const char* name) {
 }
 
 hqresult ItemFacade::Scene(void** scene) {
-    if (!scene) {
-        return ResultFailed;
-    }
-    *scene = Core().HandOut(scene_);
-    return ResultOk;
+    return HandOutInto(scene, [this]() -> HostObject& { return scene_; });
 }
 
 hqresult ItemFacade::Parent(void** parent) {
-    if (!parent) {
+    if (!Cleared(parent)) {
         return ResultFailed;
     }
-    *parent = nullptr;
     int index = Model().Parent();
     if (index == hqhost::Scene::kNone) {
         return ResultNotFound;
@@ -173,18 +151,13 @@ hqresult ItemFacade::SetParent(void* parent, std::uint32_t position) {
 }
 
 hqresult ItemFacade::ChildCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(Model().Children().size());
-    return ResultOk;
+    return GiveOut(count, Model().Children().size());
 }
 
 hqresult ItemFacade::ChildByIndex(std::uint32_t index, void** child) {
-    if (!child) {
+    if (!Cleared(child)) {
         return ResultFailed;
     }
-    *child = nullptr;
     const auto& children = Model().Children();
     if (index >= children.size()) {
         return ResultOutOfBounds;
@@ -211,18 +184,13 @@ hqresult ItemFacade::ChannelLookup(const char* name, std::uint32_t* index) {
 }
 
 hqresult ItemFacade::ChannelCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(scene_.Model().Types().Type(Model().Type()).channels.size());
-    return ResultOk;
+    return GiveOut(count, scene_.Model().Types().Type(Model().Type()).channels.size());
 }
 
 hqresult ItemFacade::ChannelName(std::uint32_t index, const char** name) {
-    if (!name) {
+    if (!Cleared(name)) {
         return ResultFailed;
     }
-    *name = nullptr;
     const auto& channels = scene_.Model().Types().Type(Model().Type()).channels;
     if (index >= channels.size()) {
         return ResultOutOfBounds;
@@ -232,10 +200,9 @@ hqresult ItemFacade::ChannelName(std::uint32_t index, const char** name) {
 }
 
 hqresult ItemFacade::TagGet(std::uint32_t code, const char** text) {
-    if (!text) {
+    if (!Cleared(text)) {
         return ResultFailed;
     }
-    *text = nullptr;
     const std::string* tag = Model().Tag(code);
     if (!tag) {
         return ResultNotFound;
@@ -255,11 +222,7 @@ hqresult ItemFacade::TagSet(std::uint32_t code, const char* text) {
 }
 
 hqresult ItemFacade::TagCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(Model().Tags().size());
-    return ResultOk;
+    return GiveOut(count, Model().Tags().size());
 }
 
 hqresult ItemFacade::TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text) {

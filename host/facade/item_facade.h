@@ -12,10 +12,11 @@ class Item;
 
 // One item of a scene, persistent and unique per item: IHqItem and IHqStringTag always,
 // IHqLocator for locators, IHqTexture for texture layers.
-class ItemFacade : public HostObject {
+class ItemFacade : public FacedObject<4> {
 public:
     ItemFacade(HostCore& core, SceneFacade& scene, int item);
 
+    // The faces of locators and texture layers only for such items.
     FaceRecord* FindFace(const HqGuid& iid) override;
 
     // IHqItem
@@ -53,10 +54,6 @@ public:
 private:
     bool IsA(const char* typeName) const;
 
-    FaceRecord itemFace_;
-    FaceRecord tagFace_;
-    FaceRecord locatorFace_;
-    FaceRecord textureFace_;
     SceneFacade& scene_;
     int item_;
 };

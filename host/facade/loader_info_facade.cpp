@@ -21,21 +21,13 @@ const vt_IHqSceneLoaderTarget kTargetTable = {
     HQ_HOST_OP(LoaderInfoFacade, "SceneLoaderTarget.SetRootType", SetRootType),
 };
 
+const FaceSpec kFaces[] = {{&IID_IHqLoaderInfo, &kInfoTable},
+                           {&IID_IHqSceneLoaderTarget, &kTargetTable}};
+
 } // namespace
 
 LoaderInfoFacade::LoaderInfoFacade(HostCore& core)
-    : HostObject(core, "LoaderInfo", false), infoFace_{&kInfoTable, this},
-      targetFace_{&kTargetTable, this} {}
-
-FaceRecord* LoaderInfoFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqLoaderInfo) {
-        return &infoFace_;
-    }
-    if (iid == IID_IHqSceneLoaderTarget) {
-        return &targetFace_;
-    }
-    return nullptr;
-}
+    : FacedObject(core, "LoaderInfo", false, kFaces) {}
 
 hqresult LoaderInfoFacade::SetClass(const HqGuid* iid) {
     if (!iid) {

@@ -20,21 +20,15 @@ struct LoaderDeclaration {
 };
 
 // The object the host passes to a loader's TestFile: IHqLoaderInfo and IHqSceneLoaderTarget.
-class LoaderInfoFacade : public HostObject {
+class LoaderInfoFacade : public FacedObject<2> {
 public:
     explicit LoaderInfoFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult SetClass(const HqGuid* iid);
     [[nodiscard]] hqresult SetFlags(std::uint32_t flags);
     [[nodiscard]] hqresult SetRootType(const char* typeName);
 
     LoaderDeclaration declaration;
-
-private:
-    FaceRecord infoFace_;
-    FaceRecord targetFace_;
 };
 
 } // namespace hqhost

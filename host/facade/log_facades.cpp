@@ -16,30 +16,31 @@ const vt_IHqLogService kServiceTable = {
     HQ_HOST_OP(LogServiceFacade, "LogService.CreateEntry", CreateEntry),
 };
 
+const FaceSpec kLogServiceFaces[] = {{&IID_IHqLogService, &kServiceTable}};
+
 const vt_IHqLog kLogTable = {
     kFaceUnknown,
     HQ_HOST_OP(LogFacade, "Log.AddEntry", AddEntry),
 };
+
+const FaceSpec kLogFaces[] = {{&IID_IHqLog, &kLogTable}};
 
 const vt_IHqLogEntry kEntryTable = {
     kFaceUnknown,
     HQ_HOST_OP(LogEntryFacade, "LogEntry.AddChild", AddChild),
 };
 
+const FaceSpec kLogEntryFaces[] = {{&IID_IHqLogEntry, &kEntryTable}};
+
 } // namespace
 
 LogServiceFacade::LogServiceFacade(HostCore& core)
-    : HostObject(core, "LogService", true), face_{&kServiceTable, this} {}
-
-FaceRecord* LogServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqLogService ? &face_ : nullptr;
-}
+    : FacedObject(core, "LogService", true, kLogServiceFaces) {}
 
 hqresult LogServiceFacade::SubsystemLog(const char* subsystem, void** log) {
-    if (!log) {
+    if (!Cleared(log)) {
         return ResultFailed;
     }
-    *log = nullptr;
     if (!subsystem) {
         return ResultNotFound;
     }
@@ -58,10 +59,9 @@ hqresult LogServiceFacade::SubsystemLog(const char* subsystem, void** log) {
 }
 
 hqresult LogServiceFacade::CreateEntry(std::int32_t type, const char* text, void** entry) {
-    if (!entry) {
+    if (!Cleared(entry)) {
         return ResultFailed;
     }
-    *entry = nullptr;
     std::size_t index = Core().App().Logs().NewEntry(type, text ? text : "");
     LogEntryFacade& facade = Core().Make<LogEntryFacade>(index);
     facade.SetLabel(text ? text : "");
@@ -70,11 +70,7 @@ hqresult LogServiceFacade::CreateEntry(std::int32_t type, const char* text, void
 }
 
 LogFacade::LogFacade(HostCore& core, std::size_t log)
-    : HostObject(core, "Log", false), face_{&kLogTable, this}, log_(log) {}
-
-FaceRecord* LogFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqLog ? &face_ : nullptr;
-}
+    : FacedObject(core, "Log", false, kLogFaces), log_(log) {}
 
 hqresult LogFacade::AddEntry(void* entry) {
     LogEntryFacade* facade = Core().ResolveAs<LogEntryFacade>(entry);
@@ -89,11 +85,7 @@ hqresult LogFacade::AddEntry(void* entry) {
 }
 
 LogEntryFacade::LogEntryFacade(HostCore& core, std::size_t entry)
-    : HostObject(core, "LogEntry", false), face_{&kEntryTable, this}, entry_(entry) {}
-
-FaceRecord* LogEntryFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqLogEntry ? &face_ : nullptr;
-}
+    : FacedObject(core, "LogEntry", false, kLogEntryFaces), entry_(entry) {}
 
 hqresult LogEntryFacade::AddChild(void* entry) {
     LogEntryFacade* child = Core().ResolveAs<LogEntryFacade>(entry);

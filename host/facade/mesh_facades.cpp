@@ -19,14 +19,14 @@ namespace {
 
 const vt_IHqMesh kMeshTable = {
     kFaceUnknown,
-    HQ_HOST_OP(MeshFacade, "Mesh.PointCount", PointCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.EdgeCount", EdgeCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.PolygonCount", PolygonCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.MapCount", MapCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.PointAccessor", PointAccessor),
-    HQ_HOST_OP(MeshFacade, "Mesh.EdgeAccessor", EdgeAccessor),
-    HQ_HOST_OP(MeshFacade, "Mesh.PolygonAccessor", PolygonAccessor),
-    HQ_HOST_OP(MeshFacade, "Mesh.MapAccessor", MapAccessor),
+    HQ_HOST_OP(MeshFacade, "Mesh.PointCount", CountOf<&Mesh::PointCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.EdgeCount", CountOf<&Mesh::EdgeCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.PolygonCount", CountOf<&Mesh::PolygonCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.MapCount", CountOf<&Mesh::MapCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.PointAccessor", NewAccessor<PointAccessorFacade>),
+    HQ_HOST_OP(MeshFacade, "Mesh.EdgeAccessor", NewAccessor<EdgeAccessorFacade>),
+    HQ_HOST_OP(MeshFacade, "Mesh.PolygonAccessor", NewAccessor<PolygonAccessorFacade>),
+    HQ_HOST_OP(MeshFacade, "Mesh.MapAccessor", NewAccessor<MapAccessorFacade>),
 };
 
 const vt_IHqMeshFilter kFilterTable = {
@@ -34,10 +34,12 @@ const vt_IHqMeshFilter kFilterTable = {
     HQ_HOST_OP(MeshFacade, "MeshFilter.Mesh", FilterMesh),
 };
 
+const FaceSpec kMeshFaces[] = {{&IID_IHqMesh, &kMeshTable}, {&IID_IHqMeshFilter, &kFilterTable}};
+
 using PointSelf = PointAccessorFacade;
 const vt_IHqPoint kPointTable = {
     kFaceUnknown,
-    HQ_HOST_OP(PointSelf, "Point.Select", Select),
+    HQ_HOST_OP(PointSelf, "Point.Select", SelectBy<&Mesh::PointIndex>),
     HQ_HOST_OP(PointSelf, "Point.Id", Id),
     HQ_HOST_OP(PointSelf, "Point.Index", Index),
     HQ_HOST_OP(PointSelf, "Point.Position", Position),
@@ -45,25 +47,29 @@ const vt_IHqPoint kPointTable = {
     HQ_HOST_OP(PointSelf, "Point.New", New),
     HQ_HOST_OP(PointSelf, "Point.MapValue", MapValue),
     HQ_HOST_OP(PointSelf, "Point.SetMapValue", SetMapValue),
-    HQ_HOST_OP(PointSelf, "Point.Enumerate", Enumerate),
+    HQ_HOST_OP(PointSelf, "Point.Enumerate", EnumerateAll<&Mesh::PointCount>),
 };
+
+const FaceSpec kPointFaces[] = {{&IID_IHqPoint, &kPointTable}};
 
 using EdgeSelf = EdgeAccessorFacade;
 const vt_IHqEdge kEdgeTable = {
     kFaceUnknown,
-    HQ_HOST_OP(EdgeSelf, "Edge.Select", Select),
+    HQ_HOST_OP(EdgeSelf, "Edge.Select", SelectBy<&Mesh::EdgeIndex>),
     HQ_HOST_OP(EdgeSelf, "Edge.SelectEndpoints", SelectEndpoints),
     HQ_HOST_OP(EdgeSelf, "Edge.Id", Id),
     HQ_HOST_OP(EdgeSelf, "Edge.Endpoints", Endpoints),
     HQ_HOST_OP(EdgeSelf, "Edge.MapValue", MapValue),
     HQ_HOST_OP(EdgeSelf, "Edge.SetMapValue", SetMapValue),
-    HQ_HOST_OP(EdgeSelf, "Edge.Enumerate", Enumerate),
+    HQ_HOST_OP(EdgeSelf, "Edge.Enumerate", EnumerateAll<&Mesh::EdgeCount>),
 };
+
+const FaceSpec kEdgeFaces[] = {{&IID_IHqEdge, &kEdgeTable}};
 
 using PolygonSelf = PolygonAccessorFacade;
 const vt_IHqPolygon kPolygonTable = {
     kFaceUnknown,
-    HQ_HOST_OP(PolygonSelf, "Polygon.Select", Select),
+    HQ_HOST_OP(PolygonSelf, "Polygon.Select", SelectBy<&Mesh::PolygonIndex>),
     HQ_HOST_OP(PolygonSelf, "Polygon.Id", Id),
     HQ_HOST_OP(PolygonSelf, "Polygon.Type", Type),
     HQ_HOST_OP(PolygonSelf, "Polygon.VertexCount", VertexCount),
@@ -71,7 +77,7 @@ const vt_IHqPolygon kPolygonTable = {
     HQ_HOST_OP(PolygonSelf, "Polygon.New", New),
     HQ_HOST_OP(PolygonSelf, "Polygon.MapValue", MapValue),
     HQ_HOST_OP(PolygonSelf, "Polygon.SetMapValue", SetMapValue),
-    HQ_HOST_OP(PolygonSelf, "Polygon.Enumerate", Enumerate),
+    HQ_HOST_OP(PolygonSelf, "Polygon.Enumerate", EnumerateAll<&Mesh::PolygonCount>),
 };
 
 const vt_IHqStringTag kPolygonTagTable = {
@@ -82,10 +88,13 @@ const vt_IHqStringTag kPolygonTagTable = {
     HQ_HOST_OP(PolygonSelf, "PolygonTag.ByIndex", TagByIndex),
 };
 
+const FaceSpec kPolygonFaces[] = {{&IID_IHqPolygon, &kPolygonTable},
+                                  {&IID_IHqStringTag, &kPolygonTagTable}};
+
 using MapSelf = MapAccessorFacade;
 const vt_IHqMeshMap kMapTable = {
     kFaceUnknown,
-    HQ_HOST_OP(MapSelf, "MeshMap.Select", Select),
+    HQ_HOST_OP(MapSelf, "MeshMap.Select", SelectBy<&Mesh::MapIndex>),
     HQ_HOST_OP(MapSelf, "MeshMap.SelectByName", SelectByName),
     HQ_HOST_OP(MapSelf, "MeshMap.FilterByType", FilterByType),
     HQ_HOST_OP(MapSelf, "MeshMap.Id", Id),
@@ -96,83 +105,30 @@ const vt_IHqMeshMap kMapTable = {
     HQ_HOST_OP(MapSelf, "MeshMap.Enumerate", Enumerate),
 };
 
-hqresult CountOut(std::uint32_t* out, std::size_t count) {
-    if (!out) {
-        return ResultFailed;
-    }
-    *out = std::uint32_t(count);
-    return ResultOk;
-}
+const FaceSpec kMapFaces[] = {{&IID_IHqMeshMap, &kMapTable}};
 
 } // namespace
 
 MeshFacade::MeshFacade(HostCore& core, SceneFacade& scene, int item)
-    : HostObject(core, "Mesh", false), face_{&kMeshTable, this}, filterFace_{&kFilterTable, this},
-      scene_(scene), item_(item), mesh_(*scene.Model().At(item).GetMesh()) {
+    : FacedObject(core, "Mesh", false, kMeshFaces), scene_(scene), item_(item),
+      mesh_(*scene.Model().At(item).GetMesh()) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
-FaceRecord* MeshFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqMesh) {
-        return &face_;
-    }
-    return iid == IID_IHqMeshFilter ? &filterFace_ : nullptr;
-}
-
 hqresult MeshFacade::FilterMesh(void** mesh) {
-    if (!mesh) {
-        return ResultFailed;
-    }
-    *mesh = Core().HandOut(*this, &face_);
-    return ResultOk;
+    return HandOutInto(mesh, [this]() -> HostObject& { return *this; });
 }
 
-hqresult MeshFacade::PointCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.PointCount());
+template <class Accessor> hqresult MeshFacade::NewAccessor(void** accessor) {
+    return HandOutInto(accessor, [this]() -> HostObject& {
+        Accessor& made = Core().Make<Accessor>(mesh_);
+        made.SetLabel(scene_.Model().At(item_).Ident());
+        return made;
+    });
 }
-hqresult MeshFacade::EdgeCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.EdgeCount());
-}
-hqresult MeshFacade::PolygonCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.PolygonCount());
-}
-hqresult MeshFacade::MapCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.MapCount());
-}
-
-template <class Accessor>
-static hqresult MakeAccessor(HostCore& core, Mesh& mesh, void** out, const std::string& label) {
-    if (!out) {
-        return ResultFailed;
-    }
-    Accessor& accessor = core.Make<Accessor>(mesh);
-    accessor.SetLabel(label);
-    *out = core.HandOut(accessor);
-    return ResultOk;
-}
-
-hqresult MeshFacade::PointAccessor(void** accessor) {
-    return MakeAccessor<PointAccessorFacade>(Core(), mesh_, accessor,
-                                             scene_.Model().At(item_).Ident());
-}
-hqresult MeshFacade::EdgeAccessor(void** accessor) {
-    return MakeAccessor<EdgeAccessorFacade>(Core(), mesh_, accessor,
-                                            scene_.Model().At(item_).Ident());
-}
-hqresult MeshFacade::PolygonAccessor(void** accessor) {
-    return MakeAccessor<PolygonAccessorFacade>(Core(), mesh_, accessor,
-                                               scene_.Model().At(item_).Ident());
-}
-hqresult MeshFacade::MapAccessor(void** accessor) {
-    return MakeAccessor<MapAccessorFacade>(Core(), mesh_, accessor,
-                                           scene_.Model().At(item_).Ident());
-}
-
-MeshAccessor::MeshAccessor(HostCore& core, const char* kind, Mesh& mesh)
-    : HostObject(core, kind, false), mesh_(mesh) {}
 
 template <class MakeCurrent>
-hqresult MeshAccessor::Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent) {
+hqresult MeshCursor::Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent) {
     if (!visitor) {
         return ResultFailed;
     }
@@ -192,34 +148,7 @@ hqresult MeshAccessor::Enumerate(void* visitor, std::size_t count, MakeCurrent&&
 }
 
 PointAccessorFacade::PointAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "PointAccessor", mesh), face_{&kPointTable, this} {}
-
-FaceRecord* PointAccessorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqPoint ? &face_ : nullptr;
-}
-
-hqresult PointAccessorFacade::Id(HqPointId* point) {
-    if (!point) {
-        return ResultFailed;
-    }
-    *point = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *point = mesh_.PointId(current_);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::Index(std::uint32_t* index) {
-    if (!index) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *index = std::uint32_t(current_);
-    return ResultOk;
-}
+    : FacedObject(core, "PointAccessor", false, kPointFaces), MeshCursor(mesh) {}
 
 hqresult PointAccessorFacade::SetPosition(const double* position) {
     if (!position) {
@@ -232,26 +161,8 @@ hqresult PointAccessorFacade::SetPosition(const double* position) {
     return ResultOk;
 }
 
-hqresult PointAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    return MeshAccessor::Enumerate(visitor, mesh_.PointCount(),
-                                   [this](std::size_t i) { current_ = i; });
-}
-
 EdgeAccessorFacade::EdgeAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "EdgeAccessor", mesh), face_{&kEdgeTable, this} {}
-
-FaceRecord* EdgeAccessorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqEdge ? &face_ : nullptr;
-}
-
-hqresult EdgeAccessorFacade::Select(HqEdgeId edge) {
-    std::size_t index;
-    if (!mesh_.EdgeIndex(edge, index)) {
-        return ResultNotFound;
-    }
-    current_ = index;
-    return ResultOk;
-}
+    : FacedObject(core, "EdgeAccessor", false, kEdgeFaces), MeshCursor(mesh) {}
 
 hqresult EdgeAccessorFacade::SelectEndpoints(HqPointId a, HqPointId b) {
     std::size_t first, second;
@@ -263,18 +174,6 @@ hqresult EdgeAccessorFacade::SelectEndpoints(HqPointId a, HqPointId b) {
         return ResultNotFound;
     }
     current_ = edge;
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::Id(HqEdgeId* edge) {
-    if (!edge) {
-        return ResultFailed;
-    }
-    *edge = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *edge = mesh_.EdgeId(current_);
     return ResultOk;
 }
 
@@ -321,47 +220,8 @@ hqresult EdgeAccessorFacade::SetMapValue(HqMapId map, const float* value) {
     return ResultOk;
 }
 
-hqresult EdgeAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    return MeshAccessor::Enumerate(visitor, mesh_.EdgeCount(),
-                                   [this](std::size_t i) { current_ = i; });
-}
-
 PolygonAccessorFacade::PolygonAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "PolygonAccessor", mesh), face_{&kPolygonTable, this},
-      tagFace_{&kPolygonTagTable, this} {}
-
-FaceRecord* PolygonAccessorFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqPolygon) {
-        return &face_;
-    }
-    if (iid == IID_IHqStringTag) {
-        return &tagFace_;
-    }
-    return nullptr;
-}
-
-hqresult PolygonAccessorFacade::Id(HqPolygonId* polygon) {
-    if (!polygon) {
-        return ResultFailed;
-    }
-    *polygon = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *polygon = mesh_.PolygonId(current_);
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::Type(std::uint32_t* type) {
-    if (!type) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *type = mesh_.PolygonType(current_);
-    return ResultOk;
-}
+    : FacedObject(core, "PolygonAccessor", false, kPolygonFaces), MeshCursor(mesh) {}
 
 hqresult PolygonAccessorFacade::New(std::uint32_t type, const HqPointId* vertices,
                                     std::uint32_t count, std::int32_t flag, HqPolygonId* polygon) {
@@ -410,16 +270,10 @@ hqresult PolygonAccessorFacade::SetMapValue(HqMapId map, HqPointId point, const 
     return mesh_.SetPolygonValue(mapIndex, current_, pointIndex, value) ? ResultOk : ResultNotFound;
 }
 
-hqresult PolygonAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    return MeshAccessor::Enumerate(visitor, mesh_.PolygonCount(),
-                                   [this](std::size_t i) { current_ = i; });
-}
-
 hqresult PolygonAccessorFacade::TagGet(std::uint32_t code, const char** text) {
-    if (!text) {
+    if (!Cleared(text)) {
         return ResultFailed;
     }
-    *text = nullptr;
     if (current_ == Mesh::kNone) {
         return ResultNotFound;
     }
@@ -443,17 +297,6 @@ hqresult PolygonAccessorFacade::TagSet(std::uint32_t code, const char* text) {
     return ResultOk;
 }
 
-hqresult PolygonAccessorFacade::TagCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *count = std::uint32_t(mesh_.PolygonTagCodes(current_).size());
-    return ResultOk;
-}
-
 hqresult PolygonAccessorFacade::TagByIndex(std::uint32_t index, std::uint32_t* code,
                                            const char** text) {
     if (!code || !text) {
@@ -472,20 +315,7 @@ hqresult PolygonAccessorFacade::TagByIndex(std::uint32_t index, std::uint32_t* c
 }
 
 MapAccessorFacade::MapAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "MapAccessor", mesh), face_{&kMapTable, this} {}
-
-FaceRecord* MapAccessorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMeshMap ? &face_ : nullptr;
-}
-
-hqresult MapAccessorFacade::Select(HqMapId map) {
-    std::size_t index;
-    if (!mesh_.MapIndex(map, index)) {
-        return ResultNotFound;
-    }
-    current_ = index;
-    return ResultOk;
-}
+    : FacedObject(core, "MapAccessor", false, kMapFaces), MeshCursor(mesh) {}
 
 hqresult MapAccessorFacade::SelectByName(std::uint32_t type, const char* name) {
     if (!name) {
@@ -497,57 +327,6 @@ hqresult MapAccessorFacade::SelectByName(std::uint32_t type, const char* name) {
         return ResultNotFound;
     }
     current_ = index;
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::FilterByType(std::uint32_t type) {
-    filter_ = type;
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Id(HqMapId* map) {
-    if (!map) {
-        return ResultFailed;
-    }
-    *map = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *map = mesh_.MapId(current_);
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Type(std::uint32_t* type) {
-    if (!type) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *type = mesh_.Map(current_).Type();
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Name(const char** name) {
-    if (!name) {
-        return ResultFailed;
-    }
-    *name = nullptr;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *name = mesh_.Map(current_).Name().c_str();
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Dimension(std::uint32_t* dimension) {
-    if (!dimension) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *dimension = mesh_.Map(current_).Dimension();
     return ResultOk;
 }
 
@@ -570,8 +349,8 @@ hqresult MapAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
             maps.push_back(i);
         }
     }
-    return MeshAccessor::Enumerate(visitor, maps.size(),
-                                   [this, &maps](std::size_t i) { current_ = maps[i]; });
+    return MeshCursor::Enumerate(visitor, maps.size(),
+                                 [this, &maps](std::size_t i) { current_ = maps[i]; });
 }
 
 } // namespace hqhost

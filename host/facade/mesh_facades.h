@@ -19,40 +19,67 @@ class SceneFacade;
 
 // IHqMesh over the mesh of a "mesh" item; each accessor it makes is a new object with its own
 // current element. It is also the IHqMeshFilter that yields that mesh.
-class MeshFacade : public HostObject {
+class MeshFacade : public FacedObject<2> {
 public:
     MeshFacade(HostCore& core, SceneFacade& scene, int item);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult PointCount(std::uint32_t* count);
-    [[nodiscard]] hqresult EdgeCount(std::uint32_t* count);
-    [[nodiscard]] hqresult PolygonCount(std::uint32_t* count);
-    [[nodiscard]] hqresult MapCount(std::uint32_t* count);
-    [[nodiscard]] hqresult PointAccessor(void** accessor);
-    [[nodiscard]] hqresult EdgeAccessor(void** accessor);
-    [[nodiscard]] hqresult PolygonAccessor(void** accessor);
-    [[nodiscard]] hqresult MapAccessor(void** accessor);
+    // The number of the elements that Count counts.
+    template <std::size_t (Mesh::*Count)() const>
+    [[nodiscard]] hqresult CountOf(std::uint32_t* count) {
+        return GiveOut(count, (mesh_.*Count)());
+    }
+    // A new accessor, labelled with the item's identity.
+    template <class Accessor> [[nodiscard]] hqresult NewAccessor(void** accessor);
     [[nodiscard]] hqresult FilterMesh(void** mesh);
 
 private:
-    FaceRecord face_;
-    FaceRecord filterFace_;
     SceneFacade& scene_;
     int item_;
     Mesh& mesh_;
 };
 
 // The state every accessor shares: its mesh and its current element (kNone: none).
-class MeshAccessor : public HostObject {
+class MeshCursor {
 public:
-    MeshAccessor(HostCore& core, const char* kind, Mesh& mesh);
+    explicit MeshCursor(Mesh& mesh) : mesh_(mesh) {}
+
+    // Select: makes current the element whose identifier Find knows.
+    template <bool (Mesh::*Find)(std::uintptr_t, std::size_t&) const>
+    [[nodiscard]] hqresult SelectBy(std::uintptr_t id) {
+        std::size_t index;
+        if (!(mesh_.*Find)(id, index)) {
+            return ResultNotFound;
+        }
+        current_ = index;
+        return ResultOk;
+    }
+    // Enumerate over the elements that Count counts, each current in turn.
+    template <std::size_t (Mesh::*Count)() const>
+    [[nodiscard]] hqresult EnumerateAll(void* visitor, std::int32_t, void*) {
+        return Enumerate(visitor, (mesh_.*Count)(), [this](std::size_t i) { current_ = i; });
+    }
 
 protected:
     // Calls the visitor once per element 0..count-1 after makeCurrent(element); stops at the
     // first visit that fails. The visitor is queried for IHqVisitor first.
     template <class MakeCurrent>
     [[nodiscard]] hqresult Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent);
+    // The answer of a read of the current element: ResultFailed without out, ResultNotFound
+    // without a current element (*out emptied first when clearFirst), else read() in *out.
+    template <class T, class Read>
+    [[nodiscard]] hqresult ReadCurrent(T* out, bool clearFirst, Read&& read) const {
+        if (!out) {
+            return ResultFailed;
+        }
+        if (clearFirst) {
+            *out = T();
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        *out = static_cast<T>(read());
+        return ResultOk;
+    }
 
     Mesh& mesh_;
     std::size_t current_ = Mesh::kNone;
@@ -60,22 +87,16 @@ protected:
 
 // IHqPoint. The operations that a load or a save makes once per element are defined here, so
 // that each method-table entry compiles into one function with its operation.
-class PointAccessorFacade : public MeshAccessor {
+class PointAccessorFacade : public FacedObject<1>, public MeshCursor {
 public:
     PointAccessorFacade(HostCore& core, Mesh& mesh);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Select(HqPointId point) {
-        std::size_t index;
-        if (!mesh_.PointIndex(point, index)) {
-            return ResultNotFound;
-        }
-        current_ = index;
-        return ResultOk;
+    [[nodiscard]] hqresult Id(HqPointId* point) {
+        return ReadCurrent(point, /*clearFirst=*/true, [this] { return mesh_.PointId(current_); });
     }
-    [[nodiscard]] hqresult Id(HqPointId* point);
-    [[nodiscard]] hqresult Index(std::uint32_t* index);
+    [[nodiscard]] hqresult Index(std::uint32_t* index) {
+        return ReadCurrent(index, /*clearFirst=*/false, [this] { return current_; });
+    }
     [[nodiscard]] hqresult Position(double* position) {
         if (!position) {
             return ResultFailed;
@@ -126,48 +147,35 @@ public:
         mesh_.Map(index).SetPointValue(current_, value);
         return ResultOk;
     }
-    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
-
-private:
-    FaceRecord face_;
 };
 
 // IHqEdge.
-class EdgeAccessorFacade : public MeshAccessor {
+class EdgeAccessorFacade : public FacedObject<1>, public MeshCursor {
 public:
     EdgeAccessorFacade(HostCore& core, Mesh& mesh);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Select(HqEdgeId edge);
     [[nodiscard]] hqresult SelectEndpoints(HqPointId a, HqPointId b);
-    [[nodiscard]] hqresult Id(HqEdgeId* edge);
+    [[nodiscard]] hqresult Id(HqEdgeId* edge) {
+        return ReadCurrent(edge, /*clearFirst=*/true, [this] { return mesh_.EdgeId(current_); });
+    }
     [[nodiscard]] hqresult Endpoints(HqPointId* a, HqPointId* b);
     [[nodiscard]] hqresult MapValue(HqMapId map, float* value);
     [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value);
-    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
-
-private:
-    FaceRecord face_;
 };
 
 // IHqPolygon, and IHqStringTag for the tags of the current polygon.
-class PolygonAccessorFacade : public MeshAccessor {
+class PolygonAccessorFacade : public FacedObject<2>, public MeshCursor {
 public:
     PolygonAccessorFacade(HostCore& core, Mesh& mesh);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Select(HqPolygonId polygon) {
-        std::size_t index;
-        if (!mesh_.PolygonIndex(polygon, index)) {
-            return ResultNotFound;
-        }
-        current_ = index;
-        return ResultOk;
+    [[nodiscard]] hqresult Id(HqPolygonId* polygon) {
+        return ReadCurrent(polygon, /*clearFirst=*/true,
+                           [this] { return mesh_.PolygonId(current_); });
     }
-    [[nodiscard]] hqresult Id(HqPolygonId* polygon);
-    [[nodiscard]] hqresult Type(std::uint32_t* type);
+    [[nodiscard]] hqresult Type(std::uint32_t* type) {
+        return ReadCurrent(type, /*clearFirst=*/false,
+                           [this] { return mesh_.PolygonType(current_); });
+    }
     [[nodiscard]] hqresult VertexCount(std::uint32_t* count) {
         if (!count) {
             return ResultFailed;
@@ -206,11 +214,13 @@ public:
         return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, value));
     }
     [[nodiscard]] hqresult SetMapValue(HqMapId map, HqPointId point, const float* value);
-    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
     [[nodiscard]] hqresult TagGet(std::uint32_t code, const char** text);
     [[nodiscard]] hqresult TagSet(std::uint32_t code, const char* text);
-    [[nodiscard]] hqresult TagCount(std::uint32_t* count);
+    [[nodiscard]] hqresult TagCount(std::uint32_t* count) {
+        return ReadCurrent(count, /*clearFirst=*/false,
+                           [this] { return mesh_.PolygonTagCodes(current_).size(); });
+    }
     [[nodiscard]] hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text);
 
 private:
@@ -228,30 +238,38 @@ private:
     }
     [[nodiscard]] hqresult MapValueInto(std::size_t mapIndex, std::size_t pointIndex);
 
-    FaceRecord face_;
-    FaceRecord tagFace_;
     std::vector<std::uint32_t> scratch_;
 };
 
 // IHqMeshMap.
-class MapAccessorFacade : public MeshAccessor {
+class MapAccessorFacade : public FacedObject<1>, public MeshCursor {
 public:
     MapAccessorFacade(HostCore& core, Mesh& mesh);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Select(HqMapId map);
     [[nodiscard]] hqresult SelectByName(std::uint32_t type, const char* name);
-    [[nodiscard]] hqresult FilterByType(std::uint32_t type);
-    [[nodiscard]] hqresult Id(HqMapId* map);
-    [[nodiscard]] hqresult Type(std::uint32_t* type);
-    [[nodiscard]] hqresult Name(const char** name);
-    [[nodiscard]] hqresult Dimension(std::uint32_t* dimension);
+    [[nodiscard]] hqresult FilterByType(std::uint32_t type) {
+        filter_ = type;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Id(HqMapId* map) {
+        return ReadCurrent(map, /*clearFirst=*/true, [this] { return mesh_.MapId(current_); });
+    }
+    [[nodiscard]] hqresult Type(std::uint32_t* type) {
+        return ReadCurrent(type, /*clearFirst=*/false,
+                           [this] { return mesh_.Map(current_).Type(); });
+    }
+    [[nodiscard]] hqresult Name(const char** name) {
+        return ReadCurrent(name, /*clearFirst=*/true,
+                           [this] { return mesh_.Map(current_).Name().c_str(); });
+    }
+    [[nodiscard]] hqresult Dimension(std::uint32_t* dimension) {
+        return ReadCurrent(dimension, /*clearFirst=*/false,
+                           [this] { return mesh_.Map(current_).Dimension(); });
+    }
     [[nodiscard]] hqresult New(std::uint32_t type, const char* name, HqMapId* map);
     [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t mode, void* monitor);
 
 private:
-    FaceRecord face_;
     std::uint32_t filter_ = 0;
 };
 

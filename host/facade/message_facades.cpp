@@ -18,20 +18,20 @@ const vt_IHqMessageService kServiceTable = {
     HQ_HOST_OP(MessageServiceFacade, "MessageService.MessageText", MessageText),
 };
 
+const FaceSpec kMessageServiceFaces[] = {{&IID_IHqMessageService, &kServiceTable}};
+
 const vt_IHqMessage kMessageTable = {
     kFaceUnknown,
     HQ_HOST_OP(MessageFacade, "Message.SetCode", SetCode),
     HQ_HOST_OP(MessageFacade, "Message.SetMessage", SetMessage),
 };
 
+const FaceSpec kMessageFaces[] = {{&IID_IHqMessage, &kMessageTable}};
+
 } // namespace
 
 MessageServiceFacade::MessageServiceFacade(HostCore& core)
-    : HostObject(core, "MessageService", true), face_{&kServiceTable, this} {}
-
-FaceRecord* MessageServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMessageService ? &face_ : nullptr;
-}
+    : FacedObject(core, "MessageService", true, kMessageServiceFaces) {}
 
 hqresult MessageServiceFacade::CreateMessage(void** message) {
     if (!message) {
@@ -62,12 +62,7 @@ hqresult MessageServiceFacade::MessageText(void* message, char* buffer, std::uin
     return ResultOk;
 }
 
-MessageFacade::MessageFacade(HostCore& core)
-    : HostObject(core, "Message", false), face_{&kMessageTable, this} {}
-
-FaceRecord* MessageFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMessage ? &face_ : nullptr;
-}
+MessageFacade::MessageFacade(HostCore& core) : FacedObject(core, "Message", false, kMessageFaces) {}
 
 hqresult MessageFacade::SetCode(hqresult value) {
     hasCode = true;

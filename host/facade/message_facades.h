@@ -9,25 +9,18 @@ namespace hqhost {
 
 // IHqMessageService: message objects and their texts. The switch messageTooSmall makes the
 // text request answer ResultBufferTooSmall that many times first.
-class MessageServiceFacade : public HostObject {
+class MessageServiceFacade : public FacedObject<1> {
 public:
     explicit MessageServiceFacade(HostCore& core);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
     [[nodiscard]] hqresult CreateMessage(void** message);
     [[nodiscard]] hqresult MessageText(void* message, char* buffer, std::uint32_t size);
-
-private:
-    FaceRecord face_;
 };
 
 // IHqMessage: a result code, or a text of a message table by number.
-class MessageFacade : public HostObject {
+class MessageFacade : public FacedObject<1> {
 public:
     explicit MessageFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult SetCode(hqresult code);
     [[nodiscard]] hqresult SetMessage(const char* table, const char* name, std::uint32_t number);
@@ -41,9 +34,6 @@ public:
     std::string table;
     std::string name;
     std::uint32_t number = 0;
-
-private:
-    FaceRecord face_;
 };
 
 } // namespace hqhost

@@ -16,14 +16,12 @@ const vt_IHqMonitor kTable = {
     HQ_HOST_OP(MonitorFacade, "Monitor.Step", Step),
 };
 
+const FaceSpec kFaces[] = {{&IID_IHqMonitor, &kTable}};
+
 } // namespace
 
 MonitorFacade::MonitorFacade(HostCore& core, MonitorState& state)
-    : HostObject(core, "Monitor", false), face_{&kTable, this}, state_(state) {}
-
-FaceRecord* MonitorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMonitor ? &face_ : nullptr;
-}
+    : FacedObject(core, "Monitor", false, kFaces), state_(state) {}
 
 hqresult MonitorFacade::Initialize(std::uint32_t total) {
     Detail(std::to_string(total));

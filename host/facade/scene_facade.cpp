@@ -25,17 +25,15 @@ const vt_IHqScene kTable = {
     HQ_HOST_OP(SceneFacade, "Scene.GraphByName", GraphByName),
 };
 
+const FaceSpec kFaces[] = {{&IID_IHqScene, &kTable}};
+
 constexpr int kAllTypes = -1;
 constexpr int kUnknownType = -2;
 
 } // namespace
 
 SceneFacade::SceneFacade(HostCore& core, Scene& scene)
-    : HostObject(core, "Scene", true), face_{&kTable, this}, scene_(scene) {}
-
-FaceRecord* SceneFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqScene ? &face_ : nullptr;
-}
+    : FacedObject(core, "Scene", true, kFaces), scene_(scene) {}
 
 ItemFacade& SceneFacade::Item(int item) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -85,10 +83,9 @@ hqresult SceneFacade::ItemCount(std::uint32_t type, std::uint32_t* count) {
 }
 
 hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int typeIndex = TypeOfCode(type);
     if (typeIndex == kUnknownType) {
         return ResultNotFound;
@@ -107,10 +104,9 @@ hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void*
 }
 
 hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int typeIndex = TypeOfCode(type);
     if (typeIndex < 0) {
         return ResultNotFound;
@@ -125,10 +121,9 @@ hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
 }
 
 hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int typeIndex = TypeOfCode(type);
     if (typeIndex < 0) {
         return ResultNotFound;
@@ -140,10 +135,9 @@ hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
 }
 
 hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int found = ident ? scene_.FindIdent(ident) : Scene::kNone;
     if (found == Scene::kNone) {
         return ResultNotFound;
@@ -153,10 +147,9 @@ hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
 }
 
 hqresult SceneFacade::ChannelReader(const char* action, double time, void** reader) {
-    if (!reader) {
+    if (!Cleared(reader)) {
         return ResultFailed;
     }
-    *reader = nullptr;
     int actionIndex = ChannelReadFacade::kEvaluated;
     if (action) {
         actionIndex = scene_.FindAction(action);
@@ -171,10 +164,9 @@ hqresult SceneFacade::ChannelReader(const char* action, double time, void** read
 }
 
 hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writer) {
-    if (!writer) {
+    if (!Cleared(writer)) {
         return ResultFailed;
     }
-    *writer = nullptr;
     if (!action) {
         return ResultNotFound;
     }
@@ -186,10 +178,9 @@ hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writ
 }
 
 hqresult SceneFacade::GraphByName(const char* name, void** graph) {
-    if (!graph) {
+    if (!Cleared(graph)) {
         return ResultFailed;
     }
-    *graph = nullptr;
     if (!name) {
         return ResultNotFound;
     }

@@ -14,11 +14,9 @@ class ItemFacade;
 
 // IHqScene over a model scene. Persistent: the host holds it, and it keeps one item facade per
 // item, so an item is always handed out as the same pointer (the plug-in may compare them).
-class SceneFacade : public HostObject {
+class SceneFacade : public FacedObject<1> {
 public:
     SceneFacade(HostCore& core, Scene& scene);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult ItemCount(std::uint32_t type, std::uint32_t* count);
     [[nodiscard]] hqresult ItemByIndex(std::uint32_t type, std::uint32_t index, void** item);
@@ -42,7 +40,6 @@ public:
     int TypeOfCode(std::uint32_t code) const;
 
 private:
-    FaceRecord face_;
     Scene& scene_;
     std::mutex mutex_;
     std::vector<ItemFacade*> items_;

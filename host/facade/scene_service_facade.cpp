@@ -23,6 +23,8 @@ const vt_IHqSceneService kTable = {
     HQ_HOST_OP(SceneServiceFacade, "SceneService.InstanceSource", InstanceSource),
 };
 
+const FaceSpec kFaces[] = {{&IID_IHqSceneService, &kTable}};
+
 bool CanOpen(const char* fileName) {
     std::FILE* file = std::fopen(fileName, "rb");
     if (!file) {
@@ -35,17 +37,12 @@ bool CanOpen(const char* fileName) {
 } // namespace
 
 SceneServiceFacade::SceneServiceFacade(HostCore& core)
-    : HostObject(core, "SceneService", true), face_{&kTable, this} {}
-
-FaceRecord* SceneServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqSceneService ? &face_ : nullptr;
-}
+    : FacedObject(core, "SceneService", true, kFaces) {}
 
 hqresult SceneServiceFacade::LookupType(const char* name, std::uint32_t* type) {
-    if (!type) {
+    if (!Cleared(type)) {
         return ResultFailed;
     }
-    *type = 0;
     if (!name) {
         return ResultNotFound;
     }
@@ -59,10 +56,9 @@ hqresult SceneServiceFacade::LookupType(const char* name, std::uint32_t* type) {
 }
 
 hqresult SceneServiceFacade::TypeName(std::uint32_t type, const char** name) {
-    if (!name) {
+    if (!Cleared(name)) {
         return ResultFailed;
     }
-    *name = nullptr;
     int index = Core().App().Types().FindByCode(type);
     if (index < 0) {
         return ResultNotFound;
@@ -73,10 +69,9 @@ hqresult SceneServiceFacade::TypeName(std::uint32_t type, const char** name) {
 
 hqresult SceneServiceFacade::ImageClip(void* scene, const char* fileName, std::int32_t,
                                        void** clip) {
-    if (!clip) {
+    if (!Cleared(clip)) {
         return ResultFailed;
     }
-    *clip = nullptr;
     SceneFacade* facade = Core().ResolveAs<SceneFacade>(scene);
     if (!facade) {
         return ResultNoInterface;
@@ -98,10 +93,9 @@ hqresult SceneServiceFacade::ImageClip(void* scene, const char* fileName, std::i
 }
 
 hqresult SceneServiceFacade::InstanceSource(void* instance, void** source) {
-    if (!source) {
+    if (!Cleared(source)) {
         return ResultFailed;
     }
-    *source = nullptr;
     ItemFacade* item = Core().ResolveAs<ItemFacade>(instance);
     if (!item) {
         return ResultNoInterface;

@@ -7,11 +7,9 @@
 namespace hqhost {
 
 // IHqSceneService: type codes by name, image clips for files, sources of mesh instances.
-class SceneServiceFacade : public HostObject {
+class SceneServiceFacade : public FacedObject<1> {
 public:
     explicit SceneServiceFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult LookupType(const char* name, std::uint32_t* type);
     [[nodiscard]] hqresult TypeName(std::uint32_t type, const char** name);
@@ -21,9 +19,6 @@ public:
     [[nodiscard]] hqresult ImageClip(void* scene, const char* fileName, std::int32_t flags,
                                      void** clip);
     [[nodiscard]] hqresult InstanceSource(void* instance, void** source);
-
-private:
-    FaceRecord face_;
 };
 
 } // namespace hqhost

@@ -22,10 +22,14 @@ const vt_IHqSelectionService kServiceTable = {
     HQ_HOST_OP(SelectionServiceFacade, "SelectionService.Translation", Translation),
 };
 
+const FaceSpec kSelectionServiceFaces[] = {{&IID_IHqSelectionService, &kServiceTable}};
+
 const vt_IHqItemPacketTranslation kItemTable = {
     kFaceUnknown,
     HQ_HOST_OP(ItemPacketTranslationFacade, "ItemPacketTranslation.Item", Item),
 };
+
+const FaceSpec kItemPacketTranslationFaces[] = {{&IID_IHqItemPacketTranslation, &kItemTable}};
 
 const vt_IHqVMapPacketTranslation kVMapTable = {
     kFaceUnknown,
@@ -33,20 +37,17 @@ const vt_IHqVMapPacketTranslation kVMapTable = {
     HQ_HOST_OP(VMapPacketTranslationFacade, "VMapPacketTranslation.MapName", MapName),
 };
 
+const FaceSpec kVMapPacketTranslationFaces[] = {{&IID_IHqVMapPacketTranslation, &kVMapTable}};
+
 } // namespace
 
 SelectionServiceFacade::SelectionServiceFacade(HostCore& core)
-    : HostObject(core, "SelectionService", true), face_{&kServiceTable, this} {}
-
-FaceRecord* SelectionServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqSelectionService ? &face_ : nullptr;
-}
+    : FacedObject(core, "SelectionService", true, kSelectionServiceFaces) {}
 
 hqresult SelectionServiceFacade::LookupType(const char* name, std::uint32_t* type) {
-    if (!type) {
+    if (!Cleared(type)) {
         return ResultFailed;
     }
-    *type = 0;
     std::string text = name ? name : "";
     if (text == "item") {
         *type = kItemType;
@@ -59,10 +60,9 @@ hqresult SelectionServiceFacade::LookupType(const char* name, std::uint32_t* typ
 }
 
 hqresult SelectionServiceFacade::Count(std::uint32_t type, std::uint32_t* count) {
-    if (!count) {
+    if (!Cleared(count)) {
         return ResultFailed;
     }
-    *count = 0;
     if (type != kItemType && type != kVMapType) {
         return ResultNotFound;
     }
@@ -75,10 +75,9 @@ hqresult SelectionServiceFacade::Count(std::uint32_t type, std::uint32_t* count)
 }
 
 hqresult SelectionServiceFacade::ByIndex(std::uint32_t type, std::uint32_t index, void** packet) {
-    if (!packet) {
+    if (!Cleared(packet)) {
         return ResultFailed;
     }
-    *packet = nullptr;
     if (type != kItemType && type != kVMapType) {
         return ResultNotFound;
     }
@@ -109,10 +108,9 @@ hqresult SelectionServiceFacade::ByIndex(std::uint32_t type, std::uint32_t index
 }
 
 hqresult SelectionServiceFacade::Translation(std::uint32_t type, void** translation) {
-    if (!translation) {
+    if (!Cleared(translation)) {
         return ResultFailed;
     }
-    *translation = nullptr;
     if (type == kItemType) {
         *translation = Core().HandOut(Core().Make<ItemPacketTranslationFacade>(*this));
     } else if (type == kVMapType) {
@@ -130,18 +128,13 @@ const SelectionPacket* SelectionServiceFacade::Packet(const void* pointer) {
 
 ItemPacketTranslationFacade::ItemPacketTranslationFacade(HostCore& core,
                                                          SelectionServiceFacade& service)
-    : HostObject(core, "ItemPacketTranslation", false), face_{&kItemTable, this},
+    : FacedObject(core, "ItemPacketTranslation", false, kItemPacketTranslationFaces),
       service_(service) {}
 
-FaceRecord* ItemPacketTranslationFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqItemPacketTranslation ? &face_ : nullptr;
-}
-
 hqresult ItemPacketTranslationFacade::Item(void* packet, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     const SelectionPacket* found = service_.Packet(packet);
     if (!found || found->type != SelectionServiceFacade::kItemType) {
         return ResultFailed;
@@ -152,12 +145,8 @@ hqresult ItemPacketTranslationFacade::Item(void* packet, void** item) {
 
 VMapPacketTranslationFacade::VMapPacketTranslationFacade(HostCore& core,
                                                          SelectionServiceFacade& service)
-    : HostObject(core, "VMapPacketTranslation", false), face_{&kVMapTable, this},
+    : FacedObject(core, "VMapPacketTranslation", false, kVMapPacketTranslationFaces),
       service_(service) {}
-
-FaceRecord* VMapPacketTranslationFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqVMapPacketTranslation ? &face_ : nullptr;
-}
 
 hqresult VMapPacketTranslationFacade::MapType(void* packet, std::uint32_t* type) {
     if (!type) {
@@ -172,10 +161,9 @@ hqresult VMapPacketTranslationFacade::MapType(void* packet, std::uint32_t* type)
 }
 
 hqresult VMapPacketTranslationFacade::MapName(void* packet, const char** name) {
-    if (!name) {
+    if (!Cleared(name)) {
         return ResultFailed;
     }
-    *name = nullptr;
     const SelectionPacket* found = service_.Packet(packet);
     if (!found || found->type != SelectionServiceFacade::kVMapType) {
         return ResultFailed;

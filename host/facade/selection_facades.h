@@ -22,14 +22,12 @@ struct SelectionPacket {
 
 // IHqSelectionService over the selection of the host's current scene. Selection types: "item"
 // and "vmap".
-class SelectionServiceFacade : public HostObject {
+class SelectionServiceFacade : public FacedObject<1> {
 public:
     static constexpr std::uint32_t kItemType = 0x4954454Du; // "ITEM"
     static constexpr std::uint32_t kVMapType = 0x564D4150u; // "VMAP"
 
     explicit SelectionServiceFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult LookupType(const char* name, std::uint32_t* type);
     [[nodiscard]] hqresult Count(std::uint32_t type, std::uint32_t* count);
@@ -40,38 +38,31 @@ public:
     const SelectionPacket* Packet(const void* pointer);
 
 private:
-    FaceRecord face_;
     std::mutex mutex_;
     std::deque<SelectionPacket> packets_;
     std::unordered_set<const void*> known_;
 };
 
 // IHqItemPacketTranslation.
-class ItemPacketTranslationFacade : public HostObject {
+class ItemPacketTranslationFacade : public FacedObject<1> {
 public:
     ItemPacketTranslationFacade(HostCore& core, SelectionServiceFacade& service);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Item(void* packet, void** item);
 
 private:
-    FaceRecord face_;
     SelectionServiceFacade& service_;
 };
 
 // IHqVMapPacketTranslation.
-class VMapPacketTranslationFacade : public HostObject {
+class VMapPacketTranslationFacade : public FacedObject<1> {
 public:
     VMapPacketTranslationFacade(HostCore& core, SelectionServiceFacade& service);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult MapType(void* packet, std::uint32_t* type);
     [[nodiscard]] hqresult MapName(void* packet, const char** name);
 
 private:
-    FaceRecord face_;
     SelectionServiceFacade& service_;
 };
 

@@ -20,20 +20,20 @@ const vt_IHqThreadService kServiceTable = {
     HQ_HOST_OP(ThreadServiceFacade, "ThreadService.Test", Test),
 };
 
+const FaceSpec kThreadServiceFaces[] = {{&IID_IHqThreadService, &kServiceTable}};
+
 const vt_IHqLock kLockTable = {
     kFaceUnknown,
     HQ_HOST_VOID_OP(LockFacade, "Lock.EnterLock", EnterLock),
     HQ_HOST_VOID_OP(LockFacade, "Lock.LeaveLock", LeaveLock),
 };
 
+const FaceSpec kLockFaces[] = {{&IID_IHqUnknown, &kLockTable}};
+
 } // namespace
 
 ThreadServiceFacade::ThreadServiceFacade(HostCore& core)
-    : HostObject(core, "ThreadService", true), face_{&kServiceTable, this} {}
-
-FaceRecord* ThreadServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqThreadService ? &face_ : nullptr;
-}
+    : FacedObject(core, "ThreadService", true, kThreadServiceFaces) {}
 
 hqresult ThreadServiceFacade::CreateLock(void** lock) {
     if (!lock) {
@@ -55,12 +55,7 @@ hqresult ThreadServiceFacade::Test() {
     return Core().switches.threadTestAnswer ? ResultOk : ResultNoValue;
 }
 
-LockFacade::LockFacade(HostCore& core)
-    : HostObject(core, "Lock", false), face_{&kLockTable, this} {}
-
-FaceRecord* LockFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown ? &face_ : nullptr;
-}
+LockFacade::LockFacade(HostCore& core) : FacedObject(core, "Lock", false, kLockFaces) {}
 
 void LockFacade::EnterLock() {
     if (owner_.load() == std::this_thread::get_id()) {

@@ -10,34 +10,26 @@ namespace hqhost {
 
 // IHqThreadService: locks, atomic counts and the host's yes/no test (answered from the
 // switch threadTestAnswer).
-class ThreadServiceFacade : public HostObject {
+class ThreadServiceFacade : public FacedObject<1> {
 public:
     explicit ThreadServiceFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult CreateLock(void** lock);
     std::int32_t IncrementCount(std::int32_t* count);
     std::int32_t DecrementCount(std::int32_t* count);
     [[nodiscard]] hqresult Test();
-
-private:
-    FaceRecord face_;
 };
 
 // IHqLock: a lock that is not recursive. Entering it again on the thread that holds it, or
 // leaving it on another thread, is recorded as an error (and not done) instead of deadlocking.
-class LockFacade : public HostObject {
+class LockFacade : public FacedObject<1> {
 public:
     explicit LockFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     void EnterLock();
     void LeaveLock();
 
 private:
-    FaceRecord face_;
     std::mutex mutex_;
     std::atomic<std::thread::id> owner_{};
 };

@@ -17,6 +17,8 @@ const vt_IHqTriangleGroup kGroupTable = {
     HQ_HOST_OP(TriangleGroupFacade, "TriangleGroup.ByIndex", ByIndex),
 };
 
+const FaceSpec kTriangleGroupFaces[] = {{&IID_IHqTriangleGroup, &kGroupTable}};
+
 const vt_IHqTriangleSurface kSurfaceTable = {
     kFaceUnknown,
     HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.PointCount", PointCount),
@@ -26,16 +28,13 @@ const vt_IHqTriangleSurface kSurfaceTable = {
     HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.FeatureByIndex", FeatureByIndex),
 };
 
+const FaceSpec kTriangleSurfaceFaces[] = {{&IID_IHqTriangleSurface, &kSurfaceTable}};
+
 } // namespace
 
 TriangleGroupFacade::TriangleGroupFacade(HostCore& core, SceneFacade& scene, int item)
-    : HostObject(core, "TriangleGroup", false), face_{&kGroupTable, this}, scene_(scene),
-      item_(item) {
+    : FacedObject(core, "TriangleGroup", false, kTriangleGroupFaces), scene_(scene), item_(item) {
     SetLabel(scene.Model().At(item).Ident());
-}
-
-FaceRecord* TriangleGroupFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqTriangleGroup ? &face_ : nullptr;
 }
 
 hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
@@ -47,10 +46,9 @@ hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
 }
 
 hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
-    if (!surface) {
+    if (!Cleared(surface)) {
         return ResultFailed;
     }
-    *surface = nullptr;
     if (index >= scene_.Model().At(item_).Surface()->surfaces.size()) {
         return ResultOutOfBounds;
     }
@@ -60,13 +58,9 @@ hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
 
 TriangleSurfaceFacade::TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item,
                                              std::uint32_t surface)
-    : HostObject(core, "TriangleSurface", false), face_{&kSurfaceTable, this}, scene_(scene),
+    : FacedObject(core, "TriangleSurface", false, kTriangleSurfaceFaces), scene_(scene),
       item_(item), surface_(surface) {
     SetLabel(scene.Model().At(item).Ident() + "/" + std::to_string(surface));
-}
-
-FaceRecord* TriangleSurfaceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqTriangleSurface ? &face_ : nullptr;
 }
 
 const TriangleSurface& TriangleSurfaceFacade::Surface() const {

@@ -10,27 +10,22 @@ class SceneFacade;
 struct TriangleSurface;
 
 // IHqTriangleGroup over the surfaces of a "triSurf" item.
-class TriangleGroupFacade : public HostObject {
+class TriangleGroupFacade : public FacedObject<1> {
 public:
     TriangleGroupFacade(HostCore& core, SceneFacade& scene, int item);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult Count(std::uint32_t* count);
     [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** surface);
 
 private:
-    FaceRecord face_;
     SceneFacade& scene_;
     int item_;
 };
 
 // IHqTriangleSurface: one surface of a triangle group.
-class TriangleSurfaceFacade : public HostObject {
+class TriangleSurfaceFacade : public FacedObject<1> {
 public:
     TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item, std::uint32_t surface);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult PointCount(std::uint32_t* count);
     [[nodiscard]] hqresult TriangleCount(std::uint32_t* count);
@@ -43,7 +38,6 @@ public:
 private:
     const TriangleSurface& Surface() const;
 
-    FaceRecord face_;
     SceneFacade& scene_;
     int item_;
     std::uint32_t surface_;
