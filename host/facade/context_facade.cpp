@@ -31,41 +31,22 @@ template <class T> T& ContextFacade::Service(T*& slot) {
     return *slot;
 }
 
-IdentifierServiceFacade& ContextFacade::Identifiers() {
-    return Service(identifiers_);
-}
-ThreadServiceFacade& ContextFacade::Threads() {
-    return Service(threads_);
-}
-SceneServiceFacade& ContextFacade::Scenes() {
-    return Service(scenes_);
-}
-SelectionServiceFacade& ContextFacade::Selection() {
-    return Service(selection_);
-}
-LogServiceFacade& ContextFacade::Logs() {
-    return Service(logs_);
-}
-MessageServiceFacade& ContextFacade::Messages() {
-    return Service(messages_);
-}
-
 hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
     HostObject* service = nullptr;
     if (iid == IID_IHqUnknown) {
         service = this;
     } else if (iid == IID_IHqIdentifierService) {
-        service = &Identifiers();
+        service = &Service(identifiers_);
     } else if (iid == IID_IHqThreadService && !Core().switches.noThreadService) {
-        service = &Threads();
+        service = &Service(threads_);
     } else if (iid == IID_IHqSceneService) {
-        service = &Scenes();
+        service = &Service(scenes_);
     } else if (iid == IID_IHqSelectionService) {
-        service = &Selection();
+        service = &Service(selection_);
     } else if (iid == IID_IHqLogService) {
-        service = &Logs();
+        service = &Service(logs_);
     } else if (iid == IID_IHqMessageService) {
-        service = &Messages();
+        service = &Service(messages_);
     }
     if (!service) {
         *out = nullptr;

@@ -21,13 +21,6 @@ public:
     explicit ContextFacade(HostCore& core);
     [[nodiscard]] hqresult Query(const HqGuid& iid, void** out) override;
 
-    IdentifierServiceFacade& Identifiers();
-    ThreadServiceFacade& Threads();
-    SceneServiceFacade& Scenes();
-    SelectionServiceFacade& Selection();
-    LogServiceFacade& Logs();
-    MessageServiceFacade& Messages();
-
 private:
     template <class T> T& Service(T*& slot);
 

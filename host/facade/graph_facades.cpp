@@ -14,6 +14,9 @@ namespace hqhost {
 
 namespace {
 
+constexpr bool kForward = true;
+constexpr bool kReverse = false;
+
 const vt_IHqSceneGraph kSceneGraphTable = {
     kFaceUnknown,
     HQ_HOST_OP(SceneGraphFacade, "SceneGraph.Name", Name),
@@ -23,10 +26,10 @@ const vt_IHqItemGraph kItemGraphTable = {
     kFaceUnknown,
     HQ_HOST_OP(SceneGraphFacade, "ItemGraph.AddLink", AddLink),
     HQ_HOST_OP(SceneGraphFacade, "ItemGraph.DeleteLink", DeleteLink),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardCount", ForwardCount),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardByIndex", ForwardByIndex),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseCount", ReverseCount),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseByIndex", ReverseByIndex),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardCount", LinkCount<kForward>),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardByIndex", LinkByIndex<kForward>),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseCount", LinkCount<kReverse>),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseByIndex", LinkByIndex<kReverse>),
 };
 
 const vt_IHqChannelGraph kChannelGraphTable = {
@@ -65,11 +68,7 @@ SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph
 }
 
 hqresult SceneGraphFacade::Name(const char** name) {
-    if (!name) {
-        return ResultFailed;
-    }
-    *name = scene_.Model().GraphName(graph_).c_str();
-    return ResultOk;
+    return GiveOut(name, scene_.Model().GraphName(graph_).c_str());
 }
 
 hqresult SceneGraphFacade::AddLink(void* from, void* to) {
@@ -89,12 +88,12 @@ hqresult SceneGraphFacade::DeleteLink(void* from, void* to) {
     return scene_.Model().DeleteLink(graph_, source, target) ? ResultOk : ResultNotFound;
 }
 
-std::vector<int> SceneGraphFacade::Linked(int item, LinkDirection direction) const {
-    return direction == LinkDirection::Forward ? scene_.Model().At(item).Links(graph_)
-                                               : scene_.Model().ReverseLinks(graph_, item);
+template <bool Forward> std::vector<int> SceneGraphFacade::Linked(int item) const {
+    return Forward ? scene_.Model().At(item).Links(graph_)
+                   : scene_.Model().ReverseLinks(graph_, item);
 }
 
-hqresult SceneGraphFacade::LinkCount(void* item, LinkDirection direction, std::uint32_t* count) {
+template <bool Forward> hqresult SceneGraphFacade::LinkCount(void* item, std::uint32_t* count) {
     if (!count) {
         return ResultFailed;
     }
@@ -102,12 +101,12 @@ hqresult SceneGraphFacade::LinkCount(void* item, LinkDirection direction, std::u
     if (index == Scene::kNone) {
         return ResultNoInterface;
     }
-    *count = std::uint32_t(Linked(index, direction).size());
+    *count = std::uint32_t(Linked<Forward>(index).size());
     return ResultOk;
 }
 
-hqresult SceneGraphFacade::LinkByIndex(void* item, LinkDirection direction, std::uint32_t index,
-                                       void** linked) {
+template <bool Forward>
+hqresult SceneGraphFacade::LinkByIndex(void* item, std::uint32_t index, void** linked) {
     if (!Cleared(linked)) {
         return ResultFailed;
     }
@@ -115,28 +114,12 @@ hqresult SceneGraphFacade::LinkByIndex(void* item, LinkDirection direction, std:
     if (from == Scene::kNone) {
         return ResultNoInterface;
     }
-    const std::vector<int> items = Linked(from, direction);
+    const std::vector<int> items = Linked<Forward>(from);
     if (index >= items.size()) {
         return ResultOutOfBounds;
     }
     *linked = Core().HandOut(scene_.Item(items[index]));
     return ResultOk;
-}
-
-hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
-    return LinkCount(item, LinkDirection::Forward, count);
-}
-
-hqresult SceneGraphFacade::ForwardByIndex(void* item, std::uint32_t index, void** target) {
-    return LinkByIndex(item, LinkDirection::Forward, index, target);
-}
-
-hqresult SceneGraphFacade::ReverseCount(void* item, std::uint32_t* count) {
-    return LinkCount(item, LinkDirection::Reverse, count);
-}
-
-hqresult SceneGraphFacade::ReverseByIndex(void* item, std::uint32_t index, void** source) {
-    return LinkByIndex(item, LinkDirection::Reverse, index, source);
 }
 
 hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
@@ -203,11 +186,7 @@ ItemCollectionFacade::ItemCollectionFacade(HostCore& core, SceneFacade& scene,
       items_(std::move(items)) {}
 
 hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(items_.size());
-    return ResultOk;
+    return GiveOut(count, items_.size());
 }
 
 hqresult ItemCollectionFacade::ByIndex(std::uint32_t index, void** item) {
@@ -235,19 +214,13 @@ SceneSubsetFacade::SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::ve
       items_(std::move(items)) {}
 
 hqresult SceneSubsetFacade::Scene(void** scene) {
-    if (!scene) {
-        return ResultFailed;
-    }
-    *scene = Core().HandOut(scene_);
-    return ResultOk;
+    return HandOutInto(scene, [this]() -> HostObject& { return scene_; });
 }
 
 hqresult SceneSubsetFacade::Items(void** collection) {
-    if (!collection) {
-        return ResultFailed;
-    }
-    *collection = Core().HandOut(Core().Make<ItemCollectionFacade>(scene_, items_));
-    return ResultOk;
+    return HandOutInto(collection, [this]() -> HostObject& {
+        return Core().Make<ItemCollectionFacade>(scene_, items_);
+    });
 }
 
 } // namespace hqhost

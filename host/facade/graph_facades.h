@@ -19,10 +19,11 @@ public:
     [[nodiscard]] hqresult Name(const char** name);
     [[nodiscard]] hqresult AddLink(void* from, void* to);
     [[nodiscard]] hqresult DeleteLink(void* from, void* to);
-    [[nodiscard]] hqresult ForwardCount(void* item, std::uint32_t* count);
-    [[nodiscard]] hqresult ForwardByIndex(void* item, std::uint32_t index, void** target);
-    [[nodiscard]] hqresult ReverseCount(void* item, std::uint32_t* count);
-    [[nodiscard]] hqresult ReverseByIndex(void* item, std::uint32_t index, void** source);
+    // The links of an item, forward (to the items it links to) or reverse (from those linking
+    // to it).
+    template <bool Forward> [[nodiscard]] hqresult LinkCount(void* item, std::uint32_t* count);
+    template <bool Forward>
+    [[nodiscard]] hqresult LinkByIndex(void* item, std::uint32_t index, void** linked);
 
     [[nodiscard]] hqresult AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
                                           std::uint32_t toChannel);
@@ -33,12 +34,7 @@ public:
                                                  std::uint32_t* toChannel);
 
 private:
-    // Forward links go from an item to those it links to; reverse ones to the items linking to it.
-    enum class LinkDirection { Forward, Reverse };
-    std::vector<int> Linked(int item, LinkDirection direction) const;
-    [[nodiscard]] hqresult LinkCount(void* item, LinkDirection direction, std::uint32_t* count);
-    [[nodiscard]] hqresult LinkByIndex(void* item, LinkDirection direction, std::uint32_t index,
-                                       void** linked);
+    template <bool Forward> std::vector<int> Linked(int item) const;
     std::vector<const ChannelLink*> ChannelLinksFrom(int item, std::uint32_t channel) const;
 
     SceneFacade& scene_;

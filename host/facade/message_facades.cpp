@@ -34,11 +34,7 @@ MessageServiceFacade::MessageServiceFacade(HostCore& core)
     : FacedObject(core, "MessageService", true, kMessageServiceFaces) {}
 
 hqresult MessageServiceFacade::CreateMessage(void** message) {
-    if (!message) {
-        return ResultFailed;
-    }
-    *message = Core().HandOut(Core().Make<MessageFacade>());
-    return ResultOk;
+    return HandOutInto(message, [this]() -> HostObject& { return Core().Make<MessageFacade>(); });
 }
 
 hqresult MessageServiceFacade::MessageText(void* message, char* buffer, std::uint32_t size) {

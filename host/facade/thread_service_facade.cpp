@@ -36,11 +36,7 @@ ThreadServiceFacade::ThreadServiceFacade(HostCore& core)
     : FacedObject(core, "ThreadService", true, kThreadServiceFaces) {}
 
 hqresult ThreadServiceFacade::CreateLock(void** lock) {
-    if (!lock) {
-        return ResultFailed;
-    }
-    *lock = Core().HandOut(Core().Make<LockFacade>());
-    return ResultOk;
+    return HandOutInto(lock, [this]() -> HostObject& { return Core().Make<LockFacade>(); });
 }
 
 std::int32_t ThreadServiceFacade::IncrementCount(std::int32_t* count) {

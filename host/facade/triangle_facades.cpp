@@ -38,11 +38,7 @@ TriangleGroupFacade::TriangleGroupFacade(HostCore& core, SceneFacade& scene, int
 }
 
 hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(scene_.Model().At(item_).Surface()->surfaces.size());
-    return ResultOk;
+    return GiveOut(count, scene_.Model().At(item_).Surface()->surfaces.size());
 }
 
 hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
@@ -68,19 +64,11 @@ const TriangleSurface& TriangleSurfaceFacade::Surface() const {
 }
 
 hqresult TriangleSurfaceFacade::PointCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = Surface().pointCount;
-    return ResultOk;
+    return GiveOut(count, Surface().pointCount);
 }
 
 hqresult TriangleSurfaceFacade::TriangleCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = Surface().TriangleCount();
-    return ResultOk;
+    return GiveOut(count, Surface().TriangleCount());
 }
 
 hqresult TriangleSurfaceFacade::Triangle(std::uint32_t index, std::uint32_t* corners) {
@@ -98,11 +86,7 @@ hqresult TriangleSurfaceFacade::Triangle(std::uint32_t index, std::uint32_t* cor
 }
 
 hqresult TriangleSurfaceFacade::FeatureCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(Surface().features.size());
-    return ResultOk;
+    return GiveOut(count, Surface().features.size());
 }
 
 hqresult TriangleSurfaceFacade::FeatureByIndex(std::uint32_t index, std::uint32_t* type,
