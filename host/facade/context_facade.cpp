@@ -23,10 +23,10 @@ const FaceSpec kFaces[] = {{&IID_IHqUnknown, &kContextTable}};
 
 ContextFacade::ContextFacade(HostCore& core) : FacedObject(core, "Context", true, kFaces) {}
 
-template <class T> T& ContextFacade::Service(T*& slot) {
+HostObject& ContextFacade::Service(HostObject*& slot, HostObject& (*make)(HostCore&)) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!slot) {
-        slot = &Core().Make<T>();
+        slot = &make(Core());
     }
     return *slot;
 }
@@ -36,17 +36,17 @@ hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
     if (iid == IID_IHqUnknown) {
         service = this;
     } else if (iid == IID_IHqIdentifierService) {
-        service = &Service(identifiers_);
+        service = &Service(identifiers_, MakeIdentifierService);
     } else if (iid == IID_IHqThreadService && !Core().switches.noThreadService) {
-        service = &Service(threads_);
+        service = &Service(threads_, MakeThreadService);
     } else if (iid == IID_IHqSceneService) {
-        service = &Service(scenes_);
+        service = &Service(scenes_, MakeSceneService);
     } else if (iid == IID_IHqSelectionService) {
-        service = &Service(selection_);
+        service = &Service(selection_, MakeSelectionService);
     } else if (iid == IID_IHqLogService) {
-        service = &Service(logs_);
+        service = &Service(logs_, MakeLogService);
     } else if (iid == IID_IHqMessageService) {
-        service = &Service(messages_);
+        service = &Service(messages_, MakeMessageService);
     }
     if (!service) {
         *out = nullptr;

@@ -6,13 +6,6 @@
 
 namespace hqhost {
 
-class IdentifierServiceFacade;
-class ThreadServiceFacade;
-class SceneServiceFacade;
-class SelectionServiceFacade;
-class LogServiceFacade;
-class MessageServiceFacade;
-
 // The context object that the host hands to the module: its QueryInterface answers each host
 // service for its identifier, with one reference for the caller. The services are made on first
 // request and live as long as the host.
@@ -22,15 +15,16 @@ public:
     [[nodiscard]] hqresult Query(const HqGuid& iid, void** out) override;
 
 private:
-    template <class T> T& Service(T*& slot);
+    // The service in slot, made by make on first request.
+    HostObject& Service(HostObject*& slot, HostObject& (*make)(HostCore&));
 
     std::mutex mutex_;
-    IdentifierServiceFacade* identifiers_ = nullptr;
-    ThreadServiceFacade* threads_ = nullptr;
-    SceneServiceFacade* scenes_ = nullptr;
-    SelectionServiceFacade* selection_ = nullptr;
-    LogServiceFacade* logs_ = nullptr;
-    MessageServiceFacade* messages_ = nullptr;
+    HostObject* identifiers_ = nullptr;
+    HostObject* threads_ = nullptr;
+    HostObject* scenes_ = nullptr;
+    HostObject* selection_ = nullptr;
+    HostObject* logs_ = nullptr;
+    HostObject* messages_ = nullptr;
 };
 
 } // namespace hqhost

@@ -6,9 +6,94 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_log_interfaces.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace hqhost {
 
 namespace {
+
+// IHqLogEntry: one entry; a child added to it gets a reference held by the parent.
+class LogEntryFacade : public FacedObject<1> {
+public:
+    LogEntryFacade(HostCore& core, std::size_t entry);
+
+    [[nodiscard]] hqresult AddChild(void* entry) {
+        return Adopt(Core(), entry, [this](std::size_t child) {
+            return Core().App().Logs().AddChild(entry_, child);
+        });
+    }
+
+    // Adds the entry behind pointer with add(its index), and holds a reference on it for the host
+    // once it is added; ResultNoInterface when pointer is no entry.
+    template <class Add>
+    [[nodiscard]] static hqresult Adopt(HostCore& core, void* pointer, Add&& add) {
+        LogEntryFacade* entry = core.ResolveAs<LogEntryFacade>(pointer);
+        if (!entry) {
+            return ResultNoInterface;
+        }
+        if (!add(entry->entry_)) {
+            return ResultFailed;
+        }
+        core.HostHold(*entry);
+        return ResultOk;
+    }
+
+private:
+    std::size_t entry_;
+};
+
+// IHqLog: one subsystem's log. An entry added to it gets a reference held by the log.
+class LogFacade : public FacedObject<1> {
+public:
+    LogFacade(HostCore& core, std::size_t log);
+
+    [[nodiscard]] hqresult AddEntry(void* entry) {
+        return LogEntryFacade::Adopt(Core(), entry, [this](std::size_t added) {
+            return Core().App().Logs().AddToLog(log_, added);
+        });
+    }
+
+private:
+    std::size_t log_;
+};
+
+// IHqLogService: the log of a subsystem (a switch can hide one) and new, unattached entries.
+class LogServiceFacade : public FacedObject<1> {
+public:
+    explicit LogServiceFacade(HostCore& core);
+
+    [[nodiscard]] hqresult SubsystemLog(const char* subsystem, void** log) {
+        if (!Cleared(log)) {
+            return ResultFailed;
+        }
+        if (!subsystem) {
+            return ResultNotFound;
+        }
+        Detail(subsystem);
+        if (Core().switches.missingLogSubsystem == subsystem) {
+            return ResultNotFound;
+        }
+        std::size_t index = Core().App().Logs().FindLog(subsystem);
+        if (index == LogBook::kNone) {
+            return ResultNotFound;
+        }
+        LogFacade& facade = Core().Make<LogFacade>(index);
+        facade.SetLabel(subsystem);
+        *log = Core().HandOut(facade);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult CreateEntry(std::int32_t type, const char* text, void** entry) {
+        if (!Cleared(entry)) {
+            return ResultFailed;
+        }
+        std::size_t index = Core().App().Logs().NewEntry(type, text ? text : "");
+        LogEntryFacade& facade = Core().Make<LogEntryFacade>(index);
+        facade.SetLabel(text ? text : "");
+        *entry = Core().HandOut(facade);
+        return ResultOk;
+    }
+};
 
 const vt_IHqLogService kServiceTable = {
     kFaceUnknown,
@@ -37,66 +122,14 @@ const FaceSpec kLogEntryFaces[] = {{&IID_IHqLogEntry, &kEntryTable}};
 LogServiceFacade::LogServiceFacade(HostCore& core)
     : FacedObject(core, "LogService", true, kLogServiceFaces) {}
 
-hqresult LogServiceFacade::SubsystemLog(const char* subsystem, void** log) {
-    if (!Cleared(log)) {
-        return ResultFailed;
-    }
-    if (!subsystem) {
-        return ResultNotFound;
-    }
-    Detail(subsystem);
-    if (Core().switches.missingLogSubsystem == subsystem) {
-        return ResultNotFound;
-    }
-    std::size_t index = Core().App().Logs().FindLog(subsystem);
-    if (index == LogBook::kNone) {
-        return ResultNotFound;
-    }
-    LogFacade& facade = Core().Make<LogFacade>(index);
-    facade.SetLabel(subsystem);
-    *log = Core().HandOut(facade);
-    return ResultOk;
-}
-
-hqresult LogServiceFacade::CreateEntry(std::int32_t type, const char* text, void** entry) {
-    if (!Cleared(entry)) {
-        return ResultFailed;
-    }
-    std::size_t index = Core().App().Logs().NewEntry(type, text ? text : "");
-    LogEntryFacade& facade = Core().Make<LogEntryFacade>(index);
-    facade.SetLabel(text ? text : "");
-    *entry = Core().HandOut(facade);
-    return ResultOk;
-}
-
 LogFacade::LogFacade(HostCore& core, std::size_t log)
     : FacedObject(core, "Log", false, kLogFaces), log_(log) {}
-
-hqresult LogFacade::AddEntry(void* entry) {
-    LogEntryFacade* facade = Core().ResolveAs<LogEntryFacade>(entry);
-    if (!facade) {
-        return ResultNoInterface;
-    }
-    if (!Core().App().Logs().AddToLog(log_, facade->Entry())) {
-        return ResultFailed;
-    }
-    Core().HostHold(*facade);
-    return ResultOk;
-}
 
 LogEntryFacade::LogEntryFacade(HostCore& core, std::size_t entry)
     : FacedObject(core, "LogEntry", false, kLogEntryFaces), entry_(entry) {}
 
-hqresult LogEntryFacade::AddChild(void* entry) {
-    LogEntryFacade* child = Core().ResolveAs<LogEntryFacade>(entry);
-    if (!child) {
-        return ResultNoInterface;
-    }
-    if (!Core().App().Logs().AddChild(entry_, child->Entry())) {
-        return ResultFailed;
-    }
-    Core().HostHold(*child);
-    return ResultOk;
+HostObject& MakeLogService(HostCore& core) {
+    return core.Make<LogServiceFacade>();
 }
 
 } // namespace hqhost

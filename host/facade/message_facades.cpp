@@ -12,6 +12,38 @@ namespace hqhost {
 
 namespace {
 
+// IHqMessageService: message objects and their texts. The switch messageTooSmall makes the
+// text request answer ResultBufferTooSmall that many times first.
+class MessageServiceFacade : public FacedObject<1> {
+public:
+    explicit MessageServiceFacade(HostCore& core);
+
+    [[nodiscard]] hqresult CreateMessage(void** message) {
+        return HandOutInto(message,
+                           [this]() -> HostObject& { return Core().Make<MessageFacade>(); });
+    }
+    [[nodiscard]] hqresult MessageText(void* message, char* buffer, std::uint32_t size) {
+        MessageFacade* facade = Core().ResolveAs<MessageFacade>(message);
+        if (!facade) {
+            return ResultNoInterface;
+        }
+        Detail(std::to_string(size));
+        if (Core().switches.messageTooSmall > 0) {
+            --Core().switches.messageTooSmall;
+            return ResultBufferTooSmall;
+        }
+        std::string text;
+        if (!facade->Text(text)) {
+            return ResultNotFound;
+        }
+        if (!buffer || text.size() + 1 > size) {
+            return ResultBufferTooSmall;
+        }
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return ResultOk;
+    }
+};
+
 const vt_IHqMessageService kServiceTable = {
     kFaceUnknown,
     HQ_HOST_OP(MessageServiceFacade, "MessageService.CreateMessage", CreateMessage),
@@ -32,31 +64,6 @@ const FaceSpec kMessageFaces[] = {{&IID_IHqMessage, &kMessageTable}};
 
 MessageServiceFacade::MessageServiceFacade(HostCore& core)
     : FacedObject(core, "MessageService", true, kMessageServiceFaces) {}
-
-hqresult MessageServiceFacade::CreateMessage(void** message) {
-    return HandOutInto(message, [this]() -> HostObject& { return Core().Make<MessageFacade>(); });
-}
-
-hqresult MessageServiceFacade::MessageText(void* message, char* buffer, std::uint32_t size) {
-    MessageFacade* facade = Core().ResolveAs<MessageFacade>(message);
-    if (!facade) {
-        return ResultNoInterface;
-    }
-    Detail(std::to_string(size));
-    if (Core().switches.messageTooSmall > 0) {
-        --Core().switches.messageTooSmall;
-        return ResultBufferTooSmall;
-    }
-    std::string text;
-    if (!facade->Text(text)) {
-        return ResultNotFound;
-    }
-    if (!buffer || text.size() + 1 > size) {
-        return ResultBufferTooSmall;
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return ResultOk;
-}
 
 MessageFacade::MessageFacade(HostCore& core) : FacedObject(core, "Message", false, kMessageFaces) {}
 
@@ -96,6 +103,10 @@ bool MessageFacade::Text(std::string& text) const {
     }
     text = *found;
     return true;
+}
+
+HostObject& MakeMessageService(HostCore& core) {
+    return core.Make<MessageServiceFacade>();
 }
 
 } // namespace hqhost

@@ -7,15 +7,8 @@
 
 namespace hqhost {
 
-// IHqMessageService: message objects and their texts. The switch messageTooSmall makes the
-// text request answer ResultBufferTooSmall that many times first.
-class MessageServiceFacade : public FacedObject<1> {
-public:
-    explicit MessageServiceFacade(HostCore& core);
-
-    [[nodiscard]] hqresult CreateMessage(void** message);
-    [[nodiscard]] hqresult MessageText(void* message, char* buffer, std::uint32_t size);
-};
+// The message service, made once by the context.
+HostObject& MakeMessageService(HostCore& core);
 
 // IHqMessage: a result code, or a text of a message table by number.
 class MessageFacade : public FacedObject<1> {
