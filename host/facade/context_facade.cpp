@@ -1,12 +1,6 @@
 #include "host/facade/context_facade.h"
 
 #include "host/facade/host_core.h"
-#include "host/facade/identifier_service_facade.h"
-#include "host/facade/log_facades.h"
-#include "host/facade/message_facades.h"
-#include "host/facade/scene_service_facade.h"
-#include "host/facade/selection_facades.h"
-#include "host/facade/thread_service_facade.h"
 
 #include "common/object/hq_interface_ids.h"
 

@@ -27,4 +27,12 @@ private:
     HostObject* messages_ = nullptr;
 };
 
+// The services, each made once by the context in the file of its class.
+HostObject& MakeIdentifierService(HostCore& core);
+HostObject& MakeThreadService(HostCore& core);
+HostObject& MakeSceneService(HostCore& core);
+HostObject& MakeSelectionService(HostCore& core);
+HostObject& MakeLogService(HostCore& core);
+HostObject& MakeMessageService(HostCore& core);
+
 } // namespace hqhost

@@ -36,11 +36,6 @@ void HostCore::HostHold(HostObject& object) {
     object.everReferenced.store(true);
 }
 
-void HostCore::HostDrop(HostObject& object) {
-    object.refCount.fetch_sub(1);
-    object.hostRefs.fetch_sub(1);
-}
-
 ContextFacade& HostCore::Context() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!context_) {

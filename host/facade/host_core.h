@@ -63,7 +63,6 @@ public:
 
     // References the host itself holds on its objects.
     void HostHold(HostObject& object);
-    void HostDrop(HostObject& object);
 
     void Error(std::string text) { registry_.Error(std::move(text)); }
 

@@ -63,7 +63,6 @@ public:
     void SetLabel(std::string label) { label_ = std::move(label); }
     // What the label names (an identity text, an action), without kind and serial.
     const std::string& PlainLabel() const { return label_; }
-    std::uint64_t Serial() const { return serial_; }
     bool Persistent() const { return persistent_; }
     bool Dead() const;
 

@@ -1,5 +1,6 @@
 #include "host/facade/message_facades.h"
 
+#include "host/facade/context_facade.h"
 #include "host/facade/dispatch.h"
 #include "host/facade/host_core.h"
 

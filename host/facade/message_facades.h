@@ -7,9 +7,6 @@
 
 namespace hqhost {
 
-// The message service, made once by the context.
-HostObject& MakeMessageService(HostCore& core);
-
 // IHqMessage: a result code, or a text of a message table by number.
 class MessageFacade : public FacedObject<1> {
 public:

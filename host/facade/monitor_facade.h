@@ -16,8 +16,6 @@ public:
     [[nodiscard]] hqresult Initialize(std::uint32_t total);
     [[nodiscard]] hqresult Step(std::uint32_t count);
 
-    MonitorState& State() { return state_; }
-
 private:
     MonitorState& state_;
 };

@@ -146,7 +146,7 @@ hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
     return ResultOk;
 }
 
-hqresult SceneFacade::ChannelReader(const char* action, double time, void** reader) {
+hqresult SceneFacade::ChannelReader(const char* action, double, void** reader) {
     if (!Cleared(reader)) {
         return ResultFailed;
     }
@@ -158,12 +158,12 @@ hqresult SceneFacade::ChannelReader(const char* action, double time, void** read
         }
     }
     Detail(action ? action : "(evaluated)");
-    ChannelReadFacade& facade = Core().Make<ChannelReadFacade>(*this, actionIndex, time);
+    ChannelReadFacade& facade = Core().Make<ChannelReadFacade>(*this, actionIndex);
     *reader = Core().HandOut(facade);
     return ResultOk;
 }
 
-hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writer) {
+hqresult SceneFacade::ChannelWriter(const char* action, double, void** writer) {
     if (!Cleared(writer)) {
         return ResultFailed;
     }
@@ -171,8 +171,7 @@ hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writ
         return ResultNotFound;
     }
     Detail(action);
-    ChannelWriteFacade& facade =
-        Core().Make<ChannelWriteFacade>(*this, scene_.Action(action), time);
+    ChannelWriteFacade& facade = Core().Make<ChannelWriteFacade>(*this, scene_.Action(action));
     *writer = Core().HandOut(facade);
     return ResultOk;
 }

@@ -1,4 +1,4 @@
-#include "host/facade/thread_service_facade.h"
+#include "host/facade/context_facade.h"
 
 #include "host/facade/dispatch.h"
 #include "host/facade/host_core.h"
