@@ -1,10 +1,5 @@
 #include "host/facade/graph_facades.h"
 
-#include "host/facade/dispatch.h"
-#include "host/facade/host_core.h"
-#include "host/facade/item_facade.h"
-#include "host/facade/scene_facade.h"
-
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_scene_interfaces.h"
 
@@ -16,6 +11,36 @@ namespace {
 
 constexpr bool kForward = true;
 constexpr bool kReverse = false;
+
+// IHqItemCollection: a fixed list of items of one scene.
+class ItemCollectionFacade : public FacedObject<1> {
+public:
+    ItemCollectionFacade(HostCore& core, SceneFacade& scene, std::vector<int> items);
+
+    [[nodiscard]] hqresult Count(std::uint32_t* count) { return GiveOut(count, items_.size()); }
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item) {
+        if (!Cleared(item)) {
+            return ResultFailed;
+        }
+        if (index >= items_.size()) {
+            return ResultOutOfBounds;
+        }
+        *item = Core().HandOut(scene_.Item(items_[index]));
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Contains(void* item) {
+        int index = scene_.ItemIndex(item);
+        if (index == Scene::kNone) {
+            return ResultNoValue;
+        }
+        return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
+                                                                              : ResultNoValue;
+    }
+
+private:
+    SceneFacade& scene_;
+    std::vector<int> items_;
+};
 
 const vt_IHqSceneGraph kSceneGraphTable = {
     kFaceUnknown,
@@ -67,32 +92,6 @@ SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph
     SetLabel(scene.Model().GraphName(graph));
 }
 
-hqresult SceneGraphFacade::Name(const char** name) {
-    return GiveOut(name, scene_.Model().GraphName(graph_).c_str());
-}
-
-hqresult SceneGraphFacade::AddLink(void* from, void* to) {
-    int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
-    if (source == Scene::kNone || target == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    Detail(scene_.Model().At(source).Ident() + " -> " + scene_.Model().At(target).Ident());
-    return scene_.Model().AddLink(graph_, source, target) ? ResultOk : ResultFailed;
-}
-
-hqresult SceneGraphFacade::DeleteLink(void* from, void* to) {
-    int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
-    if (source == Scene::kNone || target == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    return scene_.Model().DeleteLink(graph_, source, target) ? ResultOk : ResultNotFound;
-}
-
-template <bool Forward> std::vector<int> SceneGraphFacade::Linked(int item) const {
-    return Forward ? scene_.Model().At(item).Links(graph_)
-                   : scene_.Model().ReverseLinks(graph_, item);
-}
-
 template <bool Forward> hqresult SceneGraphFacade::LinkCount(void* item, std::uint32_t* count) {
     if (!count) {
         return ResultFailed;
@@ -122,100 +121,14 @@ hqresult SceneGraphFacade::LinkByIndex(void* item, std::uint32_t index, void** l
     return ResultOk;
 }
 
-hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
-                                          std::uint32_t toChannel) {
-    ChannelLink link;
-    link.graph = graph_;
-    link.fromItem = scene_.ItemIndex(fromItem);
-    link.toItem = scene_.ItemIndex(toItem);
-    if (link.fromItem == Scene::kNone || link.toItem == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    link.fromChannel = int(fromChannel);
-    link.toChannel = int(toChannel);
-    return scene_.Model().AddChannelLink(link) ? ResultOk : ResultOutOfBounds;
-}
-
-std::vector<const ChannelLink*> SceneGraphFacade::ChannelLinksFrom(int item,
-                                                                   std::uint32_t channel) const {
-    std::vector<const ChannelLink*> links;
-    for (const ChannelLink& link : scene_.Model().ChannelLinks()) {
-        if (link.graph == graph_ && link.fromItem == item && link.fromChannel == int(channel)) {
-            links.push_back(&link);
-        }
-    }
-    return links;
-}
-
-hqresult SceneGraphFacade::ChannelForwardCount(void* item, std::uint32_t channel,
-                                               std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    *count = std::uint32_t(ChannelLinksFrom(index, channel).size());
-    return ResultOk;
-}
-
-hqresult SceneGraphFacade::ChannelForwardByIndex(void* item, std::uint32_t channel,
-                                                 std::uint32_t index, void** toItem,
-                                                 std::uint32_t* toChannel) {
-    if (!toItem || !toChannel) {
-        return ResultFailed;
-    }
-    *toItem = nullptr;
-    int source = scene_.ItemIndex(item);
-    if (source == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    std::vector<const ChannelLink*> links = ChannelLinksFrom(source, channel);
-    if (index >= links.size()) {
-        return ResultOutOfBounds;
-    }
-    *toChannel = std::uint32_t(links[index]->toChannel);
-    *toItem = Core().HandOut(scene_.Item(links[index]->toItem));
-    return ResultOk;
-}
-
 ItemCollectionFacade::ItemCollectionFacade(HostCore& core, SceneFacade& scene,
                                            std::vector<int> items)
     : FacedObject(core, "ItemCollection", false, kItemCollectionFaces), scene_(scene),
       items_(std::move(items)) {}
 
-hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
-    return GiveOut(count, items_.size());
-}
-
-hqresult ItemCollectionFacade::ByIndex(std::uint32_t index, void** item) {
-    if (!Cleared(item)) {
-        return ResultFailed;
-    }
-    if (index >= items_.size()) {
-        return ResultOutOfBounds;
-    }
-    *item = Core().HandOut(scene_.Item(items_[index]));
-    return ResultOk;
-}
-
-hqresult ItemCollectionFacade::Contains(void* item) {
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoValue;
-    }
-    return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
-                                                                          : ResultNoValue;
-}
-
 SceneSubsetFacade::SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items)
     : FacedObject(core, "SceneSubset", false, kSceneSubsetFaces), scene_(scene),
       items_(std::move(items)) {}
-
-hqresult SceneSubsetFacade::Scene(void** scene) {
-    return HandOutInto(scene, [this]() -> HostObject& { return scene_; });
-}
 
 hqresult SceneSubsetFacade::Items(void** collection) {
     return HandOutInto(collection, [this]() -> HostObject& {

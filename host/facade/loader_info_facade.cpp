@@ -29,32 +29,4 @@ const FaceSpec kFaces[] = {{&IID_IHqLoaderInfo, &kInfoTable},
 LoaderInfoFacade::LoaderInfoFacade(HostCore& core)
     : FacedObject(core, "LoaderInfo", false, kFaces) {}
 
-hqresult LoaderInfoFacade::SetClass(const HqGuid* iid) {
-    if (!iid) {
-        return ResultFailed;
-    }
-    const char* name = HqInterfaceName(*iid);
-    Detail(name ? name : HqGuidText(*iid));
-    declaration.classSet = true;
-    declaration.resultClass = *iid;
-    return ResultOk;
-}
-
-hqresult LoaderInfoFacade::SetFlags(std::uint32_t flags) {
-    Detail(std::to_string(flags));
-    declaration.flagsSet = true;
-    declaration.flags = flags;
-    return ResultOk;
-}
-
-hqresult LoaderInfoFacade::SetRootType(const char* typeName) {
-    if (!typeName) {
-        return ResultFailed;
-    }
-    Detail(typeName);
-    declaration.rootTypeSet = true;
-    declaration.rootType = typeName;
-    return ResultOk;
-}
-
 } // namespace hqhost

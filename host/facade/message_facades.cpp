@@ -68,27 +68,6 @@ MessageServiceFacade::MessageServiceFacade(HostCore& core)
 
 MessageFacade::MessageFacade(HostCore& core) : FacedObject(core, "Message", false, kMessageFaces) {}
 
-hqresult MessageFacade::SetCode(hqresult value) {
-    hasCode = true;
-    hasTable = false;
-    code = value;
-    return ResultOk;
-}
-
-hqresult MessageFacade::SetMessage(const char* tableName, const char* messageName,
-                                   std::uint32_t messageNumber) {
-    if (!tableName) {
-        return ResultFailed;
-    }
-    hasTable = true;
-    hasCode = false;
-    table = tableName;
-    name = messageName ? messageName : "";
-    number = messageNumber;
-    Detail(table + ", " + std::to_string(number));
-    return ResultOk;
-}
-
 bool MessageFacade::Text(std::string& text) const {
     if (hasCode) {
         text = ResultName(code);

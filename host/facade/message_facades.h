@@ -12,8 +12,25 @@ class MessageFacade : public FacedObject<1> {
 public:
     explicit MessageFacade(HostCore& core);
 
-    [[nodiscard]] hqresult SetCode(hqresult code);
-    [[nodiscard]] hqresult SetMessage(const char* table, const char* name, std::uint32_t number);
+    [[nodiscard]] hqresult SetCode(hqresult value) {
+        hasCode = true;
+        hasTable = false;
+        code = value;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetMessage(const char* tableName, const char* messageName,
+                                      std::uint32_t messageNumber) {
+        if (!tableName) {
+            return ResultFailed;
+        }
+        hasTable = true;
+        hasCode = false;
+        table = tableName;
+        name = messageName ? messageName : "";
+        number = messageNumber;
+        Detail(table + ", " + std::to_string(number));
+        return ResultOk;
+    }
 
     // The text the message stands for, false when it names none.
     [[nodiscard]] bool Text(std::string& text) const;

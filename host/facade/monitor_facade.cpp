@@ -23,14 +23,4 @@ const FaceSpec kFaces[] = {{&IID_IHqMonitor, &kTable}};
 MonitorFacade::MonitorFacade(HostCore& core, MonitorState& state)
     : FacedObject(core, "Monitor", false, kFaces), state_(state) {}
 
-hqresult MonitorFacade::Initialize(std::uint32_t total) {
-    Detail(std::to_string(total));
-    state_.Start(total);
-    return ResultOk;
-}
-
-hqresult MonitorFacade::Step(std::uint32_t count) {
-    return state_.Step(count) ? ResultOk : ResultStepRefused;
-}
-
 } // namespace hqhost

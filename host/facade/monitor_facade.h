@@ -13,8 +13,14 @@ class MonitorFacade : public FacedObject<1> {
 public:
     MonitorFacade(HostCore& core, MonitorState& state);
 
-    [[nodiscard]] hqresult Initialize(std::uint32_t total);
-    [[nodiscard]] hqresult Step(std::uint32_t count);
+    [[nodiscard]] hqresult Initialize(std::uint32_t total) {
+        Detail(std::to_string(total));
+        state_.Start(total);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Step(std::uint32_t count) {
+        return state_.Step(count) ? ResultOk : ResultStepRefused;
+    }
 
 private:
     MonitorState& state_;

@@ -11,6 +11,66 @@ namespace hqhost {
 
 namespace {
 
+// IHqTriangleSurface: one surface of a triangle group.
+class TriangleSurfaceFacade : public FacedObject<1> {
+public:
+    TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item, std::uint32_t surface);
+
+    [[nodiscard]] hqresult PointCount(std::uint32_t* count) {
+        return GiveOut(count, Surface().pointCount);
+    }
+    [[nodiscard]] hqresult TriangleCount(std::uint32_t* count) {
+        return GiveOut(count, Surface().TriangleCount());
+    }
+    [[nodiscard]] hqresult Triangle(std::uint32_t index, std::uint32_t* corners) {
+        if (!corners) {
+            return ResultFailed;
+        }
+        const TriangleSurface& surface = Surface();
+        if (index >= surface.TriangleCount()) {
+            return ResultOutOfBounds;
+        }
+        for (int i = 0; i < 3; ++i) {
+            corners[i] = surface.triangles[std::size_t(index) * 3 + std::size_t(i)];
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult FeatureCount(std::uint32_t* count) {
+        return GiveOut(count, Surface().features.size());
+    }
+    [[nodiscard]] hqresult FeatureByIndex(std::uint32_t index, std::uint32_t* type,
+                                          const char** name, std::uint32_t* dimension,
+                                          const float** values) {
+        const TriangleSurface& surface = Surface();
+        if (index >= surface.features.size()) {
+            return ResultOutOfBounds;
+        }
+        const TriangleFeature& feature = surface.features[index];
+        if (type) {
+            *type = feature.type;
+        }
+        if (name) {
+            *name = feature.name.c_str();
+        }
+        if (dimension) {
+            *dimension = feature.dimension;
+        }
+        if (values) {
+            *values = feature.values.data();
+        }
+        return ResultOk;
+    }
+
+private:
+    const TriangleSurface& Surface() const {
+        return scene_.Model().At(item_).Surface()->surfaces[surface_];
+    }
+
+    SceneFacade& scene_;
+    int item_;
+    std::uint32_t surface_;
+};
+
 const vt_IHqTriangleGroup kGroupTable = {
     kFaceUnknown,
     HQ_HOST_OP(TriangleGroupFacade, "TriangleGroup.Count", Count),
@@ -37,10 +97,6 @@ TriangleGroupFacade::TriangleGroupFacade(HostCore& core, SceneFacade& scene, int
     SetLabel(scene.Model().At(item).Ident());
 }
 
-hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
-    return GiveOut(count, scene_.Model().At(item_).Surface()->surfaces.size());
-}
-
 hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
     if (!Cleared(surface)) {
         return ResultFailed;
@@ -57,59 +113,6 @@ TriangleSurfaceFacade::TriangleSurfaceFacade(HostCore& core, SceneFacade& scene,
     : FacedObject(core, "TriangleSurface", false, kTriangleSurfaceFaces), scene_(scene),
       item_(item), surface_(surface) {
     SetLabel(scene.Model().At(item).Ident() + "/" + std::to_string(surface));
-}
-
-const TriangleSurface& TriangleSurfaceFacade::Surface() const {
-    return scene_.Model().At(item_).Surface()->surfaces[surface_];
-}
-
-hqresult TriangleSurfaceFacade::PointCount(std::uint32_t* count) {
-    return GiveOut(count, Surface().pointCount);
-}
-
-hqresult TriangleSurfaceFacade::TriangleCount(std::uint32_t* count) {
-    return GiveOut(count, Surface().TriangleCount());
-}
-
-hqresult TriangleSurfaceFacade::Triangle(std::uint32_t index, std::uint32_t* corners) {
-    if (!corners) {
-        return ResultFailed;
-    }
-    const TriangleSurface& surface = Surface();
-    if (index >= surface.TriangleCount()) {
-        return ResultOutOfBounds;
-    }
-    for (int i = 0; i < 3; ++i) {
-        corners[i] = surface.triangles[std::size_t(index) * 3 + std::size_t(i)];
-    }
-    return ResultOk;
-}
-
-hqresult TriangleSurfaceFacade::FeatureCount(std::uint32_t* count) {
-    return GiveOut(count, Surface().features.size());
-}
-
-hqresult TriangleSurfaceFacade::FeatureByIndex(std::uint32_t index, std::uint32_t* type,
-                                               const char** name, std::uint32_t* dimension,
-                                               const float** values) {
-    const TriangleSurface& surface = Surface();
-    if (index >= surface.features.size()) {
-        return ResultOutOfBounds;
-    }
-    const TriangleFeature& feature = surface.features[index];
-    if (type) {
-        *type = feature.type;
-    }
-    if (name) {
-        *name = feature.name.c_str();
-    }
-    if (dimension) {
-        *dimension = feature.dimension;
-    }
-    if (values) {
-        *values = feature.values.data();
-    }
-    return ResultOk;
 }
 
 } // namespace hqhost
