@@ -47,12 +47,7 @@ public:
         if (!Cleared(parent)) {
             return ResultFailed;
         }
-        int index = Model().Parent();
-        if (index == hqhost::Scene::kNone) {
-            return ResultNotFound;
-        }
-        *parent = Core().HandOut(scene_.Item(index));
-        return ResultOk;
+        return scene_.HandOutItem(Model().Parent(), parent);
     }
     [[nodiscard]] hqresult SetParent(void* parent, std::uint32_t position) {
         int parentIndex = hqhost::Scene::kNone;

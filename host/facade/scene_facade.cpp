@@ -54,6 +54,14 @@ void SceneFacade::ForgetItemsFrom(std::size_t count) {
     }
 }
 
+hqresult SceneFacade::HandOutItem(int item, void** out, hqresult missing) {
+    if (item == Scene::kNone) {
+        return missing;
+    }
+    *out = Core().HandOut(Item(item));
+    return ResultOk;
+}
+
 int SceneFacade::ItemIndex(const void* pointer) const {
     ItemFacade* item = Core().ResolveAs<ItemFacade>(pointer);
     if (!item || &item->SceneOf() != this) {
@@ -96,11 +104,7 @@ hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void*
     } else {
         found = scene_.NthOfType(typeIndex, index);
     }
-    if (found == Scene::kNone) {
-        return ResultOutOfBounds;
-    }
-    *item = Core().HandOut(Item(found));
-    return ResultOk;
+    return HandOutItem(found, item, ResultOutOfBounds);
 }
 
 hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
@@ -112,12 +116,7 @@ hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
         return ResultNotFound;
     }
     Detail(scene_.Types().Type(typeIndex).name);
-    int found = scene_.NthOfType(typeIndex, 0);
-    if (found == Scene::kNone) {
-        return ResultNotFound;
-    }
-    *item = Core().HandOut(Item(found));
-    return ResultOk;
+    return HandOutItem(scene_.NthOfType(typeIndex, 0), item);
 }
 
 hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
@@ -130,20 +129,14 @@ hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
     }
     int made = scene_.CreateItem(typeIndex);
     Detail(scene_.At(made).Ident());
-    *item = Core().HandOut(Item(made));
-    return ResultOk;
+    return HandOutItem(made, item);
 }
 
 hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
     if (!Cleared(item)) {
         return ResultFailed;
     }
-    int found = ident ? scene_.FindIdent(ident) : Scene::kNone;
-    if (found == Scene::kNone) {
-        return ResultNotFound;
-    }
-    *item = Core().HandOut(Item(found));
-    return ResultOk;
+    return HandOutItem(ident ? scene_.FindIdent(ident) : Scene::kNone, item);
 }
 
 hqresult SceneFacade::ChannelReader(const char* action, double, void** reader) {
@@ -158,8 +151,7 @@ hqresult SceneFacade::ChannelReader(const char* action, double, void** reader) {
         }
     }
     Detail(action ? action : "(evaluated)");
-    ChannelReadFacade& facade = Core().Make<ChannelReadFacade>(*this, actionIndex);
-    *reader = Core().HandOut(facade);
+    *reader = Core().HandOut(Core().Make<ChannelReadFacade>(*this, actionIndex));
     return ResultOk;
 }
 
@@ -171,8 +163,7 @@ hqresult SceneFacade::ChannelWriter(const char* action, double, void** writer) {
         return ResultNotFound;
     }
     Detail(action);
-    ChannelWriteFacade& facade = Core().Make<ChannelWriteFacade>(*this, scene_.Action(action));
-    *writer = Core().HandOut(facade);
+    *writer = Core().HandOut(Core().Make<ChannelWriteFacade>(*this, scene_.Action(action)));
     return ResultOk;
 }
 

@@ -89,12 +89,7 @@ public:
         if (!item) {
             return ResultNoInterface;
         }
-        int found = item->Model().Source();
-        if (found == Scene::kNone) {
-            return ResultNotFound;
-        }
-        *source = Core().HandOut(item->SceneOf().Item(found));
-        return ResultOk;
+        return item->SceneOf().HandOutItem(item->Model().Source(), source);
     }
 };
 
