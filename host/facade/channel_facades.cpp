@@ -24,8 +24,6 @@ const vt_IHqChannelRead kReadTable = {
     HQ_HOST_OP(ChannelReadFacade, "ChannelRead.Object", Object),
 };
 
-const FaceSpec kChannelReadFaces[] = {{&IID_IHqChannelRead, &kReadTable}};
-
 const vt_IHqChannelWrite kWriteTable = {
     kFaceUnknown,
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.Integer", Integer),
@@ -33,8 +31,6 @@ const vt_IHqChannelWrite kWriteTable = {
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.String", String),
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.ValueObject", Object),
 };
-
-const FaceSpec kChannelWriteFaces[] = {{&IID_IHqChannelWrite, &kWriteTable}};
 
 } // namespace
 
@@ -83,7 +79,7 @@ hqresult ChannelFacade::Object(void* item, std::uint32_t channel, void** object)
 }
 
 ChannelReadFacade::ChannelReadFacade(HostCore& core, SceneFacade& scene, int action)
-    : ChannelFacade(core, "ChannelRead", kChannelReadFaces, scene, action) {
+    : ChannelFacade(core, "ChannelRead", {{&IID_IHqChannelRead, &kReadTable}}, scene, action) {
     SetLabel(action == kEvaluated ? "evaluated" : scene.Model().ActionName(action));
 }
 
@@ -113,7 +109,7 @@ hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char
 }
 
 ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action)
-    : ChannelFacade(core, "ChannelWrite", kChannelWriteFaces, scene, action) {
+    : ChannelFacade(core, "ChannelWrite", {{&IID_IHqChannelWrite, &kWriteTable}}, scene, action) {
     SetLabel(scene.Model().ActionName(action));
 }
 

@@ -11,11 +11,10 @@ namespace {
 // The context has no operations of its own beyond the standard three.
 const vt_IHqUnknown kContextTable = kFaceUnknown;
 
-const FaceSpec kFaces[] = {{&IID_IHqUnknown, &kContextTable}};
-
 } // namespace
 
-ContextFacade::ContextFacade(HostCore& core) : FacedObject(core, "Context", true, kFaces) {}
+ContextFacade::ContextFacade(HostCore& core)
+    : FacedObject(core, "Context", true, {{&IID_IHqUnknown, &kContextTable}}) {}
 
 HostObject& ContextFacade::Service(HostObject*& slot, HostObject& (*make)(HostCore&)) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -64,10 +64,6 @@ const vt_IHqChannelGraph kChannelGraphTable = {
     HQ_HOST_OP(SceneGraphFacade, "ChannelGraph.ForwardByIndex", ChannelForwardByIndex),
 };
 
-const FaceSpec kSceneGraphFaces[] = {{&IID_IHqSceneGraph, &kSceneGraphTable},
-                                     {&IID_IHqItemGraph, &kItemGraphTable},
-                                     {&IID_IHqChannelGraph, &kChannelGraphTable}};
-
 const vt_IHqItemCollection kCollectionTable = {
     kFaceUnknown,
     HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Count", Count),
@@ -75,60 +71,31 @@ const vt_IHqItemCollection kCollectionTable = {
     HQ_HOST_OP(ItemCollectionFacade, "ItemCollection.Contains", Contains),
 };
 
-const FaceSpec kItemCollectionFaces[] = {{&IID_IHqItemCollection, &kCollectionTable}};
-
 const vt_IHqSceneSubset kSubsetTable = {
     kFaceUnknown,
     HQ_HOST_OP(SceneSubsetFacade, "SceneSubset.Scene", Scene),
     HQ_HOST_OP(SceneSubsetFacade, "SceneSubset.Items", Items),
 };
 
-const FaceSpec kSceneSubsetFaces[] = {{&IID_IHqSceneSubset, &kSubsetTable}};
-
 } // namespace
 
 SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph)
-    : FacedObject(core, "SceneGraph", false, kSceneGraphFaces), scene_(scene), graph_(graph) {
+    : FacedObject(core, "SceneGraph", false,
+                  {{&IID_IHqSceneGraph, &kSceneGraphTable},
+                   {&IID_IHqItemGraph, &kItemGraphTable},
+                   {&IID_IHqChannelGraph, &kChannelGraphTable}}),
+      scene_(scene), graph_(graph) {
     SetLabel(scene.Model().GraphName(graph));
-}
-
-template <bool Forward> hqresult SceneGraphFacade::LinkCount(void* item, std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    *count = std::uint32_t(Linked<Forward>(index).size());
-    return ResultOk;
-}
-
-template <bool Forward>
-hqresult SceneGraphFacade::LinkByIndex(void* item, std::uint32_t index, void** linked) {
-    if (!Cleared(linked)) {
-        return ResultFailed;
-    }
-    int from = scene_.ItemIndex(item);
-    if (from == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    const std::vector<int> items = Linked<Forward>(from);
-    if (index >= items.size()) {
-        return ResultOutOfBounds;
-    }
-    *linked = Core().HandOut(scene_.Item(items[index]));
-    return ResultOk;
 }
 
 ItemCollectionFacade::ItemCollectionFacade(HostCore& core, SceneFacade& scene,
                                            std::vector<int> items)
-    : FacedObject(core, "ItemCollection", false, kItemCollectionFaces), scene_(scene),
-      items_(std::move(items)) {}
+    : FacedObject(core, "ItemCollection", false, {{&IID_IHqItemCollection, &kCollectionTable}}),
+      scene_(scene), items_(std::move(items)) {}
 
 SceneSubsetFacade::SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items)
-    : FacedObject(core, "SceneSubset", false, kSceneSubsetFaces), scene_(scene),
-      items_(std::move(items)) {}
+    : FacedObject(core, "SceneSubset", false, {{&IID_IHqSceneSubset, &kSubsetTable}}),
+      scene_(scene), items_(std::move(items)) {}
 
 hqresult SceneSubsetFacade::Items(void** collection) {
     return HandOutInto(collection, [this]() -> HostObject& {

@@ -36,10 +36,33 @@ public:
     }
     // The links of an item, forward (to the items it links to) or reverse (from those linking
     // to it).
-    template <bool Forward> [[nodiscard]] hqresult LinkCount(void* item, std::uint32_t* count);
+    template <bool Forward> [[nodiscard]] hqresult LinkCount(void* item, std::uint32_t* count) {
+        if (!count) {
+            return ResultFailed;
+        }
+        int index = scene_.ItemIndex(item);
+        if (index == Scene::kNone) {
+            return ResultNoInterface;
+        }
+        *count = std::uint32_t(Linked<Forward>(index).size());
+        return ResultOk;
+    }
     template <bool Forward>
-    [[nodiscard]] hqresult LinkByIndex(void* item, std::uint32_t index, void** linked);
-
+    [[nodiscard]] hqresult LinkByIndex(void* item, std::uint32_t index, void** linked) {
+        if (!Cleared(linked)) {
+            return ResultFailed;
+        }
+        int from = scene_.ItemIndex(item);
+        if (from == Scene::kNone) {
+            return ResultNoInterface;
+        }
+        const std::vector<int> items = Linked<Forward>(from);
+        if (index >= items.size()) {
+            return ResultOutOfBounds;
+        }
+        *linked = Core().HandOut(scene_.Item(items[index]));
+        return ResultOk;
+    }
     [[nodiscard]] hqresult AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
                                           std::uint32_t toChannel) {
         ChannelLink link;

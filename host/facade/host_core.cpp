@@ -7,10 +7,6 @@
 
 namespace hqhost {
 
-HostCore::HostCore() = default;
-
-HostCore::~HostCore() = default;
-
 void* HostCore::HandOut(HostObject& object, FaceRecord* face) {
     if (!face) {
         return nullptr;

@@ -26,8 +26,7 @@ class SceneFacade;
 // decides nothing itself.
 class HostCore {
 public:
-    HostCore();
-    ~HostCore();
+    HostCore() = default;
     HostCore(const HostCore&) = delete;
     HostCore& operator=(const HostCore&) = delete;
 

@@ -55,8 +55,6 @@ const vt_IHqUnknown kFaceUnknown = {FaceQuery, FaceAddRef, FaceRelease};
 HostObject::HostObject(HostCore& core, std::string kind, bool persistent)
     : core_(core), kind_(std::move(kind)), persistent_(persistent) {}
 
-HostObject::~HostObject() = default;
-
 hqresult HostObject::Query(const HqGuid& iid, void** out) {
     return core_.HandOut(*this, iid, out);
 }

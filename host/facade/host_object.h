@@ -38,7 +38,7 @@ extern const vt_IHqUnknown kFaceUnknown;
 class HostObject {
 public:
     HostObject(HostCore& core, std::string kind, bool persistent);
-    virtual ~HostObject();
+    virtual ~HostObject() = default;
     HostObject(const HostObject&) = delete;
     HostObject& operator=(const HostObject&) = delete;
 
@@ -89,6 +89,13 @@ template <class T, class Value> [[nodiscard]] hqresult GiveOut(T* out, const Val
     return ResultOk;
 }
 
+// Gives value into *out when the caller asked for it (out not null).
+template <class T, class Value> void GiveIfAsked(T* out, const Value& value) {
+    if (out) {
+        *out = value;
+    }
+}
+
 // Whether out can take an answer; when it can, it is emptied first, so that a failure leaves
 // nothing behind in it.
 template <class T> [[nodiscard]] bool Cleared(T* out) {
@@ -104,14 +111,14 @@ struct FaceSpec {
     const void* table;
 };
 
-// A host object with one face per entry of faces (an array that lives as long as the program);
-// the first face also answers IID_IHqUnknown.
+// A host object with one face per entry of faces; the first face also answers IID_IHqUnknown.
 template <std::size_t N> class FacedObject : public HostObject {
 public:
     FacedObject(HostCore& core, std::string kind, bool persistent, const FaceSpec (&faces)[N])
-        : HostObject(core, std::move(kind), persistent), specs_(faces) {
+        : HostObject(core, std::move(kind), persistent) {
         for (std::size_t i = 0; i < N; ++i) {
             faces_[i] = {faces[i].table, this};
+            iids_[i] = faces[i].iid;
         }
     }
 
@@ -120,7 +127,7 @@ public:
             return &faces_[0];
         }
         for (std::size_t i = 0; i < N; ++i) {
-            if (*specs_[i].iid == iid) {
+            if (*iids_[i] == iid) {
                 return &faces_[i];
             }
         }
@@ -128,8 +135,8 @@ public:
     }
 
 private:
-    const FaceSpec* specs_;
     std::array<FaceRecord, N> faces_;
+    std::array<const HqGuid*, N> iids_;
 };
 
 } // namespace hqhost

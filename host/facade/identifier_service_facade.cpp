@@ -45,12 +45,10 @@ const vt_IHqIdentifierService kTable = {
     HQ_HOST_OP(IdentifierServiceFacade, "IdentifierService.HostIdentifier", HostIdentifier),
 };
 
-const FaceSpec kFaces[] = {{&IID_IHqIdentifierService, &kTable}};
-
 } // namespace
 
 IdentifierServiceFacade::IdentifierServiceFacade(HostCore& core)
-    : FacedObject(core, "IdentifierService", true, kFaces) {}
+    : FacedObject(core, "IdentifierService", true, {{&IID_IHqIdentifierService, &kTable}}) {}
 
 HostObject& MakeIdentifierService(HostCore& core) {
     return core.Make<IdentifierServiceFacade>();

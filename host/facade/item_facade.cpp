@@ -45,24 +45,16 @@ const vt_IHqTexture kTextureTable = {
     HQ_HOST_OP(Self, "Texture.SetImage", SetImage),
 };
 
-const FaceSpec kFaces[] = {{&IID_IHqItem, &kItemTable},
-                           {&IID_IHqStringTag, &kTagTable},
-                           {&IID_IHqLocator, &kLocatorTable},
-                           {&IID_IHqTexture, &kTextureTable}};
-
 } // namespace
 
 ItemFacade::ItemFacade(HostCore& core, SceneFacade& scene, int item)
-    : FacedObject(core, "Item", true, kFaces), scene_(scene), item_(item) {
+    : FacedObject(core, "Item", true,
+                  {{&IID_IHqItem, &kItemTable},
+                   {&IID_IHqStringTag, &kTagTable},
+                   {&IID_IHqLocator, &kLocatorTable},
+                   {&IID_IHqTexture, &kTextureTable}}),
+      scene_(scene), item_(item) {
     SetLabel(scene.Model().At(item).Ident());
-}
-
-FaceRecord* ItemFacade::FindFace(const HqGuid& iid) {
-    if ((iid == IID_IHqLocator && !Model().IsLocator()) ||
-        (iid == IID_IHqTexture && !IsA("textureLayer"))) {
-        return nullptr;
-    }
-    return FacedObject::FindFace(iid);
 }
 
 } // namespace hqhost

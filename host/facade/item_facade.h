@@ -18,7 +18,13 @@ public:
     ItemFacade(HostCore& core, SceneFacade& scene, int item);
 
     // The faces of locators and texture layers only for such items.
-    FaceRecord* FindFace(const HqGuid& iid) override;
+    FaceRecord* FindFace(const HqGuid& iid) override {
+        if ((iid == IID_IHqLocator && !Model().IsLocator()) ||
+            (iid == IID_IHqTexture && !IsA("textureLayer"))) {
+            return nullptr;
+        }
+        return FacedObject::FindFace(iid);
+    }
 
     // IHqItem
     [[nodiscard]] hqresult Type(std::uint32_t* type) {
@@ -44,9 +50,6 @@ public:
         return HandOutInto(scene, [this]() -> HostObject& { return scene_; });
     }
     [[nodiscard]] hqresult Parent(void** parent) {
-        if (!Cleared(parent)) {
-            return ResultFailed;
-        }
         return scene_.HandOutItem(Model().Parent(), parent);
     }
     [[nodiscard]] hqresult SetParent(void* parent, std::uint32_t position) {

@@ -21,12 +21,11 @@ const vt_IHqSceneLoaderTarget kTargetTable = {
     HQ_HOST_OP(LoaderInfoFacade, "SceneLoaderTarget.SetRootType", SetRootType),
 };
 
-const FaceSpec kFaces[] = {{&IID_IHqLoaderInfo, &kInfoTable},
-                           {&IID_IHqSceneLoaderTarget, &kTargetTable}};
-
 } // namespace
 
 LoaderInfoFacade::LoaderInfoFacade(HostCore& core)
-    : FacedObject(core, "LoaderInfo", false, kFaces) {}
+    : FacedObject(core, "LoaderInfo", false,
+                  {{&IID_IHqLoaderInfo, &kInfoTable}, {&IID_IHqSceneLoaderTarget, &kTargetTable}}) {
+}
 
 } // namespace hqhost

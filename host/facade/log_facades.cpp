@@ -101,32 +101,26 @@ const vt_IHqLogService kServiceTable = {
     HQ_HOST_OP(LogServiceFacade, "LogService.CreateEntry", CreateEntry),
 };
 
-const FaceSpec kLogServiceFaces[] = {{&IID_IHqLogService, &kServiceTable}};
-
 const vt_IHqLog kLogTable = {
     kFaceUnknown,
     HQ_HOST_OP(LogFacade, "Log.AddEntry", AddEntry),
 };
-
-const FaceSpec kLogFaces[] = {{&IID_IHqLog, &kLogTable}};
 
 const vt_IHqLogEntry kEntryTable = {
     kFaceUnknown,
     HQ_HOST_OP(LogEntryFacade, "LogEntry.AddChild", AddChild),
 };
 
-const FaceSpec kLogEntryFaces[] = {{&IID_IHqLogEntry, &kEntryTable}};
-
 } // namespace
 
 LogServiceFacade::LogServiceFacade(HostCore& core)
-    : FacedObject(core, "LogService", true, kLogServiceFaces) {}
+    : FacedObject(core, "LogService", true, {{&IID_IHqLogService, &kServiceTable}}) {}
 
 LogFacade::LogFacade(HostCore& core, std::size_t log)
-    : FacedObject(core, "Log", false, kLogFaces), log_(log) {}
+    : FacedObject(core, "Log", false, {{&IID_IHqLog, &kLogTable}}), log_(log) {}
 
 LogEntryFacade::LogEntryFacade(HostCore& core, std::size_t entry)
-    : FacedObject(core, "LogEntry", false, kLogEntryFaces), entry_(entry) {}
+    : FacedObject(core, "LogEntry", false, {{&IID_IHqLogEntry, &kEntryTable}}), entry_(entry) {}
 
 HostObject& MakeLogService(HostCore& core) {
     return core.Make<LogServiceFacade>();

@@ -231,14 +231,8 @@ public:
                            [this] { return mesh_.PolygonType(current_); });
     }
     [[nodiscard]] hqresult VertexCount(std::uint32_t* count) {
-        if (!count) {
-            return ResultFailed;
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
-        }
-        *count = std::uint32_t(mesh_.PolygonSize(current_));
-        return ResultOk;
+        return ReadCurrent(count, /*clearFirst=*/false,
+                           [this] { return mesh_.PolygonSize(current_); });
     }
     [[nodiscard]] hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
         if (!point) {
@@ -415,9 +409,7 @@ public:
         }
         Detail(Code4Text(type) + " " + name);
         current_ = mesh_.AddMap(type, name, Core().App().MapDimension(type));
-        if (map) {
-            *map = mesh_.MapId(current_);
-        }
+        GiveIfAsked(map, mesh_.MapId(current_));
         return ResultOk;
     }
     [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t, void*) {
@@ -452,8 +444,6 @@ const vt_IHqMeshFilter kFilterTable = {
     HQ_HOST_OP(MeshFacade, "MeshFilter.Mesh", FilterMesh),
 };
 
-const FaceSpec kMeshFaces[] = {{&IID_IHqMesh, &kMeshTable}, {&IID_IHqMeshFilter, &kFilterTable}};
-
 using PointSelf = PointAccessorFacade;
 const vt_IHqPoint kPointTable = {
     kFaceUnknown,
@@ -468,8 +458,6 @@ const vt_IHqPoint kPointTable = {
     HQ_HOST_OP(PointSelf, "Point.Enumerate", EnumerateAll<&Mesh::PointCount>),
 };
 
-const FaceSpec kPointFaces[] = {{&IID_IHqPoint, &kPointTable}};
-
 using EdgeSelf = EdgeAccessorFacade;
 const vt_IHqEdge kEdgeTable = {
     kFaceUnknown,
@@ -481,8 +469,6 @@ const vt_IHqEdge kEdgeTable = {
     HQ_HOST_OP(EdgeSelf, "Edge.SetMapValue", SetMapValue),
     HQ_HOST_OP(EdgeSelf, "Edge.Enumerate", EnumerateAll<&Mesh::EdgeCount>),
 };
-
-const FaceSpec kEdgeFaces[] = {{&IID_IHqEdge, &kEdgeTable}};
 
 using PolygonSelf = PolygonAccessorFacade;
 const vt_IHqPolygon kPolygonTable = {
@@ -506,9 +492,6 @@ const vt_IHqStringTag kPolygonTagTable = {
     HQ_HOST_OP(PolygonSelf, "PolygonTag.ByIndex", TagByIndex),
 };
 
-const FaceSpec kPolygonFaces[] = {{&IID_IHqPolygon, &kPolygonTable},
-                                  {&IID_IHqStringTag, &kPolygonTagTable}};
-
 using MapSelf = MapAccessorFacade;
 const vt_IHqMeshMap kMapTable = {
     kFaceUnknown,
@@ -523,13 +506,12 @@ const vt_IHqMeshMap kMapTable = {
     HQ_HOST_OP(MapSelf, "MeshMap.Enumerate", Enumerate),
 };
 
-const FaceSpec kMapFaces[] = {{&IID_IHqMeshMap, &kMapTable}};
-
 } // namespace
 
 MeshFacade::MeshFacade(HostCore& core, SceneFacade& scene, int item)
-    : FacedObject(core, "Mesh", false, kMeshFaces), scene_(scene), item_(item),
-      mesh_(*scene.Model().At(item).GetMesh()) {
+    : FacedObject(core, "Mesh", false,
+                  {{&IID_IHqMesh, &kMeshTable}, {&IID_IHqMeshFilter, &kFilterTable}}),
+      scene_(scene), item_(item), mesh_(*scene.Model().At(item).GetMesh()) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
@@ -546,15 +528,18 @@ template <class Accessor> hqresult MeshFacade::NewAccessor(void** accessor) {
 }
 
 PointAccessorFacade::PointAccessorFacade(HostCore& core, Mesh& mesh)
-    : FacedObject(core, "PointAccessor", false, kPointFaces), MeshCursor(mesh) {}
+    : FacedObject(core, "PointAccessor", false, {{&IID_IHqPoint, &kPointTable}}), MeshCursor(mesh) {
+}
 
 EdgeAccessorFacade::EdgeAccessorFacade(HostCore& core, Mesh& mesh)
-    : FacedObject(core, "EdgeAccessor", false, kEdgeFaces), MeshCursor(mesh) {}
+    : FacedObject(core, "EdgeAccessor", false, {{&IID_IHqEdge, &kEdgeTable}}), MeshCursor(mesh) {}
 
 PolygonAccessorFacade::PolygonAccessorFacade(HostCore& core, Mesh& mesh)
-    : FacedObject(core, "PolygonAccessor", false, kPolygonFaces), MeshCursor(mesh) {}
+    : FacedObject(core, "PolygonAccessor", false,
+                  {{&IID_IHqPolygon, &kPolygonTable}, {&IID_IHqStringTag, &kPolygonTagTable}}),
+      MeshCursor(mesh) {}
 
 MapAccessorFacade::MapAccessorFacade(HostCore& core, Mesh& mesh)
-    : FacedObject(core, "MapAccessor", false, kMapFaces), MeshCursor(mesh) {}
+    : FacedObject(core, "MapAccessor", false, {{&IID_IHqMeshMap, &kMapTable}}), MeshCursor(mesh) {}
 
 } // namespace hqhost

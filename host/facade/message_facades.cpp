@@ -51,22 +51,19 @@ const vt_IHqMessageService kServiceTable = {
     HQ_HOST_OP(MessageServiceFacade, "MessageService.MessageText", MessageText),
 };
 
-const FaceSpec kMessageServiceFaces[] = {{&IID_IHqMessageService, &kServiceTable}};
-
 const vt_IHqMessage kMessageTable = {
     kFaceUnknown,
     HQ_HOST_OP(MessageFacade, "Message.SetCode", SetCode),
     HQ_HOST_OP(MessageFacade, "Message.SetMessage", SetMessage),
 };
 
-const FaceSpec kMessageFaces[] = {{&IID_IHqMessage, &kMessageTable}};
-
 } // namespace
 
 MessageServiceFacade::MessageServiceFacade(HostCore& core)
-    : FacedObject(core, "MessageService", true, kMessageServiceFaces) {}
+    : FacedObject(core, "MessageService", true, {{&IID_IHqMessageService, &kServiceTable}}) {}
 
-MessageFacade::MessageFacade(HostCore& core) : FacedObject(core, "Message", false, kMessageFaces) {}
+MessageFacade::MessageFacade(HostCore& core)
+    : FacedObject(core, "Message", false, {{&IID_IHqMessage, &kMessageTable}}) {}
 
 bool MessageFacade::Text(std::string& text) const {
     if (hasCode) {

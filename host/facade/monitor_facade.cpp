@@ -16,11 +16,9 @@ const vt_IHqMonitor kTable = {
     HQ_HOST_OP(MonitorFacade, "Monitor.Step", Step),
 };
 
-const FaceSpec kFaces[] = {{&IID_IHqMonitor, &kTable}};
-
 } // namespace
 
 MonitorFacade::MonitorFacade(HostCore& core, MonitorState& state)
-    : FacedObject(core, "Monitor", false, kFaces), state_(state) {}
+    : FacedObject(core, "Monitor", false, {{&IID_IHqMonitor, &kTable}}), state_(state) {}
 
 } // namespace hqhost

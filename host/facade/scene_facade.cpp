@@ -25,15 +25,13 @@ const vt_IHqScene kTable = {
     HQ_HOST_OP(SceneFacade, "Scene.GraphByName", GraphByName),
 };
 
-const FaceSpec kFaces[] = {{&IID_IHqScene, &kTable}};
-
 constexpr int kAllTypes = -1;
 constexpr int kUnknownType = -2;
 
 } // namespace
 
 SceneFacade::SceneFacade(HostCore& core, Scene& scene)
-    : FacedObject(core, "Scene", true, kFaces), scene_(scene) {}
+    : FacedObject(core, "Scene", true, {{&IID_IHqScene, &kTable}}), scene_(scene) {}
 
 ItemFacade& SceneFacade::Item(int item) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -55,6 +53,9 @@ void SceneFacade::ForgetItemsFrom(std::size_t count) {
 }
 
 hqresult SceneFacade::HandOutItem(int item, void** out, hqresult missing) {
+    if (!Cleared(out)) {
+        return ResultFailed;
+    }
     if (item == Scene::kNone) {
         return missing;
     }

@@ -33,7 +33,8 @@ public:
     // Lets go of the facades of the items from index count on, once the scene no longer holds
     // them: the items that take those indexes later get facades of their own.
     void ForgetItemsFrom(std::size_t count);
-    // Hands out the facade of an item into *out, or answers missing when item is Scene::kNone.
+    // Hands out the facade of an item into *out: ResultFailed when out is null, missing when item
+    // is Scene::kNone.
     [[nodiscard]] hqresult HandOutItem(int item, void** out, hqresult missing = ResultNotFound);
     // The item index behind a pointer the plug-in passed, when it is an item of this scene;
     // Scene::kNone otherwise.

@@ -101,12 +101,10 @@ const vt_IHqSceneService kTable = {
     HQ_HOST_OP(SceneServiceFacade, "SceneService.InstanceSource", InstanceSource),
 };
 
-const FaceSpec kFaces[] = {{&IID_IHqSceneService, &kTable}};
-
 } // namespace
 
 SceneServiceFacade::SceneServiceFacade(HostCore& core)
-    : FacedObject(core, "SceneService", true, kFaces) {}
+    : FacedObject(core, "SceneService", true, {{&IID_IHqSceneService, &kTable}}) {}
 
 HostObject& MakeSceneService(HostCore& core) {
     return core.Make<SceneServiceFacade>();

@@ -162,8 +162,6 @@ const vt_IHqSelectionService kServiceTable = {
     HQ_HOST_OP(SelectionServiceFacade, "SelectionService.Translation", Translation),
 };
 
-const FaceSpec kServiceFaces[] = {{&IID_IHqSelectionService, &kServiceTable}};
-
 const vt_IHqItemPacketTranslation kItemTable = {
     kFaceUnknown,
     HQ_HOST_OP(PacketTranslationFacade, "ItemPacketTranslation.Item", Item),
@@ -182,7 +180,7 @@ const FaceSpec kVMapFaces[] = {{&IID_IHqVMapPacketTranslation, &kVMapTable}};
 } // namespace
 
 SelectionServiceFacade::SelectionServiceFacade(HostCore& core)
-    : FacedObject(core, "SelectionService", true, kServiceFaces) {}
+    : FacedObject(core, "SelectionService", true, {{&IID_IHqSelectionService, &kServiceTable}}) {}
 
 hqresult SelectionServiceFacade::Translation(std::uint32_t type, void** translation) {
     if (!Cleared(translation)) {

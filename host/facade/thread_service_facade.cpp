@@ -72,22 +72,19 @@ const vt_IHqThreadService kServiceTable = {
     HQ_HOST_OP(ThreadServiceFacade, "ThreadService.Test", Test),
 };
 
-const FaceSpec kThreadServiceFaces[] = {{&IID_IHqThreadService, &kServiceTable}};
-
 const vt_IHqLock kLockTable = {
     kFaceUnknown,
     HQ_HOST_VOID_OP(LockFacade, "Lock.EnterLock", EnterLock),
     HQ_HOST_VOID_OP(LockFacade, "Lock.LeaveLock", LeaveLock),
 };
 
-const FaceSpec kLockFaces[] = {{&IID_IHqUnknown, &kLockTable}};
-
 } // namespace
 
 ThreadServiceFacade::ThreadServiceFacade(HostCore& core)
-    : FacedObject(core, "ThreadService", true, kThreadServiceFaces) {}
+    : FacedObject(core, "ThreadService", true, {{&IID_IHqThreadService, &kServiceTable}}) {}
 
-LockFacade::LockFacade(HostCore& core) : FacedObject(core, "Lock", false, kLockFaces) {}
+LockFacade::LockFacade(HostCore& core)
+    : FacedObject(core, "Lock", false, {{&IID_IHqUnknown, &kLockTable}}) {}
 
 HostObject& MakeThreadService(HostCore& core) {
     return core.Make<ThreadServiceFacade>();

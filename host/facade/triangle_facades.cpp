@@ -46,18 +46,10 @@ public:
             return ResultOutOfBounds;
         }
         const TriangleFeature& feature = surface.features[index];
-        if (type) {
-            *type = feature.type;
-        }
-        if (name) {
-            *name = feature.name.c_str();
-        }
-        if (dimension) {
-            *dimension = feature.dimension;
-        }
-        if (values) {
-            *values = feature.values.data();
-        }
+        GiveIfAsked(type, feature.type);
+        GiveIfAsked(name, feature.name.c_str());
+        GiveIfAsked(dimension, feature.dimension);
+        GiveIfAsked(values, feature.values.data());
         return ResultOk;
     }
 
@@ -77,8 +69,6 @@ const vt_IHqTriangleGroup kGroupTable = {
     HQ_HOST_OP(TriangleGroupFacade, "TriangleGroup.ByIndex", ByIndex),
 };
 
-const FaceSpec kTriangleGroupFaces[] = {{&IID_IHqTriangleGroup, &kGroupTable}};
-
 const vt_IHqTriangleSurface kSurfaceTable = {
     kFaceUnknown,
     HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.PointCount", PointCount),
@@ -88,12 +78,11 @@ const vt_IHqTriangleSurface kSurfaceTable = {
     HQ_HOST_OP(TriangleSurfaceFacade, "TriangleSurface.FeatureByIndex", FeatureByIndex),
 };
 
-const FaceSpec kTriangleSurfaceFaces[] = {{&IID_IHqTriangleSurface, &kSurfaceTable}};
-
 } // namespace
 
 TriangleGroupFacade::TriangleGroupFacade(HostCore& core, SceneFacade& scene, int item)
-    : FacedObject(core, "TriangleGroup", false, kTriangleGroupFaces), scene_(scene), item_(item) {
+    : FacedObject(core, "TriangleGroup", false, {{&IID_IHqTriangleGroup, &kGroupTable}}),
+      scene_(scene), item_(item) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
@@ -110,8 +99,8 @@ hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
 
 TriangleSurfaceFacade::TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item,
                                              std::uint32_t surface)
-    : FacedObject(core, "TriangleSurface", false, kTriangleSurfaceFaces), scene_(scene),
-      item_(item), surface_(surface) {
+    : FacedObject(core, "TriangleSurface", false, {{&IID_IHqTriangleSurface, &kSurfaceTable}}),
+      scene_(scene), item_(item), surface_(surface) {
     SetLabel(scene.Model().At(item).Ident() + "/" + std::to_string(surface));
 }
 
