@@ -37,15 +37,7 @@ public:
     // The links of an item, forward (to the items it links to) or reverse (from those linking
     // to it).
     template <bool Forward> [[nodiscard]] hqresult LinkCount(void* item, std::uint32_t* count) {
-        if (!count) {
-            return ResultFailed;
-        }
-        int index = scene_.ItemIndex(item);
-        if (index == Scene::kNone) {
-            return ResultNoInterface;
-        }
-        *count = std::uint32_t(Linked<Forward>(index).size());
-        return ResultOk;
+        return CountLinks(item, count, [this](int index) { return Linked<Forward>(index); });
     }
     template <bool Forward>
     [[nodiscard]] hqresult LinkByIndex(void* item, std::uint32_t index, void** linked) {
@@ -78,15 +70,7 @@ public:
     }
     [[nodiscard]] hqresult ChannelForwardCount(void* item, std::uint32_t channel,
                                                std::uint32_t* count) {
-        if (!count) {
-            return ResultFailed;
-        }
-        int index = scene_.ItemIndex(item);
-        if (index == Scene::kNone) {
-            return ResultNoInterface;
-        }
-        *count = std::uint32_t(ChannelLinksFrom(index, channel).size());
-        return ResultOk;
+        return CountLinks(item, count, [&](int index) { return ChannelLinksFrom(index, channel); });
     }
     [[nodiscard]] hqresult ChannelForwardByIndex(void* item, std::uint32_t channel,
                                                  std::uint32_t index, void** toItem,
@@ -109,6 +93,19 @@ public:
     }
 
 private:
+    // The number of the links that links(item index) lists, for an item of this scene.
+    template <class Links>
+    [[nodiscard]] hqresult CountLinks(void* item, std::uint32_t* count, Links&& links) {
+        if (!count) {
+            return ResultFailed;
+        }
+        int index = scene_.ItemIndex(item);
+        if (index == Scene::kNone) {
+            return ResultNoInterface;
+        }
+        *count = std::uint32_t(links(index).size());
+        return ResultOk;
+    }
     template <bool Forward> std::vector<int> Linked(int item) const {
         return Forward ? scene_.Model().At(item).Links(graph_)
                        : scene_.Model().ReverseLinks(graph_, item);

@@ -65,23 +65,6 @@ MessageServiceFacade::MessageServiceFacade(HostCore& core)
 MessageFacade::MessageFacade(HostCore& core)
     : FacedObject(core, "Message", false, {{&IID_IHqMessage, &kMessageTable}}) {}
 
-bool MessageFacade::Text(std::string& text) const {
-    if (hasCode) {
-        text = ResultName(code);
-        return true;
-    }
-    // Tables are numbered only; a message named by its name finds no text.
-    if (!hasTable || !name.empty()) {
-        return false;
-    }
-    const std::string* found = Core().App().Messages().Find(table, int(number));
-    if (!found) {
-        return false;
-    }
-    text = *found;
-    return true;
-}
-
 HostObject& MakeMessageService(HostCore& core) {
     return core.Make<MessageServiceFacade>();
 }

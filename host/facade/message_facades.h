@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/facade/host_object.h"
+#include "host/facade/host_core.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +33,22 @@ public:
     }
 
     // The text the message stands for, false when it names none.
-    [[nodiscard]] bool Text(std::string& text) const;
+    [[nodiscard]] bool Text(std::string& text) const {
+        if (hasCode) {
+            text = ResultName(code);
+            return true;
+        }
+        // Tables are numbered only; a message named by its name finds no text.
+        if (!hasTable || !name.empty()) {
+            return false;
+        }
+        const std::string* found = Core().App().Messages().Find(table, int(number));
+        if (!found) {
+            return false;
+        }
+        text = *found;
+        return true;
+    }
 
     bool hasCode = false;
     hqresult code = 0;
