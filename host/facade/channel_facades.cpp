@@ -29,111 +29,73 @@ const vt_IHqChannelWrite kWriteTable = {
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.Integer", Integer),
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.Double", Double),
     HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.String", String),
-    HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.ValueObject", ValueObject),
+    HQ_HOST_OP(ChannelWriteFacade, "ChannelWrite.ValueObject", Object),
 };
 
-// The checks shared by reads and writes: an item of this scene and a channel it has.
-hqresult ResolveChannel(SceneFacade& scene, void* item, std::uint32_t channel, int& index,
-                        const ChannelDecl*& decl) {
-    index = scene.ItemIndex(item);
+} // namespace
+
+ChannelFacade::ChannelFacade(HostCore& core, const char* kind, const FaceSpec (&faces)[1],
+                             SceneFacade& scene, int action)
+    : FacedObject(core, kind, false, faces), scene_(scene), action_(action) {}
+
+hqresult ChannelFacade::Resolve(void* item, std::uint32_t channel, const std::string& shown,
+                                int& index, const ChannelDecl*& decl) {
+    index = scene_.ItemIndex(item);
     if (index == Scene::kNone) {
         return ResultNoInterface;
     }
-    const auto& channels = scene.Model().Types().Type(scene.Model().At(index).Type()).channels;
+    const Item& model = scene_.Model().At(index);
+    const auto& channels = scene_.Model().Types().Type(model.Type()).channels;
     if (channel >= channels.size()) {
         return ResultOutOfBounds;
     }
     decl = &channels[channel];
+    Detail(model.Ident() + "." + decl->name + shown);
     return ResultOk;
 }
 
-// The object of an object channel, as the reader and the writer both hand it out, with the
-// item and channel in caller's call record.
-hqresult HandOutChannelObject(HostObject& caller, SceneFacade& scene, void* item,
-                              std::uint32_t channel, void** object) {
-    if (!object) {
+hqresult ChannelFacade::Object(void* item, std::uint32_t channel, void** object) {
+    if (!Cleared(object)) {
         return ResultFailed;
     }
-    *object = nullptr;
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
-    hqresult code = ResolveChannel(scene, item, channel, index, decl);
-    if (HqFailed(code)) {
+    if (hqresult code = Resolve(item, channel, "", index, decl); HqFailed(code)) {
         return code;
     }
-    caller.Detail(scene.Model().At(index).Ident() + "." + decl->name);
-    return ChannelObject(scene, index, channel, object);
-}
-
-std::string ShowDouble(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-} // namespace
-
-hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel, void** object) {
-    Item& model = scene.Model().At(item);
-    const auto& decl = scene.Model().Types().Type(model.Type()).channels[channel];
-    if (decl.kind != ChannelKind::Object) {
+    if (decl->kind != ChannelKind::Object) {
         return ResultFailed;
     }
-    HostCore& core = scene.Core();
+    const Item& model = scene_.Model().At(index);
     if (model.GetMesh()) {
-        *object = core.HandOut(core.Make<MeshFacade>(scene, item));
+        *object = Core().HandOut(Core().Make<MeshFacade>(scene_, index));
         return ResultOk;
     }
     if (model.Surface()) {
-        *object = core.HandOut(core.Make<TriangleGroupFacade>(scene, item));
+        *object = Core().HandOut(Core().Make<TriangleGroupFacade>(scene_, index));
         return ResultOk;
     }
     return ResultNotFound;
 }
 
-ChannelReadFacade::ChannelReadFacade(HostCore& core, SceneFacade& scene, int action, double time)
-    : HostObject(core, "ChannelRead", false), face_{&kReadTable, this}, scene_(scene),
-      action_(action), time_(time) {
+ChannelReadFacade::ChannelReadFacade(HostCore& core, SceneFacade& scene, int action)
+    : ChannelFacade(core, "ChannelRead", {{&IID_IHqChannelRead, &kReadTable}}, scene, action) {
     SetLabel(action == kEvaluated ? "evaluated" : scene.Model().ActionName(action));
-}
-
-FaceRecord* ChannelReadFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqChannelRead ? &face_ : nullptr;
 }
 
 hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind kind,
                                  ChannelValue& value) {
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
-    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code)) {
+    if (hqresult code = Resolve(item, channel, "", index, decl); HqFailed(code)) {
         return code;
     }
-    Detail(scene_.Model().At(index).Ident() + "." + decl->name);
     if (decl->kind != kind) {
         return ResultFailed;
     }
     value = action_ == kEvaluated ? scene_.Model().Evaluate(index, int(channel))
                                   : scene_.Model().Read(index, action_, int(channel));
     return ResultOk;
-}
-
-template <class T>
-hqresult ChannelReadFacade::ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value) {
-    ChannelValue read;
-    hqresult code = Read(item, channel, kind, read);
-    if (HqSucceeded(code) && value) {
-        *value = std::get<T>(read);
-    }
-    return code;
-}
-
-hqresult ChannelReadFacade::Integer(void* item, std::uint32_t channel, std::int32_t* value) {
-    return ReadAs(item, channel, ChannelKind::Integer, value);
-}
-
-hqresult ChannelReadFacade::Double(void* item, std::uint32_t channel, double* value) {
-    return ReadAs(item, channel, ChannelKind::Float, value);
 }
 
 hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char** value) {
@@ -146,39 +108,26 @@ hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char
     return code;
 }
 
-hqresult ChannelReadFacade::Object(void* item, std::uint32_t channel, void** object) {
-    return HandOutChannelObject(*this, scene_, item, channel, object);
-}
-
-ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time)
-    : HostObject(core, "ChannelWrite", false), face_{&kWriteTable, this}, scene_(scene),
-      action_(action), time_(time) {
+ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action)
+    : ChannelFacade(core, "ChannelWrite", {{&IID_IHqChannelWrite, &kWriteTable}}, scene, action) {
     SetLabel(scene.Model().ActionName(action));
-}
-
-FaceRecord* ChannelWriteFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqChannelWrite ? &face_ : nullptr;
 }
 
 hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelValue value,
                                    const std::string& shown) {
     int index = Scene::kNone;
     const ChannelDecl* decl = nullptr;
-    hqresult code = ResolveChannel(scene_, item, channel, index, decl);
-    if (HqFailed(code)) {
+    if (hqresult code = Resolve(item, channel, " = " + shown, index, decl); HqFailed(code)) {
         return code;
     }
-    Detail(scene_.Model().At(index).Ident() + "." + decl->name + " = " + shown);
     return scene_.Model().Write(index, action_, int(channel), std::move(value)) ? ResultOk
                                                                                 : ResultFailed;
 }
 
-hqresult ChannelWriteFacade::Integer(void* item, std::uint32_t channel, std::int32_t value) {
-    return Write(item, channel, value, std::to_string(value));
-}
-
 hqresult ChannelWriteFacade::Double(void* item, std::uint32_t channel, double value) {
-    return Write(item, channel, value, ShowDouble(value));
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.17g", value);
+    return Write(item, channel, value, shown);
 }
 
 hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const char* value) {
@@ -186,10 +135,6 @@ hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const cha
         return ResultFailed;
     }
     return Write(item, channel, std::string(value), Quoted(std::string(value)));
-}
-
-hqresult ChannelWriteFacade::ValueObject(void* item, std::uint32_t channel, void** object) {
-    return HandOutChannelObject(*this, scene_, item, channel, object);
 }
 
 } // namespace hqhost

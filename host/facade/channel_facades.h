@@ -10,71 +10,79 @@ namespace hqhost {
 
 class SceneFacade;
 
-// IHqChannelRead of one action of a scene, or of the evaluated values (kEvaluated). A value of
-// another kind than the channel's answers ResultFailed, an index the item lacks
-// ResultOutOfBounds, and an item of another scene ResultNoInterface.
-class ChannelReadFacade : public HostObject {
+// What a channel reader and a writer share: one action of a scene, and the checks of an item
+// and a channel. An item of another scene answers ResultNoInterface, an index the item lacks
+// ResultOutOfBounds. The stand-in's channels do not animate: every time reads and writes the
+// same values.
+class ChannelFacade : public FacedObject<1> {
 public:
-    static constexpr int kEvaluated = -1;
+    ChannelFacade(HostCore& core, const char* kind, const FaceSpec (&faces)[1], SceneFacade& scene,
+                  int action);
 
-    ChannelReadFacade(HostCore& core, SceneFacade& scene, int action, double time);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value);
-    [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double* value);
-    [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char** value);
+    // Object and ValueObject: the object of an object channel ("mesh" or "surf"), handed out
+    // with one reference.
     [[nodiscard]] hqresult Object(void* item, std::uint32_t channel, void** object);
 
     SceneFacade& SceneOf() const { return scene_; }
-    int Action() const { return action_; }
-    // The time the reader was made for; the stand-in's channels do not animate, so every time
-    // reads the same values.
-    double Time() const { return time_; }
+
+protected:
+    // The item's index and the channel's declaration, with "item.channel" and then shown in
+    // the call record.
+    [[nodiscard]] hqresult Resolve(void* item, std::uint32_t channel, const std::string& shown,
+                                   int& index, const ChannelDecl*& decl);
+
+    SceneFacade& scene_;
+    int action_;
+};
+
+// IHqChannelRead of one action of a scene, or of the evaluated values (kEvaluated). A value of
+// another kind than the channel's answers ResultFailed.
+class ChannelReadFacade : public ChannelFacade {
+public:
+    static constexpr int kEvaluated = -1;
+
+    ChannelReadFacade(HostCore& core, SceneFacade& scene, int action);
+
+    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t* value) {
+        return ReadAs(item, channel, ChannelKind::Integer, value);
+    }
+    [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double* value) {
+        return ReadAs(item, channel, ChannelKind::Float, value);
+    }
+    [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char** value);
 
 private:
     [[nodiscard]] hqresult Read(void* item, std::uint32_t channel, ChannelKind kind,
                                 ChannelValue& value);
     // Read, and the value as a T into value when there is one to give.
     template <class T>
-    [[nodiscard]] hqresult ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value);
+    [[nodiscard]] hqresult ReadAs(void* item, std::uint32_t channel, ChannelKind kind, T* value) {
+        ChannelValue read;
+        hqresult code = Read(item, channel, kind, read);
+        if (HqSucceeded(code) && value) {
+            *value = std::get<T>(read);
+        }
+        return code;
+    }
 
-    FaceRecord face_;
-    SceneFacade& scene_;
-    int action_;
-    double time_;
     std::string text_;
 };
 
 // IHqChannelWrite of one action of a scene. Writes are recorded with the item, the channel and
 // the value when call recording is on, so a test can check their order.
-class ChannelWriteFacade : public HostObject {
+class ChannelWriteFacade : public ChannelFacade {
 public:
-    ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action, double time);
+    ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t value);
+    [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t value) {
+        return Write(item, channel, value, std::to_string(value));
+    }
     [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double value);
     [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char* value);
-    [[nodiscard]] hqresult ValueObject(void* item, std::uint32_t channel, void** object);
-
-    int Action() const { return action_; }
-    // The time the writer was made for; every time writes the same, unanimated value.
-    double Time() const { return time_; }
 
 private:
     [[nodiscard]] hqresult Write(void* item, std::uint32_t channel, ChannelValue value,
                                  const std::string& shown);
-
-    FaceRecord face_;
-    SceneFacade& scene_;
-    int action_;
-    double time_;
 };
-
-// The object of an object channel ("mesh" or "surf") of item, handed out with one reference.
-[[nodiscard]] hqresult ChannelObject(SceneFacade& scene, int item, std::uint32_t channel,
-                                     void** object);
 
 } // namespace hqhost

@@ -1,12 +1,6 @@
 #include "host/facade/context_facade.h"
 
 #include "host/facade/host_core.h"
-#include "host/facade/identifier_service_facade.h"
-#include "host/facade/log_facades.h"
-#include "host/facade/message_facades.h"
-#include "host/facade/scene_service_facade.h"
-#include "host/facade/selection_facades.h"
-#include "host/facade/thread_service_facade.h"
 
 #include "common/object/hq_interface_ids.h"
 
@@ -20,37 +14,14 @@ const vt_IHqUnknown kContextTable = kFaceUnknown;
 } // namespace
 
 ContextFacade::ContextFacade(HostCore& core)
-    : HostObject(core, "Context", true), face_{&kContextTable, this} {}
+    : FacedObject(core, "Context", true, {{&IID_IHqUnknown, &kContextTable}}) {}
 
-FaceRecord* ContextFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown ? &face_ : nullptr;
-}
-
-template <class T> T& ContextFacade::Service(T*& slot) {
+HostObject& ContextFacade::Service(HostObject*& slot, HostObject& (*make)(HostCore&)) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!slot) {
-        slot = &Core().Make<T>();
+        slot = &make(Core());
     }
     return *slot;
-}
-
-IdentifierServiceFacade& ContextFacade::Identifiers() {
-    return Service(identifiers_);
-}
-ThreadServiceFacade& ContextFacade::Threads() {
-    return Service(threads_);
-}
-SceneServiceFacade& ContextFacade::Scenes() {
-    return Service(scenes_);
-}
-SelectionServiceFacade& ContextFacade::Selection() {
-    return Service(selection_);
-}
-LogServiceFacade& ContextFacade::Logs() {
-    return Service(logs_);
-}
-MessageServiceFacade& ContextFacade::Messages() {
-    return Service(messages_);
 }
 
 hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
@@ -58,17 +29,17 @@ hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
     if (iid == IID_IHqUnknown) {
         service = this;
     } else if (iid == IID_IHqIdentifierService) {
-        service = &Identifiers();
+        service = &Service(identifiers_, MakeIdentifierService);
     } else if (iid == IID_IHqThreadService && !Core().switches.noThreadService) {
-        service = &Threads();
+        service = &Service(threads_, MakeThreadService);
     } else if (iid == IID_IHqSceneService) {
-        service = &Scenes();
+        service = &Service(scenes_, MakeSceneService);
     } else if (iid == IID_IHqSelectionService) {
-        service = &Selection();
+        service = &Service(selection_, MakeSelectionService);
     } else if (iid == IID_IHqLogService) {
-        service = &Logs();
+        service = &Service(logs_, MakeLogService);
     } else if (iid == IID_IHqMessageService) {
-        service = &Messages();
+        service = &Service(messages_, MakeMessageService);
     }
     if (!service) {
         *out = nullptr;

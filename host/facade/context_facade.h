@@ -6,41 +6,33 @@
 
 namespace hqhost {
 
-class IdentifierServiceFacade;
-class ThreadServiceFacade;
-class SceneServiceFacade;
-class SelectionServiceFacade;
-class LogServiceFacade;
-class MessageServiceFacade;
-
 // The context object that the host hands to the module: its QueryInterface answers each host
 // service for its identifier, with one reference for the caller. The services are made on first
 // request and live as long as the host.
-class ContextFacade : public HostObject {
+class ContextFacade : public FacedObject<1> {
 public:
     explicit ContextFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
     [[nodiscard]] hqresult Query(const HqGuid& iid, void** out) override;
 
-    IdentifierServiceFacade& Identifiers();
-    ThreadServiceFacade& Threads();
-    SceneServiceFacade& Scenes();
-    SelectionServiceFacade& Selection();
-    LogServiceFacade& Logs();
-    MessageServiceFacade& Messages();
-
 private:
-    template <class T> T& Service(T*& slot);
+    // The service in slot, made by make on first request.
+    HostObject& Service(HostObject*& slot, HostObject& (*make)(HostCore&));
 
-    FaceRecord face_;
     std::mutex mutex_;
-    IdentifierServiceFacade* identifiers_ = nullptr;
-    ThreadServiceFacade* threads_ = nullptr;
-    SceneServiceFacade* scenes_ = nullptr;
-    SelectionServiceFacade* selection_ = nullptr;
-    LogServiceFacade* logs_ = nullptr;
-    MessageServiceFacade* messages_ = nullptr;
+    HostObject* identifiers_ = nullptr;
+    HostObject* threads_ = nullptr;
+    HostObject* scenes_ = nullptr;
+    HostObject* selection_ = nullptr;
+    HostObject* logs_ = nullptr;
+    HostObject* messages_ = nullptr;
 };
+
+// The services, each made once by the context in the file of its class.
+HostObject& MakeIdentifierService(HostCore& core);
+HostObject& MakeThreadService(HostCore& core);
+HostObject& MakeSceneService(HostCore& core);
+HostObject& MakeSelectionService(HostCore& core);
+HostObject& MakeLogService(HostCore& core);
+HostObject& MakeMessageService(HostCore& core);
 
 } // namespace hqhost

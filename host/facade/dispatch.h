@@ -61,6 +61,17 @@ Result DispatchPlain(void* self, const char* operation, Result fallback, Body&& 
     }
 }
 
+// Hands out the object that make() answers, with one reference, into *out; when out is null,
+// ResultFailed and nothing is made.
+template <class Make> [[nodiscard]] hqresult HandOutInto(void** out, Make&& make) {
+    if (!out) {
+        return ResultFailed;
+    }
+    HostObject& object = make();
+    *out = object.Core().HandOut(object);
+    return ResultOk;
+}
+
 } // namespace hqhost
 
 // One method-table entry that forwards to Class::method with the caller's arguments, under the

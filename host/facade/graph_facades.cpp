@@ -1,10 +1,5 @@
 #include "host/facade/graph_facades.h"
 
-#include "host/facade/dispatch.h"
-#include "host/facade/host_core.h"
-#include "host/facade/item_facade.h"
-#include "host/facade/scene_facade.h"
-
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_scene_interfaces.h"
 
@@ -13,6 +8,39 @@
 namespace hqhost {
 
 namespace {
+
+constexpr bool kForward = true;
+constexpr bool kReverse = false;
+
+// IHqItemCollection: a fixed list of items of one scene.
+class ItemCollectionFacade : public FacedObject<1> {
+public:
+    ItemCollectionFacade(HostCore& core, SceneFacade& scene, std::vector<int> items);
+
+    [[nodiscard]] hqresult Count(std::uint32_t* count) { return GiveOut(count, items_.size()); }
+    [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item) {
+        if (!Cleared(item)) {
+            return ResultFailed;
+        }
+        if (index >= items_.size()) {
+            return ResultOutOfBounds;
+        }
+        *item = Core().HandOut(scene_.Item(items_[index]));
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Contains(void* item) {
+        int index = scene_.ItemIndex(item);
+        if (index == Scene::kNone) {
+            return ResultNoValue;
+        }
+        return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
+                                                                              : ResultNoValue;
+    }
+
+private:
+    SceneFacade& scene_;
+    std::vector<int> items_;
+};
 
 const vt_IHqSceneGraph kSceneGraphTable = {
     kFaceUnknown,
@@ -23,10 +51,10 @@ const vt_IHqItemGraph kItemGraphTable = {
     kFaceUnknown,
     HQ_HOST_OP(SceneGraphFacade, "ItemGraph.AddLink", AddLink),
     HQ_HOST_OP(SceneGraphFacade, "ItemGraph.DeleteLink", DeleteLink),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardCount", ForwardCount),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardByIndex", ForwardByIndex),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseCount", ReverseCount),
-    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseByIndex", ReverseByIndex),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardCount", LinkCount<kForward>),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ForwardByIndex", LinkByIndex<kForward>),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseCount", LinkCount<kReverse>),
+    HQ_HOST_OP(SceneGraphFacade, "ItemGraph.ReverseByIndex", LinkByIndex<kReverse>),
 };
 
 const vt_IHqChannelGraph kChannelGraphTable = {
@@ -52,219 +80,27 @@ const vt_IHqSceneSubset kSubsetTable = {
 } // namespace
 
 SceneGraphFacade::SceneGraphFacade(HostCore& core, SceneFacade& scene, int graph)
-    : HostObject(core, "SceneGraph", false), sceneGraphFace_{&kSceneGraphTable, this},
-      itemGraphFace_{&kItemGraphTable, this}, channelGraphFace_{&kChannelGraphTable, this},
+    : FacedObject(core, "SceneGraph", false,
+                  {{&IID_IHqSceneGraph, &kSceneGraphTable},
+                   {&IID_IHqItemGraph, &kItemGraphTable},
+                   {&IID_IHqChannelGraph, &kChannelGraphTable}}),
       scene_(scene), graph_(graph) {
     SetLabel(scene.Model().GraphName(graph));
 }
 
-FaceRecord* SceneGraphFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqSceneGraph) {
-        return &sceneGraphFace_;
-    }
-    if (iid == IID_IHqItemGraph) {
-        return &itemGraphFace_;
-    }
-    if (iid == IID_IHqChannelGraph) {
-        return &channelGraphFace_;
-    }
-    return nullptr;
-}
-
-hqresult SceneGraphFacade::Name(const char** name) {
-    if (!name) {
-        return ResultFailed;
-    }
-    *name = scene_.Model().GraphName(graph_).c_str();
-    return ResultOk;
-}
-
-hqresult SceneGraphFacade::AddLink(void* from, void* to) {
-    int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
-    if (source == Scene::kNone || target == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    Detail(scene_.Model().At(source).Ident() + " -> " + scene_.Model().At(target).Ident());
-    return scene_.Model().AddLink(graph_, source, target) ? ResultOk : ResultFailed;
-}
-
-hqresult SceneGraphFacade::DeleteLink(void* from, void* to) {
-    int source = scene_.ItemIndex(from), target = scene_.ItemIndex(to);
-    if (source == Scene::kNone || target == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    return scene_.Model().DeleteLink(graph_, source, target) ? ResultOk : ResultNotFound;
-}
-
-std::vector<int> SceneGraphFacade::Linked(int item, LinkDirection direction) const {
-    return direction == LinkDirection::Forward ? scene_.Model().At(item).Links(graph_)
-                                               : scene_.Model().ReverseLinks(graph_, item);
-}
-
-hqresult SceneGraphFacade::LinkCount(void* item, LinkDirection direction, std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    *count = std::uint32_t(Linked(index, direction).size());
-    return ResultOk;
-}
-
-hqresult SceneGraphFacade::LinkByIndex(void* item, LinkDirection direction, std::uint32_t index,
-                                       void** linked) {
-    if (!linked) {
-        return ResultFailed;
-    }
-    *linked = nullptr;
-    int from = scene_.ItemIndex(item);
-    if (from == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    const std::vector<int> items = Linked(from, direction);
-    if (index >= items.size()) {
-        return ResultOutOfBounds;
-    }
-    *linked = Core().HandOut(scene_.Item(items[index]));
-    return ResultOk;
-}
-
-hqresult SceneGraphFacade::ForwardCount(void* item, std::uint32_t* count) {
-    return LinkCount(item, LinkDirection::Forward, count);
-}
-
-hqresult SceneGraphFacade::ForwardByIndex(void* item, std::uint32_t index, void** target) {
-    return LinkByIndex(item, LinkDirection::Forward, index, target);
-}
-
-hqresult SceneGraphFacade::ReverseCount(void* item, std::uint32_t* count) {
-    return LinkCount(item, LinkDirection::Reverse, count);
-}
-
-hqresult SceneGraphFacade::ReverseByIndex(void* item, std::uint32_t index, void** source) {
-    return LinkByIndex(item, LinkDirection::Reverse, index, source);
-}
-
-hqresult SceneGraphFacade::AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
-                                          std::uint32_t toChannel) {
-    ChannelLink link;
-    link.graph = graph_;
-    link.fromItem = scene_.ItemIndex(fromItem);
-    link.toItem = scene_.ItemIndex(toItem);
-    if (link.fromItem == Scene::kNone || link.toItem == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    link.fromChannel = int(fromChannel);
-    link.toChannel = int(toChannel);
-    return scene_.Model().AddChannelLink(link) ? ResultOk : ResultOutOfBounds;
-}
-
-std::vector<const ChannelLink*> SceneGraphFacade::ChannelLinksFrom(int item,
-                                                                   std::uint32_t channel) const {
-    std::vector<const ChannelLink*> links;
-    for (const ChannelLink& link : scene_.Model().ChannelLinks()) {
-        if (link.graph == graph_ && link.fromItem == item && link.fromChannel == int(channel)) {
-            links.push_back(&link);
-        }
-    }
-    return links;
-}
-
-hqresult SceneGraphFacade::ChannelForwardCount(void* item, std::uint32_t channel,
-                                               std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    *count = std::uint32_t(ChannelLinksFrom(index, channel).size());
-    return ResultOk;
-}
-
-hqresult SceneGraphFacade::ChannelForwardByIndex(void* item, std::uint32_t channel,
-                                                 std::uint32_t index, void** toItem,
-                                                 std::uint32_t* toChannel) {
-    if (!toItem || !toChannel) {
-        return ResultFailed;
-    }
-    *toItem = nullptr;
-    int source = scene_.ItemIndex(item);
-    if (source == Scene::kNone) {
-        return ResultNoInterface;
-    }
-    std::vector<const ChannelLink*> links = ChannelLinksFrom(source, channel);
-    if (index >= links.size()) {
-        return ResultOutOfBounds;
-    }
-    *toChannel = std::uint32_t(links[index]->toChannel);
-    *toItem = Core().HandOut(scene_.Item(links[index]->toItem));
-    return ResultOk;
-}
-
 ItemCollectionFacade::ItemCollectionFacade(HostCore& core, SceneFacade& scene,
                                            std::vector<int> items)
-    : HostObject(core, "ItemCollection", false), face_{&kCollectionTable, this}, scene_(scene),
-      items_(std::move(items)) {}
-
-FaceRecord* ItemCollectionFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqItemCollection ? &face_ : nullptr;
-}
-
-hqresult ItemCollectionFacade::Count(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(items_.size());
-    return ResultOk;
-}
-
-hqresult ItemCollectionFacade::ByIndex(std::uint32_t index, void** item) {
-    if (!item) {
-        return ResultFailed;
-    }
-    *item = nullptr;
-    if (index >= items_.size()) {
-        return ResultOutOfBounds;
-    }
-    *item = Core().HandOut(scene_.Item(items_[index]));
-    return ResultOk;
-}
-
-hqresult ItemCollectionFacade::Contains(void* item) {
-    int index = scene_.ItemIndex(item);
-    if (index == Scene::kNone) {
-        return ResultNoValue;
-    }
-    return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
-                                                                          : ResultNoValue;
-}
+    : FacedObject(core, "ItemCollection", false, {{&IID_IHqItemCollection, &kCollectionTable}}),
+      scene_(scene), items_(std::move(items)) {}
 
 SceneSubsetFacade::SceneSubsetFacade(HostCore& core, SceneFacade& scene, std::vector<int> items)
-    : HostObject(core, "SceneSubset", false), face_{&kSubsetTable, this}, scene_(scene),
-      items_(std::move(items)) {}
-
-FaceRecord* SceneSubsetFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqSceneSubset ? &face_ : nullptr;
-}
-
-hqresult SceneSubsetFacade::Scene(void** scene) {
-    if (!scene) {
-        return ResultFailed;
-    }
-    *scene = Core().HandOut(scene_);
-    return ResultOk;
-}
+    : FacedObject(core, "SceneSubset", false, {{&IID_IHqSceneSubset, &kSubsetTable}}),
+      scene_(scene), items_(std::move(items)) {}
 
 hqresult SceneSubsetFacade::Items(void** collection) {
-    if (!collection) {
-        return ResultFailed;
-    }
-    *collection = Core().HandOut(Core().Make<ItemCollectionFacade>(scene_, items_));
-    return ResultOk;
+    return HandOutInto(collection, [this]() -> HostObject& {
+        return Core().Make<ItemCollectionFacade>(scene_, items_);
+    });
 }
 
 } // namespace hqhost

@@ -7,10 +7,6 @@
 
 namespace hqhost {
 
-HostCore::HostCore() = default;
-
-HostCore::~HostCore() = default;
-
 void* HostCore::HandOut(HostObject& object, FaceRecord* face) {
     if (!face) {
         return nullptr;
@@ -34,11 +30,6 @@ void HostCore::HostHold(HostObject& object) {
     object.hostRefs.fetch_add(1);
     object.refCount.fetch_add(1);
     object.everReferenced.store(true);
-}
-
-void HostCore::HostDrop(HostObject& object) {
-    object.refCount.fetch_sub(1);
-    object.hostRefs.fetch_sub(1);
 }
 
 ContextFacade& HostCore::Context() {

@@ -26,8 +26,7 @@ class SceneFacade;
 // decides nothing itself.
 class HostCore {
 public:
-    HostCore();
-    ~HostCore();
+    HostCore() = default;
     HostCore(const HostCore&) = delete;
     HostCore& operator=(const HostCore&) = delete;
 
@@ -63,7 +62,6 @@ public:
 
     // References the host itself holds on its objects.
     void HostHold(HostObject& object);
-    void HostDrop(HostObject& object);
 
     void Error(std::string text) { registry_.Error(std::move(text)); }
 

@@ -9,10 +9,9 @@ namespace hqhost {
 namespace {
 
 hqresult FaceQuery(void* self, const HqGuid* iid, void** out) {
-    if (!out) {
+    if (!Cleared(out)) {
         return ResultFailed;
     }
-    *out = nullptr;
     HostObject& object = *static_cast<FaceRecord*>(self)->owner;
     hqresult code = 0;
     std::string operation = object.Kind() + ".QueryInterface";
@@ -55,8 +54,6 @@ const vt_IHqUnknown kFaceUnknown = {FaceQuery, FaceAddRef, FaceRelease};
 
 HostObject::HostObject(HostCore& core, std::string kind, bool persistent)
     : core_(core), kind_(std::move(kind)), persistent_(persistent) {}
-
-HostObject::~HostObject() = default;
 
 hqresult HostObject::Query(const HqGuid& iid, void** out) {
     return core_.HandOut(*this, iid, out);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "common/object/hq_guid.h"
+#include "common/object/hq_interface_ids.h"
 #include "common/object/hq_result.h"
 #include "common/object/hq_unknown.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,7 +38,7 @@ extern const vt_IHqUnknown kFaceUnknown;
 class HostObject {
 public:
     HostObject(HostCore& core, std::string kind, bool persistent);
-    virtual ~HostObject();
+    virtual ~HostObject() = default;
     HostObject(const HostObject&) = delete;
     HostObject& operator=(const HostObject&) = delete;
 
@@ -60,7 +63,6 @@ public:
     void SetLabel(std::string label) { label_ = std::move(label); }
     // What the label names (an identity text, an action), without kind and serial.
     const std::string& PlainLabel() const { return label_; }
-    std::uint64_t Serial() const { return serial_; }
     bool Persistent() const { return persistent_; }
     bool Dead() const;
 
@@ -76,6 +78,65 @@ private:
     std::string label_;
     bool persistent_;
     std::uint64_t serial_ = 0;
+};
+
+// The answer of an operation that gives one value: ResultFailed when out is null.
+template <class T, class Value> [[nodiscard]] hqresult GiveOut(T* out, const Value& value) {
+    if (!out) {
+        return ResultFailed;
+    }
+    *out = static_cast<T>(value);
+    return ResultOk;
+}
+
+// Gives value into *out when the caller asked for it (out not null).
+template <class T, class Value> void GiveIfAsked(T* out, const Value& value) {
+    if (out) {
+        *out = value;
+    }
+}
+
+// Whether out can take an answer; when it can, it is emptied first, so that a failure leaves
+// nothing behind in it.
+template <class T> [[nodiscard]] bool Cleared(T* out) {
+    if (out) {
+        *out = T();
+    }
+    return out != nullptr;
+}
+
+// One interface an object offers: its identifier and the method table that answers it.
+struct FaceSpec {
+    const HqGuid* iid;
+    const void* table;
+};
+
+// A host object with one face per entry of faces; the first face also answers IID_IHqUnknown.
+template <std::size_t N> class FacedObject : public HostObject {
+public:
+    FacedObject(HostCore& core, std::string kind, bool persistent, const FaceSpec (&faces)[N])
+        : HostObject(core, std::move(kind), persistent) {
+        for (std::size_t i = 0; i < N; ++i) {
+            faces_[i] = {faces[i].table, this};
+            iids_[i] = faces[i].iid;
+        }
+    }
+
+    FaceRecord* FindFace(const HqGuid& iid) override {
+        if (iid == IID_IHqUnknown) {
+            return &faces_[0];
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            if (*iids_[i] == iid) {
+                return &faces_[i];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::array<FaceRecord, N> faces_;
+    std::array<const HqGuid*, N> iids_;
 };
 
 } // namespace hqhost

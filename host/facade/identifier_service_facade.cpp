@@ -1,4 +1,4 @@
-#include "host/facade/identifier_service_facade.h"
+#include "host/facade/context_facade.h"
 
 #include "host/facade/dispatch.h"
 #include "host/facade/host_core.h"
@@ -10,46 +10,48 @@ namespace hqhost {
 
 namespace {
 
-using Self = IdentifierServiceFacade;
+// IHqIdentifierService: identifiers from their text form, and the host's own copy of an
+// identifier (one stable address per value, valid as long as the host).
+class IdentifierServiceFacade : public FacedObject<1> {
+public:
+    explicit IdentifierServiceFacade(HostCore& core);
+
+    [[nodiscard]] hqresult IdentifierFromText(const char* text, const HqGuid** id) {
+        if (!Cleared(id)) {
+            return ResultFailed;
+        }
+        HqGuid parsed{};
+        if (!text || !HqGuidFromText(text, parsed)) {
+            return ResultNotFound;
+        }
+        *id = Core().HostIdentifier(parsed);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult HostIdentifier(const HqGuid* id, const HqGuid** hostId) {
+        if (!Cleared(hostId)) {
+            return ResultFailed;
+        }
+        if (!id) {
+            return ResultNotFound;
+        }
+        *hostId = Core().HostIdentifier(*id);
+        return ResultOk;
+    }
+};
 
 const vt_IHqIdentifierService kTable = {
     kFaceUnknown,
-    HQ_HOST_OP(Self, "IdentifierService.IdentifierFromText", IdentifierFromText),
-    HQ_HOST_OP(Self, "IdentifierService.HostIdentifier", HostIdentifier),
+    HQ_HOST_OP(IdentifierServiceFacade, "IdentifierService.IdentifierFromText", IdentifierFromText),
+    HQ_HOST_OP(IdentifierServiceFacade, "IdentifierService.HostIdentifier", HostIdentifier),
 };
 
 } // namespace
 
 IdentifierServiceFacade::IdentifierServiceFacade(HostCore& core)
-    : HostObject(core, "IdentifierService", true), face_{&kTable, this} {}
+    : FacedObject(core, "IdentifierService", true, {{&IID_IHqIdentifierService, &kTable}}) {}
 
-FaceRecord* IdentifierServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqIdentifierService ? &face_ : nullptr;
-}
-
-hqresult IdentifierServiceFacade::IdentifierFromText(const char* text, const HqGuid** id) {
-    if (!id) {
-        return ResultFailed;
-    }
-    *id = nullptr;
-    HqGuid parsed{};
-    if (!text || !HqGuidFromText(text, parsed)) {
-        return ResultNotFound;
-    }
-    *id = Core().HostIdentifier(parsed);
-    return ResultOk;
-}
-
-hqresult IdentifierServiceFacade::HostIdentifier(const HqGuid* id, const HqGuid** hostId) {
-    if (!hostId) {
-        return ResultFailed;
-    }
-    *hostId = nullptr;
-    if (!id) {
-        return ResultNotFound;
-    }
-    *hostId = Core().HostIdentifier(*id);
-    return ResultOk;
+HostObject& MakeIdentifierService(HostCore& core) {
+    return core.Make<IdentifierServiceFacade>();
 }
 
 } // namespace hqhost

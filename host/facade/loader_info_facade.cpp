@@ -24,45 +24,8 @@ const vt_IHqSceneLoaderTarget kTargetTable = {
 } // namespace
 
 LoaderInfoFacade::LoaderInfoFacade(HostCore& core)
-    : HostObject(core, "LoaderInfo", false), infoFace_{&kInfoTable, this},
-      targetFace_{&kTargetTable, this} {}
-
-FaceRecord* LoaderInfoFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqLoaderInfo) {
-        return &infoFace_;
-    }
-    if (iid == IID_IHqSceneLoaderTarget) {
-        return &targetFace_;
-    }
-    return nullptr;
-}
-
-hqresult LoaderInfoFacade::SetClass(const HqGuid* iid) {
-    if (!iid) {
-        return ResultFailed;
-    }
-    const char* name = HqInterfaceName(*iid);
-    Detail(name ? name : HqGuidText(*iid));
-    declaration.classSet = true;
-    declaration.resultClass = *iid;
-    return ResultOk;
-}
-
-hqresult LoaderInfoFacade::SetFlags(std::uint32_t flags) {
-    Detail(std::to_string(flags));
-    declaration.flagsSet = true;
-    declaration.flags = flags;
-    return ResultOk;
-}
-
-hqresult LoaderInfoFacade::SetRootType(const char* typeName) {
-    if (!typeName) {
-        return ResultFailed;
-    }
-    Detail(typeName);
-    declaration.rootTypeSet = true;
-    declaration.rootType = typeName;
-    return ResultOk;
+    : FacedObject(core, "LoaderInfo", false,
+                  {{&IID_IHqLoaderInfo, &kInfoTable}, {&IID_IHqSceneLoaderTarget, &kTargetTable}}) {
 }
 
 } // namespace hqhost

@@ -20,21 +20,37 @@ struct LoaderDeclaration {
 };
 
 // The object the host passes to a loader's TestFile: IHqLoaderInfo and IHqSceneLoaderTarget.
-class LoaderInfoFacade : public HostObject {
+class LoaderInfoFacade : public FacedObject<2> {
 public:
     explicit LoaderInfoFacade(HostCore& core);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult SetClass(const HqGuid* iid);
-    [[nodiscard]] hqresult SetFlags(std::uint32_t flags);
-    [[nodiscard]] hqresult SetRootType(const char* typeName);
+    [[nodiscard]] hqresult SetClass(const HqGuid* iid) {
+        if (!iid) {
+            return ResultFailed;
+        }
+        const char* name = HqInterfaceName(*iid);
+        Detail(name ? name : HqGuidText(*iid));
+        declaration.classSet = true;
+        declaration.resultClass = *iid;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetFlags(std::uint32_t flags) {
+        Detail(std::to_string(flags));
+        declaration.flagsSet = true;
+        declaration.flags = flags;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetRootType(const char* typeName) {
+        if (!typeName) {
+            return ResultFailed;
+        }
+        Detail(typeName);
+        declaration.rootTypeSet = true;
+        declaration.rootType = typeName;
+        return ResultOk;
+    }
 
     LoaderDeclaration declaration;
-
-private:
-    FaceRecord infoFace_;
-    FaceRecord targetFace_;
 };
 
 } // namespace hqhost

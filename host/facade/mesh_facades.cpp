@@ -15,18 +15,428 @@
 
 namespace hqhost {
 
+// The accessors are defined in their classes, in the file of their method tables, so that each
+// entry compiles into one function with its operation: a load or a save calls them per element.
 namespace {
+
+// The state every accessor shares: its mesh and its current element (kNone: none).
+class MeshCursor {
+public:
+    explicit MeshCursor(Mesh& mesh) : mesh_(mesh) {}
+
+    // Select: makes current the element whose identifier Find knows.
+    template <bool (Mesh::*Find)(std::uintptr_t, std::size_t&) const>
+    [[nodiscard]] hqresult SelectBy(std::uintptr_t id) {
+        std::size_t index;
+        if (!(mesh_.*Find)(id, index)) {
+            return ResultNotFound;
+        }
+        current_ = index;
+        return ResultOk;
+    }
+    // Enumerate over the elements that Count counts, each current in turn.
+    template <std::size_t (Mesh::*Count)() const>
+    [[nodiscard]] hqresult EnumerateAll(void* visitor, std::int32_t, void*) {
+        return Enumerate(visitor, (mesh_.*Count)(), [this](std::size_t i) { current_ = i; });
+    }
+
+protected:
+    // Calls the visitor once per element 0..count-1 after makeCurrent(element); stops at the
+    // first visit that fails. The visitor is queried for IHqVisitor first.
+    template <class MakeCurrent>
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent) {
+        if (!visitor) {
+            return ResultFailed;
+        }
+        void* face = nullptr;
+        if (HqFailed(HqQueryInterface(visitor, IID_IHqVisitor, &face)) || !face) {
+            return ResultNoInterface;
+        }
+        const vt_IHqVisitor* table = *static_cast<const vt_IHqVisitor* const*>(face);
+        for (std::size_t i = 0; i < count; ++i) {
+            makeCurrent(i);
+            if (HqFailed(table->Visit(face))) {
+                break;
+            }
+        }
+        HqRelease(face);
+        return ResultOk;
+    }
+    // The answer of a read of the current element: ResultFailed without out, ResultNotFound
+    // without a current element (*out emptied first when clearFirst), else read() in *out.
+    template <class T, class Read>
+    [[nodiscard]] hqresult ReadCurrent(T* out, bool clearFirst, Read&& read) const {
+        if (!out) {
+            return ResultFailed;
+        }
+        if (clearFirst) {
+            *out = T();
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        *out = static_cast<T>(read());
+        return ResultOk;
+    }
+
+    Mesh& mesh_;
+    std::size_t current_ = Mesh::kNone;
+};
+
+// IHqPoint.
+class PointAccessorFacade : public FacedObject<1>, public MeshCursor {
+public:
+    PointAccessorFacade(HostCore& core, Mesh& mesh);
+
+    [[nodiscard]] hqresult Id(HqPointId* point) {
+        return ReadCurrent(point, /*clearFirst=*/true, [this] { return mesh_.PointId(current_); });
+    }
+    [[nodiscard]] hqresult Index(std::uint32_t* index) {
+        return ReadCurrent(index, /*clearFirst=*/false, [this] { return current_; });
+    }
+    [[nodiscard]] hqresult Position(double* position) {
+        if (!position) {
+            return ResultFailed;
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        std::memcpy(position, mesh_.Position(current_), 3 * sizeof(double));
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetPosition(const double* position) {
+        if (!position) {
+            return ResultFailed;
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        mesh_.SetPosition(current_, position);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult New(const double* position, HqPointId* point) {
+        if (!position) {
+            return ResultFailed;
+        }
+        if (mesh_.PointCount() >= kElementIndexLimit) {
+            return ResultOutOfMemory;
+        }
+        current_ = mesh_.AddPoint(position);
+        if (point) {
+            *point = mesh_.PointId(current_);
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult MapValue(HqMapId map, float* value) {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        const VertexMap& m = mesh_.Map(index);
+        const float* stored = m.PointValue(current_);
+        if (!stored) {
+            return ResultNoValue;
+        }
+        if (value) {
+            CopyValues(value, stored, m.Dimension());
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        if (!value) {
+            return ResultFailed;
+        }
+        mesh_.Map(index).SetPointValue(current_, value);
+        return ResultOk;
+    }
+};
+
+// IHqEdge.
+class EdgeAccessorFacade : public FacedObject<1>, public MeshCursor {
+public:
+    EdgeAccessorFacade(HostCore& core, Mesh& mesh);
+
+    [[nodiscard]] hqresult SelectEndpoints(HqPointId a, HqPointId b) {
+        std::size_t first, second;
+        if (!mesh_.PointIndex(a, first) || !mesh_.PointIndex(b, second)) {
+            return ResultNotFound;
+        }
+        std::size_t edge = mesh_.FindEdge(first, second);
+        if (edge == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        current_ = edge;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Id(HqEdgeId* edge) {
+        return ReadCurrent(edge, /*clearFirst=*/true, [this] { return mesh_.EdgeId(current_); });
+    }
+    [[nodiscard]] hqresult Endpoints(HqPointId* a, HqPointId* b) {
+        if (!a || !b) {
+            return ResultFailed;
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        auto ends = mesh_.EdgePoints(current_);
+        *a = mesh_.PointId(ends.first);
+        *b = mesh_.PointId(ends.second);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult MapValue(HqMapId map, float* value) {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        auto ends = mesh_.EdgePoints(current_);
+        const VertexMap& m = mesh_.Map(index);
+        const float* stored = m.EdgeValue(ends.first, ends.second);
+        if (!stored) {
+            return ResultNoValue;
+        }
+        if (value) {
+            std::copy(stored, stored + m.Dimension(), value);
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        if (!value) {
+            return ResultFailed;
+        }
+        auto ends = mesh_.EdgePoints(current_);
+        mesh_.Map(index).SetEdgeValue(ends.first, ends.second, value);
+        return ResultOk;
+    }
+};
+
+// IHqPolygon, and IHqStringTag for the tags of the current polygon.
+class PolygonAccessorFacade : public FacedObject<2>, public MeshCursor {
+public:
+    PolygonAccessorFacade(HostCore& core, Mesh& mesh);
+
+    [[nodiscard]] hqresult Id(HqPolygonId* polygon) {
+        return ReadCurrent(polygon, /*clearFirst=*/true,
+                           [this] { return mesh_.PolygonId(current_); });
+    }
+    [[nodiscard]] hqresult Type(std::uint32_t* type) {
+        return ReadCurrent(type, /*clearFirst=*/false,
+                           [this] { return mesh_.PolygonType(current_); });
+    }
+    [[nodiscard]] hqresult VertexCount(std::uint32_t* count) {
+        return ReadCurrent(count, /*clearFirst=*/false,
+                           [this] { return mesh_.PolygonSize(current_); });
+    }
+    [[nodiscard]] hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
+        if (!point) {
+            return ResultFailed;
+        }
+        *point = 0;
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        if (index >= mesh_.PolygonSize(current_)) {
+            return ResultOutOfBounds;
+        }
+        *point = mesh_.PointId(mesh_.PolygonPoints(current_)[index]);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult New(std::uint32_t type, const HqPointId* vertices, std::uint32_t count,
+                               std::int32_t flag, HqPolygonId* polygon) {
+        if (count == 0 || !vertices) {
+            return ResultFailed;
+        }
+        scratch_.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::size_t index;
+            if (!mesh_.PointIndex(vertices[i], index)) {
+                return ResultNotFound;
+            }
+            scratch_[i] = std::uint32_t(index);
+        }
+        if (mesh_.PolygonCount() >= kElementIndexLimit) {
+            return ResultOutOfMemory;
+        }
+        std::size_t made = mesh_.AddPolygon(type, scratch_.data(), count, flag != 0);
+        if (made == Mesh::kNone) {
+            return ResultFailed;
+        }
+        current_ = made;
+        if (polygon) {
+            *polygon = mesh_.PolygonId(made);
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult MapValue(HqMapId map, HqPointId point, float* value) {
+        std::size_t mapIndex, pointIndex;
+        if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
+            current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        if (!value) {
+            return MapValueInto(mapIndex, pointIndex);
+        }
+        return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, value));
+    }
+    [[nodiscard]] hqresult SetMapValue(HqMapId map, HqPointId point, const float* value) {
+        std::size_t mapIndex, pointIndex;
+        if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
+            current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        if (!value) {
+            return ResultFailed;
+        }
+        return mesh_.SetPolygonValue(mapIndex, current_, pointIndex, value) ? ResultOk
+                                                                            : ResultNotFound;
+    }
+
+    [[nodiscard]] hqresult TagGet(std::uint32_t code, const char** text) {
+        if (!Cleared(text)) {
+            return ResultFailed;
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        const std::string* tag = mesh_.PolygonTag(current_, code);
+        if (!tag) {
+            return ResultNotFound;
+        }
+        *text = tag->c_str();
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult TagSet(std::uint32_t code, const char* text) {
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        if (!text) {
+            mesh_.RemovePolygonTag(current_, code);
+        } else {
+            mesh_.SetPolygonTag(current_, code, text);
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult TagCount(std::uint32_t* count) {
+        return ReadCurrent(count, /*clearFirst=*/false,
+                           [this] { return mesh_.PolygonTagCodes(current_).size(); });
+    }
+    [[nodiscard]] hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text) {
+        if (!code || !text) {
+            return ResultFailed;
+        }
+        if (current_ == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        std::vector<std::uint32_t> codes = mesh_.PolygonTagCodes(current_);
+        if (index >= codes.size()) {
+            return ResultOutOfBounds;
+        }
+        *code = codes[index];
+        *text = mesh_.PolygonTag(current_, codes[index])->c_str();
+        return ResultOk;
+    }
+
+private:
+    [[nodiscard]] static hqresult Answer(CornerValueSource source) {
+        switch (source) {
+        case CornerValueSource::Polygon:
+        case CornerValueSource::Point:
+            return ResultOk;
+        case CornerValueSource::None:
+            return ResultNoValue;
+        case CornerValueSource::NotACorner:
+            break;
+        }
+        return ResultNotFound;
+    }
+    // A caller that wants only to know whether there is a value passes no buffer; the value is
+    // read into one here.
+    [[nodiscard]] hqresult MapValueInto(std::size_t mapIndex, std::size_t pointIndex) {
+        const VertexMap& m = mesh_.Map(mapIndex);
+        std::vector<float> scratch(std::max<std::size_t>(m.Dimension(), 1));
+        return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, scratch.data()));
+    }
+
+    std::vector<std::uint32_t> scratch_;
+};
+
+// IHqMeshMap.
+class MapAccessorFacade : public FacedObject<1>, public MeshCursor {
+public:
+    MapAccessorFacade(HostCore& core, Mesh& mesh);
+
+    [[nodiscard]] hqresult SelectByName(std::uint32_t type, const char* name) {
+        if (!name) {
+            return ResultNotFound;
+        }
+        Detail(Code4Text(type) + " " + name);
+        std::size_t index = mesh_.FindMap(type, name);
+        if (index == Mesh::kNone) {
+            return ResultNotFound;
+        }
+        current_ = index;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult FilterByType(std::uint32_t type) {
+        filter_ = type;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Id(HqMapId* map) {
+        return ReadCurrent(map, /*clearFirst=*/true, [this] { return mesh_.MapId(current_); });
+    }
+    [[nodiscard]] hqresult Type(std::uint32_t* type) {
+        return ReadCurrent(type, /*clearFirst=*/false,
+                           [this] { return mesh_.Map(current_).Type(); });
+    }
+    [[nodiscard]] hqresult Name(const char** name) {
+        return ReadCurrent(name, /*clearFirst=*/true,
+                           [this] { return mesh_.Map(current_).Name().c_str(); });
+    }
+    [[nodiscard]] hqresult Dimension(std::uint32_t* dimension) {
+        return ReadCurrent(dimension, /*clearFirst=*/false,
+                           [this] { return mesh_.Map(current_).Dimension(); });
+    }
+    [[nodiscard]] hqresult New(std::uint32_t type, const char* name, HqMapId* map) {
+        if (!name) {
+            return ResultFailed;
+        }
+        Detail(Code4Text(type) + " " + name);
+        current_ = mesh_.AddMap(type, name, Core().App().MapDimension(type));
+        GiveIfAsked(map, mesh_.MapId(current_));
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Enumerate(void* visitor, std::int32_t, void*) {
+        std::vector<std::size_t> maps;
+        for (std::size_t i = 0; i < mesh_.MapCount(); ++i) {
+            if (filter_ == 0 || mesh_.Map(i).Type() == filter_) {
+                maps.push_back(i);
+            }
+        }
+        return MeshCursor::Enumerate(visitor, maps.size(),
+                                     [this, &maps](std::size_t i) { current_ = maps[i]; });
+    }
+
+private:
+    std::uint32_t filter_ = 0;
+};
 
 const vt_IHqMesh kMeshTable = {
     kFaceUnknown,
-    HQ_HOST_OP(MeshFacade, "Mesh.PointCount", PointCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.EdgeCount", EdgeCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.PolygonCount", PolygonCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.MapCount", MapCount),
-    HQ_HOST_OP(MeshFacade, "Mesh.PointAccessor", PointAccessor),
-    HQ_HOST_OP(MeshFacade, "Mesh.EdgeAccessor", EdgeAccessor),
-    HQ_HOST_OP(MeshFacade, "Mesh.PolygonAccessor", PolygonAccessor),
-    HQ_HOST_OP(MeshFacade, "Mesh.MapAccessor", MapAccessor),
+    HQ_HOST_OP(MeshFacade, "Mesh.PointCount", CountOf<&Mesh::PointCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.EdgeCount", CountOf<&Mesh::EdgeCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.PolygonCount", CountOf<&Mesh::PolygonCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.MapCount", CountOf<&Mesh::MapCount>),
+    HQ_HOST_OP(MeshFacade, "Mesh.PointAccessor", NewAccessor<PointAccessorFacade>),
+    HQ_HOST_OP(MeshFacade, "Mesh.EdgeAccessor", NewAccessor<EdgeAccessorFacade>),
+    HQ_HOST_OP(MeshFacade, "Mesh.PolygonAccessor", NewAccessor<PolygonAccessorFacade>),
+    HQ_HOST_OP(MeshFacade, "Mesh.MapAccessor", NewAccessor<MapAccessorFacade>),
 };
 
 const vt_IHqMeshFilter kFilterTable = {
@@ -37,7 +447,7 @@ const vt_IHqMeshFilter kFilterTable = {
 using PointSelf = PointAccessorFacade;
 const vt_IHqPoint kPointTable = {
     kFaceUnknown,
-    HQ_HOST_OP(PointSelf, "Point.Select", Select),
+    HQ_HOST_OP(PointSelf, "Point.Select", SelectBy<&Mesh::PointIndex>),
     HQ_HOST_OP(PointSelf, "Point.Id", Id),
     HQ_HOST_OP(PointSelf, "Point.Index", Index),
     HQ_HOST_OP(PointSelf, "Point.Position", Position),
@@ -45,25 +455,25 @@ const vt_IHqPoint kPointTable = {
     HQ_HOST_OP(PointSelf, "Point.New", New),
     HQ_HOST_OP(PointSelf, "Point.MapValue", MapValue),
     HQ_HOST_OP(PointSelf, "Point.SetMapValue", SetMapValue),
-    HQ_HOST_OP(PointSelf, "Point.Enumerate", Enumerate),
+    HQ_HOST_OP(PointSelf, "Point.Enumerate", EnumerateAll<&Mesh::PointCount>),
 };
 
 using EdgeSelf = EdgeAccessorFacade;
 const vt_IHqEdge kEdgeTable = {
     kFaceUnknown,
-    HQ_HOST_OP(EdgeSelf, "Edge.Select", Select),
+    HQ_HOST_OP(EdgeSelf, "Edge.Select", SelectBy<&Mesh::EdgeIndex>),
     HQ_HOST_OP(EdgeSelf, "Edge.SelectEndpoints", SelectEndpoints),
     HQ_HOST_OP(EdgeSelf, "Edge.Id", Id),
     HQ_HOST_OP(EdgeSelf, "Edge.Endpoints", Endpoints),
     HQ_HOST_OP(EdgeSelf, "Edge.MapValue", MapValue),
     HQ_HOST_OP(EdgeSelf, "Edge.SetMapValue", SetMapValue),
-    HQ_HOST_OP(EdgeSelf, "Edge.Enumerate", Enumerate),
+    HQ_HOST_OP(EdgeSelf, "Edge.Enumerate", EnumerateAll<&Mesh::EdgeCount>),
 };
 
 using PolygonSelf = PolygonAccessorFacade;
 const vt_IHqPolygon kPolygonTable = {
     kFaceUnknown,
-    HQ_HOST_OP(PolygonSelf, "Polygon.Select", Select),
+    HQ_HOST_OP(PolygonSelf, "Polygon.Select", SelectBy<&Mesh::PolygonIndex>),
     HQ_HOST_OP(PolygonSelf, "Polygon.Id", Id),
     HQ_HOST_OP(PolygonSelf, "Polygon.Type", Type),
     HQ_HOST_OP(PolygonSelf, "Polygon.VertexCount", VertexCount),
@@ -71,7 +481,7 @@ const vt_IHqPolygon kPolygonTable = {
     HQ_HOST_OP(PolygonSelf, "Polygon.New", New),
     HQ_HOST_OP(PolygonSelf, "Polygon.MapValue", MapValue),
     HQ_HOST_OP(PolygonSelf, "Polygon.SetMapValue", SetMapValue),
-    HQ_HOST_OP(PolygonSelf, "Polygon.Enumerate", Enumerate),
+    HQ_HOST_OP(PolygonSelf, "Polygon.Enumerate", EnumerateAll<&Mesh::PolygonCount>),
 };
 
 const vt_IHqStringTag kPolygonTagTable = {
@@ -85,7 +495,7 @@ const vt_IHqStringTag kPolygonTagTable = {
 using MapSelf = MapAccessorFacade;
 const vt_IHqMeshMap kMapTable = {
     kFaceUnknown,
-    HQ_HOST_OP(MapSelf, "MeshMap.Select", Select),
+    HQ_HOST_OP(MapSelf, "MeshMap.Select", SelectBy<&Mesh::MapIndex>),
     HQ_HOST_OP(MapSelf, "MeshMap.SelectByName", SelectByName),
     HQ_HOST_OP(MapSelf, "MeshMap.FilterByType", FilterByType),
     HQ_HOST_OP(MapSelf, "MeshMap.Id", Id),
@@ -96,482 +506,40 @@ const vt_IHqMeshMap kMapTable = {
     HQ_HOST_OP(MapSelf, "MeshMap.Enumerate", Enumerate),
 };
 
-hqresult CountOut(std::uint32_t* out, std::size_t count) {
-    if (!out) {
-        return ResultFailed;
-    }
-    *out = std::uint32_t(count);
-    return ResultOk;
-}
-
 } // namespace
 
 MeshFacade::MeshFacade(HostCore& core, SceneFacade& scene, int item)
-    : HostObject(core, "Mesh", false), face_{&kMeshTable, this}, filterFace_{&kFilterTable, this},
+    : FacedObject(core, "Mesh", false,
+                  {{&IID_IHqMesh, &kMeshTable}, {&IID_IHqMeshFilter, &kFilterTable}}),
       scene_(scene), item_(item), mesh_(*scene.Model().At(item).GetMesh()) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
-FaceRecord* MeshFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqMesh) {
-        return &face_;
-    }
-    return iid == IID_IHqMeshFilter ? &filterFace_ : nullptr;
-}
-
 hqresult MeshFacade::FilterMesh(void** mesh) {
-    if (!mesh) {
-        return ResultFailed;
-    }
-    *mesh = Core().HandOut(*this, &face_);
-    return ResultOk;
+    return HandOutInto(mesh, [this]() -> HostObject& { return *this; });
 }
 
-hqresult MeshFacade::PointCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.PointCount());
-}
-hqresult MeshFacade::EdgeCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.EdgeCount());
-}
-hqresult MeshFacade::PolygonCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.PolygonCount());
-}
-hqresult MeshFacade::MapCount(std::uint32_t* count) {
-    return CountOut(count, mesh_.MapCount());
-}
-
-template <class Accessor>
-static hqresult MakeAccessor(HostCore& core, Mesh& mesh, void** out, const std::string& label) {
-    if (!out) {
-        return ResultFailed;
-    }
-    Accessor& accessor = core.Make<Accessor>(mesh);
-    accessor.SetLabel(label);
-    *out = core.HandOut(accessor);
-    return ResultOk;
-}
-
-hqresult MeshFacade::PointAccessor(void** accessor) {
-    return MakeAccessor<PointAccessorFacade>(Core(), mesh_, accessor,
-                                             scene_.Model().At(item_).Ident());
-}
-hqresult MeshFacade::EdgeAccessor(void** accessor) {
-    return MakeAccessor<EdgeAccessorFacade>(Core(), mesh_, accessor,
-                                            scene_.Model().At(item_).Ident());
-}
-hqresult MeshFacade::PolygonAccessor(void** accessor) {
-    return MakeAccessor<PolygonAccessorFacade>(Core(), mesh_, accessor,
-                                               scene_.Model().At(item_).Ident());
-}
-hqresult MeshFacade::MapAccessor(void** accessor) {
-    return MakeAccessor<MapAccessorFacade>(Core(), mesh_, accessor,
-                                           scene_.Model().At(item_).Ident());
-}
-
-MeshAccessor::MeshAccessor(HostCore& core, const char* kind, Mesh& mesh)
-    : HostObject(core, kind, false), mesh_(mesh) {}
-
-template <class MakeCurrent>
-hqresult MeshAccessor::Enumerate(void* visitor, std::size_t count, MakeCurrent&& makeCurrent) {
-    if (!visitor) {
-        return ResultFailed;
-    }
-    void* face = nullptr;
-    if (HqFailed(HqQueryInterface(visitor, IID_IHqVisitor, &face)) || !face) {
-        return ResultNoInterface;
-    }
-    const vt_IHqVisitor* table = *static_cast<const vt_IHqVisitor* const*>(face);
-    for (std::size_t i = 0; i < count; ++i) {
-        makeCurrent(i);
-        if (HqFailed(table->Visit(face))) {
-            break;
-        }
-    }
-    HqRelease(face);
-    return ResultOk;
+template <class Accessor> hqresult MeshFacade::NewAccessor(void** accessor) {
+    return HandOutInto(accessor, [this]() -> HostObject& {
+        Accessor& made = Core().Make<Accessor>(mesh_);
+        made.SetLabel(scene_.Model().At(item_).Ident());
+        return made;
+    });
 }
 
 PointAccessorFacade::PointAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "PointAccessor", mesh), face_{&kPointTable, this} {}
-
-FaceRecord* PointAccessorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqPoint ? &face_ : nullptr;
-}
-
-hqresult PointAccessorFacade::Id(HqPointId* point) {
-    if (!point) {
-        return ResultFailed;
-    }
-    *point = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *point = mesh_.PointId(current_);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::Index(std::uint32_t* index) {
-    if (!index) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *index = std::uint32_t(current_);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::SetPosition(const double* position) {
-    if (!position) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    mesh_.SetPosition(current_, position);
-    return ResultOk;
-}
-
-hqresult PointAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    return MeshAccessor::Enumerate(visitor, mesh_.PointCount(),
-                                   [this](std::size_t i) { current_ = i; });
+    : FacedObject(core, "PointAccessor", false, {{&IID_IHqPoint, &kPointTable}}), MeshCursor(mesh) {
 }
 
 EdgeAccessorFacade::EdgeAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "EdgeAccessor", mesh), face_{&kEdgeTable, this} {}
-
-FaceRecord* EdgeAccessorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqEdge ? &face_ : nullptr;
-}
-
-hqresult EdgeAccessorFacade::Select(HqEdgeId edge) {
-    std::size_t index;
-    if (!mesh_.EdgeIndex(edge, index)) {
-        return ResultNotFound;
-    }
-    current_ = index;
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::SelectEndpoints(HqPointId a, HqPointId b) {
-    std::size_t first, second;
-    if (!mesh_.PointIndex(a, first) || !mesh_.PointIndex(b, second)) {
-        return ResultNotFound;
-    }
-    std::size_t edge = mesh_.FindEdge(first, second);
-    if (edge == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    current_ = edge;
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::Id(HqEdgeId* edge) {
-    if (!edge) {
-        return ResultFailed;
-    }
-    *edge = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *edge = mesh_.EdgeId(current_);
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::Endpoints(HqPointId* a, HqPointId* b) {
-    if (!a || !b) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    auto ends = mesh_.EdgePoints(current_);
-    *a = mesh_.PointId(ends.first);
-    *b = mesh_.PointId(ends.second);
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::MapValue(HqMapId map, float* value) {
-    std::size_t index;
-    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    auto ends = mesh_.EdgePoints(current_);
-    const VertexMap& m = mesh_.Map(index);
-    const float* stored = m.EdgeValue(ends.first, ends.second);
-    if (!stored) {
-        return ResultNoValue;
-    }
-    if (value) {
-        std::copy(stored, stored + m.Dimension(), value);
-    }
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::SetMapValue(HqMapId map, const float* value) {
-    std::size_t index;
-    if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    if (!value) {
-        return ResultFailed;
-    }
-    auto ends = mesh_.EdgePoints(current_);
-    mesh_.Map(index).SetEdgeValue(ends.first, ends.second, value);
-    return ResultOk;
-}
-
-hqresult EdgeAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    return MeshAccessor::Enumerate(visitor, mesh_.EdgeCount(),
-                                   [this](std::size_t i) { current_ = i; });
-}
+    : FacedObject(core, "EdgeAccessor", false, {{&IID_IHqEdge, &kEdgeTable}}), MeshCursor(mesh) {}
 
 PolygonAccessorFacade::PolygonAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "PolygonAccessor", mesh), face_{&kPolygonTable, this},
-      tagFace_{&kPolygonTagTable, this} {}
-
-FaceRecord* PolygonAccessorFacade::FindFace(const HqGuid& iid) {
-    if (iid == IID_IHqUnknown || iid == IID_IHqPolygon) {
-        return &face_;
-    }
-    if (iid == IID_IHqStringTag) {
-        return &tagFace_;
-    }
-    return nullptr;
-}
-
-hqresult PolygonAccessorFacade::Id(HqPolygonId* polygon) {
-    if (!polygon) {
-        return ResultFailed;
-    }
-    *polygon = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *polygon = mesh_.PolygonId(current_);
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::Type(std::uint32_t* type) {
-    if (!type) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *type = mesh_.PolygonType(current_);
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::New(std::uint32_t type, const HqPointId* vertices,
-                                    std::uint32_t count, std::int32_t flag, HqPolygonId* polygon) {
-    if (count == 0 || !vertices) {
-        return ResultFailed;
-    }
-    scratch_.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::size_t index;
-        if (!mesh_.PointIndex(vertices[i], index)) {
-            return ResultNotFound;
-        }
-        scratch_[i] = std::uint32_t(index);
-    }
-    if (mesh_.PolygonCount() >= kElementIndexLimit) {
-        return ResultOutOfMemory;
-    }
-    std::size_t made = mesh_.AddPolygon(type, scratch_.data(), count, flag != 0);
-    if (made == Mesh::kNone) {
-        return ResultFailed;
-    }
-    current_ = made;
-    if (polygon) {
-        *polygon = mesh_.PolygonId(made);
-    }
-    return ResultOk;
-}
-
-// A caller that wants only to know whether there is a value passes no buffer; the value is
-// read into one here.
-hqresult PolygonAccessorFacade::MapValueInto(std::size_t mapIndex, std::size_t pointIndex) {
-    const VertexMap& m = mesh_.Map(mapIndex);
-    std::vector<float> scratch(std::max<std::size_t>(m.Dimension(), 1));
-    return Answer(mesh_.PolygonValue(mapIndex, current_, pointIndex, scratch.data()));
-}
-
-hqresult PolygonAccessorFacade::SetMapValue(HqMapId map, HqPointId point, const float* value) {
-    std::size_t mapIndex, pointIndex;
-    if (!mesh_.MapIndex(map, mapIndex) || !mesh_.PointIndex(point, pointIndex) ||
-        current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    if (!value) {
-        return ResultFailed;
-    }
-    return mesh_.SetPolygonValue(mapIndex, current_, pointIndex, value) ? ResultOk : ResultNotFound;
-}
-
-hqresult PolygonAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    return MeshAccessor::Enumerate(visitor, mesh_.PolygonCount(),
-                                   [this](std::size_t i) { current_ = i; });
-}
-
-hqresult PolygonAccessorFacade::TagGet(std::uint32_t code, const char** text) {
-    if (!text) {
-        return ResultFailed;
-    }
-    *text = nullptr;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    const std::string* tag = mesh_.PolygonTag(current_, code);
-    if (!tag) {
-        return ResultNotFound;
-    }
-    *text = tag->c_str();
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::TagSet(std::uint32_t code, const char* text) {
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    if (!text) {
-        mesh_.RemovePolygonTag(current_, code);
-    } else {
-        mesh_.SetPolygonTag(current_, code, text);
-    }
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::TagCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *count = std::uint32_t(mesh_.PolygonTagCodes(current_).size());
-    return ResultOk;
-}
-
-hqresult PolygonAccessorFacade::TagByIndex(std::uint32_t index, std::uint32_t* code,
-                                           const char** text) {
-    if (!code || !text) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    std::vector<std::uint32_t> codes = mesh_.PolygonTagCodes(current_);
-    if (index >= codes.size()) {
-        return ResultOutOfBounds;
-    }
-    *code = codes[index];
-    *text = mesh_.PolygonTag(current_, codes[index])->c_str();
-    return ResultOk;
-}
+    : FacedObject(core, "PolygonAccessor", false,
+                  {{&IID_IHqPolygon, &kPolygonTable}, {&IID_IHqStringTag, &kPolygonTagTable}}),
+      MeshCursor(mesh) {}
 
 MapAccessorFacade::MapAccessorFacade(HostCore& core, Mesh& mesh)
-    : MeshAccessor(core, "MapAccessor", mesh), face_{&kMapTable, this} {}
-
-FaceRecord* MapAccessorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMeshMap ? &face_ : nullptr;
-}
-
-hqresult MapAccessorFacade::Select(HqMapId map) {
-    std::size_t index;
-    if (!mesh_.MapIndex(map, index)) {
-        return ResultNotFound;
-    }
-    current_ = index;
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::SelectByName(std::uint32_t type, const char* name) {
-    if (!name) {
-        return ResultNotFound;
-    }
-    Detail(Code4Text(type) + " " + name);
-    std::size_t index = mesh_.FindMap(type, name);
-    if (index == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    current_ = index;
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::FilterByType(std::uint32_t type) {
-    filter_ = type;
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Id(HqMapId* map) {
-    if (!map) {
-        return ResultFailed;
-    }
-    *map = 0;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *map = mesh_.MapId(current_);
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Type(std::uint32_t* type) {
-    if (!type) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *type = mesh_.Map(current_).Type();
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Name(const char** name) {
-    if (!name) {
-        return ResultFailed;
-    }
-    *name = nullptr;
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *name = mesh_.Map(current_).Name().c_str();
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Dimension(std::uint32_t* dimension) {
-    if (!dimension) {
-        return ResultFailed;
-    }
-    if (current_ == Mesh::kNone) {
-        return ResultNotFound;
-    }
-    *dimension = mesh_.Map(current_).Dimension();
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::New(std::uint32_t type, const char* name, HqMapId* map) {
-    if (!name) {
-        return ResultFailed;
-    }
-    Detail(Code4Text(type) + " " + name);
-    current_ = mesh_.AddMap(type, name, Core().App().MapDimension(type));
-    if (map) {
-        *map = mesh_.MapId(current_);
-    }
-    return ResultOk;
-}
-
-hqresult MapAccessorFacade::Enumerate(void* visitor, std::int32_t, void*) {
-    std::vector<std::size_t> maps;
-    for (std::size_t i = 0; i < mesh_.MapCount(); ++i) {
-        if (filter_ == 0 || mesh_.Map(i).Type() == filter_) {
-            maps.push_back(i);
-        }
-    }
-    return MeshAccessor::Enumerate(visitor, maps.size(),
-                                   [this, &maps](std::size_t i) { current_ = maps[i]; });
-}
+    : FacedObject(core, "MapAccessor", false, {{&IID_IHqMeshMap, &kMapTable}}), MeshCursor(mesh) {}
 
 } // namespace hqhost

@@ -1,5 +1,6 @@
 #include "host/facade/message_facades.h"
 
+#include "host/facade/context_facade.h"
 #include "host/facade/dispatch.h"
 #include "host/facade/host_core.h"
 
@@ -11,6 +12,38 @@
 namespace hqhost {
 
 namespace {
+
+// IHqMessageService: message objects and their texts. The switch messageTooSmall makes the
+// text request answer ResultBufferTooSmall that many times first.
+class MessageServiceFacade : public FacedObject<1> {
+public:
+    explicit MessageServiceFacade(HostCore& core);
+
+    [[nodiscard]] hqresult CreateMessage(void** message) {
+        return HandOutInto(message,
+                           [this]() -> HostObject& { return Core().Make<MessageFacade>(); });
+    }
+    [[nodiscard]] hqresult MessageText(void* message, char* buffer, std::uint32_t size) {
+        MessageFacade* facade = Core().ResolveAs<MessageFacade>(message);
+        if (!facade) {
+            return ResultNoInterface;
+        }
+        Detail(std::to_string(size));
+        if (Core().switches.messageTooSmall > 0) {
+            --Core().switches.messageTooSmall;
+            return ResultBufferTooSmall;
+        }
+        std::string text;
+        if (!facade->Text(text)) {
+            return ResultNotFound;
+        }
+        if (!buffer || text.size() + 1 > size) {
+            return ResultBufferTooSmall;
+        }
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return ResultOk;
+    }
+};
 
 const vt_IHqMessageService kServiceTable = {
     kFaceUnknown,
@@ -27,84 +60,13 @@ const vt_IHqMessage kMessageTable = {
 } // namespace
 
 MessageServiceFacade::MessageServiceFacade(HostCore& core)
-    : HostObject(core, "MessageService", true), face_{&kServiceTable, this} {}
-
-FaceRecord* MessageServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMessageService ? &face_ : nullptr;
-}
-
-hqresult MessageServiceFacade::CreateMessage(void** message) {
-    if (!message) {
-        return ResultFailed;
-    }
-    *message = Core().HandOut(Core().Make<MessageFacade>());
-    return ResultOk;
-}
-
-hqresult MessageServiceFacade::MessageText(void* message, char* buffer, std::uint32_t size) {
-    MessageFacade* facade = Core().ResolveAs<MessageFacade>(message);
-    if (!facade) {
-        return ResultNoInterface;
-    }
-    Detail(std::to_string(size));
-    if (Core().switches.messageTooSmall > 0) {
-        --Core().switches.messageTooSmall;
-        return ResultBufferTooSmall;
-    }
-    std::string text;
-    if (!facade->Text(text)) {
-        return ResultNotFound;
-    }
-    if (!buffer || text.size() + 1 > size) {
-        return ResultBufferTooSmall;
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return ResultOk;
-}
+    : FacedObject(core, "MessageService", true, {{&IID_IHqMessageService, &kServiceTable}}) {}
 
 MessageFacade::MessageFacade(HostCore& core)
-    : HostObject(core, "Message", false), face_{&kMessageTable, this} {}
+    : FacedObject(core, "Message", false, {{&IID_IHqMessage, &kMessageTable}}) {}
 
-FaceRecord* MessageFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMessage ? &face_ : nullptr;
-}
-
-hqresult MessageFacade::SetCode(hqresult value) {
-    hasCode = true;
-    hasTable = false;
-    code = value;
-    return ResultOk;
-}
-
-hqresult MessageFacade::SetMessage(const char* tableName, const char* messageName,
-                                   std::uint32_t messageNumber) {
-    if (!tableName) {
-        return ResultFailed;
-    }
-    hasTable = true;
-    hasCode = false;
-    table = tableName;
-    name = messageName ? messageName : "";
-    number = messageNumber;
-    Detail(table + ", " + std::to_string(number));
-    return ResultOk;
-}
-
-bool MessageFacade::Text(std::string& text) const {
-    if (hasCode) {
-        text = ResultName(code);
-        return true;
-    }
-    // Tables are numbered only; a message named by its name finds no text.
-    if (!hasTable || !name.empty()) {
-        return false;
-    }
-    const std::string* found = Core().App().Messages().Find(table, int(number));
-    if (!found) {
-        return false;
-    }
-    text = *found;
-    return true;
+HostObject& MakeMessageService(HostCore& core) {
+    return core.Make<MessageServiceFacade>();
 }
 
 } // namespace hqhost

@@ -1,39 +1,54 @@
 #pragma once
 
-#include "host/facade/host_object.h"
+#include "host/facade/host_core.h"
 
 #include <cstdint>
 #include <string>
 
 namespace hqhost {
 
-// IHqMessageService: message objects and their texts. The switch messageTooSmall makes the
-// text request answer ResultBufferTooSmall that many times first.
-class MessageServiceFacade : public HostObject {
-public:
-    explicit MessageServiceFacade(HostCore& core);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult CreateMessage(void** message);
-    [[nodiscard]] hqresult MessageText(void* message, char* buffer, std::uint32_t size);
-
-private:
-    FaceRecord face_;
-};
-
 // IHqMessage: a result code, or a text of a message table by number.
-class MessageFacade : public HostObject {
+class MessageFacade : public FacedObject<1> {
 public:
     explicit MessageFacade(HostCore& core);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult SetCode(hqresult code);
-    [[nodiscard]] hqresult SetMessage(const char* table, const char* name, std::uint32_t number);
+    [[nodiscard]] hqresult SetCode(hqresult value) {
+        hasCode = true;
+        hasTable = false;
+        code = value;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult SetMessage(const char* tableName, const char* messageName,
+                                      std::uint32_t messageNumber) {
+        if (!tableName) {
+            return ResultFailed;
+        }
+        hasTable = true;
+        hasCode = false;
+        table = tableName;
+        name = messageName ? messageName : "";
+        number = messageNumber;
+        Detail(table + ", " + std::to_string(number));
+        return ResultOk;
+    }
 
     // The text the message stands for, false when it names none.
-    [[nodiscard]] bool Text(std::string& text) const;
+    [[nodiscard]] bool Text(std::string& text) const {
+        if (hasCode) {
+            text = ResultName(code);
+            return true;
+        }
+        // Tables are numbered only; a message named by its name finds no text.
+        if (!hasTable || !name.empty()) {
+            return false;
+        }
+        const std::string* found = Core().App().Messages().Find(table, int(number));
+        if (!found) {
+            return false;
+        }
+        text = *found;
+        return true;
+    }
 
     bool hasCode = false;
     hqresult code = 0;
@@ -41,9 +56,6 @@ public:
     std::string table;
     std::string name;
     std::uint32_t number = 0;
-
-private:
-    FaceRecord face_;
 };
 
 } // namespace hqhost

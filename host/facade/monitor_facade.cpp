@@ -19,20 +19,6 @@ const vt_IHqMonitor kTable = {
 } // namespace
 
 MonitorFacade::MonitorFacade(HostCore& core, MonitorState& state)
-    : HostObject(core, "Monitor", false), face_{&kTable, this}, state_(state) {}
-
-FaceRecord* MonitorFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqMonitor ? &face_ : nullptr;
-}
-
-hqresult MonitorFacade::Initialize(std::uint32_t total) {
-    Detail(std::to_string(total));
-    state_.Start(total);
-    return ResultOk;
-}
-
-hqresult MonitorFacade::Step(std::uint32_t count) {
-    return state_.Step(count) ? ResultOk : ResultStepRefused;
-}
+    : FacedObject(core, "Monitor", false, {{&IID_IHqMonitor, &kTable}}), state_(state) {}
 
 } // namespace hqhost

@@ -9,19 +9,20 @@ namespace hqhost {
 
 // IHqMonitor over a monitor of the application (which outlives it, so a test reads what the
 // plug-in did after the plug-in let go).
-class MonitorFacade : public HostObject {
+class MonitorFacade : public FacedObject<1> {
 public:
     MonitorFacade(HostCore& core, MonitorState& state);
 
-    FaceRecord* FindFace(const HqGuid& iid) override;
-
-    [[nodiscard]] hqresult Initialize(std::uint32_t total);
-    [[nodiscard]] hqresult Step(std::uint32_t count);
-
-    MonitorState& State() { return state_; }
+    [[nodiscard]] hqresult Initialize(std::uint32_t total) {
+        Detail(std::to_string(total));
+        state_.Start(total);
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult Step(std::uint32_t count) {
+        return state_.Step(count) ? ResultOk : ResultStepRefused;
+    }
 
 private:
-    FaceRecord face_;
     MonitorState& state_;
 };
 

@@ -4,8 +4,6 @@
 
 namespace hqhost {
 
-ObjectRegistry::~ObjectRegistry() = default;
-
 HostObject& ObjectRegistry::Add(std::unique_ptr<HostObject> object) {
     std::lock_guard<std::mutex> lock(mutex_);
     object->serial_ = objects_.size() + 1;

@@ -19,7 +19,6 @@ public:
     ObjectRegistry() = default;
     ObjectRegistry(const ObjectRegistry&) = delete;
     ObjectRegistry& operator=(const ObjectRegistry&) = delete;
-    ~ObjectRegistry();
 
     HostObject& Add(std::unique_ptr<HostObject> object);
 

@@ -31,11 +31,7 @@ constexpr int kUnknownType = -2;
 } // namespace
 
 SceneFacade::SceneFacade(HostCore& core, Scene& scene)
-    : HostObject(core, "Scene", true), face_{&kTable, this}, scene_(scene) {}
-
-FaceRecord* SceneFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqScene ? &face_ : nullptr;
-}
+    : FacedObject(core, "Scene", true, {{&IID_IHqScene, &kTable}}), scene_(scene) {}
 
 ItemFacade& SceneFacade::Item(int item) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -54,6 +50,17 @@ void SceneFacade::ForgetItemsFrom(std::size_t count) {
     if (items_.size() > count) {
         items_.resize(count);
     }
+}
+
+hqresult SceneFacade::HandOutItem(int item, void** out, hqresult missing) {
+    if (!Cleared(out)) {
+        return ResultFailed;
+    }
+    if (item == Scene::kNone) {
+        return missing;
+    }
+    *out = Core().HandOut(Item(item));
+    return ResultOk;
 }
 
 int SceneFacade::ItemIndex(const void* pointer) const {
@@ -85,10 +92,9 @@ hqresult SceneFacade::ItemCount(std::uint32_t type, std::uint32_t* count) {
 }
 
 hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int typeIndex = TypeOfCode(type);
     if (typeIndex == kUnknownType) {
         return ResultNotFound;
@@ -99,64 +105,45 @@ hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void*
     } else {
         found = scene_.NthOfType(typeIndex, index);
     }
-    if (found == Scene::kNone) {
-        return ResultOutOfBounds;
-    }
-    *item = Core().HandOut(Item(found));
-    return ResultOk;
+    return HandOutItem(found, item, ResultOutOfBounds);
 }
 
 hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int typeIndex = TypeOfCode(type);
     if (typeIndex < 0) {
         return ResultNotFound;
     }
     Detail(scene_.Types().Type(typeIndex).name);
-    int found = scene_.NthOfType(typeIndex, 0);
-    if (found == Scene::kNone) {
-        return ResultNotFound;
-    }
-    *item = Core().HandOut(Item(found));
-    return ResultOk;
+    return HandOutItem(scene_.NthOfType(typeIndex, 0), item);
 }
 
 hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
     int typeIndex = TypeOfCode(type);
     if (typeIndex < 0) {
         return ResultNotFound;
     }
     int made = scene_.CreateItem(typeIndex);
     Detail(scene_.At(made).Ident());
-    *item = Core().HandOut(Item(made));
-    return ResultOk;
+    return HandOutItem(made, item);
 }
 
 hqresult SceneFacade::ItemByIdent(const char* ident, void** item) {
-    if (!item) {
+    if (!Cleared(item)) {
         return ResultFailed;
     }
-    *item = nullptr;
-    int found = ident ? scene_.FindIdent(ident) : Scene::kNone;
-    if (found == Scene::kNone) {
-        return ResultNotFound;
-    }
-    *item = Core().HandOut(Item(found));
-    return ResultOk;
+    return HandOutItem(ident ? scene_.FindIdent(ident) : Scene::kNone, item);
 }
 
-hqresult SceneFacade::ChannelReader(const char* action, double time, void** reader) {
-    if (!reader) {
+hqresult SceneFacade::ChannelReader(const char* action, double, void** reader) {
+    if (!Cleared(reader)) {
         return ResultFailed;
     }
-    *reader = nullptr;
     int actionIndex = ChannelReadFacade::kEvaluated;
     if (action) {
         actionIndex = scene_.FindAction(action);
@@ -165,31 +152,26 @@ hqresult SceneFacade::ChannelReader(const char* action, double time, void** read
         }
     }
     Detail(action ? action : "(evaluated)");
-    ChannelReadFacade& facade = Core().Make<ChannelReadFacade>(*this, actionIndex, time);
-    *reader = Core().HandOut(facade);
+    *reader = Core().HandOut(Core().Make<ChannelReadFacade>(*this, actionIndex));
     return ResultOk;
 }
 
-hqresult SceneFacade::ChannelWriter(const char* action, double time, void** writer) {
-    if (!writer) {
+hqresult SceneFacade::ChannelWriter(const char* action, double, void** writer) {
+    if (!Cleared(writer)) {
         return ResultFailed;
     }
-    *writer = nullptr;
     if (!action) {
         return ResultNotFound;
     }
     Detail(action);
-    ChannelWriteFacade& facade =
-        Core().Make<ChannelWriteFacade>(*this, scene_.Action(action), time);
-    *writer = Core().HandOut(facade);
+    *writer = Core().HandOut(Core().Make<ChannelWriteFacade>(*this, scene_.Action(action)));
     return ResultOk;
 }
 
 hqresult SceneFacade::GraphByName(const char* name, void** graph) {
-    if (!graph) {
+    if (!Cleared(graph)) {
         return ResultFailed;
     }
-    *graph = nullptr;
     if (!name) {
         return ResultNotFound;
     }

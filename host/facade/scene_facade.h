@@ -14,11 +14,9 @@ class ItemFacade;
 
 // IHqScene over a model scene. Persistent: the host holds it, and it keeps one item facade per
 // item, so an item is always handed out as the same pointer (the plug-in may compare them).
-class SceneFacade : public HostObject {
+class SceneFacade : public FacedObject<1> {
 public:
     SceneFacade(HostCore& core, Scene& scene);
-
-    FaceRecord* FindFace(const HqGuid& iid) override;
 
     [[nodiscard]] hqresult ItemCount(std::uint32_t type, std::uint32_t* count);
     [[nodiscard]] hqresult ItemByIndex(std::uint32_t type, std::uint32_t index, void** item);
@@ -35,6 +33,9 @@ public:
     // Lets go of the facades of the items from index count on, once the scene no longer holds
     // them: the items that take those indexes later get facades of their own.
     void ForgetItemsFrom(std::size_t count);
+    // Hands out the facade of an item into *out: ResultFailed when out is null, missing when item
+    // is Scene::kNone.
+    [[nodiscard]] hqresult HandOutItem(int item, void** out, hqresult missing = ResultNotFound);
     // The item index behind a pointer the plug-in passed, when it is an item of this scene;
     // Scene::kNone otherwise.
     int ItemIndex(const void* pointer) const;
@@ -42,7 +43,6 @@ public:
     int TypeOfCode(std::uint32_t code) const;
 
 private:
-    FaceRecord face_;
     Scene& scene_;
     std::mutex mutex_;
     std::vector<ItemFacade*> items_;

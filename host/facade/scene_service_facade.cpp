@@ -1,4 +1,4 @@
-#include "host/facade/scene_service_facade.h"
+#include "host/facade/context_facade.h"
 
 #include "host/facade/dispatch.h"
 #include "host/facade/host_core.h"
@@ -15,14 +15,6 @@ namespace hqhost {
 
 namespace {
 
-const vt_IHqSceneService kTable = {
-    kFaceUnknown,
-    HQ_HOST_OP(SceneServiceFacade, "SceneService.LookupType", LookupType),
-    HQ_HOST_OP(SceneServiceFacade, "SceneService.TypeName", TypeName),
-    HQ_HOST_OP(SceneServiceFacade, "SceneService.ImageClip", ImageClip),
-    HQ_HOST_OP(SceneServiceFacade, "SceneService.InstanceSource", InstanceSource),
-};
-
 bool CanOpen(const char* fileName) {
     std::FILE* file = std::fopen(fileName, "rb");
     if (!file) {
@@ -32,86 +24,90 @@ bool CanOpen(const char* fileName) {
     return true;
 }
 
+// IHqSceneService: type codes by name, image clips for files, sources of mesh instances.
+class SceneServiceFacade : public FacedObject<1> {
+public:
+    explicit SceneServiceFacade(HostCore& core);
+
+    [[nodiscard]] hqresult LookupType(const char* name, std::uint32_t* type) {
+        if (!Cleared(type)) {
+            return ResultFailed;
+        }
+        if (!name) {
+            return ResultNotFound;
+        }
+        Detail(name);
+        std::uint32_t code = Core().App().Types().CodeOf(name);
+        if (code == 0) {
+            return ResultNotFound;
+        }
+        *type = code;
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult TypeName(std::uint32_t type, const char** name) {
+        if (!Cleared(name)) {
+            return ResultFailed;
+        }
+        int index = Core().App().Types().FindByCode(type);
+        if (index < 0) {
+            return ResultNotFound;
+        }
+        *name = Core().App().Types().Type(index).name.c_str();
+        return ResultOk;
+    }
+    // A file that cannot be opened for reading gives ResultNotFound; it is opened where the
+    // application's file lookup says, and the clip's "filename" holds fileName. The switch
+    // imageClipFailure makes every request answer its code.
+    [[nodiscard]] hqresult ImageClip(void* scene, const char* fileName, std::int32_t, void** clip) {
+        if (!Cleared(clip)) {
+            return ResultFailed;
+        }
+        SceneFacade* facade = Core().ResolveAs<SceneFacade>(scene);
+        if (!facade) {
+            return ResultNoInterface;
+        }
+        if (!fileName) {
+            return ResultNotFound;
+        }
+        Detail(fileName);
+        if (Core().switches.imageClipFailure != 0) {
+            return Core().switches.imageClipFailure;
+        }
+        // The clip keeps the name as given, so that a save writes back what the file said.
+        if (!CanOpen(Core().App().FileToOpen(fileName).c_str())) {
+            return ResultNotFound;
+        }
+        int made = facade->Model().CreateImageClip(fileName);
+        *clip = Core().HandOut(facade->Item(made));
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult InstanceSource(void* instance, void** source) {
+        if (!Cleared(source)) {
+            return ResultFailed;
+        }
+        ItemFacade* item = Core().ResolveAs<ItemFacade>(instance);
+        if (!item) {
+            return ResultNoInterface;
+        }
+        return item->SceneOf().HandOutItem(item->Model().Source(), source);
+    }
+};
+
+const vt_IHqSceneService kTable = {
+    kFaceUnknown,
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.LookupType", LookupType),
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.TypeName", TypeName),
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.ImageClip", ImageClip),
+    HQ_HOST_OP(SceneServiceFacade, "SceneService.InstanceSource", InstanceSource),
+};
+
 } // namespace
 
 SceneServiceFacade::SceneServiceFacade(HostCore& core)
-    : HostObject(core, "SceneService", true), face_{&kTable, this} {}
+    : FacedObject(core, "SceneService", true, {{&IID_IHqSceneService, &kTable}}) {}
 
-FaceRecord* SceneServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqSceneService ? &face_ : nullptr;
-}
-
-hqresult SceneServiceFacade::LookupType(const char* name, std::uint32_t* type) {
-    if (!type) {
-        return ResultFailed;
-    }
-    *type = 0;
-    if (!name) {
-        return ResultNotFound;
-    }
-    Detail(name);
-    std::uint32_t code = Core().App().Types().CodeOf(name);
-    if (code == 0) {
-        return ResultNotFound;
-    }
-    *type = code;
-    return ResultOk;
-}
-
-hqresult SceneServiceFacade::TypeName(std::uint32_t type, const char** name) {
-    if (!name) {
-        return ResultFailed;
-    }
-    *name = nullptr;
-    int index = Core().App().Types().FindByCode(type);
-    if (index < 0) {
-        return ResultNotFound;
-    }
-    *name = Core().App().Types().Type(index).name.c_str();
-    return ResultOk;
-}
-
-hqresult SceneServiceFacade::ImageClip(void* scene, const char* fileName, std::int32_t,
-                                       void** clip) {
-    if (!clip) {
-        return ResultFailed;
-    }
-    *clip = nullptr;
-    SceneFacade* facade = Core().ResolveAs<SceneFacade>(scene);
-    if (!facade) {
-        return ResultNoInterface;
-    }
-    if (!fileName) {
-        return ResultNotFound;
-    }
-    Detail(fileName);
-    if (Core().switches.imageClipFailure != 0) {
-        return Core().switches.imageClipFailure;
-    }
-    // The clip keeps the name as given, so that a save writes back what the file said.
-    if (!CanOpen(Core().App().FileToOpen(fileName).c_str())) {
-        return ResultNotFound;
-    }
-    int made = facade->Model().CreateImageClip(fileName);
-    *clip = Core().HandOut(facade->Item(made));
-    return ResultOk;
-}
-
-hqresult SceneServiceFacade::InstanceSource(void* instance, void** source) {
-    if (!source) {
-        return ResultFailed;
-    }
-    *source = nullptr;
-    ItemFacade* item = Core().ResolveAs<ItemFacade>(instance);
-    if (!item) {
-        return ResultNoInterface;
-    }
-    int found = item->Model().Source();
-    if (found == Scene::kNone) {
-        return ResultNotFound;
-    }
-    *source = Core().HandOut(item->SceneOf().Item(found));
-    return ResultOk;
+HostObject& MakeSceneService(HostCore& core) {
+    return core.Make<SceneServiceFacade>();
 }
 
 } // namespace hqhost

@@ -1,4 +1,4 @@
-#include "host/facade/thread_service_facade.h"
+#include "host/facade/context_facade.h"
 
 #include "host/facade/dispatch.h"
 #include "host/facade/host_core.h"
@@ -6,9 +6,61 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_service_interfaces.h"
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 namespace hqhost {
 
 namespace {
+
+// IHqLock: a lock that is not recursive. Entering it again on the thread that holds it, or
+// leaving it on another thread, is recorded as an error (and not done) instead of deadlocking.
+class LockFacade : public FacedObject<1> {
+public:
+    explicit LockFacade(HostCore& core);
+
+    void EnterLock() {
+        if (owner_.load() == std::this_thread::get_id()) {
+            Core().Error("EnterLock on " + Label() + " by the thread that holds it");
+            return;
+        }
+        mutex_.lock();
+        owner_.store(std::this_thread::get_id());
+    }
+    void LeaveLock() {
+        if (owner_.load() != std::this_thread::get_id()) {
+            Core().Error("LeaveLock on " + Label() + " by a thread that does not hold it");
+            return;
+        }
+        owner_.store(std::thread::id());
+        mutex_.unlock();
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
+};
+
+// IHqThreadService: locks, atomic counts and the host's yes/no test (answered from the
+// switch threadTestAnswer).
+class ThreadServiceFacade : public FacedObject<1> {
+public:
+    explicit ThreadServiceFacade(HostCore& core);
+
+    [[nodiscard]] hqresult CreateLock(void** lock) {
+        return HandOutInto(lock, [this]() -> HostObject& { return Core().Make<LockFacade>(); });
+    }
+    std::int32_t IncrementCount(std::int32_t* count) {
+        return __atomic_add_fetch(count, 1, __ATOMIC_ACQ_REL);
+    }
+    std::int32_t DecrementCount(std::int32_t* count) {
+        return __atomic_sub_fetch(count, 1, __ATOMIC_ACQ_REL);
+    }
+    [[nodiscard]] hqresult Test() {
+        return Core().switches.threadTestAnswer ? ResultOk : ResultNoValue;
+    }
+};
 
 const vt_IHqThreadService kServiceTable = {
     kFaceUnknown,
@@ -29,55 +81,13 @@ const vt_IHqLock kLockTable = {
 } // namespace
 
 ThreadServiceFacade::ThreadServiceFacade(HostCore& core)
-    : HostObject(core, "ThreadService", true), face_{&kServiceTable, this} {}
-
-FaceRecord* ThreadServiceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqThreadService ? &face_ : nullptr;
-}
-
-hqresult ThreadServiceFacade::CreateLock(void** lock) {
-    if (!lock) {
-        return ResultFailed;
-    }
-    *lock = Core().HandOut(Core().Make<LockFacade>());
-    return ResultOk;
-}
-
-std::int32_t ThreadServiceFacade::IncrementCount(std::int32_t* count) {
-    return __atomic_add_fetch(count, 1, __ATOMIC_ACQ_REL);
-}
-
-std::int32_t ThreadServiceFacade::DecrementCount(std::int32_t* count) {
-    return __atomic_sub_fetch(count, 1, __ATOMIC_ACQ_REL);
-}
-
-hqresult ThreadServiceFacade::Test() {
-    return Core().switches.threadTestAnswer ? ResultOk : ResultNoValue;
-}
+    : FacedObject(core, "ThreadService", true, {{&IID_IHqThreadService, &kServiceTable}}) {}
 
 LockFacade::LockFacade(HostCore& core)
-    : HostObject(core, "Lock", false), face_{&kLockTable, this} {}
+    : FacedObject(core, "Lock", false, {{&IID_IHqUnknown, &kLockTable}}) {}
 
-FaceRecord* LockFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown ? &face_ : nullptr;
-}
-
-void LockFacade::EnterLock() {
-    if (owner_.load() == std::this_thread::get_id()) {
-        Core().Error("EnterLock on " + Label() + " by the thread that holds it");
-        return;
-    }
-    mutex_.lock();
-    owner_.store(std::this_thread::get_id());
-}
-
-void LockFacade::LeaveLock() {
-    if (owner_.load() != std::this_thread::get_id()) {
-        Core().Error("LeaveLock on " + Label() + " by a thread that does not hold it");
-        return;
-    }
-    owner_.store(std::thread::id());
-    mutex_.unlock();
+HostObject& MakeThreadService(HostCore& core) {
+    return core.Make<ThreadServiceFacade>();
 }
 
 } // namespace hqhost

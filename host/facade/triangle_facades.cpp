@@ -11,6 +11,58 @@ namespace hqhost {
 
 namespace {
 
+// IHqTriangleSurface: one surface of a triangle group.
+class TriangleSurfaceFacade : public FacedObject<1> {
+public:
+    TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item, std::uint32_t surface);
+
+    [[nodiscard]] hqresult PointCount(std::uint32_t* count) {
+        return GiveOut(count, Surface().pointCount);
+    }
+    [[nodiscard]] hqresult TriangleCount(std::uint32_t* count) {
+        return GiveOut(count, Surface().TriangleCount());
+    }
+    [[nodiscard]] hqresult Triangle(std::uint32_t index, std::uint32_t* corners) {
+        if (!corners) {
+            return ResultFailed;
+        }
+        const TriangleSurface& surface = Surface();
+        if (index >= surface.TriangleCount()) {
+            return ResultOutOfBounds;
+        }
+        for (int i = 0; i < 3; ++i) {
+            corners[i] = surface.triangles[std::size_t(index) * 3 + std::size_t(i)];
+        }
+        return ResultOk;
+    }
+    [[nodiscard]] hqresult FeatureCount(std::uint32_t* count) {
+        return GiveOut(count, Surface().features.size());
+    }
+    [[nodiscard]] hqresult FeatureByIndex(std::uint32_t index, std::uint32_t* type,
+                                          const char** name, std::uint32_t* dimension,
+                                          const float** values) {
+        const TriangleSurface& surface = Surface();
+        if (index >= surface.features.size()) {
+            return ResultOutOfBounds;
+        }
+        const TriangleFeature& feature = surface.features[index];
+        GiveIfAsked(type, feature.type);
+        GiveIfAsked(name, feature.name.c_str());
+        GiveIfAsked(dimension, feature.dimension);
+        GiveIfAsked(values, feature.values.data());
+        return ResultOk;
+    }
+
+private:
+    const TriangleSurface& Surface() const {
+        return scene_.Model().At(item_).Surface()->surfaces[surface_];
+    }
+
+    SceneFacade& scene_;
+    int item_;
+    std::uint32_t surface_;
+};
+
 const vt_IHqTriangleGroup kGroupTable = {
     kFaceUnknown,
     HQ_HOST_OP(TriangleGroupFacade, "TriangleGroup.Count", Count),
@@ -29,28 +81,15 @@ const vt_IHqTriangleSurface kSurfaceTable = {
 } // namespace
 
 TriangleGroupFacade::TriangleGroupFacade(HostCore& core, SceneFacade& scene, int item)
-    : HostObject(core, "TriangleGroup", false), face_{&kGroupTable, this}, scene_(scene),
-      item_(item) {
+    : FacedObject(core, "TriangleGroup", false, {{&IID_IHqTriangleGroup, &kGroupTable}}),
+      scene_(scene), item_(item) {
     SetLabel(scene.Model().At(item).Ident());
 }
 
-FaceRecord* TriangleGroupFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqTriangleGroup ? &face_ : nullptr;
-}
-
-hqresult TriangleGroupFacade::Count(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(scene_.Model().At(item_).Surface()->surfaces.size());
-    return ResultOk;
-}
-
 hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
-    if (!surface) {
+    if (!Cleared(surface)) {
         return ResultFailed;
     }
-    *surface = nullptr;
     if (index >= scene_.Model().At(item_).Surface()->surfaces.size()) {
         return ResultOutOfBounds;
     }
@@ -60,78 +99,9 @@ hqresult TriangleGroupFacade::ByIndex(std::uint32_t index, void** surface) {
 
 TriangleSurfaceFacade::TriangleSurfaceFacade(HostCore& core, SceneFacade& scene, int item,
                                              std::uint32_t surface)
-    : HostObject(core, "TriangleSurface", false), face_{&kSurfaceTable, this}, scene_(scene),
-      item_(item), surface_(surface) {
+    : FacedObject(core, "TriangleSurface", false, {{&IID_IHqTriangleSurface, &kSurfaceTable}}),
+      scene_(scene), item_(item), surface_(surface) {
     SetLabel(scene.Model().At(item).Ident() + "/" + std::to_string(surface));
-}
-
-FaceRecord* TriangleSurfaceFacade::FindFace(const HqGuid& iid) {
-    return iid == IID_IHqUnknown || iid == IID_IHqTriangleSurface ? &face_ : nullptr;
-}
-
-const TriangleSurface& TriangleSurfaceFacade::Surface() const {
-    return scene_.Model().At(item_).Surface()->surfaces[surface_];
-}
-
-hqresult TriangleSurfaceFacade::PointCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = Surface().pointCount;
-    return ResultOk;
-}
-
-hqresult TriangleSurfaceFacade::TriangleCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = Surface().TriangleCount();
-    return ResultOk;
-}
-
-hqresult TriangleSurfaceFacade::Triangle(std::uint32_t index, std::uint32_t* corners) {
-    if (!corners) {
-        return ResultFailed;
-    }
-    const TriangleSurface& surface = Surface();
-    if (index >= surface.TriangleCount()) {
-        return ResultOutOfBounds;
-    }
-    for (int i = 0; i < 3; ++i) {
-        corners[i] = surface.triangles[std::size_t(index) * 3 + std::size_t(i)];
-    }
-    return ResultOk;
-}
-
-hqresult TriangleSurfaceFacade::FeatureCount(std::uint32_t* count) {
-    if (!count) {
-        return ResultFailed;
-    }
-    *count = std::uint32_t(Surface().features.size());
-    return ResultOk;
-}
-
-hqresult TriangleSurfaceFacade::FeatureByIndex(std::uint32_t index, std::uint32_t* type,
-                                               const char** name, std::uint32_t* dimension,
-                                               const float** values) {
-    const TriangleSurface& surface = Surface();
-    if (index >= surface.features.size()) {
-        return ResultOutOfBounds;
-    }
-    const TriangleFeature& feature = surface.features[index];
-    if (type) {
-        *type = feature.type;
-    }
-    if (name) {
-        *name = feature.name.c_str();
-    }
-    if (dimension) {
-        *dimension = feature.dimension;
-    }
-    if (values) {
-        *values = feature.values.data();
-    }
-    return ResultOk;
 }
 
 } // namespace hqhost
