@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,28 +22,21 @@ std::string JsonNumber(double value);
 // millions of times for a large mesh.
 class TextBuffer {
 public:
-    void Append(std::string_view text) {
-        if (size_ + text.size() > text_.size()) {
-            Grow(text.size());
-        }
-        if (!text.empty()) {
-            std::memcpy(text_.data() + size_, text.data(), text.size());
-        }
-        size_ += text.size();
-    }
-    void Append(char c) {
-        if (size_ + 1 > text_.size()) {
-            Grow(1);
-        }
-        text_[size_++] = c;
-    }
-    void Fill(std::size_t count, char c) {
+    // Room for count more characters at the end, for the caller to fill.
+    char* Extend(std::size_t count) {
         if (size_ + count > text_.size()) {
             Grow(count);
         }
-        std::memset(text_.data() + size_, c, count);
         size_ += count;
+        return text_.data() + size_ - count;
     }
+    void Append(std::string_view text) {
+        if (!text.empty()) {
+            std::memcpy(Extend(text.size()), text.data(), text.size());
+        }
+    }
+    void Append(char c) { *Extend(1) = c; }
+    void Fill(std::size_t count, char c) { std::memset(Extend(count), c, count); }
     void Clear() { size_ = 0; }
     std::size_t Size() const { return size_; }
     std::string_view View() const { return std::string_view(text_.data(), size_); }
@@ -62,15 +56,16 @@ private:
 // fits in the line's 100 columns written on one line. Whether a container fits is known at the
 // latest once its one-line form has passed the room left, so the writer holds at most that much of
 // the text before it decides; the rest goes to the output as it comes, in pieces of about a
-// megabyte.
+// megabyte, each handed over on a thread of its own while the next is made.
 class JsonTextWriter {
 public:
-    // Receives the text in pieces; returns false when it could not take a piece.
+    // Receives the text in pieces, one at a time and in order; returns false when it could not
+    // take a piece.
     using Output = bool (*)(void* context, const char* data, std::size_t size);
 
     JsonTextWriter(Output output, void* context) : output_(output), context_(context) {}
 
-    // Keys come before their member's value; numbers given to Double are finite.
+    // Keys come before their member's value; numbers given to Double and Float are finite.
     void BeginObject() { Open('{'); }
     void BeginArray() { Open('['); }
     void End();
@@ -80,6 +75,9 @@ public:
     void Integer(std::int64_t value);
     void Unsigned(std::uint64_t value);
     void Double(double value);
+    // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
+    // 0.10000000149011612, and reading that back as a float gives 0.1f again.
+    void Float(float value);
     void String(std::string_view text);
 
     // Ends the text with its line break and hands over what is left; false when any piece could
@@ -87,39 +85,7 @@ public:
     [[nodiscard]] bool Finish();
 
 private:
-    enum class Kind : unsigned char { Open, End, Key, Scalar };
-    struct Event {
-        Kind kind;
-        char bracket; // of Open
-        // Of a key's or scalar's text in the one-line form, which is never much longer than a
-        // line while it is kept.
-        std::uint32_t offset, size;
-    };
-    // A container written over several lines.
-    struct Frame {
-        std::size_t indent;
-        bool object;
-        bool first;
-    };
-    // A container whose one-line form may still fit.
-    struct Pending {
-        bool object;
-        bool first;
-    };
-
-    void Open(char bracket);
-    void Scalar(std::string_view text);
-    void Dispatch(Kind kind, char bracket, std::string_view text);
-    void Direct(Kind kind, char bracket, std::string_view text);
-    void Buffered(Kind kind, char bracket, std::string_view text);
-    void Record(Kind kind, char bracket, std::size_t offset, std::size_t size);
-    void Overflow();
-    void Put(std::string_view text);
-    void Put(char c);
-    void Indent(std::size_t count);
-    void Flush();
-
-    // The text of recent doubles by their bits. A mesh repeats its numbers: a colour channel of
+    // The text of a recent number by its bits. A mesh repeats its numbers: a colour channel of
     // 8-bit origin has 256 values, a grid's coordinates and UVs a few thousand, and the library's
     // formatting of each costs more than the rest of its writing.
     struct CachedNumber {
@@ -127,24 +93,38 @@ private:
         unsigned char size;
         char text[23];
     };
-    static constexpr std::size_t kCachedNumbers = 8192;
+
+    bool Pending() const { return open_.size() > broken_; }
+    TextBuffer& Target() { return Pending() ? line_ : out_; }
+    void Open(char bracket);
+    void Scalar(std::string_view text);
+    void Member();
+    void Quote(std::string_view text);
+    void Decide();
+    void Break();
+    std::size_t PutMembers(std::string_view text, bool object, std::size_t indent);
+    void PutValue(std::string_view text, std::size_t indent, std::size_t room);
+    template <typename Format>
+    void Number(std::vector<CachedNumber>& cache, std::uint64_t bits, Format format);
+    void Flush();
+    void Wait();
 
     Output output_;
     void* context_;
     bool failed_ = false;
     TextBuffer out_;
-    std::vector<Frame> frames_;
+    // The brackets of the open containers, outermost first; the first broken_ of them are laid
+    // out over several lines, and the others wait on line_ in their one-line form.
+    std::vector<char> open_;
+    std::size_t broken_ = 0;
+    bool comma_ = false;   // the next key or element follows a member of its container
     std::size_t used_ = 0; // columns of the current member's key on its line
-
-    // The outermost container not yet decided, and those inside it.
-    std::vector<Pending> pending_;
-    std::size_t pendingIndent_ = 0;
-    std::size_t room_ = 0;
-    char pendingBracket_ = 0;
     TextBuffer line_;
-    std::vector<Event> events_;
-    std::string scratch_;
-    std::vector<CachedNumber> numbers_; // made at the first double
+    std::size_t lineStart_ = 0; // where the outermost waiting container starts on line_
+    std::size_t room_ = 0;      // the columns it may take
+    std::vector<CachedNumber> doubles_, floats_; // made at the first number of each
+    TextBuffer handed_;                          // the piece the output is taking
+    std::future<int> taken_;
 };
 
 } // namespace hqhost::scene_file

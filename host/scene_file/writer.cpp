@@ -101,28 +101,12 @@ private:
         }
     }
 
-    // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
-    // 0.10000000149011612, and reading that back as a float gives 0.1f again.
     void Float(float value) {
-        if (std::isnan(value) || std::isinf(value)) {
+        if (std::isfinite(value)) {
+            sink_.Float(value);
+        } else {
             Double(double(value));
-            return;
         }
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        if (shortest_.empty()) {
-            // A NaN's bits mark a free entry: NaNs were written above.
-            shortest_.assign(kShortest, ShortestFloat{~std::uint32_t(0), 0.0});
-        }
-        ShortestFloat& cached = shortest_[(bits * 0x9E3779B9u) >> (32 - kShortestBits)];
-        if (cached.bits != bits) {
-            char text[32];
-            std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-            double shortest = double(value);
-            std::from_chars(text, end.ptr, shortest);
-            cached = {bits, shortest};
-        }
-        sink_.Double(cached.shortest);
     }
 
     void Floats(const float* values, std::size_t count) {
@@ -520,21 +504,12 @@ private:
         sink_.End();
     }
 
-    // The doubles of recent floats by their bits: map values repeat (a colour channel of 8-bit
-    // origin has 256 values), and the two conversions cost more than the rest of a value.
-    struct ShortestFloat {
-        std::uint32_t bits;
-        double shortest;
-    };
-    static constexpr unsigned kShortestBits = 13;
-    static constexpr std::size_t kShortest = std::size_t(1) << kShortestBits;
     static constexpr std::uint64_t kStepBatch = 1 << 16;
 
     const hqhost::Scene& scene_;
     JsonTextWriter& sink_;
     SceneFileProgress* progress_;
     std::uint64_t steps_ = 0;
-    std::vector<ShortestFloat> shortest_; // made at the first float
 };
 
 } // namespace

@@ -117,8 +117,8 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
     }
 }
 
-// The writer keeps the text of recent numbers and the dump the doubles of recent floats, in
-// tables smaller than a mesh's values: numbers that share an entry, numbers that come back after
+// The writer keeps the text of recent doubles and of recent floats, in tables smaller than a
+// mesh's values: numbers that share an entry, numbers that come back after
 // being pushed out, zeros of both signs and texts too long to keep must each be written as the
 // library writes them alone.
 TEST(SceneFileText, RepeatedNumbersAreWrittenAsTheFirstTime) {
