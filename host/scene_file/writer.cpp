@@ -36,14 +36,12 @@ public:
         sink_.End();
         sink_.Key("selection");
         sink_.BeginObject();
-        sink_.Key("items");
-        Integers(scene_.GetSelection().items);
+        Member("items", scene_.GetSelection().items);
         sink_.Key("vmaps");
         sink_.BeginArray();
         for (const PickedMap& map : scene_.GetSelection().vmaps) {
             sink_.BeginObject();
-            Member("type", Code4Text(map.type));
-            Member("name", map.name);
+            Named(map.type, map.name);
             sink_.End();
         }
         sink_.End();
@@ -91,7 +89,7 @@ private:
         }
     }
 
-    void Double(double value) {
+    void Value(double value) {
         if (std::isnan(value)) {
             sink_.String("NaN");
         } else if (std::isinf(value)) {
@@ -100,24 +98,43 @@ private:
             sink_.Double(value);
         }
     }
-
-    void Float(float value) {
+    void Value(float value) {
         if (std::isfinite(value)) {
             sink_.Float(value);
         } else {
-            Double(double(value));
+            Value(double(value));
         }
     }
+    void Value(int value) { sink_.Integer(value); }
+    void Value(std::uint32_t value) { sink_.Unsigned(value); }
+    void Value(std::uint64_t value) { sink_.Unsigned(value); }
+    void Value(std::string_view text) { sink_.String(text); }
+    void Value(std::monostate) { sink_.Null(); }
 
-    void Floats(const float* values, std::size_t count) {
+    template <typename T> void Values(const T* values, std::size_t count) {
         sink_.BeginArray();
         for (std::size_t i = 0; i < count; ++i) {
-            Float(values[i]);
+            Value(values[i]);
         }
         sink_.End();
     }
+    template <typename T> void Value(const std::vector<T>& values) {
+        Values(values.data(), values.size());
+    }
 
-    void IndexOrNull(int index) {
+    template <typename T> void Member(std::string_view key, const T& value) {
+        sink_.Key(key);
+        Value(value);
+    }
+
+    void Named(std::uint32_t type, std::string_view name) {
+        Member("type", Code4Text(type));
+        Member("name", name);
+    }
+
+    // An item's index, or null for none.
+    void IndexMember(std::string_view key, int index) {
+        sink_.Key(key);
         if (index < 0) {
             sink_.Null();
         } else {
@@ -125,29 +142,8 @@ private:
         }
     }
 
-    void Integers(const std::vector<int>& values) {
-        sink_.BeginArray();
-        for (int value : values) {
-            sink_.Integer(value);
-        }
-        sink_.End();
-    }
-
-    void Member(const char* key, std::string_view text) {
-        sink_.Key(key);
-        sink_.String(text);
-    }
-
     void ChannelValue(const hqhost::ChannelValue& value) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            sink_.Integer(*i);
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            Double(*d);
-        } else if (const auto* s = std::get_if<std::string>(&value)) {
-            sink_.String(*s);
-        } else {
-            sink_.Null();
-        }
+        std::visit([this](const auto& v) { Value(v); }, value);
     }
 
     static bool HasValueChannels(const ItemType& type) {
@@ -202,7 +198,7 @@ private:
     void Tags(const std::vector<std::pair<std::uint32_t, std::string>>& tags) {
         sink_.BeginObject();
         for (const auto& tag : tags) {
-            Member(Code4Text(tag.first).c_str(), tag.second);
+            Member(Code4Text(tag.first), tag.second);
         }
         sink_.End();
     }
@@ -211,30 +207,20 @@ private:
         sink_.BeginObject();
         sink_.Key("matrix");
         sink_.BeginArray();
-        for (int row = 0; row < 3; ++row) {
-            sink_.BeginArray();
-            for (int column = 0; column < 3; ++column) {
-                Double(transform.matrix[std::size_t(row * 3 + column)]);
-            }
-            sink_.End();
+        for (std::size_t row = 0; row < 3; ++row) {
+            Values(transform.matrix.data() + row * 3, 3);
         }
         sink_.End();
         sink_.Key("position");
-        sink_.BeginArray();
-        for (double p : transform.position) {
-            Double(p);
-        }
-        sink_.End();
+        Values(transform.position.data(), 3);
         sink_.End();
     }
 
     void Map(const Mesh& mesh, std::size_t index) {
         const VertexMap& map = mesh.Map(index);
         sink_.BeginObject();
-        Member("type", Code4Text(map.Type()));
-        Member("name", map.Name());
-        sink_.Key("dimension");
-        sink_.Unsigned(map.Dimension());
+        Named(map.Type(), map.Name());
+        Member("dimension", map.Dimension());
         sink_.Key("points");
         sink_.BeginObject();
         char key[24];
@@ -243,7 +229,7 @@ private:
             if (const float* value = map.PointValue(p)) {
                 sink_.Key(std::string_view(
                     key, std::size_t(std::to_chars(key, key + sizeof key, p).ptr - key)));
-                Floats(value, map.Dimension());
+                Values(value, map.Dimension());
             }
         }
         sink_.End();
@@ -263,17 +249,15 @@ private:
                 if (repeated) {
                     continue;
                 }
-                const float* value = map.CornerValue(mesh.CornerOf(polygon, corners[k]));
+                const float* value = map.CornerValue(mesh.FirstCorner(polygon) + k);
                 if (!value) {
                     continue;
                 }
                 sink_.BeginObject();
-                sink_.Key("polygon");
-                sink_.Unsigned(polygon);
-                sink_.Key("point");
-                sink_.Unsigned(corners[k]);
+                Member("polygon", polygon);
+                Member("point", corners[k]);
                 sink_.Key("value");
-                Floats(value, map.Dimension());
+                Values(value, map.Dimension());
                 sink_.End();
             }
         }
@@ -287,12 +271,7 @@ private:
         sink_.BeginArray();
         for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
             Step();
-            const double* position = mesh.Position(p);
-            sink_.BeginArray();
-            Double(position[0]);
-            Double(position[1]);
-            Double(position[2]);
-            sink_.End();
+            Values(mesh.Position(p), 3);
         }
         sink_.End();
         sink_.Key("polygons");
@@ -300,21 +279,16 @@ private:
         std::vector<std::uint32_t> codes;
         for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
             Step();
-            const std::uint32_t* corners = mesh.PolygonPoints(p);
             sink_.BeginObject();
             Member("type", Code4Text(mesh.PolygonType(p)));
             sink_.Key("vertices");
-            sink_.BeginArray();
-            for (std::size_t k = 0; k < mesh.PolygonSize(p); ++k) {
-                sink_.Unsigned(corners[k]);
-            }
-            sink_.End();
+            Values(mesh.PolygonPoints(p), mesh.PolygonSize(p));
             codes = mesh.PolygonTagCodes(p);
             if (!codes.empty()) {
                 sink_.Key("tags");
                 sink_.BeginObject();
                 for (std::uint32_t code : codes) {
-                    Member(Code4Text(code).c_str(), *mesh.PolygonTag(p, code));
+                    Member(Code4Text(code), *mesh.PolygonTag(p, code));
                 }
                 sink_.End();
             }
@@ -338,27 +312,20 @@ private:
         sink_.BeginArray();
         for (const TriangleSurface& surface : group.surfaces) {
             sink_.BeginObject();
-            sink_.Key("points");
-            sink_.Unsigned(surface.pointCount);
+            Member("points", surface.pointCount);
             sink_.Key("triangles");
             sink_.BeginArray();
             for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
                 Step();
-                sink_.BeginArray();
-                for (std::size_t k = 0; k < 3; ++k) {
-                    sink_.Unsigned(surface.triangles[t + k]);
-                }
-                sink_.End();
+                Values(surface.triangles.data() + t, 3);
             }
             sink_.End();
             sink_.Key("features");
             sink_.BeginArray();
             for (const TriangleFeature& feature : surface.features) {
                 sink_.BeginObject();
-                Member("type", Code4Text(feature.type));
-                Member("name", feature.name);
-                sink_.Key("dimension");
-                sink_.Unsigned(feature.dimension);
+                Named(feature.type, feature.name);
+                Member("dimension", feature.dimension);
                 sink_.Key("values");
                 sink_.BeginArray();
                 for (std::size_t p = 0; p < surface.pointCount; ++p) {
@@ -368,7 +335,7 @@ private:
                     if (first + feature.dimension > feature.values.size()) {
                         break;
                     }
-                    Floats(feature.values.data() + first, feature.dimension);
+                    Values(feature.values.data() + first, feature.dimension);
                 }
                 sink_.End();
                 sink_.End();
@@ -384,15 +351,12 @@ private:
         const ItemTypes& types = scene_.Types();
         const ItemType& type = types.Type(item.Type());
         sink_.BeginObject();
-        sink_.Key("index");
-        sink_.Integer(index);
+        Member("index", index);
         Member("type", type.name);
         Member("ident", item.Ident());
         Member("name", item.Name());
-        sink_.Key("parent");
-        IndexOrNull(item.Parent());
-        sink_.Key("children");
-        Integers(item.Children());
+        IndexMember("parent", item.Parent());
+        Member("children", item.Children());
         if (HasValueChannels(type)) {
             sink_.Key("channels");
             Channels(item, type);
@@ -410,8 +374,7 @@ private:
             sink_.BeginObject();
             for (const auto& graph : item.AllLinks()) {
                 if (!graph.second.empty()) {
-                    sink_.Key(scene_.GraphName(graph.first));
-                    Integers(graph.second);
+                    Member(scene_.GraphName(graph.first), graph.second);
                 }
             }
             sink_.End();
@@ -422,8 +385,7 @@ private:
             sink_.Key("texture");
             sink_.BeginObject();
             Member("effect", text ? std::string_view(*text) : std::string_view());
-            sink_.Key("image");
-            IndexOrNull(scene_.Image(index));
+            IndexMember("image", scene_.Image(index));
             sink_.End();
         }
         if (item.IsLocator()) {
@@ -431,8 +393,7 @@ private:
             Transform(item.WorldTransform());
         }
         if (scene_.IsA(index, types.Find("meshInst"))) {
-            sink_.Key("source");
-            IndexOrNull(item.Source());
+            IndexMember("source", item.Source());
         }
         if (const hqhost::Mesh* mesh = item.GetMesh()) {
             sink_.Key("mesh");
@@ -456,11 +417,9 @@ private:
             };
             sink_.BeginObject();
             Member("graph", scene_.GraphName(link.graph));
-            sink_.Key("from");
-            sink_.Integer(link.fromItem);
+            Member("from", link.fromItem);
             Member("fromChannel", channelName(link.fromItem, link.fromChannel));
-            sink_.Key("to");
-            sink_.Integer(link.toItem);
+            Member("to", link.toItem);
             Member("toChannel", channelName(link.toItem, link.toChannel));
             sink_.End();
         }

@@ -107,6 +107,8 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
          "[\n  [\"" + x(94) + "\"],\n  1\n]\n"},
         {"inner one column too many", "[[\"" + x(95) + "\"], 1]",
          "[\n  [\n    \"" + x(95) + "\"\n  ],\n  1\n]\n"},
+        {"unfinished inner too long as well", "[[\"" + x(97) + "\", 1]]",
+         "[\n  [\n    \"" + x(97) + "\",\n    1\n  ]\n]\n"},
         {"members after a broken one", "{\"a\": [1, 2], \"b\": \"" + x(95) + "\"}",
          "{\n  \"a\": [1, 2],\n  \"b\": \"" + x(95) + "\"\n}\n"},
         {"no room left after the key", "{\"" + x(96) + "\": {}}",
