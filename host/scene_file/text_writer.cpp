@@ -35,6 +35,15 @@ constexpr std::array<bool, 256> kPlain = [] {
     return plain;
 }();
 
+// The characters of a one-line form that end a value or start a string or container.
+constexpr std::array<bool, 256> kMark = [] {
+    std::array<bool, 256> mark{};
+    for (char c : std::string_view("\"{}[],")) {
+        mark[static_cast<unsigned char>(c)] = true;
+    }
+    return mark;
+}();
+
 bool Plain(std::string_view text) {
     for (char c : text) {
         if (!kPlain[static_cast<unsigned char>(c)]) {
@@ -63,6 +72,9 @@ std::size_t SkipString(std::string_view text, std::size_t at) {
 std::size_t SkipValue(std::string_view text, std::size_t at) {
     std::size_t depth = 0;
     for (std::size_t i = at; i < text.size(); ++i) {
+        if (!kMark[static_cast<unsigned char>(text[i])]) {
+            continue;
+        }
         switch (text[i]) {
         case '"':
             i = SkipString(text, i) - 1;
@@ -147,6 +159,8 @@ void JsonTextWriter::Open(char bracket) {
         line_.Clear();
         lineStart_ = 0;
         room_ = Room(2 * open_.size(), used_);
+        starts_.clear();
+        startsKnown_ = true;
     }
     line_.Append(bracket);
     open_.push_back(bracket);
@@ -167,7 +181,8 @@ void JsonTextWriter::End() {
     }
     line_.Append(close);
     if (open_.size() == broken_) {
-        PutValue(line_.View().substr(lineStart_), 2 * broken_, room_);
+        PutValue(line_.View().substr(lineStart_), 2 * broken_, room_,
+                 startsKnown_ ? &starts_ : nullptr);
         line_.Clear();
         lineStart_ = 0;
     }
@@ -179,6 +194,9 @@ void JsonTextWriter::Member() {
     if (Pending()) {
         if (comma_) {
             line_.Append(", ");
+        }
+        if (open_.size() == broken_ + 1) {
+            starts_.push_back(std::uint32_t(line_.Size() - lineStart_));
         }
         return;
     }
@@ -217,12 +235,14 @@ void JsonTextWriter::Decide() {
 // whole members are written under their own decisions, and an unfinished last one waits in its
 // place, breaking in turn when it is already too long.
 void JsonTextWriter::Break() {
+    startsKnown_ = false;
     do {
         const std::string_view text = line_.View().substr(lineStart_);
         ++broken_;
         out_.Append(text[0]);
         out_.Append('\n');
-        const std::size_t unfinished = PutMembers(text.substr(1), text[0] == '{', 2 * broken_);
+        const std::size_t unfinished =
+            PutMembers(text.substr(1), text[0] == '{', 2 * broken_, nullptr);
         if (unfinished == kNone) {
             line_.Clear();
             lineStart_ = 0;
@@ -235,9 +255,11 @@ void JsonTextWriter::Break() {
 
 // Writes the members of a broken container, each on its lines at indent, from their one-line form
 // (text runs from after the opening bracket to before the closing one, or to where the text so far
-// ends); answers where a last member that is an unfinished container starts, else kNone.
-std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::size_t indent) {
-    for (std::size_t at = 0; at < text.size();) {
+// ends), found by reading it or by where they start on the container's text when that is known;
+// answers where a last member that is an unfinished container starts, else kNone.
+std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::size_t indent,
+                                       const std::vector<std::uint32_t>* starts) {
+    for (std::size_t at = 0, member = 1; at < text.size(); ++member) {
         if (at != 0) {
             at += 2;
             out_.Append(",\n");
@@ -253,11 +275,13 @@ std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::
                 break;
             }
         }
-        const std::size_t end = SkipValue(text, at);
+        const std::size_t end = !starts                   ? SkipValue(text, at)
+                                : member < starts->size() ? (*starts)[member] - 3
+                                                          : text.size();
         if (end == kNone) {
             return at;
         }
-        PutValue(text.substr(at, end - at), indent, Room(indent, used_));
+        PutValue(text.substr(at, end - at), indent, Room(indent, used_), nullptr);
         at = end;
     }
     return kNone;
@@ -265,14 +289,15 @@ std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::
 
 // Writes a whole value from its one-line form: as it stands when it fits in room or is no
 // container, else broken.
-void JsonTextWriter::PutValue(std::string_view text, std::size_t indent, std::size_t room) {
+void JsonTextWriter::PutValue(std::string_view text, std::size_t indent, std::size_t room,
+                              const std::vector<std::uint32_t>* starts) {
     if (text.size() <= room || (text[0] != '{' && text[0] != '[')) {
         out_.Append(text);
         return;
     }
     out_.Append(text[0]);
     out_.Append('\n');
-    PutMembers(text.substr(1, text.size() - 2), text[0] == '{', indent + 2);
+    PutMembers(text.substr(1, text.size() - 2), text[0] == '{', indent + 2, starts);
     out_.Append('\n');
     out_.Fill(indent, ' ');
     out_.Append(text.back());

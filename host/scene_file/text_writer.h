@@ -102,8 +102,10 @@ private:
     void Quote(std::string_view text);
     void Decide();
     void Break();
-    std::size_t PutMembers(std::string_view text, bool object, std::size_t indent);
-    void PutValue(std::string_view text, std::size_t indent, std::size_t room);
+    std::size_t PutMembers(std::string_view text, bool object, std::size_t indent,
+                           const std::vector<std::uint32_t>* starts);
+    void PutValue(std::string_view text, std::size_t indent, std::size_t room,
+                  const std::vector<std::uint32_t>* starts);
     template <typename Format>
     void Number(std::vector<CachedNumber>& cache, std::uint64_t bits, Format format);
     void Flush();
@@ -122,6 +124,9 @@ private:
     TextBuffer line_;
     std::size_t lineStart_ = 0; // where the outermost waiting container starts on line_
     std::size_t room_ = 0;      // the columns it may take
+    // Where its members start on its one-line form, known while it has not broken.
+    std::vector<std::uint32_t> starts_;
+    bool startsKnown_ = false;
     std::vector<CachedNumber> doubles_, floats_; // made at the first number of each
     TextBuffer handed_;                          // the piece the output is taking
     std::future<int> taken_;
