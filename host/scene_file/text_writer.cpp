@@ -124,7 +124,7 @@ std::string JsonNumber(double value) {
 }
 
 void JsonTextWriter::Key(std::string_view key) {
-    Member();
+    Member(true);
     const std::size_t start = Target().Size();
     Quote(key);
     Target().Append(": ");
@@ -133,28 +133,19 @@ void JsonTextWriter::Key(std::string_view key) {
     Decide();
 }
 
-void JsonTextWriter::String(std::string_view text) {
-    if (open_.empty() || open_.back() == '[') {
-        Member();
+void JsonTextWriter::Scalar(std::string_view text, bool quoted) {
+    Member(false);
+    if (quoted) {
+        Quote(text);
+    } else {
+        Target().Append(text);
     }
-    Quote(text);
-    comma_ = true;
-    Decide();
-}
-
-void JsonTextWriter::Scalar(std::string_view text) {
-    if (open_.empty() || open_.back() == '[') {
-        Member();
-    }
-    Target().Append(text);
     comma_ = true;
     Decide();
 }
 
 void JsonTextWriter::Open(char bracket) {
-    if (open_.empty() || open_.back() == '[') {
-        Member();
-    }
+    Member(false);
     if (!Pending()) {
         line_.Clear();
         lineStart_ = 0;
@@ -189,8 +180,12 @@ void JsonTextWriter::End() {
     Decide();
 }
 
-// A key or an element of an array: its separator, and a line of its own in a broken container.
-void JsonTextWriter::Member() {
+// A key or an element of an array (a value after its key has neither): its separator, and a line
+// of its own in a broken container.
+void JsonTextWriter::Member(bool key) {
+    if (!key && !open_.empty() && open_.back() == '{') {
+        return;
+    }
     if (Pending()) {
         if (comma_) {
             line_.Append(", ");
@@ -301,18 +296,6 @@ void JsonTextWriter::PutValue(std::string_view text, std::size_t indent, std::si
     out_.Append('\n');
     out_.Fill(indent, ' ');
     out_.Append(text.back());
-}
-
-void JsonTextWriter::Integer(std::int64_t value) {
-    char text[24];
-    Scalar(std::string_view(
-        text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
-}
-
-void JsonTextWriter::Unsigned(std::uint64_t value) {
-    char text[24];
-    Scalar(std::string_view(
-        text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
 }
 
 template <typename Format>

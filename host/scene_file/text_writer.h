@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -72,13 +73,13 @@ public:
     void Key(std::string_view key);
     void Null() { Scalar("null"); }
     void Bool(bool value) { Scalar(value ? "true" : "false"); }
-    void Integer(std::int64_t value);
-    void Unsigned(std::uint64_t value);
+    void Integer(std::int64_t value) { WholeNumber(value); }
+    void Unsigned(std::uint64_t value) { WholeNumber(value); }
     void Double(double value);
     // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
     // 0.10000000149011612, and reading that back as a float gives 0.1f again.
     void Float(float value);
-    void String(std::string_view text);
+    void String(std::string_view text) { Scalar(text, true); }
 
     // Ends the text with its line break and hands over what is left; false when any piece could
     // not be taken.
@@ -97,8 +98,8 @@ private:
     bool Pending() const { return open_.size() > broken_; }
     TextBuffer& Target() { return Pending() ? line_ : out_; }
     void Open(char bracket);
-    void Scalar(std::string_view text);
-    void Member();
+    void Scalar(std::string_view text, bool quoted = false);
+    void Member(bool key);
     void Quote(std::string_view text);
     void Decide();
     void Break();
@@ -106,6 +107,11 @@ private:
                            const std::vector<std::uint32_t>* starts);
     void PutValue(std::string_view text, std::size_t indent, std::size_t room,
                   const std::vector<std::uint32_t>* starts);
+    template <typename Whole> void WholeNumber(Whole value) {
+        char text[24];
+        Scalar(std::string_view(
+            text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+    }
     template <typename Format>
     void Number(std::vector<CachedNumber>& cache, std::uint64_t bits, Format format);
     void Flush();

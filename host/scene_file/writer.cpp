@@ -3,9 +3,9 @@
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -142,26 +142,13 @@ private:
         }
     }
 
-    void ChannelValue(const hqhost::ChannelValue& value) {
-        std::visit([this](const auto& v) { Value(v); }, value);
-    }
-
-    static bool HasValueChannels(const ItemType& type) {
-        for (const ChannelDecl& decl : type.channels) {
-            if (decl.kind != ChannelKind::Object) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     void ActionValues(const ItemType& type, const hqhost::ActionValues* action) {
         sink_.BeginObject();
         if (action) {
             for (std::size_t c = 0; c < action->values.size(); ++c) {
                 if (!std::holds_alternative<std::monostate>(action->values[c])) {
                     sink_.Key(type.channels[c].name);
-                    ChannelValue(action->values[c]);
+                    std::visit([this](const auto& value) { Value(value); }, action->values[c]);
                 }
             }
         }
@@ -171,24 +158,23 @@ private:
     // "setup" and "edit" always appear, so a reader sees at once that nothing was written; other
     // actions follow in the order first written.
     void Channels(const hqhost::Item& item, const ItemType& type) {
-        const hqhost::ActionValues* setup = nullptr;
-        const hqhost::ActionValues* edit = nullptr;
+        const auto written = [&](std::string_view name) -> const hqhost::ActionValues* {
+            for (const hqhost::ActionValues& action : item.Written()) {
+                if (scene_.ActionName(action.action) == name) {
+                    return &action;
+                }
+            }
+            return nullptr;
+        };
+        sink_.BeginObject();
+        for (const char* name : {kSetup, kEdit}) {
+            sink_.Key(name);
+            ActionValues(type, written(name));
+        }
         for (const hqhost::ActionValues& action : item.Written()) {
             const std::string& name = scene_.ActionName(action.action);
-            if (name == kSetup) {
-                setup = &action;
-            } else if (name == kEdit) {
-                edit = &action;
-            }
-        }
-        sink_.BeginObject();
-        sink_.Key(kSetup);
-        ActionValues(type, setup);
-        sink_.Key(kEdit);
-        ActionValues(type, edit);
-        for (const hqhost::ActionValues& action : item.Written()) {
-            if (&action != setup && &action != edit) {
-                sink_.Key(scene_.ActionName(action.action));
+            if (name != kSetup && name != kEdit) {
+                sink_.Key(name);
                 ActionValues(type, &action);
             }
         }
@@ -242,15 +228,8 @@ private:
             for (std::size_t k = 0; k < size; ++k) {
                 // A polygon's value at a point lives on the point's first corner; later corners of
                 // the same point are not reachable and are not written twice.
-                bool repeated = false;
-                for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier) {
-                    repeated = corners[earlier] == corners[k];
-                }
-                if (repeated) {
-                    continue;
-                }
                 const float* value = map.CornerValue(mesh.FirstCorner(polygon) + k);
-                if (!value) {
+                if (std::find(corners, corners + k, corners[k]) != corners + k || !value) {
                     continue;
                 }
                 sink_.BeginObject();
@@ -357,7 +336,8 @@ private:
         Member("name", item.Name());
         IndexMember("parent", item.Parent());
         Member("children", item.Children());
-        if (HasValueChannels(type)) {
+        if (std::any_of(type.channels.begin(), type.channels.end(),
+                        [](const ChannelDecl& decl) { return decl.kind != ChannelKind::Object; })) {
             sink_.Key("channels");
             Channels(item, type);
         }
@@ -365,11 +345,8 @@ private:
             sink_.Key("tags");
             Tags(item.Tags());
         }
-        bool anyLinks = false;
-        for (const auto& graph : item.AllLinks()) {
-            anyLinks = anyLinks || !graph.second.empty();
-        }
-        if (anyLinks) {
+        if (std::any_of(item.AllLinks().begin(), item.AllLinks().end(),
+                        [](const auto& graph) { return !graph.second.empty(); })) {
             sink_.Key("links");
             sink_.BeginObject();
             for (const auto& graph : item.AllLinks()) {
@@ -432,13 +409,10 @@ private:
         if (subsystem) {
             Member("subsystem", *subsystem);
         }
-        sink_.Key("type");
-        if (entry.type == 1) {
-            sink_.String("info");
-        } else if (entry.type == 2) {
-            sink_.String("error");
+        if (entry.type == 1 || entry.type == 2) {
+            Member("type", entry.type == 1 ? "info" : "error");
         } else {
-            sink_.Integer(entry.type);
+            Member("type", entry.type);
         }
         Member("text", entry.text);
         if (!entry.children.empty()) {
