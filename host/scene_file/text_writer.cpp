@@ -15,9 +15,6 @@ namespace {
 // line.
 constexpr std::size_t kLineWidth = 100;
 
-// The writer hands the text over in pieces of about this size.
-constexpr std::size_t kPiece = std::size_t(1) << 20;
-
 constexpr std::size_t kCachedNumbers = 8192;
 
 constexpr std::size_t kNone = std::string_view::npos;
@@ -133,17 +130,6 @@ void JsonTextWriter::Key(std::string_view key) {
     Decide();
 }
 
-void JsonTextWriter::Scalar(std::string_view text, bool quoted) {
-    Member(false);
-    if (quoted) {
-        Quote(text);
-    } else {
-        Target().Append(text);
-    }
-    comma_ = true;
-    Decide();
-}
-
 void JsonTextWriter::Open(char bracket) {
     Member(false);
     if (!Pending()) {
@@ -180,28 +166,6 @@ void JsonTextWriter::End() {
     Decide();
 }
 
-// A key or an element of an array (a value after its key has neither): its separator, and a line
-// of its own in a broken container.
-void JsonTextWriter::Member(bool key) {
-    if (!key && !open_.empty() && open_.back() == '{') {
-        return;
-    }
-    if (Pending()) {
-        if (comma_) {
-            line_.Append(", ");
-        }
-        if (open_.size() == broken_ + 1) {
-            starts_.push_back(std::uint32_t(line_.Size() - lineStart_));
-        }
-        return;
-    }
-    if (comma_) {
-        out_.Append(",\n");
-    }
-    out_.Fill(2 * open_.size(), ' ');
-    used_ = 0;
-}
-
 void JsonTextWriter::Quote(std::string_view text) {
     TextBuffer& target = Target();
     if (Plain(text)) {
@@ -211,18 +175,6 @@ void JsonTextWriter::Quote(std::string_view text) {
         quoted[text.size() + 1] = '"';
     } else {
         target.Append(JsonQuoted(text));
-    }
-}
-
-// After each value: the waiting containers break once they pass their room, and the output takes
-// a piece once there is one.
-void JsonTextWriter::Decide() {
-    if (Pending()) {
-        if (line_.Size() - lineStart_ > room_) {
-            Break();
-        }
-    } else if (out_.Size() >= kPiece) {
-        Flush();
     }
 }
 

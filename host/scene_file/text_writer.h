@@ -89,6 +89,9 @@ private:
     // The text of a recent number by its bits. A mesh repeats its numbers: a colour channel of
     // 8-bit origin has 256 values, a grid's coordinates and UVs a few thousand, and the library's
     // formatting of each costs more than the rest of its writing.
+    // The writer hands the text over in pieces of about this size.
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+
     struct CachedNumber {
         std::uint64_t bits;
         unsigned char size;
@@ -98,10 +101,51 @@ private:
     bool Pending() const { return open_.size() > broken_; }
     TextBuffer& Target() { return Pending() ? line_ : out_; }
     void Open(char bracket);
-    void Scalar(std::string_view text, bool quoted = false);
-    void Member(bool key);
+    // Inline with what they call: they run for every value.
+    void Scalar(std::string_view text, bool quoted = false) {
+        Member(false);
+        if (quoted) {
+            Quote(text);
+        } else {
+            Target().Append(text);
+        }
+        comma_ = true;
+        Decide();
+    }
+    // A key or an element of an array (a value after its key has neither): its separator, and a
+    // line of its own in a broken container.
+    void Member(bool key) {
+        if (!key && !open_.empty() && open_.back() == '{') {
+            return;
+        }
+        if (Pending()) {
+            if (comma_) {
+                line_.Append(", ");
+            }
+            if (open_.size() == broken_ + 1) {
+                starts_.push_back(std::uint32_t(line_.Size() - lineStart_));
+            }
+            return;
+        }
+        if (comma_) {
+            out_.Append(",\n");
+        }
+        out_.Fill(2 * open_.size(), ' ');
+        used_ = 0;
+    }
     void Quote(std::string_view text);
-    void Decide();
+    // After each value: the waiting containers break once they pass their room, and the output
+    // takes a piece once there is one.
+    void Decide() {
+        if (Pending()) {
+            if (line_.Size() - lineStart_ > room_) {
+                Break();
+            }
+        } else if (out_.Size() >= kPiece) {
+            Flush();
+        }
+    }
+
     void Break();
     std::size_t PutMembers(std::string_view text, bool object, std::size_t indent,
                            const std::vector<std::uint32_t>* starts);
