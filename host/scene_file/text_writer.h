@@ -37,7 +37,11 @@ public:
         }
     }
     void Append(char c) { *Extend(1) = c; }
-    void Fill(std::size_t count, char c) { std::memset(Extend(count), c, count); }
+    void Fill(std::size_t count, char c) {
+        if (count != 0) {
+            std::memset(Extend(count), c, count);
+        }
+    }
     void Clear() { size_ = 0; }
     std::size_t Size() const { return size_; }
     std::string_view View() const { return std::string_view(text_.data(), size_); }
