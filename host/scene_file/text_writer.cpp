@@ -161,6 +161,8 @@ void JsonTextWriter::End() {
     }
     line_.Append(close);
     if (open_.size() == broken_) {
+        // The last member ends where one more would have started after its separator.
+        starts_.push_back(std::uint32_t(line_.Size() - lineStart_ + 1));
         PutValue(line_.View().substr(lineStart_), 2 * broken_, room_,
                  startsKnown_ ? &starts_ : nullptr);
         line_.Clear();
@@ -185,6 +187,7 @@ void JsonTextWriter::Quote(std::string_view text) {
 // whole members are written under their own decisions, and an unfinished last one waits in its
 // place, breaking in turn when it is already too long.
 void JsonTextWriter::Break() {
+    const std::vector<std::uint32_t>* starts = startsKnown_ ? &starts_ : nullptr;
     startsKnown_ = false;
     do {
         const std::string_view text = line_.View().substr(lineStart_);
@@ -192,7 +195,8 @@ void JsonTextWriter::Break() {
         out_.Append(text[0]);
         out_.Append('\n');
         const std::size_t unfinished =
-            PutMembers(text.substr(1), text[0] == '{', 2 * broken_, nullptr);
+            PutMembers(text.substr(1), text[0] == '{', 2 * broken_, starts);
+        starts = nullptr;
         if (unfinished == kNone) {
             line_.Clear();
             lineStart_ = 0;
@@ -205,8 +209,8 @@ void JsonTextWriter::Break() {
 
 // Writes the members of a broken container, each on its lines at indent, from their one-line form
 // (text runs from after the opening bracket to before the closing one, or to where the text so far
-// ends), found by reading it or by where they start on the container's text when that is known;
-// answers where a last member that is an unfinished container starts, else kNone.
+// ends), found by reading it or, but for the last, by where they start on the container's text when
+// that is known; answers where a last member that is an unfinished container starts, else kNone.
 std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::size_t indent,
                                        const std::vector<std::uint32_t>* starts) {
     for (std::size_t at = 0, member = 1; at < text.size(); ++member) {
@@ -225,9 +229,8 @@ std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::
                 break;
             }
         }
-        const std::size_t end = !starts                   ? SkipValue(text, at)
-                                : member < starts->size() ? (*starts)[member] - 3
-                                                          : text.size();
+        const std::size_t end =
+            starts && member < starts->size() ? (*starts)[member] - 3 : SkipValue(text, at);
         if (end == kNone) {
             return at;
         }
