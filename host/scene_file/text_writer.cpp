@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace hqhost::scene_file {
 
@@ -109,9 +110,7 @@ std::size_t SkipValue(std::string_view text, std::size_t at) {
 
 std::string JsonQuoted(std::string_view text) {
     if (Plain(text)) {
-        std::string out(text.size() + 2, '"');
-        text.copy(&out[1], text.size());
-        return out;
+        return '"' + std::string(text) + '"';
     }
     // The library escapes control characters and replaces bytes that are not UTF-8.
     return nlohmann::json(std::string(text))
@@ -306,7 +305,7 @@ void JsonTextWriter::Float(float value) {
 void JsonTextWriter::Flush() {
     Wait();
     if (!failed_ && out_.Size() != 0) {
-        handed_.Swap(out_);
+        std::swap(handed_, out_);
         taken_ = std::async(std::launch::async, [this] {
             return output_(context_, handed_.View().data(), handed_.Size()) ? kTaken : errno;
         });

@@ -7,7 +7,6 @@
 #include <future>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace hqhost::scene_file {
@@ -45,10 +44,6 @@ public:
     void Clear() { size_ = 0; }
     std::size_t Size() const { return size_; }
     std::string_view View() const { return std::string_view(text_.data(), size_); }
-    void Swap(TextBuffer& other) {
-        text_.swap(other.text_);
-        std::swap(size_, other.size_);
-    }
 
 private:
     void Grow(std::size_t more) { text_.resize(2 * text_.size() + more + 256); }

@@ -13,9 +13,6 @@ namespace hqhost::scene_file {
 
 namespace {
 
-const char* kSetup = "setup";
-const char* kEdit = "edit";
-
 // Writes the dump of one scene. Numbers: JSON has no NaN or infinities; they travel as strings.
 // Doubles are written in the shortest form that reads back as the same double, which keeps -0.0.
 class Dumper {
@@ -167,13 +164,13 @@ private:
             return nullptr;
         };
         sink_.BeginObject();
-        for (const char* name : {kSetup, kEdit}) {
+        for (const char* name : {"setup", "edit"}) {
             sink_.Key(name);
             ActionValues(type, written(name));
         }
         for (const hqhost::ActionValues& action : item.Written()) {
             const std::string& name = scene_.ActionName(action.action);
-            if (name != kSetup && name != kEdit) {
+            if (name != "setup" && name != "edit") {
                 sink_.Key(name);
                 ActionValues(type, &action);
             }
