@@ -16,10 +16,7 @@ namespace {
 // line.
 constexpr std::size_t kLineWidth = 100;
 
-// The tables of recent numbers hold two to these powers: a float's text takes three conversions,
-// and a mask of 16-bit origin has 65536 values.
-constexpr unsigned kCachedDoubles = 13;
-constexpr unsigned kCachedFloats = 16;
+constexpr std::size_t kCachedNumbers = 8192;
 
 constexpr std::size_t kNone = std::string_view::npos;
 
@@ -256,15 +253,14 @@ void JsonTextWriter::PutValue(std::string_view text, std::size_t indent, std::si
 }
 
 template <typename Format>
-void JsonTextWriter::Number(std::vector<CachedNumber>& cache, unsigned power, std::uint64_t bits,
-                            Format format) {
+void JsonTextWriter::Number(std::vector<CachedNumber>& cache, std::uint64_t bits, Format format) {
     if (cache.empty()) {
         // A NaN's bits mark a free entry: only finite numbers come here.
         CachedNumber free{};
         free.bits = ~std::uint64_t(0);
-        cache.assign(std::size_t(1) << power, free);
+        cache.assign(kCachedNumbers, free);
     }
-    CachedNumber& cached = cache[std::size_t((bits * 0x9E3779B97F4A7C15u) >> (64 - power))];
+    CachedNumber& cached = cache[std::size_t((bits * 0x9E3779B97F4A7C15u) >> 51)];
     if (cached.bits != bits) {
         char text[64];
         const std::size_t size = std::size_t(format(text) - text);
@@ -284,14 +280,14 @@ void JsonTextWriter::Double(double value) {
     std::memcpy(&bits, &value, sizeof bits);
     // The library's own shortest form, so that a dump reads as the library writes it ("-0.0",
     // "1e+39"); at most 24 characters, and the longest are not kept.
-    Number(doubles_, kCachedDoubles, bits,
+    Number(doubles_, bits,
            [value](char* text) { return nlohmann::detail::to_chars(text, text + 64, value); });
 }
 
 void JsonTextWriter::Float(float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    Number(floats_, kCachedFloats, bits, [value](char* text) {
+    Number(floats_, bits, [value](char* text) {
         const std::to_chars_result end = std::to_chars(text, text + 64, value);
         double shortest = double(value);
         std::from_chars(text, end.ptr, shortest);

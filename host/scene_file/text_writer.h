@@ -156,8 +156,7 @@ private:
             text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
     }
     template <typename Format>
-    void Number(std::vector<CachedNumber>& cache, unsigned power, std::uint64_t bits,
-                Format format);
+    void Number(std::vector<CachedNumber>& cache, std::uint64_t bits, Format format);
     void Flush();
     void Wait();
 
