@@ -296,13 +296,14 @@ void JsonTextWriter::Float(float value) {
 }
 
 // The output takes a piece while the writer makes the next: writing to a file costs the kernel
-// about a fifth of the time the text takes to make. A piece not taken brings back its errno, which
-// the caller's message reads as if the writing had been its own.
+// about a fifth of the time the text takes to make. Without a thread to be had the piece is
+// handed over when the next one is. A piece not taken brings back its errno, which the caller's
+// message reads as if the writing had been its own.
 void JsonTextWriter::Flush() {
     Wait();
     if (!failed_ && out_.Size() != 0) {
         std::swap(handed_, out_);
-        taken_ = std::async(std::launch::async, [this] {
+        taken_ = std::async(std::launch::async | std::launch::deferred, [this] {
             return output_(context_, handed_.View().data(), handed_.Size()) ? kTaken : errno;
         });
     }

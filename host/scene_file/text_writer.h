@@ -85,12 +85,12 @@ public:
     [[nodiscard]] bool Finish();
 
 private:
-    // The text of a recent number by its bits. A mesh repeats its numbers: a colour channel of
-    // 8-bit origin has 256 values, a grid's coordinates and UVs a few thousand, and the library's
-    // formatting of each costs more than the rest of its writing.
     // The writer hands the text over in pieces of about this size.
     static constexpr std::size_t kPiece = std::size_t(1) << 20;
 
+    // The text of a recent number by its bits. A mesh repeats its numbers: a colour channel of
+    // 8-bit origin has 256 values, a grid's coordinates and UVs a few thousand, and the library's
+    // formatting of each costs more than the rest of its writing.
     struct CachedNumber {
         std::uint64_t bits;
         unsigned char size;
