@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace hqhost::scene_file {
 
@@ -13,37 +16,102 @@ namespace {
 // line.
 constexpr std::size_t kLineWidth = 100;
 
-// The writer hands the text over in pieces of about this size.
-constexpr std::size_t kPiece = std::size_t(1) << 20;
+constexpr std::size_t kCachedNumbers = 8192;
 
-// A text as JSON writes it. Printable ASCII without quote or backslash is written as it stands,
-// which is what the library writes for it; everything else goes through the library, which
-// escapes control characters and replaces bytes that are not UTF-8.
-void Quote(std::string_view text, std::string& out) {
-    bool plain = true;
+constexpr std::size_t kNone = std::string_view::npos;
+
+// What the output's thread answers for a piece taken; else the errno its failure left.
+constexpr int kTaken = -1;
+
+// Printable ASCII without quote or backslash is written as it stands, which is what the library
+// writes for it.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        plain[std::size_t(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
+
+// The characters of a one-line form that end a value or start a string or container.
+constexpr std::array<bool, 256> kMark = [] {
+    std::array<bool, 256> mark{};
+    for (char c : std::string_view("\"{}[],")) {
+        mark[static_cast<unsigned char>(c)] = true;
+    }
+    return mark;
+}();
+
+bool Plain(std::string_view text) {
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        plain = plain && byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
-    }
-    if (plain) {
-        out.resize(text.size() + 2);
-        out.front() = '"';
-        if (!text.empty()) {
-            std::memcpy(&out[1], text.data(), text.size());
+        if (!kPlain[static_cast<unsigned char>(c)]) {
+            return false;
         }
-        out.back() = '"';
-        return;
     }
-    out = nlohmann::json(std::string(text))
-              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return true;
+}
+
+std::size_t Room(std::size_t indent, std::size_t used) {
+    return kLineWidth > indent + used ? kLineWidth - indent - used : 0;
+}
+
+// The end of the quoted text that starts at at in a one-line form.
+std::size_t SkipString(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1;; ++i) {
+        if (text[i] == '"') {
+            return i + 1;
+        }
+        i += text[i] == '\\';
+    }
+}
+
+// The end of the value that starts at at in a one-line form, or kNone when it is a container the
+// text does not close yet.
+std::size_t SkipValue(std::string_view text, std::size_t at) {
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        if (!kMark[static_cast<unsigned char>(text[i])]) {
+            continue;
+        }
+        switch (text[i]) {
+        case '"':
+            i = SkipString(text, i) - 1;
+            if (depth == 0) {
+                return i + 1;
+            }
+            break;
+        case '{':
+        case '[':
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            if (depth == 0) {
+                return i;
+            }
+            if (--depth == 0) {
+                return i + 1;
+            }
+            break;
+        case ',':
+            if (depth == 0) {
+                return i;
+            }
+            break;
+        }
+    }
+    return depth == 0 ? text.size() : kNone;
 }
 
 } // namespace
 
 std::string JsonQuoted(std::string_view text) {
-    std::string out;
-    Quote(text, out);
-    return out;
+    if (Plain(text)) {
+        return '"' + std::string(text) + '"';
+    }
+    // The library escapes control characters and replaces bytes that are not UTF-8.
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string JsonNumber(double value) {
@@ -51,52 +119,151 @@ std::string JsonNumber(double value) {
     return std::string(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
 }
 
+void JsonTextWriter::Key(std::string_view key) {
+    Member(true);
+    const std::size_t start = Target().Size();
+    Quote(key);
+    Target().Append(": ");
+    used_ = Target().Size() - start;
+    comma_ = false;
+    Decide();
+}
+
 void JsonTextWriter::Open(char bracket) {
-    Dispatch(Kind::Open, bracket, std::string_view());
+    Member(false);
+    if (!Pending()) {
+        line_.Clear();
+        lineStart_ = 0;
+        room_ = Room(2 * open_.size(), used_);
+        starts_.clear();
+        startsKnown_ = true;
+    }
+    line_.Append(bracket);
+    open_.push_back(bracket);
+    comma_ = false;
+    Decide();
 }
 
 void JsonTextWriter::End() {
-    Dispatch(Kind::End, 0, std::string_view());
+    const char close = open_.back() == '{' ? '}' : ']';
+    open_.pop_back();
+    comma_ = true;
+    if (open_.size() < broken_) {
+        broken_ = open_.size();
+        out_.Append('\n');
+        out_.Fill(2 * broken_, ' ');
+        out_.Append(close);
+        return;
+    }
+    line_.Append(close);
+    if (open_.size() == broken_) {
+        // The last member ends where one more would have started after its separator.
+        starts_.push_back(std::uint32_t(line_.Size() - lineStart_ + 1));
+        PutValue(line_.View().substr(lineStart_), 2 * broken_, room_,
+                 startsKnown_ ? &starts_ : nullptr);
+        line_.Clear();
+        lineStart_ = 0;
+    }
+    Decide();
 }
 
-void JsonTextWriter::Key(std::string_view key) {
-    Quote(key, scratch_);
-    Dispatch(Kind::Key, 0, scratch_);
+void JsonTextWriter::Quote(std::string_view text) {
+    TextBuffer& target = Target();
+    if (Plain(text)) {
+        char* quoted = target.Extend(text.size() + 2);
+        quoted[0] = '"';
+        std::memcpy(quoted + 1, text.data(), text.size());
+        quoted[text.size() + 1] = '"';
+    } else {
+        target.Append(JsonQuoted(text));
+    }
 }
 
-void JsonTextWriter::Scalar(std::string_view text) {
-    Dispatch(Kind::Scalar, 0, text);
+// The outermost waiting container does not fit on its line: it opens over several lines, its
+// whole members are written under their own decisions, and an unfinished last one waits in its
+// place, breaking in turn when it is already too long.
+void JsonTextWriter::Break() {
+    const std::vector<std::uint32_t>* starts = startsKnown_ ? &starts_ : nullptr;
+    startsKnown_ = false;
+    do {
+        const std::string_view text = line_.View().substr(lineStart_);
+        ++broken_;
+        out_.Append(text[0]);
+        out_.Append('\n');
+        const std::size_t unfinished =
+            PutMembers(text.substr(1), text[0] == '{', 2 * broken_, starts);
+        starts = nullptr;
+        if (unfinished == kNone) {
+            line_.Clear();
+            lineStart_ = 0;
+            return;
+        }
+        lineStart_ += 1 + unfinished;
+        room_ = Room(2 * broken_, used_);
+    } while (line_.Size() - lineStart_ > room_);
 }
 
-void JsonTextWriter::Integer(std::int64_t value) {
-    char text[24];
-    Scalar(std::string_view(
-        text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+// Writes the members of a broken container, each on its lines at indent, from their one-line form
+// (text runs from after the opening bracket to before the closing one, or to where the text so far
+// ends), found by reading it or, but for the last, by where they start on the container's text when
+// that is known; answers where a last member that is an unfinished container starts, else kNone.
+std::size_t JsonTextWriter::PutMembers(std::string_view text, bool object, std::size_t indent,
+                                       const std::vector<std::uint32_t>* starts) {
+    for (std::size_t at = 0, member = 1; at < text.size(); ++member) {
+        if (at != 0) {
+            at += 2;
+            out_.Append(",\n");
+        }
+        out_.Fill(indent, ' ');
+        used_ = 0;
+        if (object) {
+            const std::size_t value = SkipString(text, at) + 2;
+            out_.Append(text.substr(at, value - at));
+            used_ = value - at;
+            at = value;
+            if (at == text.size()) {
+                break;
+            }
+        }
+        const std::size_t end =
+            starts && member < starts->size() ? (*starts)[member] - 3 : SkipValue(text, at);
+        if (end == kNone) {
+            return at;
+        }
+        PutValue(text.substr(at, end - at), indent, Room(indent, used_), nullptr);
+        at = end;
+    }
+    return kNone;
 }
 
-void JsonTextWriter::Unsigned(std::uint64_t value) {
-    char text[24];
-    Scalar(std::string_view(
-        text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+// Writes a whole value from its one-line form: as it stands when it fits in room or is no
+// container, else broken.
+void JsonTextWriter::PutValue(std::string_view text, std::size_t indent, std::size_t room,
+                              const std::vector<std::uint32_t>* starts) {
+    if (text.size() <= room || (text[0] != '{' && text[0] != '[')) {
+        out_.Append(text);
+        return;
+    }
+    out_.Append(text[0]);
+    out_.Append('\n');
+    PutMembers(text.substr(1, text.size() - 2), text[0] == '{', indent + 2, starts);
+    out_.Append('\n');
+    out_.Fill(indent, ' ');
+    out_.Append(text.back());
 }
 
-void JsonTextWriter::Double(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (numbers_.empty()) {
+template <typename Format>
+void JsonTextWriter::Number(std::vector<CachedNumber>& cache, std::uint64_t bits, Format format) {
+    if (cache.empty()) {
         // A NaN's bits mark a free entry: only finite numbers come here.
         CachedNumber free{};
         free.bits = ~std::uint64_t(0);
-        numbers_.assign(kCachedNumbers, free);
+        cache.assign(kCachedNumbers, free);
     }
-    CachedNumber& cached =
-        numbers_[std::size_t((bits * 0x9E3779B97F4A7C15u) >> 51) & (kCachedNumbers - 1)];
+    CachedNumber& cached = cache[std::size_t((bits * 0x9E3779B97F4A7C15u) >> 51)];
     if (cached.bits != bits) {
-        // The library's own shortest form, so that a dump reads as the library writes it ("-0.0",
-        // "1e+39"); it is never longer than 22 characters.
         char text[64];
-        char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
-        const std::size_t size = std::size_t(end - text);
+        const std::size_t size = std::size_t(format(text) - text);
         if (size > sizeof cached.text) {
             Scalar(std::string_view(text, size));
             return;
@@ -108,169 +275,55 @@ void JsonTextWriter::Double(double value) {
     Scalar(std::string_view(cached.text, cached.size));
 }
 
-void JsonTextWriter::String(std::string_view text) {
-    Quote(text, scratch_);
-    Dispatch(Kind::Scalar, 0, scratch_);
+void JsonTextWriter::Double(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    // The library's own shortest form, so that a dump reads as the library writes it ("-0.0",
+    // "1e+39"); at most 24 characters, and the longest are not kept.
+    Number(doubles_, bits,
+           [value](char* text) { return nlohmann::detail::to_chars(text, text + 64, value); });
 }
 
-void JsonTextWriter::Dispatch(Kind kind, char bracket, std::string_view text) {
-    if (pending_.empty()) {
-        Direct(kind, bracket, text);
-    } else {
-        Buffered(kind, bracket, text);
-    }
+void JsonTextWriter::Float(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Number(floats_, bits, [value](char* text) {
+        const std::to_chars_result end = std::to_chars(text, text + 64, value);
+        double shortest = double(value);
+        std::from_chars(text, end.ptr, shortest);
+        return nlohmann::detail::to_chars(text, text + 64, shortest);
+    });
 }
 
-void JsonTextWriter::Direct(Kind kind, char bracket, std::string_view text) {
-    if (kind == Kind::End) {
-        const Frame frame = frames_.back();
-        frames_.pop_back();
-        Put('\n');
-        Indent(frame.indent);
-        Put(frame.object ? '}' : ']');
-        return;
-    }
-    if (kind == Kind::Key) {
-        Frame& frame = frames_.back();
-        if (!frame.first) {
-            Put(",\n");
-        }
-        frame.first = false;
-        Indent(frame.indent + 2);
-        Put(text);
-        Put(": ");
-        used_ = text.size() + 2;
-        return;
-    }
-    std::size_t indent = 0;
-    if (!frames_.empty()) {
-        Frame& frame = frames_.back();
-        indent = frame.indent + 2;
-        if (!frame.object) {
-            if (!frame.first) {
-                Put(",\n");
-            }
-            frame.first = false;
-            Indent(indent);
-            used_ = 0;
-        }
-    }
-    if (kind == Kind::Scalar) {
-        Put(text);
-        if (out_.Size() >= kPiece) {
-            Flush();
-        }
-        return;
-    }
-    pending_.push_back({bracket == '{', true});
-    pendingIndent_ = indent;
-    pendingBracket_ = bracket;
-    room_ = kLineWidth > indent + used_ ? kLineWidth - indent - used_ : 0;
-    line_.Clear();
-    line_.Append(bracket);
-    events_.clear();
-    if (line_.Size() > room_) {
-        Overflow();
-    }
-}
-
-void JsonTextWriter::Buffered(Kind kind, char bracket, std::string_view text) {
-    // Texts are kept once, in the one-line form; the events point into it for a replay.
-    Pending& open = pending_.back();
-    if (kind == Kind::End) {
-        Record(kind, bracket, 0, 0);
-        line_.Append(open.object ? '}' : ']');
-        pending_.pop_back();
-    } else if (kind == Kind::Key) {
-        if (!open.first) {
-            line_.Append(", ");
-        }
-        open.first = false;
-        Record(kind, bracket, line_.Size(), text.size());
-        line_.Append(text);
-        line_.Append(": ");
-    } else {
-        if (!open.object) {
-            if (!open.first) {
-                line_.Append(", ");
-            }
-            open.first = false;
-        }
-        Record(kind, bracket, line_.Size(), text.size());
-        if (kind == Kind::Scalar) {
-            line_.Append(text);
-        } else {
-            line_.Append(bracket);
-            pending_.push_back({bracket == '{', true});
-        }
-    }
-    if (line_.Size() > room_) {
-        Overflow();
-    } else if (pending_.empty()) {
-        Put(line_.View());
-        if (out_.Size() >= kPiece) {
-            Flush();
-        }
-    }
-}
-
-// The fields are stored one by one: an event made whole on the stack and copied is read back
-// before its byte-sized stores have landed, which stalled every value of a mesh.
-void JsonTextWriter::Record(Kind kind, char bracket, std::size_t offset, std::size_t size) {
-    Event& event = events_.emplace_back();
-    event.kind = kind;
-    event.bracket = bracket;
-    event.offset = std::uint32_t(offset);
-    event.size = std::uint32_t(size);
-}
-
-// The outermost undecided container does not fit on its line: it opens over several lines, and
-// what came inside it so far is written again under that decision.
-void JsonTextWriter::Overflow() {
-    std::vector<Event> events;
-    events.swap(events_);
-    TextBuffer text;
-    text.Swap(line_);
-    pending_.clear();
-    Put(pendingBracket_);
-    Put('\n');
-    frames_.push_back({pendingIndent_, pendingBracket_ == '{', true});
-    for (const Event& event : events) {
-        Dispatch(event.kind, event.bracket, text.View().substr(event.offset, event.size));
-    }
-    // The larger buffers stay with the writer, so that the next container does not grow them
-    // again from nothing.
-    if (events.capacity() > events_.capacity()) {
-        events.assign(events_.begin(), events_.end());
-        events.swap(events_);
-    }
-    if (line_.Size() == 0) {
-        line_.Swap(text);
-    }
-}
-
-void JsonTextWriter::Put(std::string_view text) {
-    out_.Append(text);
-}
-
-void JsonTextWriter::Put(char c) {
-    out_.Append(c);
-}
-
-void JsonTextWriter::Indent(std::size_t count) {
-    out_.Fill(count, ' ');
-}
-
+// The output takes a piece while the writer makes the next: writing to a file costs the kernel
+// about a fifth of the time the text takes to make. Without a thread to be had the piece is
+// handed over when the next one is. A piece not taken brings back its errno, which the caller's
+// message reads as if the writing had been its own.
 void JsonTextWriter::Flush() {
+    Wait();
     if (!failed_ && out_.Size() != 0) {
-        failed_ = !output_(context_, out_.View().data(), out_.Size());
+        std::swap(handed_, out_);
+        taken_ = std::async(std::launch::async | std::launch::deferred, [this] {
+            return output_(context_, handed_.View().data(), handed_.Size()) ? kTaken : errno;
+        });
     }
     out_.Clear();
 }
 
+void JsonTextWriter::Wait() {
+    if (taken_.valid()) {
+        const int error = taken_.get();
+        if (error != kTaken) {
+            failed_ = true;
+            errno = error;
+        }
+    }
+}
+
 bool JsonTextWriter::Finish() {
-    Put('\n');
+    out_.Append('\n');
     Flush();
+    Wait();
     return !failed_;
 }
 

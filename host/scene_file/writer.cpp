@@ -3,18 +3,15 @@
 #include "host/model/four_cc.h"
 #include "host/model/vertex_map.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace hqhost::scene_file {
 
 namespace {
-
-const char* kSetup = "setup";
-const char* kEdit = "edit";
 
 // Writes the dump of one scene. Numbers: JSON has no NaN or infinities; they travel as strings.
 // Doubles are written in the shortest form that reads back as the same double, which keeps -0.0.
@@ -36,14 +33,12 @@ public:
         sink_.End();
         sink_.Key("selection");
         sink_.BeginObject();
-        sink_.Key("items");
-        Integers(scene_.GetSelection().items);
+        Member("items", scene_.GetSelection().items);
         sink_.Key("vmaps");
         sink_.BeginArray();
         for (const PickedMap& map : scene_.GetSelection().vmaps) {
             sink_.BeginObject();
-            Member("type", Code4Text(map.type));
-            Member("name", map.name);
+            Named(map.type, map.name);
             sink_.End();
         }
         sink_.End();
@@ -91,7 +86,7 @@ private:
         }
     }
 
-    void Double(double value) {
+    void Value(double value) {
         if (std::isnan(value)) {
             sink_.String("NaN");
         } else if (std::isinf(value)) {
@@ -100,79 +95,48 @@ private:
             sink_.Double(value);
         }
     }
-
-    // A float as the double of its shortest decimal form: 0.1f is written 0.1, not
-    // 0.10000000149011612, and reading that back as a float gives 0.1f again.
-    void Float(float value) {
-        if (std::isnan(value) || std::isinf(value)) {
-            Double(double(value));
-            return;
+    void Value(float value) {
+        if (std::isfinite(value)) {
+            sink_.Float(value);
+        } else {
+            Value(double(value));
         }
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        if (shortest_.empty()) {
-            // A NaN's bits mark a free entry: NaNs were written above.
-            shortest_.assign(kShortest, ShortestFloat{~std::uint32_t(0), 0.0});
-        }
-        ShortestFloat& cached = shortest_[(bits * 0x9E3779B9u) >> (32 - kShortestBits)];
-        if (cached.bits != bits) {
-            char text[32];
-            std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-            double shortest = double(value);
-            std::from_chars(text, end.ptr, shortest);
-            cached = {bits, shortest};
-        }
-        sink_.Double(cached.shortest);
     }
+    void Value(int value) { sink_.Integer(value); }
+    void Value(std::uint32_t value) { sink_.Unsigned(value); }
+    void Value(std::uint64_t value) { sink_.Unsigned(value); }
+    void Value(std::string_view text) { sink_.String(text); }
+    void Value(std::monostate) { sink_.Null(); }
 
-    void Floats(const float* values, std::size_t count) {
+    template <typename T> void Values(const T* values, std::size_t count) {
         sink_.BeginArray();
         for (std::size_t i = 0; i < count; ++i) {
-            Float(values[i]);
+            Value(values[i]);
         }
         sink_.End();
     }
+    template <typename T> void Value(const std::vector<T>& values) {
+        Values(values.data(), values.size());
+    }
 
-    void IndexOrNull(int index) {
+    template <typename T> void Member(std::string_view key, const T& value) {
+        sink_.Key(key);
+        Value(value);
+    }
+
+    void Named(std::uint32_t type, std::string_view name) {
+        Member("type", Code4Text(type));
+        Member("name", name);
+    }
+
+    // An item's index, or null for none.
+    void IndexMember(std::string_view key, int index) {
+        sink_.Key(key);
         if (index < 0) {
             sink_.Null();
         } else {
             sink_.Integer(index);
         }
-    }
-
-    void Integers(const std::vector<int>& values) {
-        sink_.BeginArray();
-        for (int value : values) {
-            sink_.Integer(value);
-        }
-        sink_.End();
-    }
-
-    void Member(const char* key, std::string_view text) {
-        sink_.Key(key);
-        sink_.String(text);
-    }
-
-    void ChannelValue(const hqhost::ChannelValue& value) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            sink_.Integer(*i);
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            Double(*d);
-        } else if (const auto* s = std::get_if<std::string>(&value)) {
-            sink_.String(*s);
-        } else {
-            sink_.Null();
-        }
-    }
-
-    static bool HasValueChannels(const ItemType& type) {
-        for (const ChannelDecl& decl : type.channels) {
-            if (decl.kind != ChannelKind::Object) {
-                return true;
-            }
-        }
-        return false;
     }
 
     void ActionValues(const ItemType& type, const hqhost::ActionValues* action) {
@@ -181,7 +145,7 @@ private:
             for (std::size_t c = 0; c < action->values.size(); ++c) {
                 if (!std::holds_alternative<std::monostate>(action->values[c])) {
                     sink_.Key(type.channels[c].name);
-                    ChannelValue(action->values[c]);
+                    std::visit([this](const auto& value) { Value(value); }, action->values[c]);
                 }
             }
         }
@@ -191,24 +155,23 @@ private:
     // "setup" and "edit" always appear, so a reader sees at once that nothing was written; other
     // actions follow in the order first written.
     void Channels(const hqhost::Item& item, const ItemType& type) {
-        const hqhost::ActionValues* setup = nullptr;
-        const hqhost::ActionValues* edit = nullptr;
+        const auto written = [&](std::string_view name) -> const hqhost::ActionValues* {
+            for (const hqhost::ActionValues& action : item.Written()) {
+                if (scene_.ActionName(action.action) == name) {
+                    return &action;
+                }
+            }
+            return nullptr;
+        };
+        sink_.BeginObject();
+        for (const char* name : {"setup", "edit"}) {
+            sink_.Key(name);
+            ActionValues(type, written(name));
+        }
         for (const hqhost::ActionValues& action : item.Written()) {
             const std::string& name = scene_.ActionName(action.action);
-            if (name == kSetup) {
-                setup = &action;
-            } else if (name == kEdit) {
-                edit = &action;
-            }
-        }
-        sink_.BeginObject();
-        sink_.Key(kSetup);
-        ActionValues(type, setup);
-        sink_.Key(kEdit);
-        ActionValues(type, edit);
-        for (const hqhost::ActionValues& action : item.Written()) {
-            if (&action != setup && &action != edit) {
-                sink_.Key(scene_.ActionName(action.action));
+            if (name != "setup" && name != "edit") {
+                sink_.Key(name);
                 ActionValues(type, &action);
             }
         }
@@ -218,7 +181,7 @@ private:
     void Tags(const std::vector<std::pair<std::uint32_t, std::string>>& tags) {
         sink_.BeginObject();
         for (const auto& tag : tags) {
-            Member(Code4Text(tag.first).c_str(), tag.second);
+            Member(Code4Text(tag.first), tag.second);
         }
         sink_.End();
     }
@@ -227,30 +190,20 @@ private:
         sink_.BeginObject();
         sink_.Key("matrix");
         sink_.BeginArray();
-        for (int row = 0; row < 3; ++row) {
-            sink_.BeginArray();
-            for (int column = 0; column < 3; ++column) {
-                Double(transform.matrix[std::size_t(row * 3 + column)]);
-            }
-            sink_.End();
+        for (std::size_t row = 0; row < 3; ++row) {
+            Values(transform.matrix.data() + row * 3, 3);
         }
         sink_.End();
         sink_.Key("position");
-        sink_.BeginArray();
-        for (double p : transform.position) {
-            Double(p);
-        }
-        sink_.End();
+        Values(transform.position.data(), 3);
         sink_.End();
     }
 
     void Map(const Mesh& mesh, std::size_t index) {
         const VertexMap& map = mesh.Map(index);
         sink_.BeginObject();
-        Member("type", Code4Text(map.Type()));
-        Member("name", map.Name());
-        sink_.Key("dimension");
-        sink_.Unsigned(map.Dimension());
+        Named(map.Type(), map.Name());
+        Member("dimension", map.Dimension());
         sink_.Key("points");
         sink_.BeginObject();
         char key[24];
@@ -259,7 +212,7 @@ private:
             if (const float* value = map.PointValue(p)) {
                 sink_.Key(std::string_view(
                     key, std::size_t(std::to_chars(key, key + sizeof key, p).ptr - key)));
-                Floats(value, map.Dimension());
+                Values(value, map.Dimension());
             }
         }
         sink_.End();
@@ -272,24 +225,15 @@ private:
             for (std::size_t k = 0; k < size; ++k) {
                 // A polygon's value at a point lives on the point's first corner; later corners of
                 // the same point are not reachable and are not written twice.
-                bool repeated = false;
-                for (std::size_t earlier = 0; earlier < k && !repeated; ++earlier) {
-                    repeated = corners[earlier] == corners[k];
-                }
-                if (repeated) {
-                    continue;
-                }
-                const float* value = map.CornerValue(mesh.CornerOf(polygon, corners[k]));
-                if (!value) {
+                const float* value = map.CornerValue(mesh.FirstCorner(polygon) + k);
+                if (std::find(corners, corners + k, corners[k]) != corners + k || !value) {
                     continue;
                 }
                 sink_.BeginObject();
-                sink_.Key("polygon");
-                sink_.Unsigned(polygon);
-                sink_.Key("point");
-                sink_.Unsigned(corners[k]);
+                Member("polygon", polygon);
+                Member("point", corners[k]);
                 sink_.Key("value");
-                Floats(value, map.Dimension());
+                Values(value, map.Dimension());
                 sink_.End();
             }
         }
@@ -303,12 +247,7 @@ private:
         sink_.BeginArray();
         for (std::size_t p = 0; p < mesh.PointCount(); ++p) {
             Step();
-            const double* position = mesh.Position(p);
-            sink_.BeginArray();
-            Double(position[0]);
-            Double(position[1]);
-            Double(position[2]);
-            sink_.End();
+            Values(mesh.Position(p), 3);
         }
         sink_.End();
         sink_.Key("polygons");
@@ -316,21 +255,16 @@ private:
         std::vector<std::uint32_t> codes;
         for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
             Step();
-            const std::uint32_t* corners = mesh.PolygonPoints(p);
             sink_.BeginObject();
             Member("type", Code4Text(mesh.PolygonType(p)));
             sink_.Key("vertices");
-            sink_.BeginArray();
-            for (std::size_t k = 0; k < mesh.PolygonSize(p); ++k) {
-                sink_.Unsigned(corners[k]);
-            }
-            sink_.End();
+            Values(mesh.PolygonPoints(p), mesh.PolygonSize(p));
             codes = mesh.PolygonTagCodes(p);
             if (!codes.empty()) {
                 sink_.Key("tags");
                 sink_.BeginObject();
                 for (std::uint32_t code : codes) {
-                    Member(Code4Text(code).c_str(), *mesh.PolygonTag(p, code));
+                    Member(Code4Text(code), *mesh.PolygonTag(p, code));
                 }
                 sink_.End();
             }
@@ -354,27 +288,20 @@ private:
         sink_.BeginArray();
         for (const TriangleSurface& surface : group.surfaces) {
             sink_.BeginObject();
-            sink_.Key("points");
-            sink_.Unsigned(surface.pointCount);
+            Member("points", surface.pointCount);
             sink_.Key("triangles");
             sink_.BeginArray();
             for (std::size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
                 Step();
-                sink_.BeginArray();
-                for (std::size_t k = 0; k < 3; ++k) {
-                    sink_.Unsigned(surface.triangles[t + k]);
-                }
-                sink_.End();
+                Values(surface.triangles.data() + t, 3);
             }
             sink_.End();
             sink_.Key("features");
             sink_.BeginArray();
             for (const TriangleFeature& feature : surface.features) {
                 sink_.BeginObject();
-                Member("type", Code4Text(feature.type));
-                Member("name", feature.name);
-                sink_.Key("dimension");
-                sink_.Unsigned(feature.dimension);
+                Named(feature.type, feature.name);
+                Member("dimension", feature.dimension);
                 sink_.Key("values");
                 sink_.BeginArray();
                 for (std::size_t p = 0; p < surface.pointCount; ++p) {
@@ -384,7 +311,7 @@ private:
                     if (first + feature.dimension > feature.values.size()) {
                         break;
                     }
-                    Floats(feature.values.data() + first, feature.dimension);
+                    Values(feature.values.data() + first, feature.dimension);
                 }
                 sink_.End();
                 sink_.End();
@@ -400,16 +327,14 @@ private:
         const ItemTypes& types = scene_.Types();
         const ItemType& type = types.Type(item.Type());
         sink_.BeginObject();
-        sink_.Key("index");
-        sink_.Integer(index);
+        Member("index", index);
         Member("type", type.name);
         Member("ident", item.Ident());
         Member("name", item.Name());
-        sink_.Key("parent");
-        IndexOrNull(item.Parent());
-        sink_.Key("children");
-        Integers(item.Children());
-        if (HasValueChannels(type)) {
+        IndexMember("parent", item.Parent());
+        Member("children", item.Children());
+        if (std::any_of(type.channels.begin(), type.channels.end(),
+                        [](const ChannelDecl& decl) { return decl.kind != ChannelKind::Object; })) {
             sink_.Key("channels");
             Channels(item, type);
         }
@@ -417,17 +342,13 @@ private:
             sink_.Key("tags");
             Tags(item.Tags());
         }
-        bool anyLinks = false;
-        for (const auto& graph : item.AllLinks()) {
-            anyLinks = anyLinks || !graph.second.empty();
-        }
-        if (anyLinks) {
+        if (std::any_of(item.AllLinks().begin(), item.AllLinks().end(),
+                        [](const auto& graph) { return !graph.second.empty(); })) {
             sink_.Key("links");
             sink_.BeginObject();
             for (const auto& graph : item.AllLinks()) {
                 if (!graph.second.empty()) {
-                    sink_.Key(scene_.GraphName(graph.first));
-                    Integers(graph.second);
+                    Member(scene_.GraphName(graph.first), graph.second);
                 }
             }
             sink_.End();
@@ -438,8 +359,7 @@ private:
             sink_.Key("texture");
             sink_.BeginObject();
             Member("effect", text ? std::string_view(*text) : std::string_view());
-            sink_.Key("image");
-            IndexOrNull(scene_.Image(index));
+            IndexMember("image", scene_.Image(index));
             sink_.End();
         }
         if (item.IsLocator()) {
@@ -447,8 +367,7 @@ private:
             Transform(item.WorldTransform());
         }
         if (scene_.IsA(index, types.Find("meshInst"))) {
-            sink_.Key("source");
-            IndexOrNull(item.Source());
+            IndexMember("source", item.Source());
         }
         if (const hqhost::Mesh* mesh = item.GetMesh()) {
             sink_.Key("mesh");
@@ -472,11 +391,9 @@ private:
             };
             sink_.BeginObject();
             Member("graph", scene_.GraphName(link.graph));
-            sink_.Key("from");
-            sink_.Integer(link.fromItem);
+            Member("from", link.fromItem);
             Member("fromChannel", channelName(link.fromItem, link.fromChannel));
-            sink_.Key("to");
-            sink_.Integer(link.toItem);
+            Member("to", link.toItem);
             Member("toChannel", channelName(link.toItem, link.toChannel));
             sink_.End();
         }
@@ -489,13 +406,10 @@ private:
         if (subsystem) {
             Member("subsystem", *subsystem);
         }
-        sink_.Key("type");
-        if (entry.type == 1) {
-            sink_.String("info");
-        } else if (entry.type == 2) {
-            sink_.String("error");
+        if (entry.type == 1 || entry.type == 2) {
+            Member("type", entry.type == 1 ? "info" : "error");
         } else {
-            sink_.Integer(entry.type);
+            Member("type", entry.type);
         }
         Member("text", entry.text);
         if (!entry.children.empty()) {
@@ -520,21 +434,12 @@ private:
         sink_.End();
     }
 
-    // The doubles of recent floats by their bits: map values repeat (a colour channel of 8-bit
-    // origin has 256 values), and the two conversions cost more than the rest of a value.
-    struct ShortestFloat {
-        std::uint32_t bits;
-        double shortest;
-    };
-    static constexpr unsigned kShortestBits = 13;
-    static constexpr std::size_t kShortest = std::size_t(1) << kShortestBits;
     static constexpr std::uint64_t kStepBatch = 1 << 16;
 
     const hqhost::Scene& scene_;
     JsonTextWriter& sink_;
     SceneFileProgress* progress_;
     std::uint64_t steps_ = 0;
-    std::vector<ShortestFloat> shortest_; // made at the first float
 };
 
 } // namespace

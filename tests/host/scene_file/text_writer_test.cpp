@@ -107,6 +107,8 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
          "[\n  [\"" + x(94) + "\"],\n  1\n]\n"},
         {"inner one column too many", "[[\"" + x(95) + "\"], 1]",
          "[\n  [\n    \"" + x(95) + "\"\n  ],\n  1\n]\n"},
+        {"unfinished inner too long as well", "[[\"" + x(97) + "\", 1]]",
+         "[\n  [\n    \"" + x(97) + "\",\n    1\n  ]\n]\n"},
         {"members after a broken one", "{\"a\": [1, 2], \"b\": \"" + x(95) + "\"}",
          "{\n  \"a\": [1, 2],\n  \"b\": \"" + x(95) + "\"\n}\n"},
         {"no room left after the key", "{\"" + x(96) + "\": {}}",
@@ -117,8 +119,8 @@ TEST(SceneFileText, BreaksAContainerExactlyWhenItPassesTheLineWidth) {
     }
 }
 
-// The writer keeps the text of recent numbers and the dump the doubles of recent floats, in
-// tables smaller than a mesh's values: numbers that share an entry, numbers that come back after
+// The writer keeps the text of recent doubles and of recent floats, in tables smaller than a
+// mesh's values: numbers that share an entry, numbers that come back after
 // being pushed out, zeros of both signs and texts too long to keep must each be written as the
 // library writes them alone.
 TEST(SceneFileText, RepeatedNumbersAreWrittenAsTheFirstTime) {
