@@ -128,12 +128,17 @@ const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) con
 
 std::vector<std::uint32_t> Mesh::PolygonTagCodes(std::size_t polygon) const {
     std::vector<std::uint32_t> codes;
+    PolygonTagCodes(polygon, codes);
+    return codes;
+}
+
+void Mesh::PolygonTagCodes(std::size_t polygon, std::vector<std::uint32_t>& codes) const {
+    codes.clear();
     for (const TagColumn& column : tagColumns_) {
         if (column.TextOf(polygon) != 0) {
             codes.push_back(column.code);
         }
     }
-    return codes;
 }
 
 void Mesh::DeriveEdges() const {

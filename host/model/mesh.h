@@ -88,6 +88,8 @@ public:
     const std::string* PolygonTag(std::size_t polygon, std::uint32_t code) const;
     // The codes of the tags that a polygon carries, in the order the codes were first used.
     std::vector<std::uint32_t> PolygonTagCodes(std::size_t polygon) const;
+    // The same into codes, whose room a walk of every polygon reuses.
+    void PolygonTagCodes(std::size_t polygon, std::vector<std::uint32_t>& codes) const;
 
     // Edges: one per distinct pair of points that follow each other around a polygon, ordered
     // by their lower then higher point index. Derived on demand after polygons change.

@@ -259,7 +259,7 @@ private:
             Member("type", Code4Text(mesh.PolygonType(p)));
             sink_.Key("vertices");
             Values(mesh.PolygonPoints(p), mesh.PolygonSize(p));
-            codes = mesh.PolygonTagCodes(p);
+            mesh.PolygonTagCodes(p, codes);
             if (!codes.empty()) {
                 sink_.Key("tags");
                 sink_.BeginObject();
