@@ -46,4 +46,7 @@ function(hq_add_full_disk_test name)
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/file-size-limit.sh 16384
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_brief=1
                    --gtest_filter=*FullDisk*)
+  # Both runs name their files after the same test cases in the one temporary folder of Windows, so
+  # one would truncate or remove the other's files if they ran at the same time.
+  set_tests_properties(${name} ${name}_full_disk PROPERTIES RESOURCE_LOCK ${name}_files)
 endfunction()
