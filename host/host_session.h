@@ -68,7 +68,6 @@ public:
     std::string Errors() const;
     // References the plug-in holds on the object behind a pointer (the host's own not counted).
     std::int64_t PluginReferences(const void* object) const;
-    std::size_t LiveObjects() const { return core_.Registry().LiveCount(); }
 
     // Call records: off by default (they cost time on large meshes).
     void RecordCalls(bool on) { core_.Registry().SetRecording(on); }

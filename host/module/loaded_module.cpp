@@ -38,11 +38,13 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(HostSession& session, const std
         return fail("SetContext failed with " + ResultName(code));
     }
     std::string why;
-    code = ReadModuleTags(loaded->module_, loaded->tags_, why);
+    // One ("server", name, class) row per server.
+    std::vector<ModuleTag> tags;
+    code = ReadModuleTags(loaded->module_, tags, why);
     if (HqFailed(code)) {
         return fail("the module's tags: " + why);
     }
-    for (const ModuleTag& tag : loaded->tags_) {
+    for (const ModuleTag& tag : tags) {
         if (tag.name != "server") {
             continue;
         }
@@ -74,16 +76,13 @@ const ModuleServer* LoadedModule::FindServer(const std::string& name, const HqGu
 }
 
 hqresult LoadedModule::Generate(const char* name, const HqGuid& iid, void** out) const {
-    if (module_ == nullptr) {
-        return ResultFailed;
-    }
     auto module = static_cast<vt_IHqModule**>(module_);
     return (*module)->Generate(module, name, &iid, out);
 }
 
-void LoadedModule::Release() {
+LoadedModule::~LoadedModule() {
     if (module_ != nullptr) {
-        HqRelease(std::exchange(module_, nullptr));
+        HqRelease(module_);
     }
 }
 

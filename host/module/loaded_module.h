@@ -24,8 +24,8 @@ struct ModuleServer {
 
 // A plug-in module loaded the way Tesk loads one: the library is opened, its export called, the
 // session's context handed over with SetContext, the module's tags read, and every server made
-// once with Generate so that its tags can be read. The module object is held until Release or
-// the end of this object; the library is closed last.
+// once with Generate so that its tags can be read. The module object is held until this object
+// ends; the library is closed last.
 class LoadedModule {
 public:
     // Null on failure, with error naming the file and the step that failed; whatever the failed
@@ -33,34 +33,26 @@ public:
     [[nodiscard]] static std::unique_ptr<LoadedModule>
     Load(HostSession& session, const std::string& path, std::string& error);
 
-    // Releases the module object (if still held), then closes the library as library_ ends.
-    // Every server object made through Generate must have been released before.
-    ~LoadedModule() { Release(); }
+    // Releases the module object, which lets go of every host service it holds, then closes the
+    // library as library_ ends. Every server object made through Generate must have been
+    // released before.
+    ~LoadedModule();
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
 
-    // The module's IHqModule, borrowed; null after Release.
-    void* Module() const { return module_; }
-    // The module's own tags, one ("server", name, class) row per server.
-    const std::vector<ModuleTag>& Tags() const { return tags_; }
     const std::vector<ModuleServer>& Servers() const { return servers_; }
     // The first server of that name and class, or null.
     const ModuleServer* FindServer(const std::string& name, const HqGuid& classId) const;
 
     // The module's Generate: a new server object through iid with one reference for the caller,
-    // who releases it. ResultFailed after Release.
+    // who releases it.
     [[nodiscard]] hqresult Generate(const char* name, const HqGuid& iid, void** out) const;
-
-    // Releases the module object: the module lets go of every host service it holds. The
-    // library stays open until this object ends.
-    void Release();
 
 private:
     LoadedModule() = default;
 
     std::unique_ptr<ModuleLibrary> library_;
     void* module_ = nullptr;
-    std::vector<ModuleTag> tags_;
     std::vector<ModuleServer> servers_;
 };
 

@@ -82,7 +82,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
     }
     // Function and object pointers have the same size on every platform that loads modules.
     auto create = reinterpret_cast<CreateFunction>(found);
-    return std::unique_ptr<ModuleLibrary>(new ModuleLibrary(path, handle, create));
+    return std::unique_ptr<ModuleLibrary>(new ModuleLibrary(handle, create));
 }
 
 ModuleLibrary::~ModuleLibrary() {

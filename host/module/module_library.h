@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace hqhost {
 
@@ -30,8 +29,6 @@ public:
     // Any other function the library exports by that name, or null.
     void* FindExport(const char* name) const;
 
-    const std::string& Path() const { return path_; }
-
     // The path as the platform's loader wants it. The Windows build runs under Wine, where the
     // build tree's paths are reached through drive Z:. A bare name ("quillet.hq") is a file of
     // the current folder, as for every other file the user names, never a name for the loader
@@ -41,10 +38,8 @@ public:
 private:
     using CreateFunction = void* (*)();
 
-    ModuleLibrary(std::string path, void* handle, CreateFunction create)
-        : path_(std::move(path)), handle_(handle), create_(create) {}
+    ModuleLibrary(void* handle, CreateFunction create) : handle_(handle), create_(create) {}
 
-    std::string path_;
     void* handle_;
     CreateFunction create_;
 };
