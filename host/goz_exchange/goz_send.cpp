@@ -199,7 +199,8 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
         subtool.bytes = FileSize(subtool.file);
         sending.sent.push_back(subtool);
     }
-    std::vector<std::string> paths;
+    // One object path a line, each ended with CR LF as Windows text is.
+    std::string listText;
     for (const SentSubtool& subtool : sending.sent) {
         const std::string failed = HqWriteReplacing(
             subtool.listed + ".ztn", [&](std::ostream& out) { out << subtool.listed; });
@@ -207,10 +208,10 @@ GoZSending SendSubtools(ModuleHost& host, Scene& scene, const GoZPublicFolder& f
             throw CommandError(failed + "\n" + StoppedThere(sending.list) +
                                "; saved, but not listed: " + Listed(sending.sent));
         }
-        paths.push_back(subtool.listed);
+        listText += subtool.listed + "\r\n";
     }
-    const std::string failed = HqWriteReplacing(
-        sending.list, [text = ObjectListText(paths)](std::ostream& out) { out << text; });
+    const std::string failed =
+        HqWriteReplacing(sending.list, [&](std::ostream& out) { out << listText; });
     if (!failed.empty()) {
         throw CommandError(failed +
                            "\nthe files are saved, but not listed: " + Listed(sending.sent));

@@ -21,14 +21,6 @@ std::vector<ListedObject> ParseObjectList(std::string_view text) {
     return objects;
 }
 
-std::string ObjectListText(const std::vector<std::string>& paths) {
-    std::string text;
-    for (const std::string& path : paths) {
-        text += path + "\r\n";
-    }
-    return text;
-}
-
 std::string ObjectName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);

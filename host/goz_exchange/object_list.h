@@ -25,9 +25,6 @@ constexpr std::size_t kMaxListedPathBytes = 259 - 4;
 // code page.
 std::vector<ListedObject> ParseObjectList(std::string_view text);
 
-// The text of a list of object paths: one per line, each ended with CR LF as Windows text is.
-std::string ObjectListText(const std::vector<std::string>& paths);
-
 // The name of an object: its path's last part after either slash.
 std::string ObjectName(const std::string& path);
 

@@ -101,6 +101,9 @@ TEST(GoZSend, WhatCameInGoesBackByteForByteWithItsZtnAndTheList) {
     EXPECT_EQ(FileText(received.folder.ProjectFile("left arm.ztn")), received.Listed("left arm"));
     EXPECT_EQ(ListedPaths(received.folder.ListPath()),
               (std::vector<std::string>{received.Listed("Head"), received.Listed("left arm")}));
+    // Windows text: every path ends with CR LF, the last one too.
+    EXPECT_EQ(FileText(received.folder.ListPath()),
+              received.Listed("Head") + "\r\n" + received.Listed("left arm") + "\r\n");
     ExpectNoTemporaryFiles(received.folder);
 }
 

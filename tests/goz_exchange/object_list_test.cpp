@@ -60,9 +60,9 @@ TEST(ObjectList, ReadsListsAsTheyComeInTheWild) {
 TEST(ObjectList, ASentListReadsBackAsItWasWritten) {
     const std::vector<std::string> paths = {"/r/GoZProjects/Default/Head",
                                             "/r/GoZProjects/Default/left arm"};
-    const std::string text = hqhost::ObjectListText(paths);
-    EXPECT_EQ(text, "/r/GoZProjects/Default/Head\r\n/r/GoZProjects/Default/left arm\r\n");
-    EXPECT_EQ(Parsed(text), (Objects{{1, paths[0]}, {2, paths[1]}}));
+    // A send writes each path with CR LF after it.
+    EXPECT_EQ(Parsed(paths[0] + "\r\n" + paths[1] + "\r\n"),
+              (Objects{{1, paths[0]}, {2, paths[1]}}));
 }
 
 TEST(ObjectList, NamesAreTheLastPartAndCompareAsWindowsFileNames) {
