@@ -168,18 +168,12 @@ public:
         if (2 * (model_.uvs.size() + 1) > slots_.size()) {
             Grow();
         }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (slot.index < 0) {
-                slot = {key.u, key.v, int(model_.uvs.size())};
-                model_.uvs.push_back(uv);
-                return slot.index;
-            }
-            if (slot.u == key.u && slot.v == key.v) {
-                return slot.index;
-            }
+        Slot& slot = Find(key);
+        if (slot.index < 0) {
+            slot = {key.u, key.v, int(model_.uvs.size())};
+            model_.uvs.push_back(uv);
         }
+        return slot.index;
     }
 
 private:
@@ -199,19 +193,24 @@ private:
     }
     static std::size_t Hash(const Slot& key) { return std::size_t(Mix(key.u ^ Mix(key.v))); }
 
+    // The slot that holds key, else the empty one where it belongs.
+    Slot& Find(const Slot& key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.index < 0 || (slot.u == key.u && slot.v == key.v)) {
+                return slot;
+            }
+        }
+    }
+
     void Grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.index < 0) {
-                continue;
+            if (slot.index >= 0) {
+                Find(slot) = slot;
             }
-            std::size_t at = Hash(slot) & mask;
-            while (slots_[at].index >= 0) {
-                at = (at + 1) & mask;
-            }
-            slots_[at] = slot;
         }
     }
 
