@@ -258,10 +258,11 @@ private:
             if (clip < 0) {
                 continue;
             }
-            const std::string file = Resolved(Channel<std::string>(scene_, clip, "filename"));
-            if (file.empty()) {
+            const std::string filename = Channel<std::string>(scene_, clip, "filename");
+            if (filename.empty()) {
                 continue;
             }
+            const std::string file = Resolved(filename);
             const std::string effect = Channel<std::string>(scene_, child, "effect");
             if (effect == "diffColor") {
                 material.diffuseMap = file;
@@ -276,9 +277,6 @@ private:
     }
 
     std::string Resolved(const std::string& file) const {
-        if (file.empty()) {
-            return file;
-        }
         // An absolute name is kept as it is written.
         const std::string name =
             imageFolder_.empty() || IsAbsoluteName(file)
