@@ -36,9 +36,12 @@ void Require(bool done, const char* what) {
 }
 
 // One image map with its texture locator and clip, in the order a scene file of the model lists
-// them: locator, clip, then the layer under the mask.
+// them: locator, clip, then the layer under the mask; nothing for a map without a file.
 void AddImageMap(Scene& scene, int mask, const std::string& file, const char* effect,
                  const ObjMaterial* displacement) {
+    if (file.empty()) {
+        return;
+    }
     const int locator = scene.CreateItem("txtrLocator");
     Require(scene.WriteSetup(locator, "uvMap", std::string(kUvMapName)), "name a locator's UV map");
     const int clip = scene.CreateItem("videoStill");
@@ -64,15 +67,9 @@ void AddMaterial(Scene& scene, int render, const ObjMaterial& material) {
     const int shader = scene.CreateItem("advancedMaterial");
     scene.SetName(shader, material.name);
     Require(scene.SetParent(shader, mask), "put a material under its mask");
-    if (!material.diffuseMap.empty()) {
-        AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
-    }
-    if (!material.normalMap.empty()) {
-        AddImageMap(scene, mask, material.normalMap, "normal", nullptr);
-    }
-    if (!material.displacementMap.empty()) {
-        AddImageMap(scene, mask, material.displacementMap, "displace", &material);
-    }
+    AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
+    AddImageMap(scene, mask, material.normalMap, "normal", nullptr);
+    AddImageMap(scene, mask, material.displacementMap, "displace", &material);
 }
 
 void BuildMesh(const ObjModel& model, Mesh& mesh) {
