@@ -100,9 +100,7 @@ void SplitLargeFaces(ObjModel& model) {
         }
         ++model.splitFaces;
         for (const auto& triangle : SplitPolygon(model.points, face.points)) {
-            ObjFace part;
-            part.material = face.material;
-            part.group = face.group;
+            ObjFace part{{}, {}, face.material, face.group};
             for (std::size_t corner : triangle) {
                 part.points.push_back(face.points[corner]);
                 if (!face.uvs.empty()) {

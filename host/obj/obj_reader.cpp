@@ -15,7 +15,6 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -74,7 +73,8 @@ class ObjFileReader {
 public:
     ObjFileReader(const std::string& path, std::vector<std::string>* warnings,
                   const ObjProgress* progress)
-        : path_(path), quoted_(Quoted(path)), warnings_(warnings), progress_(progress),
+        : path_(path), quoted_(Quoted(path)), warnings_(warnings),
+          progress_(progress != nullptr ? *progress : ObjProgress()),
           folder_(std::filesystem::path(path).parent_path()) {}
 
     ObjModel Read() {
@@ -86,11 +86,9 @@ public:
         std::vector<char> piece(std::size_t(1) << 20);
         // A file of no known size (a pipe) shows its phase without a share done.
         std::error_code unknown;
-        if (progress_ != nullptr) {
-            const std::uintmax_t size = std::filesystem::file_size(path_, unknown);
-            if (!unknown) {
-                progress_->Start(size);
-            }
+        const std::uintmax_t size = std::filesystem::file_size(path_, unknown);
+        if (!unknown) {
+            progress_.Start(size);
         }
         std::size_t got = 0;
         while ((got = std::fread(piece.data(), 1, piece.size(), file.get())) != 0) {
@@ -108,9 +106,7 @@ public:
                 start = end + 1;
             }
             carry.append(text.substr(start));
-            if (progress_ != nullptr) {
-                progress_->Advance(got);
-            }
+            progress_.Advance(got);
             // No OBJ statement comes near this length; a file without line breaks (a
             // binary file, /dev/zero) must not be gathered whole in memory.
             if (carry.size() > kLongestLine) {
@@ -247,9 +243,8 @@ private:
         // Six numbers are a position and a colour, the form most writers of vertex colours use;
         // a fourth number alone is a weight, which the stand-in does not keep.
         if (count >= 6) {
-            if (model_.colors.empty() && model_.points.size() > 1) {
-                model_.colors.resize(model_.points.size() - 1, kNoColor);
-            }
+            // The first point with a colour fills in NaN for the points before it.
+            model_.colors.resize(model_.points.size() - 1, kNoColor);
             model_.colors.push_back({values[count - 3], values[count - 2], values[count - 1]});
         } else if (!model_.colors.empty()) {
             model_.colors.push_back(kNoColor);
@@ -321,14 +316,11 @@ private:
         model_.faces.push_back(std::move(face));
     }
 
+    // A name that no MTL file has defined is kept as -1, so that it is named only once.
     void UseMaterial(std::string_view name) {
-        auto found = materialIndex_.find(std::string(name));
-        if (found != materialIndex_.end()) {
-            material_ = found->second;
-            return;
-        }
-        material_ = -1;
-        if (unknownMaterials_.insert(std::string(name)).second) {
+        const auto [found, made] = materialIndex_.try_emplace(std::string(name), -1);
+        material_ = found->second;
+        if (made) {
             Warn("line " + std::to_string(line_) + ": \"usemtl " + std::string(name) +
                  "\" names a material that no MTL file of it defines; its faces get none");
         }
@@ -382,14 +374,17 @@ private:
                                         Quoted(*image) + " does not exist");
                 }
             }
-            materialIndex_.emplace(material.name, int(model_.materials.size()));
+            int& index = materialIndex_.try_emplace(material.name, -1).first->second;
+            if (index < 0) {
+                index = int(model_.materials.size());
+            }
             model_.materials.push_back(std::move(material));
         }
     }
 
     void Object(std::string_view name) {
         if (objects_++ == 0) {
-            objectName_ = std::string(name);
+            model_.name = std::string(name);
             return;
         }
         if (objects_ == 2) {
@@ -399,8 +394,9 @@ private:
     }
 
     void Group(std::string_view name) {
-        if (firstGroup_.empty()) {
-            firstGroup_ = std::string(name);
+        // The first "g" with a name names the model until an "o" does.
+        if (objects_ == 0 && model_.name.empty()) {
+            model_.name = std::string(name);
         }
         if (name.empty()) {
             group_ = -1;
@@ -439,7 +435,6 @@ private:
                 quoted_ +
                 ": holds no geometry (no \"v\" and no \"f\" statement): not an OBJ file?");
         }
-        model_.name = objects_ != 0 ? objectName_ : firstGroup_;
         SplitLargeFaces(model_);
 
         if (objects_ > 1) {
@@ -465,7 +460,7 @@ private:
     const std::string path_;
     const std::string quoted_;
     std::vector<std::string>* warnings_;
-    const ObjProgress* progress_;
+    const ObjProgress progress_;
     const std::filesystem::path folder_;
     ObjModel model_;
     std::size_t line_ = 0;
@@ -474,13 +469,10 @@ private:
     int group_ = -1;
     std::map<std::string, int> materialIndex_;
     std::map<std::string, int> groupIndex_;
-    std::set<std::string> unknownMaterials_;
     bool mixedUvsWarned_ = false;
     std::size_t objects_ = 0;
-    std::string objectName_;
     std::string extraObject_;
     std::size_t extraObjectLine_ = 0;
-    std::string firstGroup_;
     Dropped normals_{"normal (\"vn\")"};
     Dropped smoothing_{"smoothing group (\"s\")"};
     Dropped lines_{"polyline (\"l\")"};

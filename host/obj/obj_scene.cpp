@@ -36,9 +36,12 @@ void Require(bool done, const char* what) {
 }
 
 // One image map with its texture locator and clip, in the order a scene file of the model lists
-// them: locator, clip, then the layer under the mask.
+// them: locator, clip, then the layer under the mask; nothing for a map without a file.
 void AddImageMap(Scene& scene, int mask, const std::string& file, const char* effect,
                  const ObjMaterial* displacement) {
+    if (file.empty()) {
+        return;
+    }
     const int locator = scene.CreateItem("txtrLocator");
     Require(scene.WriteSetup(locator, "uvMap", std::string(kUvMapName)), "name a locator's UV map");
     const int clip = scene.CreateItem("videoStill");
@@ -64,15 +67,9 @@ void AddMaterial(Scene& scene, int render, const ObjMaterial& material) {
     const int shader = scene.CreateItem("advancedMaterial");
     scene.SetName(shader, material.name);
     Require(scene.SetParent(shader, mask), "put a material under its mask");
-    if (!material.diffuseMap.empty()) {
-        AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
-    }
-    if (!material.normalMap.empty()) {
-        AddImageMap(scene, mask, material.normalMap, "normal", nullptr);
-    }
-    if (!material.displacementMap.empty()) {
-        AddImageMap(scene, mask, material.displacementMap, "displace", &material);
-    }
+    AddImageMap(scene, mask, material.diffuseMap, "diffColor", nullptr);
+    AddImageMap(scene, mask, material.normalMap, "normal", nullptr);
+    AddImageMap(scene, mask, material.displacementMap, "displace", &material);
 }
 
 void BuildMesh(const ObjModel& model, Mesh& mesh) {
@@ -168,18 +165,12 @@ public:
         if (2 * (model_.uvs.size() + 1) > slots_.size()) {
             Grow();
         }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (slot.index < 0) {
-                slot = {key.u, key.v, int(model_.uvs.size())};
-                model_.uvs.push_back(uv);
-                return slot.index;
-            }
-            if (slot.u == key.u && slot.v == key.v) {
-                return slot.index;
-            }
+        Slot& slot = Find(key);
+        if (slot.index < 0) {
+            slot = {key.u, key.v, int(model_.uvs.size())};
+            model_.uvs.push_back(uv);
         }
+        return slot.index;
     }
 
 private:
@@ -199,19 +190,24 @@ private:
     }
     static std::size_t Hash(const Slot& key) { return std::size_t(Mix(key.u ^ Mix(key.v))); }
 
+    // The slot that holds key, else the empty one where it belongs.
+    Slot& Find(const Slot& key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.index < 0 || (slot.u == key.u && slot.v == key.v)) {
+                return slot;
+            }
+        }
+    }
+
     void Grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.index < 0) {
-                continue;
+            if (slot.index >= 0) {
+                Find(slot) = slot;
             }
-            std::size_t at = Hash(slot) & mask;
-            while (slots_[at].index >= 0) {
-                at = (at + 1) & mask;
-            }
-            slots_[at] = slot;
         }
     }
 
@@ -259,10 +255,11 @@ private:
             if (clip < 0) {
                 continue;
             }
-            const std::string file = Resolved(Channel<std::string>(scene_, clip, "filename"));
-            if (file.empty()) {
+            const std::string filename = Channel<std::string>(scene_, clip, "filename");
+            if (filename.empty()) {
                 continue;
             }
+            const std::string file = Resolved(filename);
             const std::string effect = Channel<std::string>(scene_, child, "effect");
             if (effect == "diffColor") {
                 material.diffuseMap = file;
@@ -277,9 +274,6 @@ private:
     }
 
     std::string Resolved(const std::string& file) const {
-        if (file.empty()) {
-            return file;
-        }
         // An absolute name is kept as it is written.
         const std::string name =
             imageFolder_.empty() || IsAbsoluteName(file)

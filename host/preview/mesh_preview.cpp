@@ -131,11 +131,10 @@ PreviewResult WritePreview(const Scene& scene, const std::string& pngPath,
         }
         result = Draw(geometry, pngPath, options);
         result.colouredBy = geometry.colouredBy;
-        return result;
     } catch (const std::bad_alloc&) {
         result.error = AboutSource(options, "the mesh needs more memory than is available");
-        return result;
     }
+    return result;
 }
 
 PreviewResult WritePreview(const PreviewGeometry& geometry, const std::string& pngPath,
