@@ -19,14 +19,7 @@ public:
 
     [[nodiscard]] hqresult Count(std::uint32_t* count) { return GiveOut(count, items_.size()); }
     [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item) {
-        if (!Cleared(item)) {
-            return ResultFailed;
-        }
-        if (index >= items_.size()) {
-            return ResultOutOfBounds;
-        }
-        *item = Core().HandOut(scene_.Item(items_[index]));
-        return ResultOk;
+        return scene_.HandOutItemAt(items_, index, item);
     }
     [[nodiscard]] hqresult Contains(void* item) {
         int index = scene_.ItemIndex(item);
