@@ -52,6 +52,9 @@ public:
     std::vector<std::string> CallsOnKind(const std::string& kind, const std::string& label) const;
 
 private:
+    // The recorded calls, in order, on the objects that keep(object) accepts.
+    template <class Keep> std::vector<std::string> CallsWhere(Keep&& keep) const;
+
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<HostObject>> objects_;
     std::unordered_map<const void*, HostObject*> faces_;
@@ -59,8 +62,8 @@ private:
     std::atomic<std::uint64_t> refused_{0};
     std::atomic<const char*> firstRefused_{nullptr}; // an operation name, which lives for good
     std::atomic<bool> recording_{false};
-    std::unordered_map<const HostObject*, std::vector<std::string>> calls_;
-    std::vector<std::pair<const HostObject*, std::size_t>> order_;
+    // Every recorded call in order, with the object it was made on.
+    std::vector<std::pair<const HostObject*, std::string>> calls_;
 };
 
 } // namespace hqhost
