@@ -8,9 +8,6 @@ namespace hqhost {
 
 namespace {
 
-// The context has no operations of its own beyond the standard three.
-const vt_IHqUnknown kContextTable = kFaceUnknown;
-
 // Each service the context answers, and what makes it.
 const struct {
     const HqGuid* iid;
@@ -26,8 +23,9 @@ const struct {
 
 } // namespace
 
+// The context has no operations of its own beyond the standard three.
 ContextFacade::ContextFacade(HostCore& core)
-    : FacedObject(core, "Context", true, {{&IID_IHqUnknown, &kContextTable}}),
+    : FacedObject(core, "Context", true, {{&IID_IHqUnknown, &kFaceUnknown}}),
       services_(std::size(kServices), nullptr) {}
 
 hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
