@@ -21,13 +21,10 @@ public:
     [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item) {
         return scene_.HandOutItemAt(items_, index, item);
     }
+    // An item of another scene (Scene::kNone) is never one of the list.
     [[nodiscard]] hqresult Contains(void* item) {
-        int index = scene_.ItemIndex(item);
-        if (index == Scene::kNone) {
-            return ResultNoValue;
-        }
-        return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
-                                                                              : ResultNoValue;
+        auto found = std::find(items_.begin(), items_.end(), scene_.ItemIndex(item));
+        return found != items_.end() ? ResultOk : ResultNoValue;
     }
 
 private:
