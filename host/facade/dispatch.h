@@ -6,7 +6,6 @@
 #include "common/object/hq_result.h"
 
 #include <new>
-#include <type_traits>
 
 namespace hqhost {
 
