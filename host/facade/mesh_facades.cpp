@@ -139,9 +139,7 @@ public:
             return ResultOutOfMemory;
         }
         current_ = mesh_.AddPoint(position);
-        if (point) {
-            *point = mesh_.PointId(current_);
-        }
+        GiveIfAsked(point, mesh_.PointId(current_));
         return ResultOk;
     }
     [[nodiscard]] hqresult MapValue(HqMapId map, float* value) {
@@ -260,9 +258,7 @@ public:
             return ResultFailed;
         }
         current_ = made;
-        if (polygon) {
-            *polygon = mesh_.PolygonId(made);
-        }
+        GiveIfAsked(polygon, mesh_.PolygonId(made));
         return ResultOk;
     }
     [[nodiscard]] hqresult MapValue(HqMapId map, HqPointId point, float* value) {
