@@ -100,12 +100,9 @@ hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void*
     if (typeIndex == kUnknownType) {
         return ResultNotFound;
     }
-    int found = Scene::kNone;
-    if (typeIndex == kAllTypes) {
-        found = index < scene_.ItemCount() ? int(index) : Scene::kNone;
-    } else {
-        found = scene_.NthOfType(typeIndex, index);
-    }
+    int found = typeIndex != kAllTypes       ? scene_.NthOfType(typeIndex, index)
+                : index < scene_.ItemCount() ? int(index)
+                                             : Scene::kNone;
     return HandOutItem(found, item, ResultOutOfBounds);
 }
 
@@ -178,11 +175,8 @@ hqresult SceneFacade::GraphByName(const char* name, void** graph) {
     }
     Detail(name);
     std::string graphName(name);
-    if (Core().switches.noShadeLoc && graphName == "shadeLoc") {
-        return ResultNotFound;
-    }
     int index = scene_.FindGraph(graphName);
-    if (index == Scene::kNone) {
+    if (index == Scene::kNone || (Core().switches.noShadeLoc && graphName == "shadeLoc")) {
         return ResultNotFound;
     }
     *graph = Core().HandOut(Core().Make<SceneGraphFacade>(*this, index));

@@ -46,14 +46,8 @@ public:
             return ResultFailed;
         }
         std::string text = name ? name : "";
-        if (text == "item") {
-            *type = kItemType;
-        } else if (text == "vmap") {
-            *type = kVMapType;
-        } else {
-            return ResultNotFound;
-        }
-        return ResultOk;
+        *type = text == "item" ? kItemType : text == "vmap" ? kVMapType : 0;
+        return *type != 0 ? ResultOk : ResultNotFound;
     }
     [[nodiscard]] hqresult Count(std::uint32_t type, std::uint32_t* count) {
         if (!Cleared(count)) {
