@@ -15,7 +15,7 @@ HostObject& ObjectRegistry::Add(std::unique_ptr<HostObject> object) {
 
 void ObjectRegistry::NoteFace(FaceRecord* face) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faces_.try_emplace(face, face->owner);
+    faces_.insert(face);
 }
 
 HostObject* ObjectRegistry::Resolve(const void* pointer) const {
@@ -23,8 +23,7 @@ HostObject* ObjectRegistry::Resolve(const void* pointer) const {
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = faces_.find(pointer);
-    return it == faces_.end() ? nullptr : it->second;
+    return faces_.count(pointer) ? static_cast<const FaceRecord*>(pointer)->owner : nullptr;
 }
 
 void ObjectRegistry::Error(std::string text) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace hqhost {
@@ -57,7 +57,8 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<HostObject>> objects_;
-    std::unordered_map<const void*, HostObject*> faces_;
+    // The faces handed out; each names its object.
+    std::unordered_set<const void*> faces_;
     std::vector<std::string> errors_;
     std::atomic<std::uint64_t> refused_{0};
     std::atomic<const char*> firstRefused_{nullptr}; // an operation name, which lives for good
