@@ -38,8 +38,8 @@ ChannelFacade::ChannelFacade(HostCore& core, const char* kind, const FaceSpec (&
                              SceneFacade& scene, int action)
     : FacedObject(core, kind, false, faces), scene_(scene), action_(action) {}
 
-hqresult ChannelFacade::Resolve(void* item, std::uint32_t channel, const std::string& shown,
-                                int& index, const ChannelDecl*& decl) {
+hqresult ChannelFacade::Resolve(void* item, std::uint32_t channel, ChannelKind kind,
+                                const std::string& shown, int& index) {
     index = scene_.ItemIndex(item);
     if (index == Scene::kNone) {
         return ResultNoInterface;
@@ -49,9 +49,8 @@ hqresult ChannelFacade::Resolve(void* item, std::uint32_t channel, const std::st
     if (channel >= channels.size()) {
         return ResultOutOfBounds;
     }
-    decl = &channels[channel];
-    Detail(model.Ident() + "." + decl->name + shown);
-    return ResultOk;
+    Detail(model.Ident() + "." + channels[channel].name + shown);
+    return channels[channel].kind == kind ? ResultOk : ResultFailed;
 }
 
 hqresult ChannelFacade::Object(void* item, std::uint32_t channel, void** object) {
@@ -59,12 +58,8 @@ hqresult ChannelFacade::Object(void* item, std::uint32_t channel, void** object)
         return ResultFailed;
     }
     int index = Scene::kNone;
-    const ChannelDecl* decl = nullptr;
-    if (hqresult code = Resolve(item, channel, "", index, decl); HqFailed(code)) {
+    if (hqresult code = Resolve(item, channel, ChannelKind::Object, "", index); HqFailed(code)) {
         return code;
-    }
-    if (decl->kind != ChannelKind::Object) {
-        return ResultFailed;
     }
     const Item& model = scene_.Model().At(index);
     if (model.GetMesh()) {
@@ -86,12 +81,8 @@ ChannelReadFacade::ChannelReadFacade(HostCore& core, SceneFacade& scene, int act
 hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind kind,
                                  ChannelValue& value) {
     int index = Scene::kNone;
-    const ChannelDecl* decl = nullptr;
-    if (hqresult code = Resolve(item, channel, "", index, decl); HqFailed(code)) {
+    if (hqresult code = Resolve(item, channel, kind, "", index); HqFailed(code)) {
         return code;
-    }
-    if (decl->kind != kind) {
-        return ResultFailed;
     }
     value = action_ == kEvaluated ? scene_.Model().Evaluate(index, int(channel))
                                   : scene_.Model().Read(index, action_, int(channel));
@@ -99,10 +90,9 @@ hqresult ChannelReadFacade::Read(void* item, std::uint32_t channel, ChannelKind 
 }
 
 hqresult ChannelReadFacade::String(void* item, std::uint32_t channel, const char** value) {
-    ChannelValue read;
-    hqresult code = Read(item, channel, ChannelKind::String, read);
+    // The text is kept here, valid until the next call on this reader, as the interface allows.
+    hqresult code = ReadAs(item, channel, ChannelKind::String, &text_);
     if (HqSucceeded(code) && value) {
-        text_ = std::get<std::string>(read);
         *value = text_.c_str();
     }
     return code;
@@ -113,11 +103,10 @@ ChannelWriteFacade::ChannelWriteFacade(HostCore& core, SceneFacade& scene, int a
     SetLabel(scene.Model().ActionName(action));
 }
 
-hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelValue value,
-                                   const std::string& shown) {
+hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelKind kind,
+                                   ChannelValue value, const std::string& shown) {
     int index = Scene::kNone;
-    const ChannelDecl* decl = nullptr;
-    if (hqresult code = Resolve(item, channel, " = " + shown, index, decl); HqFailed(code)) {
+    if (hqresult code = Resolve(item, channel, kind, " = " + shown, index); HqFailed(code)) {
         return code;
     }
     return scene_.Model().Write(index, action_, int(channel), std::move(value)) ? ResultOk
@@ -127,14 +116,15 @@ hqresult ChannelWriteFacade::Write(void* item, std::uint32_t channel, ChannelVal
 hqresult ChannelWriteFacade::Double(void* item, std::uint32_t channel, double value) {
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.17g", value);
-    return Write(item, channel, value, shown);
+    return Write(item, channel, ChannelKind::Float, value, shown);
 }
 
 hqresult ChannelWriteFacade::String(void* item, std::uint32_t channel, const char* value) {
     if (!value) {
         return ResultFailed;
     }
-    return Write(item, channel, std::string(value), Quoted(std::string(value)));
+    return Write(item, channel, ChannelKind::String, std::string(value),
+                 Quoted(std::string(value)));
 }
 
 } // namespace hqhost

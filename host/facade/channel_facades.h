@@ -12,8 +12,8 @@ class SceneFacade;
 
 // What a channel reader and a writer share: one action of a scene, and the checks of an item
 // and a channel. An item of another scene answers ResultNoInterface, an index the item lacks
-// ResultOutOfBounds. The stand-in's channels do not animate: every time reads and writes the
-// same values.
+// ResultOutOfBounds, a value of another kind than the channel's ResultFailed. The stand-in's
+// channels do not animate: every time reads and writes the same values.
 class ChannelFacade : public FacedObject<1> {
 public:
     ChannelFacade(HostCore& core, const char* kind, const FaceSpec (&faces)[1], SceneFacade& scene,
@@ -26,17 +26,16 @@ public:
     SceneFacade& SceneOf() const { return scene_; }
 
 protected:
-    // The item's index and the channel's declaration, with "item.channel" and then shown in
-    // the call record.
-    [[nodiscard]] hqresult Resolve(void* item, std::uint32_t channel, const std::string& shown,
-                                   int& index, const ChannelDecl*& decl);
+    // The item's index for a value of kind, with "item.channel" and then shown in the call
+    // record.
+    [[nodiscard]] hqresult Resolve(void* item, std::uint32_t channel, ChannelKind kind,
+                                   const std::string& shown, int& index);
 
     SceneFacade& scene_;
     int action_;
 };
 
-// IHqChannelRead of one action of a scene, or of the evaluated values (kEvaluated). A value of
-// another kind than the channel's answers ResultFailed.
+// IHqChannelRead of one action of a scene, or of the evaluated values (kEvaluated).
 class ChannelReadFacade : public ChannelFacade {
 public:
     static constexpr int kEvaluated = -1;
@@ -75,14 +74,14 @@ public:
     ChannelWriteFacade(HostCore& core, SceneFacade& scene, int action);
 
     [[nodiscard]] hqresult Integer(void* item, std::uint32_t channel, std::int32_t value) {
-        return Write(item, channel, value, std::to_string(value));
+        return Write(item, channel, ChannelKind::Integer, value, std::to_string(value));
     }
     [[nodiscard]] hqresult Double(void* item, std::uint32_t channel, double value);
     [[nodiscard]] hqresult String(void* item, std::uint32_t channel, const char* value);
 
 private:
-    [[nodiscard]] hqresult Write(void* item, std::uint32_t channel, ChannelValue value,
-                                 const std::string& shown);
+    [[nodiscard]] hqresult Write(void* item, std::uint32_t channel, ChannelKind kind,
+                                 ChannelValue value, const std::string& shown);
 };
 
 } // namespace hqhost

@@ -8,44 +8,43 @@ namespace hqhost {
 
 namespace {
 
-// The context has no operations of its own beyond the standard three.
-const vt_IHqUnknown kContextTable = kFaceUnknown;
+// Each service the context answers, and what makes it.
+const struct {
+    const HqGuid* iid;
+    HostObject& (*make)(HostCore&);
+} kServices[] = {
+    {&IID_IHqIdentifierService, MakeIdentifierService},
+    {&IID_IHqThreadService, MakeThreadService},
+    {&IID_IHqSceneService, MakeSceneService},
+    {&IID_IHqSelectionService, MakeSelectionService},
+    {&IID_IHqLogService, MakeLogService},
+    {&IID_IHqMessageService, MakeMessageService},
+};
 
 } // namespace
 
+// The context has no operations of its own beyond the standard three.
 ContextFacade::ContextFacade(HostCore& core)
-    : FacedObject(core, "Context", true, {{&IID_IHqUnknown, &kContextTable}}) {}
-
-HostObject& ContextFacade::Service(HostObject*& slot, HostObject& (*make)(HostCore&)) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!slot) {
-        slot = &make(Core());
-    }
-    return *slot;
-}
+    : FacedObject(core, "Context", true, {{&IID_IHqUnknown, &kFaceUnknown}}),
+      services_(std::size(kServices), nullptr) {}
 
 hqresult ContextFacade::Query(const HqGuid& iid, void** out) {
-    HostObject* service = nullptr;
-    if (iid == IID_IHqUnknown) {
-        service = this;
-    } else if (iid == IID_IHqIdentifierService) {
-        service = &Service(identifiers_, MakeIdentifierService);
-    } else if (iid == IID_IHqThreadService && !Core().switches.noThreadService) {
-        service = &Service(threads_, MakeThreadService);
-    } else if (iid == IID_IHqSceneService) {
-        service = &Service(scenes_, MakeSceneService);
-    } else if (iid == IID_IHqSelectionService) {
-        service = &Service(selection_, MakeSelectionService);
-    } else if (iid == IID_IHqLogService) {
-        service = &Service(logs_, MakeLogService);
-    } else if (iid == IID_IHqMessageService) {
-        service = &Service(messages_, MakeMessageService);
+    HostObject* service = iid == IID_IHqUnknown ? this : nullptr;
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        if (iid == *kServices[i].iid &&
+            !(iid == IID_IHqThreadService && Core().switches.noThreadService)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!services_[i]) {
+                services_[i] = &kServices[i].make(Core());
+            }
+            service = services_[i];
+        }
     }
     if (!service) {
         *out = nullptr;
         return ResultNoInterface;
     }
-    return Core().HandOut(*service, service == this ? IID_IHqUnknown : iid, out);
+    return Core().HandOut(*service, iid, out);
 }
 
 } // namespace hqhost

@@ -3,6 +3,7 @@
 #include "host/facade/host_object.h"
 
 #include <mutex>
+#include <vector>
 
 namespace hqhost {
 
@@ -15,16 +16,9 @@ public:
     [[nodiscard]] hqresult Query(const HqGuid& iid, void** out) override;
 
 private:
-    // The service in slot, made by make on first request.
-    HostObject& Service(HostObject*& slot, HostObject& (*make)(HostCore&));
-
     std::mutex mutex_;
-    HostObject* identifiers_ = nullptr;
-    HostObject* threads_ = nullptr;
-    HostObject* scenes_ = nullptr;
-    HostObject* selection_ = nullptr;
-    HostObject* logs_ = nullptr;
-    HostObject* messages_ = nullptr;
+    // The services made so far (null: not yet), in the order of the context's table of them.
+    std::vector<HostObject*> services_;
 };
 
 // The services, each made once by the context in the file of its class.

@@ -6,7 +6,6 @@
 #include "common/object/hq_result.h"
 
 #include <new>
-#include <type_traits>
 
 namespace hqhost {
 
@@ -17,11 +16,8 @@ inline HostObject& FaceOwner(void* self) {
 // The common case of HostObject::Enter, inline: a live object, no call records, no faults
 // planned. Every facade operation starts here, millions of times for a large mesh.
 inline bool EnterQuickly(HostObject& object) {
-    const bool dead = !object.Persistent() &&
-                      object.everReferenced.load(std::memory_order_relaxed) &&
-                      object.refCount.load(std::memory_order_relaxed) == 0;
     HostCore& core = object.Core();
-    return !dead && !core.Registry().Recording() && !core.faults.Active();
+    return !object.Dead() && !core.Registry().Recording() && !core.faults.Active();
 }
 
 // Runs one facade operation: the entry checks of HostObject::Enter, then the body. Memory that

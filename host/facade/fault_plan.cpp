@@ -4,17 +4,13 @@ namespace hqhost {
 
 void FaultPlan::Fail(std::string_view operation, std::uint32_t code, unsigned nth) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Rule& rule = rules_[std::string(operation)];
-    rule = Rule{HqCode(code), nth, 0};
+    rules_[std::string(operation)] = Rule{HqCode(code), nth, 0};
     UpdateActive();
 }
 
 void FaultPlan::Clear(std::string_view operation) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = rules_.find(operation);
-    if (it != rules_.end()) {
-        rules_.erase(it);
-    }
+    rules_.erase(std::string(operation));
     UpdateActive();
 }
 

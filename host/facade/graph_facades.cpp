@@ -19,22 +19,12 @@ public:
 
     [[nodiscard]] hqresult Count(std::uint32_t* count) { return GiveOut(count, items_.size()); }
     [[nodiscard]] hqresult ByIndex(std::uint32_t index, void** item) {
-        if (!Cleared(item)) {
-            return ResultFailed;
-        }
-        if (index >= items_.size()) {
-            return ResultOutOfBounds;
-        }
-        *item = Core().HandOut(scene_.Item(items_[index]));
-        return ResultOk;
+        return scene_.HandOutItemAt(items_, index, item);
     }
+    // An item of another scene (Scene::kNone) is never one of the list.
     [[nodiscard]] hqresult Contains(void* item) {
-        int index = scene_.ItemIndex(item);
-        if (index == Scene::kNone) {
-            return ResultNoValue;
-        }
-        return std::find(items_.begin(), items_.end(), index) != items_.end() ? ResultOk
-                                                                              : ResultNoValue;
+        auto found = std::find(items_.begin(), items_.end(), scene_.ItemIndex(item));
+        return found != items_.end() ? ResultOk : ResultNoValue;
     }
 
 private:

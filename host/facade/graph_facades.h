@@ -48,12 +48,7 @@ public:
         if (from == Scene::kNone) {
             return ResultNoInterface;
         }
-        const std::vector<int> items = Linked<Forward>(from);
-        if (index >= items.size()) {
-            return ResultOutOfBounds;
-        }
-        *linked = Core().HandOut(scene_.Item(items[index]));
-        return ResultOk;
+        return scene_.HandOutItemAt(Linked<Forward>(from), index, linked);
     }
     [[nodiscard]] hqresult AddChannelLink(void* fromItem, std::uint32_t fromChannel, void* toItem,
                                           std::uint32_t toChannel) {

@@ -67,10 +67,6 @@ std::string HostObject::Label() const {
     return label;
 }
 
-bool HostObject::Dead() const {
-    return !persistent_ && everReferenced.load() && refCount.load() == 0;
-}
-
 bool HostObject::Enter(const char* operation, hqresult& code, bool faultable) {
     if (Dead()) {
         core_.Error(std::string(operation) + " called on " + Label() +

@@ -63,8 +63,11 @@ public:
     void SetLabel(std::string label) { label_ = std::move(label); }
     // What the label names (an identity text, an action), without kind and serial.
     const std::string& PlainLabel() const { return label_; }
-    bool Persistent() const { return persistent_; }
-    bool Dead() const;
+    // Inline, with relaxed loads: every facade operation asks it first.
+    bool Dead() const {
+        return !persistent_ && everReferenced.load(std::memory_order_relaxed) &&
+               refCount.load(std::memory_order_relaxed) == 0;
+    }
 
     std::atomic<std::int64_t> refCount{0};
     std::atomic<std::int64_t> hostRefs{0};

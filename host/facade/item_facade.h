@@ -81,15 +81,7 @@ public:
         return GiveOut(count, Model().Children().size());
     }
     [[nodiscard]] hqresult ChildByIndex(std::uint32_t index, void** child) {
-        if (!Cleared(child)) {
-            return ResultFailed;
-        }
-        const auto& children = Model().Children();
-        if (index >= children.size()) {
-            return ResultOutOfBounds;
-        }
-        *child = Core().HandOut(scene_.Item(children[index]));
-        return ResultOk;
+        return scene_.HandOutItemAt(Model().Children(), index, child);
     }
     [[nodiscard]] hqresult ChannelLookup(const char* name, std::uint32_t* index) {
         if (!index) {

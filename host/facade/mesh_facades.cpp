@@ -41,6 +41,35 @@ public:
     }
 
 protected:
+    // ResultFailed when the caller gave nowhere to answer (given false), ResultNotFound without
+    // a current element, else ResultOk.
+    [[nodiscard]] hqresult Ready(bool given) const {
+        if (!given) {
+            return ResultFailed;
+        }
+        return current_ == Mesh::kNone ? ResultNotFound : ResultOk;
+    }
+    // The vertex map for map when there is a current element as well, else null.
+    [[nodiscard]] VertexMap* CurrentMap(HqMapId map) const {
+        std::size_t index;
+        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+            return nullptr;
+        }
+        return &mesh_.Map(index);
+    }
+    // The answer of a read of a map value: ResultNoValue when stored is null, else the value in
+    // *value when the caller asked for it.
+    [[nodiscard]] static hqresult GiveMapValue(const VertexMap& map, const float* stored,
+                                               float* value) {
+        if (!stored) {
+            return ResultNoValue;
+        }
+        if (value) {
+            CopyValues(value, stored, map.Dimension());
+        }
+        return ResultOk;
+    }
+
     // Calls the visitor once per element 0..count-1 after makeCurrent(element); stops at the
     // first visit that fails. The visitor is queried for IHqVisitor first.
     template <class MakeCurrent>
@@ -66,14 +95,8 @@ protected:
     // without a current element (*out emptied first when clearFirst), else read() in *out.
     template <class T, class Read>
     [[nodiscard]] hqresult ReadCurrent(T* out, bool clearFirst, Read&& read) const {
-        if (!out) {
-            return ResultFailed;
-        }
-        if (clearFirst) {
-            *out = T();
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult code = Ready(clearFirst ? Cleared(out) : out != nullptr); code != ResultOk) {
+            return code;
         }
         *out = static_cast<T>(read());
         return ResultOk;
@@ -95,21 +118,15 @@ public:
         return ReadCurrent(index, /*clearFirst=*/false, [this] { return current_; });
     }
     [[nodiscard]] hqresult Position(double* position) {
-        if (!position) {
-            return ResultFailed;
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult code = Ready(position); code != ResultOk) {
+            return code;
         }
         std::memcpy(position, mesh_.Position(current_), 3 * sizeof(double));
         return ResultOk;
     }
     [[nodiscard]] hqresult SetPosition(const double* position) {
-        if (!position) {
-            return ResultFailed;
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult code = Ready(position); code != ResultOk) {
+            return code;
         }
         mesh_.SetPosition(current_, position);
         return ResultOk;
@@ -122,35 +139,22 @@ public:
             return ResultOutOfMemory;
         }
         current_ = mesh_.AddPoint(position);
-        if (point) {
-            *point = mesh_.PointId(current_);
-        }
+        GiveIfAsked(point, mesh_.PointId(current_));
         return ResultOk;
     }
     [[nodiscard]] hqresult MapValue(HqMapId map, float* value) {
-        std::size_t index;
-        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
-            return ResultNotFound;
-        }
-        const VertexMap& m = mesh_.Map(index);
-        const float* stored = m.PointValue(current_);
-        if (!stored) {
-            return ResultNoValue;
-        }
-        if (value) {
-            CopyValues(value, stored, m.Dimension());
-        }
-        return ResultOk;
+        const VertexMap* m = CurrentMap(map);
+        return m ? GiveMapValue(*m, m->PointValue(current_), value) : ResultNotFound;
     }
     [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
-        std::size_t index;
-        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+        VertexMap* m = CurrentMap(map);
+        if (!m) {
             return ResultNotFound;
         }
         if (!value) {
             return ResultFailed;
         }
-        mesh_.Map(index).SetPointValue(current_, value);
+        m->SetPointValue(current_, value);
         return ResultOk;
     }
 };
@@ -176,11 +180,8 @@ public:
         return ReadCurrent(edge, /*clearFirst=*/true, [this] { return mesh_.EdgeId(current_); });
     }
     [[nodiscard]] hqresult Endpoints(HqPointId* a, HqPointId* b) {
-        if (!a || !b) {
-            return ResultFailed;
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult code = Ready(a && b); code != ResultOk) {
+            return code;
         }
         auto ends = mesh_.EdgePoints(current_);
         *a = mesh_.PointId(ends.first);
@@ -188,31 +189,23 @@ public:
         return ResultOk;
     }
     [[nodiscard]] hqresult MapValue(HqMapId map, float* value) {
-        std::size_t index;
-        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+        const VertexMap* m = CurrentMap(map);
+        if (!m) {
             return ResultNotFound;
         }
         auto ends = mesh_.EdgePoints(current_);
-        const VertexMap& m = mesh_.Map(index);
-        const float* stored = m.EdgeValue(ends.first, ends.second);
-        if (!stored) {
-            return ResultNoValue;
-        }
-        if (value) {
-            std::copy(stored, stored + m.Dimension(), value);
-        }
-        return ResultOk;
+        return GiveMapValue(*m, m->EdgeValue(ends.first, ends.second), value);
     }
     [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
-        std::size_t index;
-        if (!mesh_.MapIndex(map, index) || current_ == Mesh::kNone) {
+        VertexMap* m = CurrentMap(map);
+        if (!m) {
             return ResultNotFound;
         }
         if (!value) {
             return ResultFailed;
         }
         auto ends = mesh_.EdgePoints(current_);
-        mesh_.Map(index).SetEdgeValue(ends.first, ends.second, value);
+        m->SetEdgeValue(ends.first, ends.second, value);
         return ResultOk;
     }
 };
@@ -235,12 +228,8 @@ public:
                            [this] { return mesh_.PolygonSize(current_); });
     }
     [[nodiscard]] hqresult VertexByIndex(std::uint32_t index, HqPointId* point) {
-        if (!point) {
-            return ResultFailed;
-        }
-        *point = 0;
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult code = Ready(Cleared(point)); code != ResultOk) {
+            return code;
         }
         if (index >= mesh_.PolygonSize(current_)) {
             return ResultOutOfBounds;
@@ -269,9 +258,7 @@ public:
             return ResultFailed;
         }
         current_ = made;
-        if (polygon) {
-            *polygon = mesh_.PolygonId(made);
-        }
+        GiveIfAsked(polygon, mesh_.PolygonId(made));
         return ResultOk;
     }
     [[nodiscard]] hqresult MapValue(HqMapId map, HqPointId point, float* value) {
@@ -299,11 +286,8 @@ public:
     }
 
     [[nodiscard]] hqresult TagGet(std::uint32_t code, const char** text) {
-        if (!Cleared(text)) {
-            return ResultFailed;
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult ready = Ready(Cleared(text)); ready != ResultOk) {
+            return ready;
         }
         const std::string* tag = mesh_.PolygonTag(current_, code);
         if (!tag) {
@@ -328,11 +312,8 @@ public:
                            [this] { return mesh_.PolygonTagCodes(current_).size(); });
     }
     [[nodiscard]] hqresult TagByIndex(std::uint32_t index, std::uint32_t* code, const char** text) {
-        if (!code || !text) {
-            return ResultFailed;
-        }
-        if (current_ == Mesh::kNone) {
-            return ResultNotFound;
+        if (hqresult ready = Ready(code && text); ready != ResultOk) {
+            return ready;
         }
         std::vector<std::uint32_t> codes = mesh_.PolygonTagCodes(current_);
         if (index >= codes.size()) {

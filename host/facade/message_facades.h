@@ -39,15 +39,12 @@ public:
             return true;
         }
         // Tables are numbered only; a message named by its name finds no text.
-        if (!hasTable || !name.empty()) {
-            return false;
+        const std::string* found =
+            hasTable && name.empty() ? Core().App().Messages().Find(table, int(number)) : nullptr;
+        if (found) {
+            text = *found;
         }
-        const std::string* found = Core().App().Messages().Find(table, int(number));
-        if (!found) {
-            return false;
-        }
-        text = *found;
-        return true;
+        return found != nullptr;
     }
 
     bool hasCode = false;

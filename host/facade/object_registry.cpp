@@ -2,6 +2,8 @@
 
 #include "common/io/counted.h"
 
+#include <algorithm>
+
 namespace hqhost {
 
 HostObject& ObjectRegistry::Add(std::unique_ptr<HostObject> object) {
@@ -13,7 +15,7 @@ HostObject& ObjectRegistry::Add(std::unique_ptr<HostObject> object) {
 
 void ObjectRegistry::NoteFace(FaceRecord* face) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faces_.try_emplace(face, face->owner);
+    faces_.insert(face);
 }
 
 HostObject* ObjectRegistry::Resolve(const void* pointer) const {
@@ -21,8 +23,7 @@ HostObject* ObjectRegistry::Resolve(const void* pointer) const {
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = faces_.find(pointer);
-    return it == faces_.end() ? nullptr : it->second;
+    return faces_.count(pointer) ? static_cast<const FaceRecord*>(pointer)->owner : nullptr;
 }
 
 void ObjectRegistry::Error(std::string text) {
@@ -81,9 +82,7 @@ void ObjectRegistry::SetRecording(bool on) {
 
 void ObjectRegistry::RecordCall(HostObject& object, const char* operation) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto& calls = calls_[&object];
-    calls.emplace_back(operation);
-    order_.emplace_back(&object, calls.size() - 1);
+    calls_.emplace_back(&object, operation);
 }
 
 void ObjectRegistry::AppendDetail(HostObject& object, const std::string& text) {
@@ -91,39 +90,43 @@ void ObjectRegistry::AppendDetail(HostObject& object, const std::string& text) {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = calls_.find(&object);
-    if (it != calls_.end() && !it->second.empty()) {
-        it->second.back() += "(" + text + ")";
+    auto last = std::find_if(calls_.rbegin(), calls_.rend(),
+                             [&object](const auto& call) { return call.first == &object; });
+    if (last != calls_.rend()) {
+        last->second += "(" + text + ")";
     }
 }
 
-std::vector<std::string> ObjectRegistry::CallsOn(const HostObject& object) const {
+template <class Keep> std::vector<std::string> ObjectRegistry::CallsWhere(Keep&& keep) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = calls_.find(&object);
-    return it == calls_.end() ? std::vector<std::string>() : it->second;
+    std::vector<std::string> calls;
+    for (const auto& call : calls_) {
+        if (keep(*call.first)) {
+            calls.push_back(call.second);
+        }
+    }
+    return calls;
+}
+
+std::vector<std::string> ObjectRegistry::CallsOn(const HostObject& object) const {
+    return CallsWhere([&object](const HostObject& on) { return &on == &object; });
 }
 
 std::vector<std::string> ObjectRegistry::CallLog() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> log;
-    log.reserve(order_.size());
-    for (const auto& entry : order_) {
-        log.push_back(entry.first->Label() + ": " + calls_.at(entry.first)[entry.second]);
+    log.reserve(calls_.size());
+    for (const auto& call : calls_) {
+        log.push_back(call.first->Label() + ": " + call.second);
     }
     return log;
 }
 
 std::vector<std::string> ObjectRegistry::CallsOnKind(const std::string& kind,
                                                      const std::string& label) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> calls;
-    for (const auto& entry : order_) {
-        const HostObject& object = *entry.first;
-        if (object.Kind() == kind && (label.empty() || object.PlainLabel() == label)) {
-            calls.push_back(calls_.at(entry.first)[entry.second]);
-        }
-    }
-    return calls;
+    return CallsWhere([&](const HostObject& on) {
+        return on.Kind() == kind && (label.empty() || on.PlainLabel() == label);
+    });
 }
 
 } // namespace hqhost

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace hqhost {
@@ -52,15 +52,19 @@ public:
     std::vector<std::string> CallsOnKind(const std::string& kind, const std::string& label) const;
 
 private:
+    // The recorded calls, in order, on the objects that keep(object) accepts.
+    template <class Keep> std::vector<std::string> CallsWhere(Keep&& keep) const;
+
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<HostObject>> objects_;
-    std::unordered_map<const void*, HostObject*> faces_;
+    // The faces handed out; each names its object.
+    std::unordered_set<const void*> faces_;
     std::vector<std::string> errors_;
     std::atomic<std::uint64_t> refused_{0};
     std::atomic<const char*> firstRefused_{nullptr}; // an operation name, which lives for good
     std::atomic<bool> recording_{false};
-    std::unordered_map<const HostObject*, std::vector<std::string>> calls_;
-    std::vector<std::pair<const HostObject*, std::size_t>> order_;
+    // Every recorded call in order, with the object it was made on.
+    std::vector<std::pair<const HostObject*, std::string>> calls_;
 };
 
 } // namespace hqhost

@@ -28,6 +28,15 @@ const vt_IHqScene kTable = {
 constexpr int kAllTypes = -1;
 constexpr int kUnknownType = -2;
 
+// The type index for a type code: kAllTypes for code 0, kUnknownType for an unknown code.
+int TypeOfCode(const Scene& scene, std::uint32_t code) {
+    if (code == 0) {
+        return kAllTypes;
+    }
+    int type = scene.Types().FindByCode(code);
+    return type < 0 ? kUnknownType : type;
+}
+
 } // namespace
 
 SceneFacade::SceneFacade(HostCore& core, Scene& scene)
@@ -71,19 +80,11 @@ int SceneFacade::ItemIndex(const void* pointer) const {
     return item->Index();
 }
 
-int SceneFacade::TypeOfCode(std::uint32_t code) const {
-    if (code == 0) {
-        return kAllTypes;
-    }
-    int type = scene_.Types().FindByCode(code);
-    return type < 0 ? kUnknownType : type;
-}
-
 hqresult SceneFacade::ItemCount(std::uint32_t type, std::uint32_t* count) {
     if (!count) {
         return ResultFailed;
     }
-    int index = TypeOfCode(type);
+    int index = TypeOfCode(scene_, type);
     if (index == kUnknownType) {
         return ResultNotFound;
     }
@@ -95,16 +96,13 @@ hqresult SceneFacade::ItemByIndex(std::uint32_t type, std::uint32_t index, void*
     if (!Cleared(item)) {
         return ResultFailed;
     }
-    int typeIndex = TypeOfCode(type);
+    int typeIndex = TypeOfCode(scene_, type);
     if (typeIndex == kUnknownType) {
         return ResultNotFound;
     }
-    int found = Scene::kNone;
-    if (typeIndex == kAllTypes) {
-        found = index < scene_.ItemCount() ? int(index) : Scene::kNone;
-    } else {
-        found = scene_.NthOfType(typeIndex, index);
-    }
+    int found = typeIndex != kAllTypes       ? scene_.NthOfType(typeIndex, index)
+                : index < scene_.ItemCount() ? int(index)
+                                             : Scene::kNone;
     return HandOutItem(found, item, ResultOutOfBounds);
 }
 
@@ -112,7 +110,7 @@ hqresult SceneFacade::ItemOfType(std::uint32_t type, void** item) {
     if (!Cleared(item)) {
         return ResultFailed;
     }
-    int typeIndex = TypeOfCode(type);
+    int typeIndex = TypeOfCode(scene_, type);
     if (typeIndex < 0) {
         return ResultNotFound;
     }
@@ -124,7 +122,7 @@ hqresult SceneFacade::CreateItem(std::uint32_t type, void** item) {
     if (!Cleared(item)) {
         return ResultFailed;
     }
-    int typeIndex = TypeOfCode(type);
+    int typeIndex = TypeOfCode(scene_, type);
     if (typeIndex < 0) {
         return ResultNotFound;
     }
@@ -177,11 +175,8 @@ hqresult SceneFacade::GraphByName(const char* name, void** graph) {
     }
     Detail(name);
     std::string graphName(name);
-    if (Core().switches.noShadeLoc && graphName == "shadeLoc") {
-        return ResultNotFound;
-    }
     int index = scene_.FindGraph(graphName);
-    if (index == Scene::kNone) {
+    if (index == Scene::kNone || (Core().switches.noShadeLoc && graphName == "shadeLoc")) {
         return ResultNotFound;
     }
     *graph = Core().HandOut(Core().Make<SceneGraphFacade>(*this, index));

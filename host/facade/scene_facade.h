@@ -36,11 +36,15 @@ public:
     // Hands out the facade of an item into *out: ResultFailed when out is null, missing when item
     // is Scene::kNone.
     [[nodiscard]] hqresult HandOutItem(int item, void** out, hqresult missing = ResultNotFound);
+    // Hands out the facade of items[index] into *out; ResultOutOfBounds past the end.
+    [[nodiscard]] hqresult HandOutItemAt(const std::vector<int>& items, std::uint32_t index,
+                                         void** out) {
+        return HandOutItem(index < items.size() ? items[index] : Scene::kNone, out,
+                           ResultOutOfBounds);
+    }
     // The item index behind a pointer the plug-in passed, when it is an item of this scene;
     // Scene::kNone otherwise.
     int ItemIndex(const void* pointer) const;
-    // The type index for a type code: -1 for code 0 (every type), -2 for an unknown code.
-    int TypeOfCode(std::uint32_t code) const;
 
 private:
     Scene& scene_;

@@ -8,21 +8,12 @@
 #include "common/object/hq_interface_ids.h"
 #include "common/object/hq_service_interfaces.h"
 
-#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace hqhost {
 
 namespace {
-
-bool CanOpen(const char* fileName) {
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file) {
-        return false;
-    }
-    std::fclose(file);
-    return true;
-}
 
 // IHqSceneService: type codes by name, image clips for files, sources of mesh instances.
 class SceneServiceFacade : public FacedObject<1> {
@@ -74,7 +65,7 @@ public:
             return Core().switches.imageClipFailure;
         }
         // The clip keeps the name as given, so that a save writes back what the file said.
-        if (!CanOpen(Core().App().FileToOpen(fileName).c_str())) {
+        if (!std::ifstream(Core().App().FileToOpen(fileName), std::ios::binary).is_open()) {
             return ResultNotFound;
         }
         int made = facade->Model().CreateImageClip(fileName);

@@ -21,6 +21,12 @@ namespace {
 constexpr std::uint32_t kItemType = 0x4954454Du; // "ITEM"
 constexpr std::uint32_t kVMapType = 0x564D4150u; // "VMAP"
 
+// The number of the selected entries of a type.
+std::size_t SelectedCount(const Scene& scene, std::uint32_t type) {
+    const Selection& selection = scene.GetSelection();
+    return type == kItemType ? selection.items.size() : selection.vmaps.size();
+}
+
 // A selection entry as the host hands it out: an opaque record owned by the host.
 struct SelectionPacket {
     std::uint32_t type = 0;
@@ -40,14 +46,8 @@ public:
             return ResultFailed;
         }
         std::string text = name ? name : "";
-        if (text == "item") {
-            *type = kItemType;
-        } else if (text == "vmap") {
-            *type = kVMapType;
-        } else {
-            return ResultNotFound;
-        }
-        return ResultOk;
+        *type = text == "item" ? kItemType : text == "vmap" ? kVMapType : 0;
+        return *type != 0 ? ResultOk : ResultNotFound;
     }
     [[nodiscard]] hqresult Count(std::uint32_t type, std::uint32_t* count) {
         if (!Cleared(count)) {
@@ -56,10 +56,8 @@ public:
         if (type != kItemType && type != kVMapType) {
             return ResultNotFound;
         }
-        const Scene* scene = Core().CurrentScene();
-        if (scene) {
-            *count = std::uint32_t(type == kItemType ? scene->GetSelection().items.size()
-                                                     : scene->GetSelection().vmaps.size());
+        if (const Scene* scene = Core().CurrentScene()) {
+            *count = std::uint32_t(SelectedCount(*scene, type));
         }
         return ResultOk;
     }
@@ -74,20 +72,16 @@ public:
         if (!scene) {
             return ResultOutOfBounds;
         }
-        const Selection& selection = scene->GetSelection();
         SelectionPacket made;
         made.type = type;
         made.scene = &Core().FacadeOf(*scene);
+        if (index >= SelectedCount(*scene, type)) {
+            return ResultOutOfBounds;
+        }
         if (type == kItemType) {
-            if (index >= selection.items.size()) {
-                return ResultOutOfBounds;
-            }
-            made.item = selection.items[index];
+            made.item = scene->GetSelection().items[index];
         } else {
-            if (index >= selection.vmaps.size()) {
-                return ResultOutOfBounds;
-            }
-            made.map = selection.vmaps[index];
+            made.map = scene->GetSelection().vmaps[index];
         }
         std::lock_guard<std::mutex> lock(mutex_);
         packets_.push_back(std::move(made));
@@ -117,10 +111,7 @@ public:
     PacketTranslationFacade(HostCore& core, SelectionServiceFacade& service, std::uint32_t type);
 
     [[nodiscard]] hqresult Item(void* packet, void** item) {
-        if (!Cleared(item)) {
-            return ResultFailed;
-        }
-        const SelectionPacket* found = service_.Packet(packet, kItemType);
+        const SelectionPacket* found = Cleared(item) ? service_.Packet(packet, kItemType) : nullptr;
         if (!found) {
             return ResultFailed;
         }
@@ -128,10 +119,7 @@ public:
         return ResultOk;
     }
     [[nodiscard]] hqresult MapType(void* packet, std::uint32_t* type) {
-        if (!type) {
-            return ResultFailed;
-        }
-        const SelectionPacket* found = service_.Packet(packet, kVMapType);
+        const SelectionPacket* found = type ? service_.Packet(packet, kVMapType) : nullptr;
         if (!found) {
             return ResultFailed;
         }
@@ -139,10 +127,7 @@ public:
         return ResultOk;
     }
     [[nodiscard]] hqresult MapName(void* packet, const char** name) {
-        if (!Cleared(name)) {
-            return ResultFailed;
-        }
-        const SelectionPacket* found = service_.Packet(packet, kVMapType);
+        const SelectionPacket* found = Cleared(name) ? service_.Packet(packet, kVMapType) : nullptr;
         if (!found) {
             return ResultFailed;
         }
