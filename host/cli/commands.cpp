@@ -110,9 +110,7 @@ int ObjToGoZ(const CommandOptions& options, CommandStreams& streams, ProgressDis
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
-    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, false, progress);
-    PrintSaveNotes(notes, options.output, streams.err);
     host.Close();
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output) << ": "
@@ -249,9 +247,7 @@ int RunSave(const CommandOptions& options, CommandStreams& streams) {
     HostSession& session = host->Session();
     Scene& scene = session.NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
-    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, options.verbose, progress);
-    PrintSaveNotes(notes, options.output, streams.err);
     if (!options.quiet) {
         std::ostream& out = streams.out;
         const std::string mesh = SelectedMeshSummary(scene);

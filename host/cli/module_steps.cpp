@@ -143,7 +143,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
 
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet, bool verbose, ProgressDisplay& progress) {
-    CheckOutputFile(file);
+    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     // A scene that selects nothing, such as the dump of a load, is saved as a user would save
     // it: with its first mesh item selected.
     const int meshType = scene.Types().Find("mesh");
@@ -176,6 +176,7 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
     if (HqFailed(code)) {
         throw CommandError(error + "\n" + LogAndResult(host, code));
     }
+    PrintSaveNotes(notes, file, streams.err);
 }
 
 ObjProgress ObjBar(ProgressDisplay& progress) {

@@ -52,9 +52,10 @@ void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
 void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err,
                         ProgressDisplay& progress);
 
-// Saves scene through the module to file, with its progress shown on a terminal; what the module
-// printed is shown when verbose. On failure it throws CommandError with the failure, the
-// module's log entries and the result.
+// Saves scene through the module to file, whose folder the command has checked, with its
+// progress shown on a terminal; what the module printed is shown when verbose, and after a save
+// the notes of what the file could not hold (FindSaveNotes). On failure it throws CommandError
+// with the failure, the module's log entries and the result.
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet, bool verbose, ProgressDisplay& progress);
 
