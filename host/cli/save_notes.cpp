@@ -9,7 +9,7 @@
 
 #include "extra/quillet/goz_format.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -92,17 +92,11 @@ void NoteUvs(const Mesh& mesh, std::vector<SaveNote>& notes) {
 
 // The group id a text keeps: its decimal form of 0..65535 (no sign, no leading zero).
 bool DecimalGroup(const std::string& text, std::uint32_t& id) {
-    if (text.empty() || text.size() > 5 || (text[0] == '0' && text.size() > 1)) {
-        return false;
-    }
+    const char* end = text.data() + text.size();
     std::uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + std::uint32_t(c - '0');
-    }
-    if (value > 65535) {
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end || value > 65535 ||
+        (text[0] == '0' && text.size() > 1)) {
         return false;
     }
     id = value;
@@ -234,7 +228,7 @@ std::vector<SaveNote> FindSaveNotes(const Scene& scene) {
 void PrintSaveNotes(const std::vector<SaveNote>& notes, const std::string& output,
                     std::ostream& err) {
     for (const SaveNote& note : notes) {
-        err << "hqhost: note: " << Quoted(output) << ": " << note.text << "\n";
+        err << "hqhost: note: " << Quoted(output) << ": " << note << "\n";
     }
 }
 

@@ -10,11 +10,8 @@ class Mesh;
 class Scene;
 
 // What a save to GoZ drops or changes of the mesh it takes, found in the scene before the save so
-// that none of it happens without a word.
-struct SaveNote {
-    // The note for people, without the file name.
-    std::string text;
-};
+// that none of it happens without a word: the note for people, without the file name.
+using SaveNote = std::string;
 
 // The mesh of the item the saver takes: the first selected mesh item, or the first mesh item of a
 // scene that selects nothing (it is saved so); null when there is none.
