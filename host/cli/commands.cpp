@@ -72,15 +72,15 @@ int GoZToObj(const CommandOptions& options, CommandStreams& streams, ProgressDis
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     RequireMesh(*host, scene, load, options.input);
-    PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ",
-               UnopenedTextures(scene, options.input));
+    const std::string warning = "hqhost: warning: " + Quoted(options.input) + ": ";
+    PrintLines(streams.err, warning, UnopenedTextures(scene, options.input));
     ObjModel model;
     progress.Begin("writing " + Quoted(options.output));
     try {
         std::vector<std::string> warnings;
         model = ObjFromScene(
             scene, std::filesystem::path(options.input).parent_path().generic_string(), &warnings);
-        PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ", warnings);
+        PrintLines(streams.err, warning, warnings);
         const ObjProgress elements = ObjBar(progress);
         WriteObjFile(options.output, model, &elements);
     } catch (const ObjError& error) {
@@ -193,7 +193,6 @@ int RunInfo(const CommandOptions& options, CommandStreams& streams) {
 }
 
 int RunLoad(const CommandOptions& options, CommandStreams& streams) {
-    const bool jsonToStdout = options.output == "-";
     CheckSceneOutput(options.output);
     ProgressDisplay progress = Progress(streams, options.quiet);
     OpenedModule host(options.module, streams.err);
@@ -209,7 +208,7 @@ int RunLoad(const CommandOptions& options, CommandStreams& streams) {
     WriteSceneOutput(options.output, scene, session.App().Logs(), streams.out, progress);
 
     // A file that no loader took was not loaded: there is no scene to show.
-    const bool report = !options.quiet && !jsonToStdout && load.read;
+    const bool report = !options.quiet && options.output != "-" && load.read;
     if (report) {
         std::ostream& out = streams.out;
         // The first line says how the load ended, so that a report of a failed one never reads
@@ -329,7 +328,6 @@ int RunPreview(const CommandOptions& options, CommandStreams& streams) {
 }
 
 int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
-    const bool jsonToStdout = options.output == "-";
     CheckSceneOutput(options.output);
     const GoZPublicFolder folder = PublicFolder(options.root);
     ProgressDisplay progress = Progress(streams, false);
@@ -362,7 +360,7 @@ int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
 
     const std::size_t arrived = receipt.Arrived();
     const std::size_t total = receipt.subtools.size();
-    if (!jsonToStdout) {
+    if (options.output != "-") {
         std::ostream& out = streams.out;
         out << Quoted(receipt.list) << " lists " << Counted(total, "subtool", "subtools") << "\n";
         for (const ReceivedSubtool& subtool : receipt.subtools) {
