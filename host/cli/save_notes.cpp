@@ -111,22 +111,21 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
     }
     std::vector<bool> taken(65536, false);
     taken[kGoZNoGroup] = untagged;
-    for (const std::string& text : texts) {
-        std::uint32_t id = 0;
-        if (DecimalGroup(text, id)) {
-            taken[id] = true;
-        }
-    }
     std::map<std::string, std::string> changed; // text -> what it becomes
-    std::uint32_t next = 0;
+    std::vector<const std::string*> named;      // the texts that are no number, in byte order
     for (const std::string& text : texts) {
         std::uint32_t id = 0;
-        if (DecimalGroup(text, id)) {
-            if (id == kGoZNoGroup) {
-                changed[text] = "65504, no group";
-            }
+        if (!DecimalGroup(text, id)) {
+            named.push_back(&text);
             continue;
         }
+        taken[id] = true;
+        if (id == kGoZNoGroup) {
+            changed[text] = "65504, no group";
+        }
+    }
+    std::uint32_t next = 0;
+    for (const std::string* text : named) {
         while (next < taken.size() && taken[next]) {
             ++next;
         }
@@ -135,7 +134,7 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
             return;
         }
         taken[next] = true;
-        changed[text] = std::to_string(next);
+        changed[*text] = std::to_string(next);
     }
     if (changed.empty()) {
         return;
