@@ -37,13 +37,6 @@ ProgressDisplay Progress(const CommandStreams& streams, bool quiet) {
     return ProgressDisplay(streams.err, streams.errIsTerminal && !quiet, streams.progressDelay);
 }
 
-// Each line after lead ("hqhost: warning: ").
-void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        err << lead << line << "\n";
-    }
-}
-
 std::string ClassName(const HqGuid& id) {
     if (id == IID_IHqLoader) {
         return "loader (IHqLoader)";
@@ -404,7 +397,7 @@ int RunGoZSend(const CommandOptions& options, CommandStreams& streams) {
 
     PrintLines(streams.err, "hqhost goz send: warning: ", sending.warnings);
     for (const SentSubtool& subtool : sending.sent) {
-        PrintSaveNotes(subtool.notes, subtool.file, streams.err);
+        PrintLines(streams.err, "hqhost: note: " + Quoted(subtool.file) + ": ", subtool.notes);
     }
     std::ostream& out = streams.out;
     out << Quoted(options.input) << ": " << Counted(sending.sent.size(), "mesh item", "mesh items")

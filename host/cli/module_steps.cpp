@@ -128,9 +128,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         throw CommandError(error.what());
     }
     progress.End();
-    for (const std::string& warning : warnings) {
-        err << "hqhost: warning: " << warning << "\n";
-    }
+    PrintLines(err, "hqhost: warning: ", warnings);
     if (model.splitFaces != 0) {
         err << "hqhost: note: " << Quoted(path) << ": "
             << Counted(model.splitFaces, "face", "faces")
@@ -176,12 +174,18 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
     if (HqFailed(code)) {
         throw CommandError(error + "\n" + LogAndResult(host, code));
     }
-    PrintSaveNotes(notes, file, streams.err);
+    PrintLines(streams.err, "hqhost: note: " + Quoted(file) + ": ", notes);
 }
 
 ObjProgress ObjBar(ProgressDisplay& progress) {
     return {[&progress](std::uint64_t total) { progress.Start(total); },
             [&progress](std::uint64_t count) { progress.Advance(count); }};
+}
+
+void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        err << lead << line << "\n";
+    }
 }
 
 void PrintResult(hqresult code, std::ostream& out) {

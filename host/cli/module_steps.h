@@ -62,6 +62,9 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
 // An OBJ read or write shown as the bar of the command's current phase.
 ObjProgress ObjBar(ProgressDisplay& progress);
 
+// Each line after lead ("hqhost: warning: "), one a line.
+void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines);
+
 // "result: 0x00000000 ResultOk"
 void PrintResult(hqresult code, std::ostream& out);
 

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <string_view>
 
 namespace hqhost {
 
@@ -222,13 +221,6 @@ std::vector<SaveNote> FindSaveNotes(const Scene& scene) {
     NoteColours(*mesh, notes);
     NoteMaterials(*mesh, notes);
     return notes;
-}
-
-void PrintSaveNotes(const std::vector<SaveNote>& notes, const std::string& output,
-                    std::ostream& err) {
-    for (const SaveNote& note : notes) {
-        err << "hqhost: note: " << Quoted(output) << ": " << note << "\n";
-    }
 }
 
 } // namespace hqhost

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,5 @@ const Mesh* SavedMesh(const Scene& scene);
 //   0..1, or not a number, are clamped.
 // - Material tags other than "Default": a GoZ file holds no material names.
 std::vector<SaveNote> FindSaveNotes(const Scene& scene);
-
-// "hqhost: note: "OUT.GoZ": ..." on a line of its own for each note.
-void PrintSaveNotes(const std::vector<SaveNote>& notes, const std::string& output,
-                    std::ostream& err);
 
 } // namespace hqhost
