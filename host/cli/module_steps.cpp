@@ -62,7 +62,7 @@ GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
         progress.End();
     }
     load.read = !HqFailed(outcome.test);
-    if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test) {
+    if (!load.read && load.code == outcome.test) {
         load.error = Quoted(file) +
                      ": not a GoZ file: the module's loader does not recognise it (" +
                      ResultName(outcome.test) + ")";
@@ -153,7 +153,7 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
                         << mesh << "] \"" << scene.At(mesh).Name() << "\"\n";
         }
     }
-    if (SelectedMeshSummary(scene).empty()) {
+    if (SavedMesh(scene) == nullptr) {
         streams.err << "hqhost: warning: no mesh item is selected in the scene; " << Quoted(file)
                     << " will hold no mesh\n";
     }
