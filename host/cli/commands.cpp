@@ -7,7 +7,6 @@
 #include "host/cli/module_host.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
-#include "host/cli/save_notes.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/goz_exchange/goz_receive.h"
