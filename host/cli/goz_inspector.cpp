@@ -414,10 +414,9 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
             break;
         }
         ++walk.blocks;
-        const std::uint32_t element = kind.element;
-        if (element != 0) {
+        if (kind.element != 0) {
             const std::uint64_t expected =
-                kGoZBlockHeaderSize + std::uint64_t(element) * block.count;
+                kGoZBlockHeaderSize + std::uint64_t(kind.element) * block.count;
             if (expected != block.length) {
                 result.problems.push_back(At(at) + what + " counts " + std::to_string(block.count) +
                                           ", which takes " + std::to_string(expected) +
@@ -427,7 +426,7 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
             // Values are taken from the block's own bytes only: past its length they belong to
             // the next block.
             const std::uint64_t complete =
-                std::min<std::uint64_t>(block.count, payloadInFile / element);
+                std::min<std::uint64_t>(block.count, payloadInFile / kind.element);
             if (block.identifier == kGoZPointsBlock) {
                 result.points += complete;
             }
