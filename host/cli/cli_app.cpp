@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <exception>
-#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -111,14 +109,11 @@ const CLI::App* TypedCommand(const CLI::App& app, const std::vector<std::string>
                              std::size_t& first) {
     const CLI::App* command = &app;
     for (; first < words.size(); ++first) {
-        const std::vector<const CLI::App*> subs = command->get_subcommands({});
-        const auto named = std::find_if(subs.begin(), subs.end(), [&](const CLI::App* sub) {
-            return sub->get_name() == words[first];
-        });
-        if (named == subs.end()) {
+        const std::vector<std::string> names = CommandNames(*command);
+        if (std::find(names.begin(), names.end(), words[first]) == names.end()) {
             break;
         }
-        command = *named;
+        command = command->get_subcommand(words[first]);
     }
     return command;
 }
@@ -201,12 +196,6 @@ bool TakesNumber(const CLI::Option& option) {
     return false;
 }
 
-bool IsNumber(const std::string& text) {
-    char* end = nullptr;
-    (void)std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0';
-}
-
 // CLI11 takes the word after an option as its value even when that word is another option, so
 // "load --json --quiet x.GoZ" would write the scene to a file named "--quiet". A value of a named
 // option that begins with "-" is refused for every command, but "-" alone where it stands for
@@ -221,7 +210,7 @@ bool OptionTakenAsValue(const CLI::App& command, std::ostream& err) {
         for (const std::string& value : option->results()) {
             if (value.empty() || value[0] != '-' ||
                 (value == "-" && option->get_name() == "--json") ||
-                (TakesNumber(*option) && IsNumber(value))) {
+                (TakesNumber(*option) && CLI::Number(value).empty())) {
                 continue;
             }
             err << CommandPath(command) << ": " << option->get_name() << " needs a value, but \""
@@ -383,26 +372,19 @@ int RunHqhost(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
 
     CommandStreams streams{out, err, errIsTerminal, progressDelay};
-    const std::pair<const CLI::App*, std::function<int()>> runs[] = {
-        {infoCommand, [&] { return RunInfo(options, streams); }},
-        {loadCommand, [&] { return RunLoad(options, streams); }},
-        {saveCommand, [&] { return RunSave(options, streams); }},
-        {convertCommand, [&] { return RunConvert(options, streams); }},
-        {inspectCommand, [&] { return RunInspect(options, streams); }},
-        {previewCommand, [&] { return RunPreview(options, streams); }},
-        {receiveCommand, [&] { return RunGoZReceive(options, streams); }},
-        {sendCommand, [&] { return RunGoZSend(options, streams); }},
+    const std::pair<const CLI::App*, int (*)(const CommandOptions&, CommandStreams&)> runs[] = {
+        {infoCommand, RunInfo},          {loadCommand, RunLoad},       {saveCommand, RunSave},
+        {convertCommand, RunConvert},    {inspectCommand, RunInspect}, {previewCommand, RunPreview},
+        {receiveCommand, RunGoZReceive}, {sendCommand, RunGoZSend},
     };
     const auto chosen = std::find_if(std::begin(runs), std::end(runs),
                                      [](const auto& run) { return run.first->parsed(); });
     const std::string name = CommandPath(*chosen->first);
     try {
-        return chosen->second();
+        return chosen->second(options, streams);
     } catch (const UsageError& error) {
         err << name << ": " << error.what() << "\nRun with --help for more information.\n";
         return kUsageError;
-    } catch (const CommandError& error) {
-        err << name << ": " << error.what() << "\n";
     } catch (const std::bad_alloc&) {
         err << name << ": out of memory\n";
     } catch (const std::exception& error) {

@@ -7,7 +7,6 @@
 #include "host/cli/module_host.h"
 #include "host/cli/module_steps.h"
 #include "host/cli/progress_display.h"
-#include "host/cli/save_notes.h"
 #include "host/cli/scene_tree.h"
 #include "host/cli/stdout_capture.h"
 #include "host/goz_exchange/goz_receive.h"
@@ -35,13 +34,6 @@ namespace {
 // Drawn on a terminal unless the command is quiet.
 ProgressDisplay Progress(const CommandStreams& streams, bool quiet) {
     return ProgressDisplay(streams.err, streams.errIsTerminal && !quiet, streams.progressDelay);
-}
-
-// Each line after lead ("hqhost: warning: ").
-void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        err << lead << line << "\n";
-    }
 }
 
 std::string ClassName(const HqGuid& id) {
@@ -72,15 +64,15 @@ int GoZToObj(const CommandOptions& options, CommandStreams& streams, ProgressDis
     Scene& scene = host->Session().NewScene();
     const GoZLoad load = LoadGoZ(*host, scene, options.input, progress);
     RequireMesh(*host, scene, load, options.input);
-    PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ",
-               UnopenedTextures(scene, options.input));
+    const std::string warning = "hqhost: warning: " + Quoted(options.input) + ": ";
+    PrintLines(streams.err, warning, UnopenedTextures(scene, options.input));
     ObjModel model;
     progress.Begin("writing " + Quoted(options.output));
     try {
         std::vector<std::string> warnings;
         model = ObjFromScene(
             scene, std::filesystem::path(options.input).parent_path().generic_string(), &warnings);
-        PrintLines(streams.err, "hqhost: warning: " + Quoted(options.input) + ": ", warnings);
+        PrintLines(streams.err, warning, warnings);
         const ObjProgress elements = ObjBar(progress);
         WriteObjFile(options.output, model, &elements);
     } catch (const ObjError& error) {
@@ -110,9 +102,7 @@ int ObjToGoZ(const CommandOptions& options, CommandStreams& streams, ProgressDis
     OpenedModule host(options.module, streams.err);
     Scene& scene = host->Session().NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
-    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, false, progress);
-    PrintSaveNotes(notes, options.output, streams.err);
     host.Close();
     if (!options.quiet) {
         streams.out << Quoted(options.input) << " -> " << Quoted(options.output) << ": "
@@ -195,7 +185,6 @@ int RunInfo(const CommandOptions& options, CommandStreams& streams) {
 }
 
 int RunLoad(const CommandOptions& options, CommandStreams& streams) {
-    const bool jsonToStdout = options.output == "-";
     CheckSceneOutput(options.output);
     ProgressDisplay progress = Progress(streams, options.quiet);
     OpenedModule host(options.module, streams.err);
@@ -211,7 +200,7 @@ int RunLoad(const CommandOptions& options, CommandStreams& streams) {
     WriteSceneOutput(options.output, scene, session.App().Logs(), streams.out, progress);
 
     // A file that no loader took was not loaded: there is no scene to show.
-    const bool report = !options.quiet && !jsonToStdout && load.read;
+    const bool report = !options.quiet && options.output != "-" && load.read;
     if (report) {
         std::ostream& out = streams.out;
         // The first line says how the load ended, so that a report of a failed one never reads
@@ -249,9 +238,7 @@ int RunSave(const CommandOptions& options, CommandStreams& streams) {
     HostSession& session = host->Session();
     Scene& scene = session.NewScene(/*defaults=*/false);
     BuildSceneFromFile(options.input, scene, streams.err, progress);
-    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     SaveGoZ(*host, scene, options.output, streams, options.quiet, options.verbose, progress);
-    PrintSaveNotes(notes, options.output, streams.err);
     if (!options.quiet) {
         std::ostream& out = streams.out;
         const std::string mesh = SelectedMeshSummary(scene);
@@ -333,7 +320,6 @@ int RunPreview(const CommandOptions& options, CommandStreams& streams) {
 }
 
 int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
-    const bool jsonToStdout = options.output == "-";
     CheckSceneOutput(options.output);
     const GoZPublicFolder folder = PublicFolder(options.root);
     ProgressDisplay progress = Progress(streams, false);
@@ -366,7 +352,7 @@ int RunGoZReceive(const CommandOptions& options, CommandStreams& streams) {
 
     const std::size_t arrived = receipt.Arrived();
     const std::size_t total = receipt.subtools.size();
-    if (!jsonToStdout) {
+    if (options.output != "-") {
         std::ostream& out = streams.out;
         out << Quoted(receipt.list) << " lists " << Counted(total, "subtool", "subtools") << "\n";
         for (const ReceivedSubtool& subtool : receipt.subtools) {
@@ -410,7 +396,7 @@ int RunGoZSend(const CommandOptions& options, CommandStreams& streams) {
 
     PrintLines(streams.err, "hqhost goz send: warning: ", sending.warnings);
     for (const SentSubtool& subtool : sending.sent) {
-        PrintSaveNotes(subtool.notes, subtool.file, streams.err);
+        PrintLines(streams.err, "hqhost: note: " + Quoted(subtool.file) + ": ", subtool.notes);
     }
     std::ostream& out = streams.out;
     out << Quoted(options.input) << ": " << Counted(sending.sent.size(), "mesh item", "mesh items")

@@ -46,10 +46,9 @@ float FloatAt(const std::uint8_t* bytes) {
 std::string Printable(const std::string& text) {
     std::string shown;
     for (unsigned char c : text.substr(0, kMaxShownText)) {
-        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
-            shown += char(c);
-        } else if (c == '\\' || c == '"') {
-            shown += '\\';
+        if (c == '\\' || c == '"') {
+            shown += {'\\', char(c)};
+        } else if (c >= 0x20 && c < 0x7F) {
             shown += char(c);
         } else {
             char hex[8];
@@ -87,18 +86,13 @@ constexpr BlockKind kBlockKinds[] = {
     {kGoZPolygroupsBlock, "polygroups", kGoZGroupSize, false},
 };
 
-const BlockKind* KindOf(std::uint32_t id) {
-    for (const BlockKind& kind : kBlockKinds) {
-        if (kind.identifier == id) {
-            return &kind;
-        }
-    }
-    return nullptr;
-}
-
-std::uint32_t ElementSize(std::uint32_t id) {
-    const BlockKind* kind = KindOf(id);
-    return kind != nullptr ? kind->element : 0;
+// The kind of a block; for an identifier of neither kind one without a name, elements or text.
+const BlockKind& KindOf(std::uint32_t id) {
+    static constexpr BlockKind kUnknown{0, nullptr, 0, false};
+    const auto* kind =
+        std::find_if(std::begin(kBlockKinds), std::end(kBlockKinds),
+                     [id](const BlockKind& known) { return known.identifier == id; });
+    return kind != std::end(kBlockKinds) ? *kind : kUnknown;
 }
 
 std::string At(std::uint64_t offset) {
@@ -181,7 +175,7 @@ public:
             const std::uint32_t id = UInt32At(header);
             const std::uint32_t length = UInt32At(header + 4);
             const std::uint32_t count = UInt32At(header + 8);
-            const std::uint32_t element = ElementSize(id);
+            const std::uint32_t element = KindOf(id).element;
             if (element != 0) {
                 const std::uint64_t inFile =
                     std::min<std::uint64_t>(length, result_.size - at) - kGoZBlockHeaderSize;
@@ -380,8 +374,8 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
         const std::uint64_t payloadInFile =
             std::min<std::uint64_t>(block.length, left) - std::min<std::uint64_t>(block.length, 16);
 
-        const BlockKind* kind = KindOf(block.identifier);
-        if (kind != nullptr && kind->text && block.length >= kGoZBlockHeaderSize) {
+        const BlockKind& kind = KindOf(block.identifier);
+        if (kind.text && block.length >= kGoZBlockHeaderSize) {
             std::string payload(std::size_t(std::min<std::uint64_t>(payloadInFile, kMaxReadText)),
                                 '\0');
             if (!source.Read(payloadStart, payload.data(), payload.size())) {
@@ -420,10 +414,9 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
             break;
         }
         ++walk.blocks;
-        const std::uint32_t element = ElementSize(block.identifier);
-        if (element != 0) {
+        if (kind.element != 0) {
             const std::uint64_t expected =
-                kGoZBlockHeaderSize + std::uint64_t(element) * block.count;
+                kGoZBlockHeaderSize + std::uint64_t(kind.element) * block.count;
             if (expected != block.length) {
                 result.problems.push_back(At(at) + what + " counts " + std::to_string(block.count) +
                                           ", which takes " + std::to_string(expected) +
@@ -433,7 +426,7 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
             // Values are taken from the block's own bytes only: past its length they belong to
             // the next block.
             const std::uint64_t complete =
-                std::min<std::uint64_t>(block.count, payloadInFile / element);
+                std::min<std::uint64_t>(block.count, payloadInFile / kind.element);
             if (block.identifier == kGoZPointsBlock) {
                 result.points += complete;
             }
@@ -461,8 +454,7 @@ Walk WalkBlocks(GoZByteSource& source, GoZInspection& result) {
 } // namespace
 
 const char* GoZBlockName(std::uint32_t identifier) {
-    const BlockKind* kind = KindOf(identifier);
-    return kind != nullptr ? kind->name : nullptr;
+    return KindOf(identifier).name;
 }
 
 GoZInspection InspectGoZ(GoZByteSource& source, ProgressDisplay* progress) {

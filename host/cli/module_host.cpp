@@ -15,6 +15,8 @@ namespace hqhost {
 
 namespace {
 
+// The plug-in file the program loads when no --module is given, found in the program's own folder
+// (where the build and the Windows package put it).
 constexpr const char* kModuleFileName = "quillet.hq";
 
 std::string ProgramFolder() {
@@ -38,10 +40,6 @@ std::string ProgramFolder() {
 }
 
 } // namespace
-
-std::string DefaultModulePath() {
-    return ProgramFolder() + kModuleFileName;
-}
 
 std::unique_ptr<ModuleHost> ModuleHost::Open(const std::string& path, std::string& error) {
     std::unique_ptr<ModuleHost> host(new ModuleHost());
@@ -74,7 +72,7 @@ std::string ModuleHost::Close() {
 
 OpenedModule::OpenedModule(const std::string& path, std::ostream& err) : err_(err) {
     std::string error;
-    host_ = ModuleHost::Open(path.empty() ? DefaultModulePath() : path, error);
+    host_ = ModuleHost::Open(path.empty() ? ProgramFolder() + kModuleFileName : path, error);
     if (!host_) {
         throw CommandError(error);
     }

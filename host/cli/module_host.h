@@ -11,10 +11,6 @@
 
 namespace hqhost {
 
-// The plug-in file the program loads when no --module is given: quillet.hq in the program's own
-// folder (where the build and the Windows package put it).
-std::string DefaultModulePath();
-
 // A stand-in host session with one plug-in module loaded into it, as Tesk runs one. The module is
 // released and unloaded before the session ends.
 class ModuleHost {
@@ -48,8 +44,8 @@ private:
 // module still holds, a release too many) is written to err as warnings.
 class OpenedModule {
 public:
-    // Opens the module at path (the default module when path is empty); throws CommandError
-    // naming the file when it cannot be loaded.
+    // Opens the module at path, or quillet.hq in the program's own folder when path is empty;
+    // throws CommandError naming the file when it cannot be loaded.
     OpenedModule(const std::string& path, std::ostream& err);
     ~OpenedModule();
     OpenedModule(const OpenedModule&) = delete;

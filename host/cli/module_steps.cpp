@@ -62,7 +62,7 @@ GoZLoad LoadGoZ(ModuleHost& host, Scene& scene, const std::string& file,
         progress.End();
     }
     load.read = !HqFailed(outcome.test);
-    if (HqFailed(load.code) && HqFailed(outcome.test) && load.code == outcome.test) {
+    if (!load.read && load.code == outcome.test) {
         load.error = Quoted(file) +
                      ": not a GoZ file: the module's loader does not recognise it (" +
                      ResultName(outcome.test) + ")";
@@ -128,9 +128,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
         throw CommandError(error.what());
     }
     progress.End();
-    for (const std::string& warning : warnings) {
-        err << "hqhost: warning: " << warning << "\n";
-    }
+    PrintLines(err, "hqhost: warning: ", warnings);
     if (model.splitFaces != 0) {
         err << "hqhost: note: " << Quoted(path) << ": "
             << Counted(model.splitFaces, "face", "faces")
@@ -143,7 +141,7 @@ void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err
 
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet, bool verbose, ProgressDisplay& progress) {
-    CheckOutputFile(file);
+    const std::vector<SaveNote> notes = FindSaveNotes(scene);
     // A scene that selects nothing, such as the dump of a load, is saved as a user would save
     // it: with its first mesh item selected.
     const int meshType = scene.Types().Find("mesh");
@@ -155,7 +153,7 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
                         << mesh << "] \"" << scene.At(mesh).Name() << "\"\n";
         }
     }
-    if (SelectedMeshSummary(scene).empty()) {
+    if (SavedMesh(scene) == nullptr) {
         streams.err << "hqhost: warning: no mesh item is selected in the scene; " << Quoted(file)
                     << " will hold no mesh\n";
     }
@@ -176,11 +174,18 @@ void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStr
     if (HqFailed(code)) {
         throw CommandError(error + "\n" + LogAndResult(host, code));
     }
+    PrintLines(streams.err, "hqhost: note: " + Quoted(file) + ": ", notes);
 }
 
 ObjProgress ObjBar(ProgressDisplay& progress) {
     return {[&progress](std::uint64_t total) { progress.Start(total); },
             [&progress](std::uint64_t count) { progress.Advance(count); }};
+}
+
+void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        err << lead << line << "\n";
+    }
 }
 
 void PrintResult(hqresult code, std::ostream& out) {

@@ -52,14 +52,18 @@ void RequireMesh(ModuleHost& host, const Scene& scene, const GoZLoad& load,
 void BuildSceneFromFile(const std::string& path, Scene& scene, std::ostream& err,
                         ProgressDisplay& progress);
 
-// Saves scene through the module to file, with its progress shown on a terminal; what the module
-// printed is shown when verbose. On failure it throws CommandError with the failure, the
-// module's log entries and the result.
+// Saves scene through the module to file, whose folder the command has checked, with its
+// progress shown on a terminal; what the module printed is shown when verbose, and after a save
+// the notes of what the file could not hold (FindSaveNotes). On failure it throws CommandError
+// with the failure, the module's log entries and the result.
 void SaveGoZ(ModuleHost& host, Scene& scene, const std::string& file, CommandStreams& streams,
              bool quiet, bool verbose, ProgressDisplay& progress);
 
 // An OBJ read or write shown as the bar of the command's current phase.
 ObjProgress ObjBar(ProgressDisplay& progress);
+
+// Each line after lead ("hqhost: warning: "), one a line.
+void PrintLines(std::ostream& err, const std::string& lead, const std::vector<std::string>& lines);
 
 // "result: 0x00000000 ResultOk"
 void PrintResult(hqresult code, std::ostream& out);

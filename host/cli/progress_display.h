@@ -43,9 +43,6 @@ public:
     // True once the delay has passed (and drawing is enabled): phases are drawn from then on.
     bool Visible() const { return visible_.load(); }
 
-    // The steps advanced in the current phase's runs.
-    std::uint64_t Steps() const { return done_.load(std::memory_order_relaxed); }
-
 private:
     void Watch(std::chrono::milliseconds delay);
     // Called with mutex_ held.

@@ -9,11 +9,10 @@
 
 #include "extra/quillet/goz_format.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <set>
-#include <string_view>
 
 namespace hqhost {
 
@@ -92,17 +91,11 @@ void NoteUvs(const Mesh& mesh, std::vector<SaveNote>& notes) {
 
 // The group id a text keeps: its decimal form of 0..65535 (no sign, no leading zero).
 bool DecimalGroup(const std::string& text, std::uint32_t& id) {
-    if (text.empty() || text.size() > 5 || (text[0] == '0' && text.size() > 1)) {
-        return false;
-    }
+    const char* end = text.data() + text.size();
     std::uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + std::uint32_t(c - '0');
-    }
-    if (value > 65535) {
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end || value > 65535 ||
+        (text[0] == '0' && text.size() > 1)) {
         return false;
     }
     id = value;
@@ -117,22 +110,21 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
     }
     std::vector<bool> taken(65536, false);
     taken[kGoZNoGroup] = untagged;
-    for (const std::string& text : texts) {
-        std::uint32_t id = 0;
-        if (DecimalGroup(text, id)) {
-            taken[id] = true;
-        }
-    }
     std::map<std::string, std::string> changed; // text -> what it becomes
-    std::uint32_t next = 0;
+    std::vector<const std::string*> named;      // the texts that are no number, in byte order
     for (const std::string& text : texts) {
         std::uint32_t id = 0;
-        if (DecimalGroup(text, id)) {
-            if (id == kGoZNoGroup) {
-                changed[text] = "65504, no group";
-            }
+        if (!DecimalGroup(text, id)) {
+            named.push_back(&text);
             continue;
         }
+        taken[id] = true;
+        if (id == kGoZNoGroup) {
+            changed[text] = "65504, no group";
+        }
+    }
+    std::uint32_t next = 0;
+    for (const std::string* text : named) {
         while (next < taken.size() && taken[next]) {
             ++next;
         }
@@ -141,7 +133,7 @@ void NoteGroups(const Mesh& mesh, std::vector<SaveNote>& notes) {
             return;
         }
         taken[next] = true;
-        changed[text] = std::to_string(next);
+        changed[*text] = std::to_string(next);
     }
     if (changed.empty()) {
         return;
@@ -229,13 +221,6 @@ std::vector<SaveNote> FindSaveNotes(const Scene& scene) {
     NoteColours(*mesh, notes);
     NoteMaterials(*mesh, notes);
     return notes;
-}
-
-void PrintSaveNotes(const std::vector<SaveNote>& notes, const std::string& output,
-                    std::ostream& err) {
-    for (const SaveNote& note : notes) {
-        err << "hqhost: note: " << Quoted(output) << ": " << note.text << "\n";
-    }
 }
 
 } // namespace hqhost

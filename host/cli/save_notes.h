@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,11 +9,8 @@ class Mesh;
 class Scene;
 
 // What a save to GoZ drops or changes of the mesh it takes, found in the scene before the save so
-// that none of it happens without a word.
-struct SaveNote {
-    // The note for people, without the file name.
-    std::string text;
-};
+// that none of it happens without a word: the note for people, without the file name.
+using SaveNote = std::string;
 
 // The mesh of the item the saver takes: the first selected mesh item, or the first mesh item of a
 // scene that selects nothing (it is saved so); null when there is none.
@@ -29,9 +25,5 @@ const Mesh* SavedMesh(const Scene& scene);
 //   0..1, or not a number, are clamped.
 // - Material tags other than "Default": a GoZ file holds no material names.
 std::vector<SaveNote> FindSaveNotes(const Scene& scene);
-
-// "hqhost: note: "OUT.GoZ": ..." on a line of its own for each note.
-void PrintSaveNotes(const std::vector<SaveNote>& notes, const std::string& output,
-                    std::ostream& err);
 
 } // namespace hqhost

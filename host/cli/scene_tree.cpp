@@ -29,20 +29,12 @@ template <typename Indices> void PrintIndices(const Indices& indices, std::ostre
     out << "]";
 }
 
-bool HasValueChannels(const ItemType& type) {
-    for (const ChannelDecl& decl : type.channels) {
-        if (decl.kind != ChannelKind::Object) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Values written in "setup" first, then "edit", then the other actions in the order they were
 // first written; a value outside "setup" names its action.
 void PrintChannels(const Scene& scene, const Item& item, std::ostream& out) {
     const ItemType& type = scene.Types().Type(item.Type());
-    if (!HasValueChannels(type)) {
+    if (std::none_of(type.channels.begin(), type.channels.end(),
+                     [](const ChannelDecl& decl) { return decl.kind != ChannelKind::Object; })) {
         return;
     }
     const auto rank = [&](const ActionValues* action) {

@@ -5,7 +5,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
 #include <pthread.h>
 #include <signal.h>
 #endif
