@@ -79,8 +79,8 @@ struct MapStart {
     std::uint32_t dimension;
 };
 
+// The map's keys are checked as they are read.
 MapStart StartMap(Mesh& mesh, const JsonValue& value, const Place& place) {
-    RequireObject(value, place, {"type", "name", "dimension", "points", "polygons"});
     RequireKeys(value, place, {"type", "name"}, "a vertex map needs a \"type\" and a \"name\"");
     std::uint32_t type = Code(*Find(value, "type"), Place(place, "type"));
     const std::string text(String(*Find(value, "name"), Place(place, "name")));
@@ -356,7 +356,6 @@ private:
         switch (frame.part) {
         case Part::Items:
         case Part::Maps:
-            RequireObject(value, Place(frame.place, frame.count));
             // Only a map gathered whole comes here as an object.
             return Gathered(Part::Map, Place(frame.place, frame.count++), value);
         case Part::Points:
@@ -416,14 +415,14 @@ private:
             break;
         }
         case Part::Mesh:
-            GatheredPart(frame, "points", Part::Points, false);
-            GatheredPart(frame, "polygons", Part::Polygons, false);
-            GatheredPart(frame, "maps", Part::Maps, false);
+            GatheredPart(frame, "points", Part::Points);
+            GatheredPart(frame, "polygons", Part::Polygons);
+            GatheredPart(frame, "maps", Part::Maps);
             break;
         case Part::Map:
             Started(frame);
-            GatheredPart(frame, "points", Part::MapPoints, true);
-            GatheredPart(frame, "polygons", Part::MapPolygons, false);
+            GatheredPart(frame, "points", Part::MapPoints);
+            GatheredPart(frame, "polygons", Part::MapPolygons);
             break;
         default:
             break;
@@ -433,18 +432,17 @@ private:
 
     // What was gathered of a mesh or a map is built at its end, in the writer's order, by the same
     // steps as what is read as it comes: its members or elements are taken one at a time.
-    void GatheredPart(Frame& frame, const char* key, Part part, bool object) {
+    void GatheredPart(Frame& frame, const char* key, Part part) {
         if (JsonValue* value = Find(frame.record, key)) {
-            const Place at(frame.place, key);
-            if (object) {
-                RequireObject(*value, at);
-            } else {
-                RequireArray(*value, at);
-            }
-            Gathered(part, at, *value);
+            Gathered(part, Place(frame.place, key), *value);
         }
     }
     void Gathered(Part part, const Place& place, JsonValue& value, Mesh* mesh = nullptr) {
+        if (part == Part::Mesh || part == Part::Map || part == Part::MapPoints) {
+            RequireObject(value, place);
+        } else {
+            RequireArray(value, place);
+        }
         Push(part, place, mesh);
         if (value.IsObject()) {
             for (auto& member : value.GetObject()) {
@@ -654,9 +652,7 @@ private:
             scene_.SetSource(index, from);
         }
         if (JsonValue* mesh = Only(i, "mesh", made.GetMesh(), "mesh items (\"mesh\")")) {
-            const Place at(place, "mesh");
-            RequireObject(*mesh, at);
-            Gathered(Part::Mesh, at, *mesh, made.GetMesh());
+            Gathered(Part::Mesh, Place(place, "mesh"), *mesh, made.GetMesh());
         }
         if (const JsonValue* surfaces =
                 Only(i, "surfaces", made.Surface(), "triangle surface items (\"triSurf\")")) {
