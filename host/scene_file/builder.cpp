@@ -264,7 +264,7 @@ private:
 
     Place ItemPlace(std::size_t i) const { return Place(itemsPlace_, i); }
     std::size_t ItemIndex(const JsonValue& value, const Place& place) const {
-        return Index(value, place, count_, "item", "the file lists");
+        return Index(value, place, items_.size(), "item", "the file lists");
     }
 
     // The parts read as they come are those whose checks need nothing that comes later in the
@@ -397,9 +397,8 @@ private:
             Finish(frame.record);
             break;
         case Part::Items:
-            count_ = items_.size();
             Parents();
-            for (std::size_t i = 0; i < count_; ++i) {
+            for (std::size_t i = 0; i < items_.size(); ++i) {
                 Details(i);
             }
             break;
@@ -553,9 +552,10 @@ private:
     // "parent" and "children" say the same thing from both ends; either may be given, and when
     // both are they must agree. "children" also gives the order.
     void Parents() {
-        std::vector<int> parentOf(count_, Scene::kNone);
-        std::vector<bool> parentGiven(count_, false);
-        for (std::size_t i = 0; i < count_; ++i) {
+        const std::size_t count = items_.size();
+        std::vector<int> parentOf(count, Scene::kNone);
+        std::vector<bool> parentGiven(count, false);
+        for (std::size_t i = 0; i < count; ++i) {
             if (const JsonValue* parent = Find(items_[i], "parent")) {
                 parentGiven[i] = true;
                 if (!parent->IsNull()) {
@@ -563,9 +563,9 @@ private:
                 }
             }
         }
-        std::vector<int> listedBy(count_, Scene::kNone);
-        std::vector<bool> hasList(count_, false);
-        for (std::size_t p = 0; p < count_; ++p) {
+        std::vector<int> listedBy(count, Scene::kNone);
+        std::vector<bool> hasList(count, false);
+        for (std::size_t p = 0; p < count; ++p) {
             const JsonValue* children = Find(items_[p], "children");
             if (!children) {
                 continue;
@@ -593,7 +593,7 @@ private:
                             Attach(c, int(p), entry);
                         });
         }
-        for (std::size_t i = 0; i < count_; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             int p = parentOf[i];
             if (p == Scene::kNone) {
                 continue;
@@ -901,7 +901,6 @@ private:
     const Place itemsPlace_{Place::Top(), "items"};
     bool itemsRead_ = false;
     bool created_ = false; // the item being read is in the scene
-    std::size_t count_ = 0;
     std::vector<bool> explicitIdent_;
 };
 
