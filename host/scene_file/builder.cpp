@@ -10,6 +10,7 @@
 #include "host/scene_file/text_writer.h"
 #include "host/scene_file/values.h"
 
+#include <charconv>
 #include <deque>
 #include <limits>
 #include <string>
@@ -99,13 +100,11 @@ MapStart StartMap(Mesh& mesh, const JsonValue& value, const Place& place) {
 // A point key is the point's position written in decimal, "0", "17".
 void SetPointValue(Mesh& mesh, const MapStart& map, std::string_view key, const JsonValue& value,
                    const Place& place) {
-    bool digits = !key.empty() && key.size() <= 19 && (key.size() == 1 || key[0] != '0');
     std::uint64_t p = 0;
-    for (char c : key) {
-        digits = digits && c >= '0' && c <= '9';
-        p = p * 10 + std::uint64_t(c - '0');
-    }
-    if (!digits) {
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), p);
+    // Without a leading zero, and in at most 19 digits, which always fit 64 bits.
+    if (error != std::errc() || end != key.data() + key.size() || key.size() > 19 ||
+        (key.size() > 1 && key[0] == '0')) {
         Fail(place,
              "a point key is a point's position in decimal, such as \"0\"; got " + JsonQuoted(key));
     }
