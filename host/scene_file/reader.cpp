@@ -115,13 +115,10 @@ private:
         }
     }
 
+    // Only at the end of what the buffer holds, where NumberBefore gives the digits that move on.
     void Refill() {
-        const std::size_t held = std::size_t(end_ - buffer_.data());
-        std::size_t carried = 0;
-        while (carried < held && IsNumberByte(end_[-1 - std::ptrdiff_t(carried)])) {
-            ++carried;
-        }
-        const std::size_t gone = held - carried;
+        const std::size_t carried = NumberBefore().size();
+        const std::size_t gone = std::size_t(end_ - buffer_.data()) - carried;
         PassLines(gone, lines_, lineStart_);
         std::memmove(buffer_.data(), buffer_.data() + gone, carried);
         base_ += gone;
