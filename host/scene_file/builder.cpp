@@ -552,24 +552,22 @@ private:
     // both are they must agree. "children" also gives the order.
     void Parents() {
         const std::size_t count = items_.size();
-        std::vector<int> parentOf(count, Scene::kNone);
-        std::vector<bool> parentGiven(count, false);
+        // What "parent" says of each item: another item, kNone for null, or nothing.
+        const int unsaid = Scene::kNone - 1;
+        std::vector<int> parentOf(count, unsaid);
         for (std::size_t i = 0; i < count; ++i) {
             if (const JsonValue* parent = Find(items_[i], "parent")) {
-                parentGiven[i] = true;
-                if (!parent->IsNull()) {
-                    parentOf[i] = int(ItemIndex(*parent, Place(ItemPlace(i), "parent")));
-                }
+                parentOf[i] = parent->IsNull()
+                                  ? Scene::kNone
+                                  : int(ItemIndex(*parent, Place(ItemPlace(i), "parent")));
             }
         }
         std::vector<int> listedBy(count, Scene::kNone);
-        std::vector<bool> hasList(count, false);
         for (std::size_t p = 0; p < count; ++p) {
             const JsonValue* children = Find(items_[p], "children");
             if (!children) {
                 continue;
             }
-            hasList[p] = true;
             const Place item = ItemPlace(p);
             EachElement(*children, Place(item, "children"),
                         [&](const JsonValue& child, const Place& entry) {
@@ -581,7 +579,7 @@ private:
                                                       " is also listed as a child of item " +
                                                       std::to_string(listedBy[c]));
                             }
-                            if (parentGiven[c] && parentOf[c] != int(p)) {
+                            if (parentOf[c] != unsaid && parentOf[c] != int(p)) {
                                 Fail(entry, "item " + std::to_string(c) +
                                                 " is listed here, but its parent is " +
                                                 (parentOf[c] == Scene::kNone
@@ -594,12 +592,12 @@ private:
         }
         for (std::size_t i = 0; i < count; ++i) {
             int p = parentOf[i];
-            if (p == Scene::kNone) {
+            if (p == Scene::kNone || p == unsaid) {
                 continue;
             }
             const Place item = ItemPlace(i);
             const Place place(item, "parent");
-            if (!hasList[std::size_t(p)]) {
+            if (!Find(items_[std::size_t(p)], "children")) {
                 Attach(i, p, place);
             } else if (listedBy[i] != p) {
                 Fail(place, "the parent is item " + std::to_string(p) +
