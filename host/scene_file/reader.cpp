@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -168,6 +167,24 @@ void SkipWhitespace(PieceStream& stream) {
     stream.SkipSpace();
 }
 
+// A number the double cannot hold is refused when it is too large and read as a zero of its sign
+// when it is too close to zero, as strtod does: the power of ten of its first digit that is not
+// zero decides.
+bool TooCloseToZero(std::string_view text) {
+    const std::size_t e = std::min(text.find_first_of("eE"), text.size());
+    const std::size_t point = std::min(text.find('.'), e);
+    const std::size_t first = text.find_first_of("123456789");
+    const long long power =
+        static_cast<long long>(point) - static_cast<long long>(first) - (first < point ? 1 : 0);
+    long long exponent = 0;
+    for (std::size_t k = e + 1; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9' && exponent < 1000000000) {
+            exponent = exponent * 10 + (text[k] - '0');
+        }
+    }
+    return power + (e + 1 < text.size() && text[e + 1] == '-' ? -exponent : exponent) < 0;
+}
+
 // Gathers the reader's events into values for the listener. Numbers with a fraction or an exponent
 // are read again from their text, exactly: the library's own conversion rounds some long ones
 // wrongly. Keys are checked against the others of their object: a listener that kept one of two
@@ -183,14 +200,13 @@ public:
     bool Uint(unsigned value) { return Add(JsonValue(std::uint64_t(value))); }
     bool Int64(std::int64_t value) { return Add(JsonValue(value)); }
     bool Uint64(std::uint64_t value) { return Add(JsonValue(value)); }
-    // A number the double cannot hold is refused when it is too large and read as a zero of its
-    // sign when it is too close to zero, as strtod does: the library's own reading, near it if not
-    // exact, tells which.
-    bool Double(double near) {
+    // The library's own reading is left unused, so that the compiler drops its making: telling a
+    // number too close to zero by it made every number slower to read.
+    bool Double(double) {
         const std::string_view text = stream_.NumberBefore();
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc::result_out_of_range && std::fabs(near) < 1) {
+        if (error == std::errc::result_out_of_range && TooCloseToZero(text)) {
             value = text.front() == '-' ? -0.0 : 0.0;
         } else if (error != std::errc() || end != text.data() + text.size()) {
             NotJson(stream_, "the number " + std::string(text) + " is too large for a double");
