@@ -87,23 +87,18 @@ public:
     std::string Place() const {
         std::uint64_t line = lines_ + 1;
         std::uint64_t lineStart = lineStart_;
-        PassLines(std::size_t(cur_ - buffer_.data()), line, lineStart);
+        for (const char* p = buffer_.data(); p != cur_; ++p) {
+            if (*p == '\n') {
+                ++line;
+                lineStart = base_ + std::uint64_t(p - buffer_.data()) + 1;
+            }
+        }
         return "line " + std::to_string(line) + ", column " +
                std::to_string(Tell() - lineStart + 1);
     }
 
 private:
     static constexpr std::size_t kPiece = std::size_t(1) << 20;
-
-    // Counts the line breaks among the buffer's first size bytes into lines, and moves lineStart to
-    // where the line after the last of them starts.
-    void PassLines(std::size_t size, std::uint64_t& lines, std::uint64_t& lineStart) const {
-        const std::string_view passed(buffer_.data(), size);
-        lines += std::uint64_t(std::count(passed.begin(), passed.end(), '\n'));
-        if (const std::size_t last = passed.rfind('\n'); last != std::string_view::npos) {
-            lineStart = base_ + last + 1;
-        }
-    }
 
     void Next() {
         if (cur_ != end_) {
@@ -114,11 +109,20 @@ private:
         }
     }
 
-    // Only at the end of what the buffer holds, where NumberBefore gives the digits that move on.
     void Refill() {
-        const std::size_t carried = NumberBefore().size();
-        const std::size_t gone = std::size_t(end_ - buffer_.data()) - carried;
-        PassLines(gone, lines_, lineStart_);
+        const std::size_t held = std::size_t(end_ - buffer_.data());
+        std::size_t carried = 0;
+        while (carried < held && IsNumberByte(end_[-1 - std::ptrdiff_t(carried)])) {
+            ++carried;
+        }
+        const std::size_t gone = held - carried;
+        lines_ += std::uint64_t(std::count(buffer_.data(), buffer_.data() + gone, '\n'));
+        for (std::size_t k = gone; k != 0; --k) {
+            if (buffer_[k - 1] == '\n') {
+                lineStart_ = base_ + k;
+                break;
+            }
+        }
         std::memmove(buffer_.data(), buffer_.data() + gone, carried);
         base_ += gone;
         // A number longer than half a piece (thousands of digits) gets the room it needs.
