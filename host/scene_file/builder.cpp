@@ -505,7 +505,6 @@ private:
             Fail(Place(place, "type"), "unknown item type " + Describe(*typeName));
         }
         scene_.CreateItem(type);
-        explicitIdent_.push_back(false);
         created_ = true;
     }
 
@@ -518,16 +517,16 @@ private:
             if (text.empty()) {
                 Fail(at, "an ident cannot be empty");
             }
+            // Another holder is an item before this one, whose record is kept.
             int holder = scene_.FindIdent(text);
             if (holder != Scene::kNone && holder != made) {
                 Fail(at, "ident " + Describe(*ident) + " is already the ident of item " +
                              std::to_string(holder) +
-                             (explicitIdent_[std::size_t(holder)]
+                             (Find(items_[std::size_t(holder)], "ident")
                                   ? ""
                                   : ", which got it when made without an ident of its own"));
             }
             scene_.SetIdent(made, text);
-            explicitIdent_.back() = true;
         }
         if (const JsonValue* name = Find(item, "name")) {
             scene_.SetName(made, String(*name, Place(place, "name")));
@@ -898,7 +897,6 @@ private:
     const Place itemsPlace_{Place::Top(), "items"};
     bool itemsRead_ = false;
     bool created_ = false; // the item being read is in the scene
-    std::vector<bool> explicitIdent_;
 };
 
 } // namespace

@@ -366,5 +366,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "items[0].mesh: unknown key \"pionts\" (expected points, polygons, maps)"}),
     [](const ::testing::TestParamInfo<BadCase>& param) { return std::string(param.param.name); });
 
+// The note on an ident made without one of its own is for that case alone: an ident the file gave
+// its holder gets none.
+TEST(SceneFileIdent, TakenByAGivenOneHasNoNoteOnHowItWasMade) {
+    Scene scene;
+    try {
+        BuildSceneFromText(
+            R"({"items": [{"type": "mesh", "ident": "a"}, {"type": "mask", "ident": "a"}]})",
+            scene);
+        FAIL() << "no error";
+    } catch (const SceneFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "items[1].ident: ident \"a\" is already the ident of item 0");
+    }
+}
+
 } // namespace
 } // namespace hqhost
