@@ -283,7 +283,6 @@ private:
             }
             return false;
         case Part::Items:
-            created_ = false;
             return object && Push(Part::Item, ItemPlace(frame.count++));
         case Part::Item:
             if (object && key == "mesh" && Find(frame.record, "type")) {
@@ -403,8 +402,8 @@ private:
             break;
         case Part::Item: {
             const std::size_t i = items_.size();
-            if (created_) {
-                CheckIndex(i, frame.record); // an index after the mesh
+            if (scene_.ItemCount() > i) {
+                CheckIndex(i, frame.record); // made when its mesh started; an index after the mesh
             } else {
                 CreateItem(i, frame.record);
             }
@@ -505,7 +504,6 @@ private:
             Fail(Place(place, "type"), "unknown item type " + Describe(*typeName));
         }
         scene_.CreateItem(type);
-        created_ = true;
     }
 
     void NameItem(std::size_t i, const JsonValue& item) {
@@ -896,7 +894,6 @@ private:
     std::vector<JsonValue> items_;
     const Place itemsPlace_{Place::Top(), "items"};
     bool itemsRead_ = false;
-    bool created_ = false; // the item being read is in the scene
 };
 
 } // namespace
