@@ -10,6 +10,7 @@
 #include "host/scene_file/text_writer.h"
 #include "host/scene_file/values.h"
 
+#include <charconv>
 #include <deque>
 #include <limits>
 #include <string>
@@ -79,8 +80,8 @@ struct MapStart {
     std::uint32_t dimension;
 };
 
+// The map's keys are checked as they are read.
 MapStart StartMap(Mesh& mesh, const JsonValue& value, const Place& place) {
-    RequireObject(value, place, {"type", "name", "dimension", "points", "polygons"});
     RequireKeys(value, place, {"type", "name"}, "a vertex map needs a \"type\" and a \"name\"");
     std::uint32_t type = Code(*Find(value, "type"), Place(place, "type"));
     const std::string text(String(*Find(value, "name"), Place(place, "name")));
@@ -99,13 +100,11 @@ MapStart StartMap(Mesh& mesh, const JsonValue& value, const Place& place) {
 // A point key is the point's position written in decimal, "0", "17".
 void SetPointValue(Mesh& mesh, const MapStart& map, std::string_view key, const JsonValue& value,
                    const Place& place) {
-    bool digits = !key.empty() && key.size() <= 19 && (key.size() == 1 || key[0] != '0');
     std::uint64_t p = 0;
-    for (char c : key) {
-        digits = digits && c >= '0' && c <= '9';
-        p = p * 10 + std::uint64_t(c - '0');
-    }
-    if (!digits) {
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), p);
+    // Without a leading zero, and in at most 19 digits, which always fit 64 bits.
+    if (error != std::errc() || end != key.data() + key.size() || key.size() > 19 ||
+        (key.size() > 1 && key[0] == '0')) {
         Fail(place,
              "a point key is a point's position in decimal, such as \"0\"; got " + JsonQuoted(key));
     }
@@ -264,7 +263,7 @@ private:
 
     Place ItemPlace(std::size_t i) const { return Place(itemsPlace_, i); }
     std::size_t ItemIndex(const JsonValue& value, const Place& place) const {
-        return Index(value, place, count_, "item", "the file lists");
+        return Index(value, place, items_.size(), "item", "the file lists");
     }
 
     // The parts read as they come are those whose checks need nothing that comes later in the
@@ -284,7 +283,6 @@ private:
             }
             return false;
         case Part::Items:
-            created_ = false;
             return object && Push(Part::Item, ItemPlace(frame.count++));
         case Part::Item:
             if (object && key == "mesh" && Find(frame.record, "type")) {
@@ -356,7 +354,6 @@ private:
         switch (frame.part) {
         case Part::Items:
         case Part::Maps:
-            RequireObject(value, Place(frame.place, frame.count));
             // Only a map gathered whole comes here as an object.
             return Gathered(Part::Map, Place(frame.place, frame.count++), value);
         case Part::Points:
@@ -398,16 +395,15 @@ private:
             Finish(frame.record);
             break;
         case Part::Items:
-            count_ = items_.size();
             Parents();
-            for (std::size_t i = 0; i < count_; ++i) {
+            for (std::size_t i = 0; i < items_.size(); ++i) {
                 Details(i);
             }
             break;
         case Part::Item: {
             const std::size_t i = items_.size();
-            if (created_) {
-                CheckIndex(i, frame.record); // an index after the mesh
+            if (scene_.ItemCount() > i) {
+                CheckIndex(i, frame.record); // made when its mesh started; an index after the mesh
             } else {
                 CreateItem(i, frame.record);
             }
@@ -416,14 +412,14 @@ private:
             break;
         }
         case Part::Mesh:
-            GatheredPart(frame, "points", Part::Points, false);
-            GatheredPart(frame, "polygons", Part::Polygons, false);
-            GatheredPart(frame, "maps", Part::Maps, false);
+            GatheredPart(frame, "points", Part::Points);
+            GatheredPart(frame, "polygons", Part::Polygons);
+            GatheredPart(frame, "maps", Part::Maps);
             break;
         case Part::Map:
             Started(frame);
-            GatheredPart(frame, "points", Part::MapPoints, true);
-            GatheredPart(frame, "polygons", Part::MapPolygons, false);
+            GatheredPart(frame, "points", Part::MapPoints);
+            GatheredPart(frame, "polygons", Part::MapPolygons);
             break;
         default:
             break;
@@ -433,18 +429,17 @@ private:
 
     // What was gathered of a mesh or a map is built at its end, in the writer's order, by the same
     // steps as what is read as it comes: its members or elements are taken one at a time.
-    void GatheredPart(Frame& frame, const char* key, Part part, bool object) {
+    void GatheredPart(Frame& frame, const char* key, Part part) {
         if (JsonValue* value = Find(frame.record, key)) {
-            const Place at(frame.place, key);
-            if (object) {
-                RequireObject(*value, at);
-            } else {
-                RequireArray(*value, at);
-            }
-            Gathered(part, at, *value);
+            Gathered(part, Place(frame.place, key), *value);
         }
     }
     void Gathered(Part part, const Place& place, JsonValue& value, Mesh* mesh = nullptr) {
+        if (part == Part::Mesh || part == Part::Map || part == Part::MapPoints) {
+            RequireObject(value, place);
+        } else {
+            RequireArray(value, place);
+        }
         Push(part, place, mesh);
         if (value.IsObject()) {
             for (auto& member : value.GetObject()) {
@@ -509,8 +504,6 @@ private:
             Fail(Place(place, "type"), "unknown item type " + Describe(*typeName));
         }
         scene_.CreateItem(type);
-        explicitIdent_.push_back(false);
-        created_ = true;
     }
 
     void NameItem(std::size_t i, const JsonValue& item) {
@@ -522,16 +515,16 @@ private:
             if (text.empty()) {
                 Fail(at, "an ident cannot be empty");
             }
+            // Another holder is an item before this one, whose record is kept.
             int holder = scene_.FindIdent(text);
             if (holder != Scene::kNone && holder != made) {
                 Fail(at, "ident " + Describe(*ident) + " is already the ident of item " +
                              std::to_string(holder) +
-                             (explicitIdent_[std::size_t(holder)]
+                             (Find(items_[std::size_t(holder)], "ident")
                                   ? ""
                                   : ", which got it when made without an ident of its own"));
             }
             scene_.SetIdent(made, text);
-            explicitIdent_.back() = true;
         }
         if (const JsonValue* name = Find(item, "name")) {
             scene_.SetName(made, String(*name, Place(place, "name")));
@@ -555,24 +548,23 @@ private:
     // "parent" and "children" say the same thing from both ends; either may be given, and when
     // both are they must agree. "children" also gives the order.
     void Parents() {
-        std::vector<int> parentOf(count_, Scene::kNone);
-        std::vector<bool> parentGiven(count_, false);
-        for (std::size_t i = 0; i < count_; ++i) {
+        const std::size_t count = items_.size();
+        // What "parent" says of each item: another item, kNone for null, or nothing.
+        const int unsaid = Scene::kNone - 1;
+        std::vector<int> parentOf(count, unsaid);
+        for (std::size_t i = 0; i < count; ++i) {
             if (const JsonValue* parent = Find(items_[i], "parent")) {
-                parentGiven[i] = true;
-                if (!parent->IsNull()) {
-                    parentOf[i] = int(ItemIndex(*parent, Place(ItemPlace(i), "parent")));
-                }
+                parentOf[i] = parent->IsNull()
+                                  ? Scene::kNone
+                                  : int(ItemIndex(*parent, Place(ItemPlace(i), "parent")));
             }
         }
-        std::vector<int> listedBy(count_, Scene::kNone);
-        std::vector<bool> hasList(count_, false);
-        for (std::size_t p = 0; p < count_; ++p) {
+        std::vector<int> listedBy(count, Scene::kNone);
+        for (std::size_t p = 0; p < count; ++p) {
             const JsonValue* children = Find(items_[p], "children");
             if (!children) {
                 continue;
             }
-            hasList[p] = true;
             const Place item = ItemPlace(p);
             EachElement(*children, Place(item, "children"),
                         [&](const JsonValue& child, const Place& entry) {
@@ -584,7 +576,7 @@ private:
                                                       " is also listed as a child of item " +
                                                       std::to_string(listedBy[c]));
                             }
-                            if (parentGiven[c] && parentOf[c] != int(p)) {
+                            if (parentOf[c] != unsaid && parentOf[c] != int(p)) {
                                 Fail(entry, "item " + std::to_string(c) +
                                                 " is listed here, but its parent is " +
                                                 (parentOf[c] == Scene::kNone
@@ -595,14 +587,14 @@ private:
                             Attach(c, int(p), entry);
                         });
         }
-        for (std::size_t i = 0; i < count_; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             int p = parentOf[i];
-            if (p == Scene::kNone) {
+            if (p == Scene::kNone || p == unsaid) {
                 continue;
             }
             const Place item = ItemPlace(i);
             const Place place(item, "parent");
-            if (!hasList[std::size_t(p)]) {
+            if (!Find(items_[std::size_t(p)], "children")) {
                 Attach(i, p, place);
             } else if (listedBy[i] != p) {
                 Fail(place, "the parent is item " + std::to_string(p) +
@@ -654,9 +646,7 @@ private:
             scene_.SetSource(index, from);
         }
         if (JsonValue* mesh = Only(i, "mesh", made.GetMesh(), "mesh items (\"mesh\")")) {
-            const Place at(place, "mesh");
-            RequireObject(*mesh, at);
-            Gathered(Part::Mesh, at, *mesh, made.GetMesh());
+            Gathered(Part::Mesh, Place(place, "mesh"), *mesh, made.GetMesh());
         }
         if (const JsonValue* surfaces =
                 Only(i, "surfaces", made.Surface(), "triangle surface items (\"triSurf\")")) {
@@ -904,9 +894,6 @@ private:
     std::vector<JsonValue> items_;
     const Place itemsPlace_{Place::Top(), "items"};
     bool itemsRead_ = false;
-    bool created_ = false; // the item being read is in the scene
-    std::size_t count_ = 0;
-    std::vector<bool> explicitIdent_;
 };
 
 } // namespace

@@ -204,6 +204,8 @@ public:
     bool Uint(unsigned value) { return Add(JsonValue(std::uint64_t(value))); }
     bool Int64(std::int64_t value) { return Add(JsonValue(value)); }
     bool Uint64(std::uint64_t value) { return Add(JsonValue(value)); }
+    // The library's own reading is left unused, so that the compiler drops its making: telling a
+    // number too close to zero by it made every number slower to read.
     bool Double(double) {
         const std::string_view text = stream_.NumberBefore();
         double value = 0;

@@ -10,26 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <system_error>
-#include <utility>
 
 namespace hqhost {
 
-namespace {
-
-bool Append(void* context, const char* data, std::size_t size) {
-    static_cast<std::string*>(context)->append(data, size);
-    return true;
-}
-
-} // namespace
-
 std::string DumpSceneText(const Scene& scene, const LogBook* logs) {
-    std::string text;
-    scene_file::JsonTextWriter writer(Append, &text);
-    scene_file::WriteScene(scene, logs, writer, nullptr);
-    static_cast<void>(writer.Finish()); // a string always takes its text
-    return text;
+    std::ostringstream text;
+    static_cast<void>(WriteSceneText(text, scene, logs)); // a string always takes its text
+    return text.str();
 }
 
 bool WriteSceneText(std::ostream& out, const Scene& scene, const LogBook* logs,

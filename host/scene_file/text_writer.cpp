@@ -131,6 +131,7 @@ void JsonTextWriter::Key(std::string_view key) {
 
 void JsonTextWriter::Open(char bracket) {
     Member(false);
+    // A container that starts where none waits begins line_ afresh: what was on it is written out.
     if (!Pending()) {
         line_.Clear();
         lineStart_ = 0;
@@ -161,8 +162,6 @@ void JsonTextWriter::End() {
         starts_.push_back(std::uint32_t(line_.Size() - lineStart_ + 1));
         PutValue(line_.View().substr(lineStart_), 2 * broken_, room_,
                  startsKnown_ ? &starts_ : nullptr);
-        line_.Clear();
-        lineStart_ = 0;
     }
     Decide();
 }
@@ -194,8 +193,6 @@ void JsonTextWriter::Break() {
             PutMembers(text.substr(1), text[0] == '{', 2 * broken_, starts);
         starts = nullptr;
         if (unfinished == kNone) {
-            line_.Clear();
-            lineStart_ = 0;
             return;
         }
         lineStart_ += 1 + unfinished;

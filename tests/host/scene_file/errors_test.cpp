@@ -47,6 +47,14 @@ std::string WithMaps(const std::string& maps) {
 const std::string kBadMapValue = WithMaps(R"({"type": "TXUV", "name": "T", "points": {"0": [1]}})");
 const std::string kBadMapKey =
     WithMaps(R"({"type": "TXUV", "name": "T", "points": {"01": [1, 1]}})");
+const std::string kSignedMapKey =
+    WithMaps(R"({"type": "TXUV", "name": "T", "points": {"-0": [1, 1]}})");
+const std::string kEmptyMapKey =
+    WithMaps(R"({"type": "TXUV", "name": "T", "points": {"": [1, 1]}})");
+const std::string kMapKeyPastTheDigits =
+    WithMaps(R"({"type": "TXUV", "name": "T", "points": {"1 ": [1, 1]}})");
+const std::string kMapKeyOfTwentyDigits =
+    WithMaps(R"({"type": "TXUV", "name": "T", "points": {"10000000000000000000": [1, 1]}})");
 const std::string kMapPointMissing =
     WithMaps(R"({"type": "TXUV", "name": "T", "points": {"4": [1, 1]}})");
 const std::string kNotACorner = WithMaps(
@@ -215,6 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "items[0].mesh.maps[0].points[\"0\"]: expected 2 values (the dimension), got 1"},
         BadCase{"MapPointKeyNotCanonical", kBadMapKey.c_str(),
                 "items[0].mesh.maps[0].points[\"01\"]: a point key is a point's position"},
+        BadCase{"MapPointKeySigned", kSignedMapKey.c_str(),
+                "items[0].mesh.maps[0].points[\"-0\"]: a point key is a point's position"},
+        BadCase{"MapPointKeyEmpty", kEmptyMapKey.c_str(),
+                "items[0].mesh.maps[0].points[\"\"]: a point key is a point's position"},
+        BadCase{"MapPointKeyPastTheDigits", kMapKeyPastTheDigits.c_str(),
+                "items[0].mesh.maps[0].points[\"1 \"]: a point key is a point's position"},
+        BadCase{"MapPointKeyOfTwentyDigits", kMapKeyOfTwentyDigits.c_str(),
+                "items[0].mesh.maps[0].points[\"10000000000000000000\"]: a point key is a "
+                "point's position"},
         BadCase{"MapPointMissing", kMapPointMissing.c_str(),
                 "items[0].mesh.maps[0].points[\"4\"]: point 4 does not exist, the mesh has 4 "
                 "points"},
@@ -348,6 +365,21 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"items": [{"mesh": {"points": [[0, 0]], "pionts": []}, "type": "mesh"}]})",
                 "items[0].mesh: unknown key \"pionts\" (expected points, polygons, maps)"}),
     [](const ::testing::TestParamInfo<BadCase>& param) { return std::string(param.param.name); });
+
+// The note on an ident made without one of its own is for that case alone: an ident the file gave
+// its holder gets none.
+TEST(SceneFileIdent, TakenByAGivenOneHasNoNoteOnHowItWasMade) {
+    Scene scene;
+    try {
+        BuildSceneFromText(
+            R"({"items": [{"type": "mesh", "ident": "a"}, {"type": "mask", "ident": "a"}]})",
+            scene);
+        FAIL() << "no error";
+    } catch (const SceneFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "items[1].ident: ident \"a\" is already the ident of item 0");
+    }
+}
 
 } // namespace
 } // namespace hqhost

@@ -178,6 +178,33 @@ TEST(SceneFileReader, NumbersCutBetweenPiecesAreReadWhole) {
     }
 }
 
+// The line and column of an error count the lines of the pieces read before the one it is in:
+// after many short lines, and on a line that started pieces before.
+TEST(SceneFileReader, AnErrorPastTheFirstPieceNamesItsLineAndColumn) {
+    const std::size_t lines = (3 << 20) / 3;
+    std::string shortLines = "[\n";
+    for (std::size_t k = 0; k < lines; ++k) {
+        shortLines += "1,\n";
+    }
+    const std::size_t blanks = 3 << 20;
+    const struct {
+        std::string text;
+        std::string place;
+    } cases[] = {
+        {shortLines + " x]", "line " + std::to_string(lines + 2) + ", column 2"},
+        {"[1,\n" + std::string(blanks, ' ') + "x]", "line 2, column " + std::to_string(blanks + 1)},
+    };
+    for (const auto& c : cases) {
+        try {
+            Read(c.text);
+            ADD_FAILURE() << "read";
+        } catch (const SceneFileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "not valid JSON: parse error at " + c.place + ": invalid value");
+        }
+    }
+}
+
 TEST(SceneFileReader, NestingAsDeepAsTheTextGoesDoesNotExhaustTheStack) {
     const std::size_t depth = 200000;
     const JsonDocument document = Read(std::string(depth, '[') + std::string(depth, ']'));
