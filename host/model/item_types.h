@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -54,7 +53,6 @@ public:
 
 private:
     std::vector<ItemType> types_;
-    std::unordered_map<std::string, int> byName_;
 };
 
 } // namespace hqhost
