@@ -76,13 +76,13 @@ void Mesh::StoreTag(TagColumn& column, std::size_t polygon, std::uint32_t textIn
 
 void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, const char* text) {
     if (lastTagText_ < tagTexts_.size()) {
-        const std::string& last = *tagTexts_[lastTagText_];
+        const char* last = tagTexts_[lastTagText_].c_str();
         std::size_t i = 0;
         while (last[i] == text[i] && last[i] != '\0') {
             ++i;
         }
         // Equal up to the NUL of both; a text holding a NUL of its own is never the C text.
-        if (last[i] == text[i] && i == last.size()) {
+        if (last[i] == text[i] && i == tagTexts_[lastTagText_].size()) {
             StoreTag(TagColumnOf(code), polygon, lastTagText_);
             return;
         }
@@ -94,11 +94,12 @@ void Mesh::SetPolygonTag(std::size_t polygon, std::uint32_t code, std::string_vi
     TagColumn& column = TagColumnOf(code);
     // Tag texts repeat over many polygons ("Default"), so each distinct text is kept once; the
     // text used last is checked first, which spares the lookup on a run of equal tags.
-    if (lastTagText_ >= tagTexts_.size() || *tagTexts_[lastTagText_] != text) {
-        const auto [found, added] =
-            tagTextIndex_.try_emplace(std::string(text), std::uint32_t(tagTexts_.size()));
-        if (added) {
-            tagTexts_.push_back(&found->first);
+    if (lastTagText_ >= tagTexts_.size() || tagTexts_[lastTagText_] != text) {
+        auto found = tagTextIndex_.find(std::string(text));
+        if (found == tagTextIndex_.end()) {
+            tagTexts_.emplace_back(text);
+            found =
+                tagTextIndex_.emplace(std::string(text), std::uint32_t(tagTexts_.size() - 1)).first;
         }
         lastTagText_ = found->second;
     }
@@ -119,7 +120,7 @@ const std::string* Mesh::PolygonTag(std::size_t polygon, std::uint32_t code) con
     for (const TagColumn& column : tagColumns_) {
         if (column.code == code) {
             const std::uint32_t text = column.TextOf(polygon);
-            return text == 0 ? nullptr : tagTexts_[text - 1];
+            return text == 0 ? nullptr : &tagTexts_[text - 1];
         }
     }
     return nullptr;

@@ -166,9 +166,8 @@ private:
     FlatArray<std::size_t> starts_; // filled once polygons of two sizes are in the mesh
     FlatArray<std::uint32_t> corners_;
     std::vector<TagColumn> tagColumns_;
-    // The texts by number point at the keys of the index, which stay in place as it grows.
+    std::vector<std::string> tagTexts_;
     std::unordered_map<std::string, std::uint32_t> tagTextIndex_;
-    std::vector<const std::string*> tagTexts_;
     std::uint32_t lastTagText_ = 0;
     std::vector<std::unique_ptr<VertexMap>> maps_;
     mutable std::vector<std::uint64_t> edges_;
