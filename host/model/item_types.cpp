@@ -25,13 +25,6 @@ ChannelDecl Object(const char* name) {
     return {name, ChannelKind::Object, std::monostate()};
 }
 
-// The index of the first of list whose name is name, -1 when none is.
-template <class List> int IndexOfName(const List& list, std::string_view name) {
-    auto found = std::find_if(list.begin(), list.end(),
-                              [&](const auto& element) { return element.name == name; });
-    return found == list.end() ? -1 : int(found - list.begin());
-}
-
 ItemTypes MakeStandard() {
     ItemTypes t;
     t.Add("scene", "", {});
@@ -56,7 +49,10 @@ ItemTypes MakeStandard() {
 } // namespace
 
 int ItemType::FindChannel(std::string_view channelName) const {
-    return IndexOfName(channels, channelName);
+    auto found = std::find_if(channels.begin(), channels.end(), [&](const ChannelDecl& channel) {
+        return channel.name == channelName;
+    });
+    return found == channels.end() ? -1 : int(found - channels.begin());
 }
 
 const ItemTypes& ItemTypes::Standard() {
@@ -76,12 +72,15 @@ int ItemTypes::Add(std::string_view name, std::string_view parentName,
     }
     std::move(own.begin(), own.end(), std::back_inserter(type.channels));
     type.code = kFirstTypeCode + std::uint32_t(types_.size()) * kTypeCodeStride;
+    int index = int(types_.size());
+    byName_.emplace(type.name, index);
     types_.push_back(std::move(type));
-    return int(types_.size()) - 1;
+    return index;
 }
 
 int ItemTypes::Find(std::string_view name) const {
-    return IndexOfName(types_, name);
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? -1 : it->second;
 }
 
 int ItemTypes::FindByCode(std::uint32_t code) const {

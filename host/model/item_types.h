@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
 
 private:
     std::vector<ItemType> types_;
+    std::unordered_map<std::string, int> byName_;
 };
 
 } // namespace hqhost
