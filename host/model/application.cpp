@@ -4,12 +4,12 @@
 
 namespace hqhost {
 
-Application::Application() : types_(&ItemTypes::Standard()) {
+Application::Application() {
     logs_.AddLog("io-status");
 }
 
-Scene& Application::NewScene(bool defaults, bool withShadeLoc) {
-    scenes_.push_back(std::make_unique<Scene>(*types_, withShadeLoc));
+Scene& Application::NewScene(bool defaults) {
+    scenes_.push_back(std::make_unique<Scene>(Types()));
     if (defaults) {
         scenes_.back()->AddDefaultItems();
     }

@@ -27,15 +27,14 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    const ItemTypes& Types() const { return *types_; }
+    const ItemTypes& Types() const { return ItemTypes::Standard(); }
 
     // A new scene; with defaults, as a user opens one (AddDefaultItems).
-    Scene& NewScene(bool defaults = true, bool withShadeLoc = true);
+    Scene& NewScene(bool defaults = true);
 
     LogBook& Logs() { return logs_; }
     const LogBook& Logs() const { return logs_; }
     MessageTables& Messages() { return messages_; }
-    const MessageTables& Messages() const { return messages_; }
 
     // The dimension of a new vertex map of a type; DefaultMapDimension unless set here.
     std::uint32_t MapDimension(std::uint32_t type) const;
@@ -53,10 +52,8 @@ public:
     // go. Addresses stay valid. Loads and saves on several threads make them at once.
     MonitorState& NewMonitor();
     std::size_t MonitorCount() const { return monitors_.size(); }
-    MonitorState& MonitorAt(std::size_t index) { return monitors_[index]; }
 
 private:
-    const ItemTypes* types_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     LogBook logs_;
     MessageTables messages_;

@@ -85,7 +85,6 @@ public:
         }
         size_ = size;
     }
-    void clear() { size_ = 0; }
     // Room for capacity elements without a move, where memory allows: a hint that leaves the
     // array as it was when the room cannot be had. Room never written takes no page.
     void TryReserve(std::size_t capacity) {

@@ -29,8 +29,6 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    std::uint32_t Serial() const { return serial_; }
-
     std::size_t PointCount() const { return positions_.size() / 3; }
     std::size_t AddPoint(const double position[3]) {
         positions_.append(position, 3);
@@ -75,7 +73,6 @@ public:
         }
         return kNone;
     }
-    std::size_t CornerCount() const { return corners_.size(); }
     // The number of the polygon's first corner; its corners follow in vertex order.
     std::size_t FirstCorner(std::size_t polygon) const { return Start(polygon); }
 

@@ -308,20 +308,9 @@ ChannelValue Scene::Read(int item, int action, int channel) const {
     return TypeOf(item).channels[std::size_t(channel)].defaultValue;
 }
 
-ChannelValue Scene::Evaluate(int item, int channel) const {
-    return Read(item, 1, channel);
-}
-
 bool Scene::WriteSetup(int item, std::string_view channel, ChannelValue value) {
-    if (!Valid(item)) {
-        return false;
-    }
-    int index = TypeOf(item).FindChannel(channel);
-    return index >= 0 && Write(item, 0, index, std::move(value));
-}
-
-bool Scene::SetEffect(int layer, std::string_view effect) {
-    return WriteSetup(layer, "effect", std::string(effect));
+    // A channel the type lacks is -1, which Write refuses.
+    return Valid(item) && Write(item, 0, TypeOf(item).FindChannel(channel), std::move(value));
 }
 
 bool Scene::SetImage(int layer, int clip) {

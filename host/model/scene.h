@@ -123,13 +123,15 @@ public:
     ChannelValue Read(int item, int action, int channel) const;
     // What the scene evaluates to: the value written in "edit", else in "setup", else the
     // default.
-    ChannelValue Evaluate(int item, int channel) const;
+    ChannelValue Evaluate(int item, int channel) const { return Read(item, 1, channel); }
     // By channel name in "setup"; false when the item's type has no such channel.
     bool WriteSetup(int item, std::string_view channel, ChannelValue value);
 
     // A texture layer's effect is its "effect" channel; its image is its link in "shadeLoc" to
     // a "videoStill" item. Setting the image replaces that link where it stands, or appends one.
-    bool SetEffect(int layer, std::string_view effect);
+    bool SetEffect(int layer, std::string_view effect) {
+        return WriteSetup(layer, "effect", std::string(effect));
+    }
     bool SetImage(int layer, int clip);
     bool RemoveImage(int layer);
     int Image(int layer) const;

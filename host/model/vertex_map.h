@@ -2,7 +2,6 @@
 
 #include "host/model/flat_array.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>

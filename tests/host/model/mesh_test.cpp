@@ -127,7 +127,7 @@ TEST_F(MeshTest, CornersFollowThePolygonsInVertexOrder) {
     EXPECT_EQ(mesh.FirstCorner(b), 3u);
     EXPECT_EQ(mesh.CornerOf(b, 2), 4u) << "the first of a repeated point";
     EXPECT_EQ(mesh.CornerOf(b, 0), Mesh::kNone);
-    EXPECT_EQ(mesh.CornerCount(), 7u);
+    EXPECT_EQ(mesh.FirstCorner(b) + mesh.PolygonSize(b), 7u) << "the corners end after the last";
 }
 
 // A quad mesh keeps one corner count, one type, one flag and one tag for all its polygons until a
@@ -178,7 +178,7 @@ TEST_F(MeshTest, PolygonsKeepTheirOwnValuesAfterOneDiffersFromThoseBefore) {
         EXPECT_EQ(mesh.PolygonTag(p, Code4("PART")) != nullptr, p == 5) << "polygon " << p;
         corner += m.points.size();
     }
-    EXPECT_EQ(mesh.CornerCount(), corner);
+    EXPECT_EQ(mesh.FirstCorner(made.size() - 1) + mesh.PolygonSize(made.size() - 1), corner);
     EXPECT_EQ(mesh.EdgeCount(), 7u) << "the square's four sides, 0-4, 1-4 and 3-4";
 }
 
