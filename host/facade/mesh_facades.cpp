@@ -57,6 +57,20 @@ protected:
         }
         return &mesh_.Map(index);
     }
+    // A write of a map value at the current element: ResultNotFound without the map or a current
+    // element, ResultFailed without a value, else set(map) and ResultOk.
+    template <class Set>
+    [[nodiscard]] hqresult SetCurrentMapValue(HqMapId map, const float* value, Set&& set) const {
+        VertexMap* m = CurrentMap(map);
+        if (!m) {
+            return ResultNotFound;
+        }
+        if (!value) {
+            return ResultFailed;
+        }
+        set(*m);
+        return ResultOk;
+    }
     // The answer of a read of a map value: ResultNoValue when stored is null, else the value in
     // *value when the caller asked for it.
     [[nodiscard]] static hqresult GiveMapValue(const VertexMap& map, const float* stored,
@@ -147,15 +161,8 @@ public:
         return m ? GiveMapValue(*m, m->PointValue(current_), value) : ResultNotFound;
     }
     [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
-        VertexMap* m = CurrentMap(map);
-        if (!m) {
-            return ResultNotFound;
-        }
-        if (!value) {
-            return ResultFailed;
-        }
-        m->SetPointValue(current_, value);
-        return ResultOk;
+        return SetCurrentMapValue(map, value,
+                                  [&](VertexMap& m) { m.SetPointValue(current_, value); });
     }
 };
 
@@ -197,16 +204,10 @@ public:
         return GiveMapValue(*m, m->EdgeValue(ends.first, ends.second), value);
     }
     [[nodiscard]] hqresult SetMapValue(HqMapId map, const float* value) {
-        VertexMap* m = CurrentMap(map);
-        if (!m) {
-            return ResultNotFound;
-        }
-        if (!value) {
-            return ResultFailed;
-        }
-        auto ends = mesh_.EdgePoints(current_);
-        m->SetEdgeValue(ends.first, ends.second, value);
-        return ResultOk;
+        return SetCurrentMapValue(map, value, [&](VertexMap& m) {
+            auto ends = mesh_.EdgePoints(current_);
+            m.SetEdgeValue(ends.first, ends.second, value);
+        });
     }
 };
 
