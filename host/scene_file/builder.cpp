@@ -13,6 +13,7 @@
 #include <charconv>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -550,8 +551,7 @@ private:
     void Parents() {
         const std::size_t count = items_.size();
         // What "parent" says of each item: another item, kNone for null, or nothing.
-        const int unsaid = Scene::kNone - 1;
-        std::vector<int> parentOf(count, unsaid);
+        std::vector<std::optional<int>> parentOf(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (const JsonValue* parent = Find(items_[i], "parent")) {
                 parentOf[i] = parent->IsNull()
@@ -576,22 +576,22 @@ private:
                                                       " is also listed as a child of item " +
                                                       std::to_string(listedBy[c]));
                             }
-                            if (parentOf[c] != unsaid && parentOf[c] != int(p)) {
+                            if (parentOf[c] && *parentOf[c] != int(p)) {
                                 Fail(entry, "item " + std::to_string(c) +
                                                 " is listed here, but its parent is " +
-                                                (parentOf[c] == Scene::kNone
+                                                (*parentOf[c] == Scene::kNone
                                                      ? std::string("null")
-                                                     : "item " + std::to_string(parentOf[c])));
+                                                     : "item " + std::to_string(*parentOf[c])));
                             }
                             listedBy[c] = int(p);
                             Attach(c, int(p), entry);
                         });
         }
         for (std::size_t i = 0; i < count; ++i) {
-            int p = parentOf[i];
-            if (p == Scene::kNone || p == unsaid) {
+            if (!parentOf[i] || *parentOf[i] == Scene::kNone) {
                 continue;
             }
+            const int p = *parentOf[i];
             const Place item = ItemPlace(i);
             const Place place(item, "parent");
             if (!Find(items_[std::size_t(p)], "children")) {
